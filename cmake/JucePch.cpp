@@ -1,0 +1,1 @@
+// Carries the precompiled JUCE header that the project libraries reuse.

@@ -1,0 +1,42 @@
+# Compiler and linker settings shared by every project target.
+
+# Warnings for our own code only (JUCE sources are compiled in their own target).
+add_library(tw_warnings INTERFACE)
+target_compile_options(tw_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
+
+# lld links several times faster than bfd; debug links dominate incremental builds.
+find_program(TONEWELL_LLD ld.lld)
+if(TONEWELL_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+find_program(TONEWELL_CCACHE ccache)
+if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
+endif()
+
+# tw_add_library(<name> <sources...>): a subsystem static library of code that needs no
+# JUCE headers. With no sources yet it is an interface library, so users can already
+# link it.
+function(tw_add_library name)
+    if(ARGN)
+        add_library(${name} STATIC ${ARGN})
+        target_link_libraries(${name} PRIVATE tw_warnings)
+        target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    endif()
+endfunction()
+
+# tw_link_public(<target> <libs...>): public link that also works while <target> is still an
+# interface library (no sources yet).
+function(tw_link_public target)
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        target_link_libraries(${target} INTERFACE ${ARGN})
+    else()
+        target_link_libraries(${target} PUBLIC ${ARGN})
+    endif()
+endfunction()

@@ -1,0 +1,34 @@
+# Test helpers. Every test binary is GoogleTest, discovered by CTest at test time.
+include(GoogleTest)
+
+set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
+    "Folder with the NAM example models and their reference outputs")
+
+# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [TIMEOUT <s>])
+#   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
+#         otherwise GoogleTest's own main.
+function(tw_add_gtest name)
+    cmake_parse_arguments(T "JUCE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} tw_testsupport tw_warnings GTest::gtest)
+    if(T_JUCE)
+        target_link_libraries(${name} PRIVATE tw_testmain_juce)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_compile_definitions(${name} PRIVATE
+        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# tw_add_bench(<name> SOURCES <files...> [LIBS <targets...>]): Google Benchmark program.
+function(tw_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} tw_warnings benchmark::benchmark)
+endfunction()
