@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tonewell
 {
 // The object an amp product uses to steer the rig from its channel parameter. The
@@ -15,7 +17,7 @@ public:
     // Re-applies the current channel after a state restore.
     virtual void resync() = 0;
 
-    // A value that replaces the `amp_blend_wet` parameter, or a negative number for none.
-    virtual float blendOverride() const { return -1.0f; }
+    // When set, the blend wet amount to use instead of the `amp_blend_wet` parameter.
+    virtual std::optional<float> blendOverride() const { return std::nullopt; }
 };
 } // namespace tonewell
