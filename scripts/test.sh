@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs everything, builds and runs all tests (headless, under Xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TONEWELL_BUILD_DIR:-$root/build}"
+
+"$root/scripts/setup.sh"
+start=$(date +%s)
+"$root/scripts/build.sh"
+echo "build: $(( $(date +%s) - start )) s"
+
+start=$(date +%s)
+# Tests write settings and user data only into a temporary folder.
+export TONEWELL_APP_SUPPORT="$(mktemp -d)"
+trap 'rm -rf "$TONEWELL_APP_SUPPORT"' EXIT
+xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+    ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+echo "tests: $(( $(date +%s) - start )) s"

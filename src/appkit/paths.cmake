@@ -1,0 +1,1 @@
+list(APPEND APPKIT_DSP_SOURCES AppSupport.cpp)

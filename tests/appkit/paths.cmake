@@ -1,0 +1,1 @@
+tw_add_gtest(appkit_paths_tests SOURCES AppSupportTest.cpp LIBS tw_appkit_dsp)
