@@ -1,0 +1,8 @@
+# Effect blocks: compressor, drive, phaser, delay, reverb, chorus, octaver, envelope filter.
+list(APPEND CHAIN_DSP_SOURCES
+    GainComputer.cpp
+    LevelDetector.cpp
+    DynamicsCore.cpp
+    CompGraphFeed.cpp
+    Compressor.cpp
+)
