@@ -1,0 +1,32 @@
+# tw_add_product(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> FORMATS <formats...>
+#                SOURCES <entry sources...> [LV2URI <uri>])
+# One JUCE plug-in target around the shared processor. The JUCE modules are already in
+# juce_shared, so the target compiles only JUCE's thin format wrappers and our entry.
+function(tw_add_product target)
+    cmake_parse_arguments(P "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI" "FORMATS;SOURCES" ${ARGN})
+    set(lv2_args)
+    if(P_LV2URI)
+        set(lv2_args LV2URI "${P_LV2URI}")
+    endif()
+    juce_add_plugin(${target}
+        COMPANY_NAME "Quarrybell"
+        COMPANY_WEBSITE "https://quarrybell.example"
+        COMPANY_EMAIL "support@quarrybell.example"
+        PLUGIN_MANUFACTURER_CODE Qrbl
+        PLUGIN_CODE ${P_PLUGIN_CODE}
+        FORMATS ${P_FORMATS}
+        PRODUCT_NAME "${P_PRODUCT_NAME}"
+        VERSION ${PROJECT_VERSION}
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        NEEDS_CURL TRUE
+        ${lv2_args})
+    target_sources(${target} PRIVATE ${P_SOURCES})
+    if(P_LV2URI)
+        # Debian's JUCE ignores LV2URI and writes the product name, which lilv refuses.
+        target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${P_LV2URI}")
+    endif()
+    target_link_libraries(${target} PRIVATE tw_processor)
+endfunction()

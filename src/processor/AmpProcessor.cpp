@@ -1,0 +1,246 @@
+#include "processor/AmpProcessor.h"
+
+#include "processor/ParameterLayout.h"
+
+#include <new>
+
+namespace tonewell
+{
+namespace
+{
+constexpr std::align_val_t processorAlignment { 64 };
+
+// The parameters whose last finite value survives a non-finite write; every other one
+// falls back to its reset value.
+// The product's one-time hook runs before any parameter exists.
+const Product& runConstructHook (const Product& record)
+{
+    if (record.onConstruct != nullptr)
+        record.onConstruct (record);
+    return record;
+}
+
+bool keepsLastValue (const juce::String& id)
+{
+    return id == "octave" || id == "filter" || id == "chorus" || id == "comp" || id == "comp_threshold"
+           || id == "comp_ratio";
+}
+} // namespace
+
+void* AmpProcessor::operator new (std::size_t size)
+{
+    return ::operator new (size, processorAlignment);
+}
+
+void AmpProcessor::operator delete (void* p) noexcept
+{
+    ::operator delete (p, processorAlignment);
+}
+
+AmpProcessor::AmpProcessor (const Product& productRecord)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      product (runConstructHook (productRecord)),
+      parameters (*this, nullptr, "state", buildLayout (automaticStereoMode()))
+{
+    createBypassParameter();
+
+    spectrumOrder.store (11);
+    for (auto& value : midiControllerValues)
+        value.store (-1);
+
+    cacheParameterPointers();
+    lastAutomaticStereoMode = automaticStereoMode();
+    fillSanitizer();
+
+    if (product.makeEngine != nullptr)
+        engine = product.makeEngine (*this);
+
+    parameters.state.addListener (this);
+    stateDirty = false;
+    startTimerHz (30);
+}
+
+AmpProcessor::~AmpProcessor()
+{
+    parameters.state.removeListener (this);
+    masterReference.clear();
+    engine.reset();
+}
+
+//==============================================================================
+int AmpProcessor::automaticStereoMode() const
+{
+    if (product.bass())
+        return 0;
+    if (wrapperType == wrapperType_Standalone)
+        return 2;
+    return getTotalNumInputChannels() >= 2 ? 1 : 0;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout AmpProcessor::buildLayout (int stereoModeDefault)
+{
+    params::LayoutDefaults defaults;
+    if (product.applyDefaults != nullptr)
+        product.applyDefaults (product, defaults);
+
+    // The product may change any default but the stereo mode and the chain kind.
+    defaults.stereoMode = stereoModeDefault;
+    defaults.bassProduct = product.bass();
+
+    auto layout = params::createLayout (productName (product), defaults);
+    if (product.extendLayout != nullptr)
+        product.extendLayout (product, layout);
+    return layout;
+}
+
+void AmpProcessor::createBypassParameter()
+{
+    // Outside the parameter tree: hosts see it as the bypass switch, states never store it.
+    auto bypass = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false);
+    bypassParameter = bypass.get();
+    addParameter (bypass.release());
+}
+
+std::atomic<float>* AmpProcessor::raw (const char* id) const
+{
+    return parameters.getRawParameterValue (id);
+}
+
+void AmpProcessor::cacheParameterPointers()
+{
+    stereoMode = raw ("stereo_mode");
+
+    const auto& table = stationTable();
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        stationOn[i] = table[i].onParameter != nullptr ? raw (table[i].onParameter) : nullptr;
+        stationPresent[i] = table[i].presentParameter != nullptr ? raw (table[i].presentParameter) : nullptr;
+    }
+
+    // Without a tuner switch the tuner always listens.
+    if (! product.hasTunerSwitch)
+        stationOn[static_cast<size_t> (indexOf (Station::tuner))] = nullptr;
+}
+
+void AmpProcessor::fillSanitizer()
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || parameters.getParameter (ranged->paramID) != ranged)
+            continue;
+
+        SanitizedParam entry;
+        entry.value = raw (ranged->paramID.toRawUTF8());
+        entry.fallback = ranged->convertFrom0to1 (params::defaultFor (*ranged, 0));
+        entry.keepLast = keepsLastValue (ranged->paramID);
+        entry.last = entry.fallback;
+        sanitizer.push_back (entry);
+    }
+}
+
+//==============================================================================
+const juce::String AmpProcessor::getName() const
+{
+    return productName (product);
+}
+
+double AmpProcessor::getTailLengthSeconds() const
+{
+    // Only the base tail until the delay, reverb and cabinet report theirs.
+    const double base = product.bass() ? 0.17101265341043473 : 0.1;
+    return juce::jlimit (8.0, 30.0, base);
+}
+
+bool AmpProcessor::acceptsMidi() const { return false; }
+bool AmpProcessor::producesMidi() const { return false; }
+bool AmpProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorParameter* AmpProcessor::getBypassParameter() const
+{
+    return bypassParameter;
+}
+
+juce::AudioProcessorEditor* AmpProcessor::createEditor()
+{
+    return product.createEditor != nullptr ? product.createEditor (*this) : nullptr;
+}
+
+bool AmpProcessor::hasEditor() const { return product.createEditor != nullptr; }
+int AmpProcessor::getNumPrograms() { return 1; }
+int AmpProcessor::getCurrentProgram() { return 0; }
+void AmpProcessor::setCurrentProgram (int) {}
+const juce::String AmpProcessor::getProgramName (int) { return {}; }
+void AmpProcessor::changeProgramName (int, const juce::String&) {}
+
+void AmpProcessor::getStateInformation (juce::MemoryBlock&)
+{
+    // The saved workspace lands with the workspace; until then there is nothing to save.
+}
+
+void AmpProcessor::setStateInformation (const void*, int)
+{
+    stateRestored = true;
+}
+
+bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void AmpProcessor::processorLayoutsChanged()
+{
+    if (stateRestored)
+        return;
+
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter ("stereo_mode"));
+    if (parameter == nullptr)
+        return;
+
+    const int derived = automaticStereoMode();
+    const int current = static_cast<int> (std::nearbyint (parameter->convertFrom0to1 (parameter->getValue())));
+    if (current == lastAutomaticStereoMode && derived != lastAutomaticStereoMode)
+    {
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (derived)));
+        lastAutomaticStereoMode = derived;
+    }
+}
+
+int AmpProcessor::midiControllerValue (int controller) const noexcept
+{
+    return controller >= 0 && controller < 128 ? midiControllerValues[static_cast<size_t> (controller)].load (std::memory_order_relaxed) : -1;
+}
+
+bool AmpProcessor::stationIsActive (Station s) const noexcept
+{
+    return stationActive (stationOnParameter (s), stationPresentParameter (s));
+}
+
+//==============================================================================
+void AmpProcessor::checkBypassWire()
+{
+    // The stages that add latency (captured device, drive, limiter) report theirs here as
+    // they land; the chain as it stands adds none.
+    const int total = 0;
+    if (total != getLatencySamples())
+        setLatencySamples (total);
+}
+
+//==============================================================================
+void AmpProcessor::timerCallback()
+{
+    if (engine != nullptr)
+        engine->update();
+}
+
+void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; }
+void AmpProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { stateDirty = true; }
+void AmpProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { stateDirty = true; }
+void AmpProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int) { stateDirty = true; }
+void AmpProcessor::valueTreeRedirected (juce::ValueTree&) { stateDirty = true; }
+} // namespace tonewell

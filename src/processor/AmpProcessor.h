@@ -1,0 +1,153 @@
+#pragma once
+
+#include "chain/DspReport.h"
+#include "chain/StationMix.h"
+#include "chain/StationTable.h"
+#include "processor/Product.h"
+#include "processor/ProductEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tonewell
+{
+// The one audio processor of every deliverable, built from a product record. It owns the
+// parameters and the whole audio path; the host block is cut into prepared pieces and
+// each piece runs through the chain's fixed station order.
+class AmpProcessor : public juce::AudioProcessor,
+                     private juce::Timer,
+                     private juce::ValueTree::Listener
+{
+public:
+    using StationMix = tonewell::StationMix;
+    using DspReport = tonewell::DspReport;
+
+    // One parameter the chain repairs when a host writes a non-finite value.
+    struct SanitizedParam
+    {
+        std::atomic<float>* value = nullptr;
+        float fallback = 0.0f;
+        bool keepLast = false;
+        float last = 0.0f;
+    };
+
+    explicit AmpProcessor (const Product& product);
+    ~AmpProcessor() override;
+
+    // Processors are large and always live on the heap with 64-byte alignment.
+    static void* operator new (std::size_t size);
+    static void operator delete (void* p) noexcept;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void processorLayoutsChanged() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    const Product& getProduct() const noexcept { return product; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    ProductEngine* getEngine() const noexcept { return engine.get(); }
+
+    // Recomputes the total latency and reports it to the host when it changed.
+    void checkBypassWire();
+
+    // What the editors and the amp programs read.
+    int takePendingProgram() noexcept { return lastProgram.exchange (-1); }
+    int midiControllerValue (int controller) const noexcept;
+    const DspReport& getDspReport() const noexcept { return dspReport; }
+    DspReport& getDspReport() noexcept { return dspReport; }
+    float getHostLoad() const noexcept { return hostLoad.load (std::memory_order_relaxed); }
+    const std::vector<SanitizedParam>& getSanitizer() const noexcept { return sanitizer; }
+
+    int getPreparedBlockSize() const noexcept { return blockSize; }
+    double getWorkingRate() const noexcept { return workingRate; }
+
+    // The pointer the chain reads for a station's on or present switch (null: absent).
+    const std::atomic<float>* stationOnParameter (Station s) const noexcept { return stationOn[static_cast<size_t> (indexOf (s))]; }
+    const std::atomic<float>* stationPresentParameter (Station s) const noexcept { return stationPresent[static_cast<size_t> (indexOf (s))]; }
+    bool stationIsActive (Station s) const noexcept;
+
+    std::atomic<float> hostLoad { 0.0f };
+    std::atomic<int> spectrumOrder { 11 };
+
+private:
+    // Construction helpers, in constructor order.
+    int automaticStereoMode() const;
+    juce::AudioProcessorValueTreeState::ParameterLayout buildLayout (int stereoModeDefault);
+    void createBypassParameter();
+    void cacheParameterPointers();
+    std::atomic<float>* raw (const char* id) const;
+    void fillSanitizer();
+
+    // Audio thread.
+    void processChain (juce::AudioBuffer<float>& buffer);
+    void recordMidi (const juce::MidiBuffer& midi) noexcept;
+    void runSanitizer() noexcept;
+    void zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept;
+    ChannelWidths widthsFor (int channels) const noexcept;
+    void publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept;
+
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+
+    // Prepared block size: 0 until the first prepare, then at least 1.
+    int blockSize = 0;
+    std::vector<SanitizedParam> sanitizer;
+    const Product& product;
+    juce::AudioProcessorValueTreeState parameters;
+
+    // MIDI capture: the amp programs read controller values and take the program.
+    std::atomic<int> lastProgram { -1 };
+    std::array<std::atomic<int>, 128> midiControllerValues;
+
+    // Values derived by prepare.
+    double workingRate = 48000.0;
+    int hostChannels = 0;
+    int workingChannels = 2;
+    int bassWidth = 0; // the bass effect width; 0 for a guitar product
+
+    // Parameter pointers, resolved once at construction; null where the product lacks one.
+    std::atomic<float>* stereoMode = nullptr;
+    std::array<std::atomic<float>*, stationCount> stationOn {};
+    std::array<std::atomic<float>*, stationCount> stationPresent {};
+
+    // Chain frame.
+    std::array<StationMix, stationCount> stationMixes;
+    DspReport dspReport;
+
+    juce::AudioParameterBool* bypassParameter = nullptr;
+
+    // Saved state bookkeeping.
+    bool stateRestored = false;
+    int lastAutomaticStereoMode = 0;
+    std::atomic<bool> stateDirty { true };
+
+    std::unique_ptr<ProductEngine> engine;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessor)
+};
+} // namespace tonewell

@@ -1,0 +1,160 @@
+// The audio side of the processor: prepare, the host block, and the chain frame that runs
+// each prepared piece through the stations in their fixed order.
+#include "processor/AmpProcessor.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace tonewell
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double nanosSince (Clock::time_point start) noexcept
+{
+    return static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count());
+}
+
+// Nearest integer, ties to even, as the chain reads choice parameters.
+int nearestInt (float value) noexcept
+{
+    return static_cast<int> (std::nearbyint (value));
+}
+} // namespace
+
+void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    blockSize = maximumExpectedSamplesPerBlock >= 2 ? maximumExpectedSamplesPerBlock : 1;
+    workingRate = sampleRate > 0.0 ? sampleRate : 48000.0; // a NaN rate fails the test too
+    hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    workingChannels = juce::jmax (hostChannels, 2);
+    bassWidth = product.bass() ? (hostChannels >= 2 ? 2 : 1) : 0;
+
+    // Station fades start settled on each station's activity.
+    for (int i = 0; i < stationCount; ++i)
+    {
+        auto& mix = stationMixes[static_cast<size_t> (i)];
+        mix.setRate (sampleRate);
+        mix.current = stationIsActive (static_cast<Station> (i)) ? 1.0f : 0.0f;
+    }
+
+    checkBypassWire();
+}
+
+void AmpProcessor::releaseResources()
+{
+    // Everything stays allocated until the next prepare or destruction.
+}
+
+void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto event : midi)
+    {
+        const auto* data = event.data;
+        const int status = event.numBytes > 0 ? (data[0] & 0xF0) : 0;
+        if (event.numBytes == 3 && status == 0xB0)
+            midiControllerValues[static_cast<size_t> (data[1] & 0x7F)].store (data[2] & 0x7F, std::memory_order_relaxed);
+        else if (event.numBytes == 2 && status == 0xC0)
+            lastProgram.store (data[1] & 0x7F, std::memory_order_relaxed);
+    }
+}
+
+void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    recordMidi (midi);
+
+    const int n = buffer.getNumSamples();
+    const int c = buffer.getNumChannels();
+    const int p = blockSize;
+
+    if (p > 0 && n > p)
+    {
+        // Pieces of at most the prepared size, processed in place on the host's channels.
+        for (int offset = 0; offset < n; offset += p)
+        {
+            const int m = juce::jmin (n - offset, p);
+            buffer.setNotClear();
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), c, offset, m);
+            processChain (piece);
+        }
+        return;
+    }
+
+    processChain (buffer);
+}
+
+//==============================================================================
+void AmpProcessor::runSanitizer() noexcept
+{
+    for (auto& entry : sanitizer)
+    {
+        const float value = entry.value->load (std::memory_order_relaxed);
+        if (! std::isfinite (value))
+            entry.value->store (entry.keepLast ? entry.last : entry.fallback, std::memory_order_relaxed);
+        else if (entry.keepLast)
+            entry.last = value;
+    }
+}
+
+void AmpProcessor::zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+    const int last = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < last; ++ch)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), buffer.getNumSamples());
+}
+
+ChannelWidths AmpProcessor::widthsFor (int channels) const noexcept
+{
+    const int mode = stereoMode != nullptr ? nearestInt (stereoMode->load (std::memory_order_relaxed)) : 0;
+    return channelWidths (channels, product.bass(), bassWidth, mode);
+}
+
+void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    runSanitizer();
+
+    const auto hostStart = Clock::now();
+    const auto totalStart = hostStart;
+    std::array<double, DspReport::slotCount> nanos {};
+
+    const int n = buffer.getNumSamples();
+    const int c = buffer.getNumChannels();
+
+    zeroOutputOnlyChannels (buffer);
+
+    // From here on every stage treats the channels as holding samples.
+    if (c > 0)
+        buffer.setNotClear();
+
+    const auto widths = widthsFor (c);
+
+    // Front stages (gate to amp EQ) run on channels 0..front-1; their outputs then
+    // spread from channel 0 to the back width, and after the limiter to every channel.
+    for (int ch = widths.front; ch < widths.back; ++ch)
+        buffer.copyFrom (ch, 0, buffer, 0, 0, n);
+    for (int ch = widths.back; ch < c; ++ch)
+        buffer.copyFrom (ch, 0, buffer, 0, 0, n);
+
+    nanos[DspReport::total] = nanosSince (totalStart);
+    publishLoad (nanos, n, nanosSince (hostStart) * 1.0e-9);
+}
+
+void AmpProcessor::publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept
+{
+    const double rate = getSampleRate();
+    dspReport.update (nanos, samples, rate);
+
+    const double duration = static_cast<double> (samples) / juce::jmax (rate, 1.0);
+    if (rate > 0.0 && duration > 0.0)
+    {
+        const double load = hostSeconds / duration * 100.0;
+        const float previous = hostLoad.load (std::memory_order_relaxed);
+        hostLoad.store (static_cast<float> (0.9 * previous + 0.1 * load), std::memory_order_relaxed);
+    }
+}
+} // namespace tonewell

@@ -1,0 +1,336 @@
+#include "processor/AmpProcessor.h"
+#include "processor/ParameterLayout.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+namespace tw = tonewell;
+
+namespace
+{
+std::unique_ptr<tw::AmpProcessor> makeProcessor (const tw::Product& product,
+                                                 juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto p = std::make_unique<tw::AmpProcessor> (product);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return p;
+}
+
+float plainValue (tw::AmpProcessor& p, const char* id)
+{
+    return p.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setPlain (tw::AmpProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, d (rng));
+    return b;
+}
+
+// A bass product record for the bass-only rules; no shipped product is one.
+tw::Product bassRecord()
+{
+    tw::Product p = tw::rigProduct();
+    p.name = "Test Bass";
+    p.isBass = 1;
+    p.extendLayout = nullptr;
+    return p;
+}
+
+// Records that the engine was made and destroyed, and whether the processor still had
+// its parameters when the engine went.
+struct ProbeEngine : tw::ProductEngine
+{
+    static inline int made = 0;
+    static inline int destroyed = 0;
+    static inline int updates = 0;
+    ProbeEngine() { ++made; }
+    ~ProbeEngine() override { ++destroyed; }
+    void update() override { ++updates; }
+    void resync() override {}
+};
+} // namespace
+
+TEST (AmpProcessor, IsBuiltFromTheRigRecordWithItsParametersAndBypass)
+{
+    std::unique_ptr<juce::AudioProcessor> p (new tw::AmpProcessor (tw::rigProduct()));
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (p.get()) % 64, 0u);
+    EXPECT_EQ (p->getName(), "Tonewell");
+
+    const auto& params = p->getParameters();
+    ASSERT_EQ (params.size(), 90); // 89 of the layout, then the host bypass
+    auto* bypass = dynamic_cast<juce::AudioProcessorParameterWithID*> (params.getLast());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->paramID, "bypass");
+    EXPECT_EQ (p->getBypassParameter(), bypass);
+
+    EXPECT_FALSE (p->acceptsMidi());
+    EXPECT_FALSE (p->producesMidi());
+    EXPECT_FALSE (p->isMidiEffect());
+    EXPECT_TRUE (p->hasEditor());
+    EXPECT_EQ (p->getNumPrograms(), 1);
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_EQ (p->getProgramName (0), "");
+}
+
+TEST (AmpProcessor, SanitizerCoversEveryTreeParameterAndKeepsOnlyTheCompressorValues)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    const auto& entries = p->getSanitizer();
+    EXPECT_EQ (entries.size(), 89u);
+
+    int keepers = 0;
+    for (const auto& e : entries)
+        keepers += e.keepLast ? 1 : 0;
+    EXPECT_EQ (keepers, 3); // comp, comp_threshold, comp_ratio (the rig has no bass blocks)
+
+    p->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    const float ratioBefore = plainValue (*p, "comp_ratio");
+    p->getParameterTree().getRawParameterValue ("comp_ratio")->store (std::numeric_limits<float>::quiet_NaN());
+    p->getParameterTree().getRawParameterValue ("out_trim")->store (std::numeric_limits<float>::infinity());
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    EXPECT_EQ (plainValue (*p, "comp_ratio"), ratioBefore);
+    EXPECT_TRUE (std::isfinite (plainValue (*p, "out_trim")));
+}
+
+TEST (AmpProcessor, StereoModeDefaultFollowsWrapperAndChainKind)
+{
+    EXPECT_EQ (plainValue (*makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_Standalone), "stereo_mode"), 2.0f);
+    EXPECT_EQ (plainValue (*makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_VST3), "stereo_mode"), 1.0f);
+    const auto bass = bassRecord();
+    EXPECT_EQ (plainValue (*makeProcessor (bass, juce::AudioProcessor::wrapperType_Standalone), "stereo_mode"), 0.0f);
+
+    // A product's defaults hook cannot change the stereo mode or the chain kind.
+    tw::Product pushy = tw::rigProduct();
+    pushy.applyDefaults = [] (const tw::Product&, tw::params::LayoutDefaults& d) {
+        d.stereoMode = 0;
+        d.bassProduct = true;
+    };
+    EXPECT_EQ (plainValue (*makeProcessor (pushy, juce::AudioProcessor::wrapperType_Standalone), "stereo_mode"), 2.0f);
+}
+
+TEST (AmpProcessor, StationSwitchesFollowTheProductRecord)
+{
+    auto rig = makeProcessor (tw::rigProduct());
+    EXPECT_EQ (rig->stationOnParameter (tw::Station::tuner), nullptr); // the rig's tuner always listens
+    EXPECT_NE (rig->stationOnParameter (tw::Station::amp), nullptr);
+    EXPECT_EQ (rig->stationOnParameter (tw::Station::in), nullptr);
+
+    tw::Product withSwitch = tw::rigProduct();
+    withSwitch.hasTunerSwitch = true;
+    EXPECT_NE (makeProcessor (withSwitch)->stationOnParameter (tw::Station::tuner), nullptr);
+}
+
+TEST (AmpProcessor, HooksAndEngineRunAndTheEngineGoesWithTheProcessor)
+{
+    static int constructHookCalls = 0;
+    tw::Product amp = tw::rigProduct();
+    amp.onConstruct = [] (const tw::Product&) { ++constructHookCalls; };
+    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<ProbeEngine>(); };
+
+    ProbeEngine::made = ProbeEngine::destroyed = 0;
+    {
+        auto p = makeProcessor (amp);
+        EXPECT_EQ (constructHookCalls, 1);
+        EXPECT_EQ (ProbeEngine::made, 1);
+        EXPECT_NE (p->getEngine(), nullptr);
+        EXPECT_EQ (ProbeEngine::destroyed, 0);
+    }
+    EXPECT_EQ (ProbeEngine::destroyed, 1);
+}
+
+TEST (AmpProcessor, PrepareDerivesBlockSizeAndRate)
+{
+    struct Case
+    {
+        double rate;
+        int block;
+        int preparedBlock;
+        double workingRate;
+    };
+    const Case cases[] = { { 0.0, 0, 1, 48000.0 },
+                           { std::numeric_limits<double>::quiet_NaN(), 512, 512, 48000.0 },
+                           { 44100.0, 1, 1, 44100.0 },
+                           { 96000.0, 2, 2, 96000.0 } };
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor (tw::rigProduct());
+        EXPECT_EQ (p->getPreparedBlockSize(), 0);
+        p->prepareToPlay (c.rate, c.block);
+        EXPECT_EQ (p->getPreparedBlockSize(), c.preparedBlock) << c.rate << " " << c.block;
+        EXPECT_EQ (p->getWorkingRate(), c.workingRate) << c.rate << " " << c.block;
+
+        // The chain still runs on a processor prepared with nonsense.
+        juce::AudioBuffer<float> b (2, 8);
+        b.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (b, midi);
+    }
+}
+
+TEST (AmpProcessor, TailIsClampedToEightToThirtySeconds)
+{
+    EXPECT_GE (makeProcessor (tw::rigProduct())->getTailLengthSeconds(), 8.0);
+    EXPECT_LE (makeProcessor (tw::rigProduct())->getTailLengthSeconds(), 30.0);
+    EXPECT_EQ (makeProcessor (bassRecord())->getTailLengthSeconds(), 8.0);
+}
+
+TEST (AmpProcessor, AcceptsMatchingMonoOrStereoLayoutsOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },       { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },   { Set::create5point1(), Set::create5point1(), false },
+    };
+    auto p = makeProcessor (tw::rigProduct());
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (p->checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (AmpProcessor, StereoModeFollowsTheLayoutUntilTheUserChoosesOrAStateArrives)
+{
+    using Set = juce::AudioChannelSet;
+    auto setLayout = [] (tw::AmpProcessor& p, Set set) {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (p.setBusesLayout (layout));
+    };
+
+    auto p = makeProcessor (tw::rigProduct());
+    setLayout (*p, Set::mono());
+    EXPECT_EQ (plainValue (*p, "stereo_mode"), 0.0f);
+    setLayout (*p, Set::stereo());
+    EXPECT_EQ (plainValue (*p, "stereo_mode"), 1.0f);
+
+    setPlain (*p, "stereo_mode", 2.0f); // the user's choice survives later layout changes
+    setLayout (*p, Set::mono());
+    EXPECT_EQ (plainValue (*p, "stereo_mode"), 2.0f);
+
+    auto restored = makeProcessor (tw::rigProduct());
+    restored->setStateInformation (nullptr, 0);
+    setLayout (*restored, Set::mono());
+    EXPECT_EQ (plainValue (*restored, "stereo_mode"), 1.0f);
+}
+
+TEST (AmpProcessor, RecordsControllerValuesAndProgramChangesWithoutTouchingMidi)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    p->prepareToPlay (48000.0, 64);
+    EXPECT_EQ (p->midiControllerValue (7), -1);
+
+    juce::MidiBuffer midi;
+    const juce::uint8 cc[] = { 0xB3, 0x07, 0x64 };
+    const juce::uint8 program[] = { 0xC5, 0x81 };
+    const juce::uint8 noteOn[] = { 0x90, 0x40, 0x7F };
+    midi.addEvent (cc, 3, 0);
+    midi.addEvent (program, 2, 1);
+    midi.addEvent (noteOn, 3, 2);
+
+    juce::AudioBuffer<float> b (2, 64);
+    b.clear();
+    p->processBlock (b, midi);
+
+    EXPECT_EQ (p->midiControllerValue (7), 100);
+    EXPECT_EQ (p->midiControllerValue (64), -1);
+    EXPECT_EQ (midi.getNumEvents(), 3);
+    EXPECT_EQ (p->takePendingProgram(), 1);
+    EXPECT_EQ (p->takePendingProgram(), -1);
+}
+
+// With no stage built, the chain is a wire: every sample comes out as it went in, at the
+// reported latency, whatever the host's block size, and the audio thread allocates nothing.
+TEST (AmpProcessor, PassesAudioThroughUnchangedAtEveryBlockSize)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    setPlain (*p, "stereo_mode", 1.0f);
+    p->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p->getLatencySamples(), 0);
+
+    juce::MidiBuffer midi;
+    for (int n : { 1, 17, 64, 512, 513, 1300, 4096 })
+    {
+        auto input = noise (2, n, static_cast<unsigned> (n));
+        juce::AudioBuffer<float> buffer (input);
+
+        tonewell::test::AllocationCounter counter;
+        p->processBlock (buffer, midi);
+        if (tonewell::test::AllocationCounter::isActive())
+        {
+            EXPECT_EQ (counter.allocations(), 0u) << n;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "block " << n << " ch " << ch << " at " << i;
+    }
+}
+
+TEST (AmpProcessor, MonoModeSpreadsTheFirstChannelAndEmptyBuffersAreFine)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    setPlain (*p, "stereo_mode", 0.0f);
+    p->prepareToPlay (48000.0, 256);
+
+    auto input = noise (2, 256, 7);
+    juce::AudioBuffer<float> buffer (input);
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+        ASSERT_EQ (buffer.getSample (1, i), input.getSample (0, i));
+    }
+
+    juce::AudioBuffer<float> empty (0, 128);
+    p->processBlock (empty, midi);
+}
+
+TEST (AmpProcessor, LoadReportFillsWhileAudioRuns)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    p->setRateAndBufferSizeDetails (48000.0, 480);
+    p->prepareToPlay (48000.0, 480);
+    juce::MidiBuffer midi;
+    for (int call = 0; call < 8; ++call)
+    {
+        auto b = noise (2, 480, static_cast<unsigned> (call));
+        p->processBlock (b, midi);
+    }
+    // A history entry every 1/30 s: every fourth 480-sample call at 48 kHz.
+    EXPECT_EQ (p->getDspReport().historyIndex.load(), 2u);
+    EXPECT_GT (p->getDspReport().mean[tw::DspReport::total].load(), 0.0f);
+    EXPECT_GT (p->getHostLoad(), 0.0f);
+}

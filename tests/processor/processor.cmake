@@ -1,0 +1,1 @@
+tw_add_gtest(processor_tests SOURCES AmpProcessorTest.cpp LIBS tw_processor JUCE)
