@@ -64,6 +64,9 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 
 AmpProcessor::~AmpProcessor()
 {
+    // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
+    // before it is destroyed off the message thread.
+    stopTimer();
     parameters.state.removeListener (this);
     masterReference.clear();
     engine.reset();
