@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 namespace
@@ -44,6 +46,14 @@ struct JuceEnvironment : ::testing::Environment
 
 int main (int argc, char** argv)
 {
+    // Never let a test write into the user's own settings or data folders.
+    const char* appSupport = std::getenv ("TONEWELL_APP_SUPPORT");
+    if (appSupport == nullptr || *appSupport == 0)
+    {
+        static std::string folder = juce::File::createTempFile ("tonewell-test").getFullPathName().toStdString();
+        setenv ("TONEWELL_APP_SUPPORT", folder.c_str(), 1);
+    }
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
