@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chain/ChainMeters.h"
 #include "chain/DspReport.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
@@ -86,6 +87,7 @@ public:
     const std::atomic<float>* stationPresentParameter (Station s) const noexcept { return stationPresent[static_cast<size_t> (indexOf (s))]; }
     bool stationIsActive (Station s) const noexcept;
 
+    ChainMeters meters;
     std::atomic<float> hostLoad { 0.0f };
     std::atomic<int> spectrumOrder { 11 };
 
