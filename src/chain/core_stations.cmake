@@ -1,0 +1,7 @@
+# Gate, cut filters, amp EQ, latency lines and the pure parts of the input and amp stages.
+list(APPEND CHAIN_DSP_SOURCES
+    CutPair.cpp
+    EqCascade.cpp
+    EqSettings.cpp
+    Gate.cpp
+    LatencyLine.cpp)
