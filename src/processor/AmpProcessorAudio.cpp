@@ -2,19 +2,16 @@
 // each prepared piece through the stations in their fixed order.
 #include "processor/AmpProcessor.h"
 
-#include <chrono>
+#include "appkit/MonotonicClock.h"
+#include "chain/SlotTimer.h"
+
 #include <cmath>
 
 namespace tonewell
 {
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double nanosSince (Clock::time_point start) noexcept
-{
-    return static_cast<double> (std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count());
-}
+using HostClock = vardo::appkit::MonotonicClock;
 
 // Nearest integer, ties to even, as the chain reads choice parameters.
 int nearestInt (float value) noexcept
@@ -118,9 +115,8 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
 
     runSanitizer();
 
-    const auto hostStart = Clock::now();
-    const auto totalStart = hostStart;
-    std::array<double, DspReport::slotCount> nanos {};
+    const auto hostStart = HostClock::ticks();
+    SlotTimer timer;
 
     const int n = buffer.getNumSamples();
     const int c = buffer.getNumChannels();
@@ -140,8 +136,8 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     for (int ch = widths.back; ch < c; ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 
-    nanos[DspReport::total] = nanosSince (totalStart);
-    publishLoad (nanos, n, nanosSince (hostStart) * 1.0e-9);
+    const auto& nanos = timer.finish();
+    publishLoad (nanos, n, static_cast<double> (HostClock::ticks() - hostStart) / HostClock::ticksPerSecond());
 }
 
 void AmpProcessor::publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept
