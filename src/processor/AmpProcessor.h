@@ -88,6 +88,10 @@ public:
     bool stationIsActive (Station s) const noexcept;
 
     ChainMeters meters;
+
+    // Which input channels make the instrument signal: 0 left, 1 right, 2 both. Written by
+    // the input picker and the state restore, read by the audio thread.
+    std::atomic<int> inputChoice { 0 };
     std::atomic<float> hostLoad { 0.0f };
     std::atomic<int> spectrumOrder { 11 };
 
