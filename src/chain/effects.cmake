@@ -5,4 +5,7 @@ list(APPEND CHAIN_DSP_SOURCES
     DynamicsCore.cpp
     CompGraphFeed.cpp
     Compressor.cpp
+    MixedWetPath.cpp
+    Delay.cpp
+    Reverb.cpp
 )

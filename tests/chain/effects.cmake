@@ -1,4 +1,6 @@
 tw_add_gtest(chain_effects_tests
     SOURCES
         CompressorTest.cpp
+        DelayTest.cpp
+        ReverbTest.cpp
     LIBS tw_chain_dsp)

@@ -1,0 +1,80 @@
+// Cost of the effect blocks per 512-sample block at 48 kHz, on a guitar-like signal.
+#include "chain/Compressor.h"
+#include "chain/Delay.h"
+#include "chain/Reverb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+std::vector<float> testSignal (int channels)
+{
+    std::vector<float> x (static_cast<size_t> (block * channels));
+    for (int i = 0; i < block * channels; ++i)
+        x[static_cast<size_t> (i)] = 0.5f * std::sin (0.0573f * static_cast<float> (i)) + 0.2f * std::sin (0.31f * static_cast<float> (i));
+    return x;
+}
+
+void compressor (benchmark::State& state)
+{
+    tonewell::dsp::Compressor c;
+    c.prepare (rate, block);
+    const auto source = testSignal (1);
+    auto x = source;
+    const int character = static_cast<int> (state.range (0));
+    for (auto _ : state)
+    {
+        x = source;
+        c.process (x.data(), block, tonewell::dsp::Compressor::OnRamp {}, 1, 0, 1.0, -30.0, 4.0, character);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (compressor)->DenseRange (0, 4)->ArgName ("character");
+
+void delay (benchmark::State& state)
+{
+    tonewell::dsp::Delay d;
+    d.setTime (350.0f);
+    d.setOffset (static_cast<float> (state.range (0)));
+    d.prepare (rate, block, 2);
+    const auto source = testSignal (2);
+    auto x = source;
+    float* channels[] = { x.data(), x.data() + block };
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), x.begin());
+        d.process (channels, 2, block, true);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (delay)->Arg (0)->Arg (10)->ArgName ("offsetMs");
+
+void reverb (benchmark::State& state)
+{
+    tonewell::dsp::Reverb r;
+    r.setType (static_cast<int> (state.range (0)));
+    r.setPredelay (20.0f);
+    r.prepare (block, 2, rate);
+    const auto source = testSignal (2);
+    auto x = source;
+    float* channels[] = { x.data(), x.data() + block };
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), x.begin());
+        r.process (channels, 2, block, true);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (reverb)->DenseRange (0, 5)->ArgName ("type");
+} // namespace
+BENCHMARK_MAIN();
