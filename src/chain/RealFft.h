@@ -1,0 +1,60 @@
+#pragma once
+
+#include "chain/AlignedAllocator.h"
+
+#include <mutex>
+
+namespace tonewell::dsp
+{
+// A real-input FFT of one fixed power-of-two size N, on FFTW single precision.
+//
+// Spectrum layout (N floats, split form so that products vectorise):
+//   [0]            real part of bin 0 (DC)
+//   [1 .. N/2)     real parts of bins 1 .. N/2-1
+//   [N/2]          real part of bin N/2 (Nyquist)
+//   [N/2+1 .. N)   imaginary parts of bins 1 .. N/2-1
+// Only `multiplyAccumulate` and `inverse` read spectra, so callers never index bins.
+//
+// Plans are made in `setup` only (FFTW_ESTIMATE, under the process-wide planner
+// mutex); the transforms then allocate nothing, lock nothing and never write into
+// the caller's input. An instance is scratch: one thread uses it.
+class RealFft
+{
+public:
+    static constexpr int minSize = 32;
+    static constexpr int maxSize = 1 << 26;
+
+    RealFft() = default;
+    ~RealFft();
+
+    RealFft (const RealFft&) = delete;
+    RealFft& operator= (const RealFft&) = delete;
+
+    // Message thread / prepare. False (and released) unless n is a power of two in
+    // minSize..maxSize and FFTW gives plans.
+    bool setup (int n);
+    void release();
+
+    int size() const noexcept { return fftSize; }
+
+    // Audio-safe. Each is a no-op while the object is not set up.
+    void forward (const float* time, float* spectrum) noexcept;
+    void inverse (const float* spectrum, float* time) noexcept; // scaled by 1 / N
+    void multiplyAccumulate (const float* a, const float* b, float* acc) const noexcept;
+
+    // FFTW's planner is not thread-safe: every plan made or destroyed in this process
+    // goes through this one mutex (other FFTW users must take it too).
+    static std::mutex& plannerMutex();
+
+private:
+    void packSpectrum (float* spectrum) const noexcept;
+    void unpackSpectrum (const float* spectrum) noexcept;
+
+    void* forwardPlan = nullptr; // fftwf_plan
+    void* inversePlan = nullptr;
+    AlignedFloats inputBuffer;  // forward copies the caller's block here
+    AlignedFloats outputBuffer; // inverse transforms into here before scaling
+    AlignedFloats workBuffer;   // N/2 + 1 complex bins, interleaved
+    int fftSize = 0;
+};
+} // namespace tonewell::dsp
