@@ -1,0 +1,118 @@
+#pragma once
+
+// The arithmetic the networks run on the audio thread. Every buffer is a run of frames;
+// a frame holds its channels padded to a multiple of 8 floats (one 8-lane vector), so
+// the kernels never need a scalar tail. The same kernels are compiled twice, once for
+// baseline x86-64 and once for AVX2/FMA, and the faster set is chosen at start-up.
+
+namespace nam::kernels
+{
+enum class ActivationKind : int
+{
+    Identity,
+    Tanh,
+    Fasttanh,
+    Hardtanh,
+    ReLU,
+    LeakyReLU,
+    PReLU,
+    Sigmoid,
+    SiLU,
+    Hardswish,
+    LeakyHardtanh,
+    Softsign
+};
+
+// What an activation needs at run time. rowSlopes (PReLU) holds one slope per padded row.
+struct ActivationParams
+{
+    ActivationKind kind = ActivationKind::Identity;
+    float slope = 0.01f;
+    float low = -1.0f;
+    float high = 1.0f;
+    float lowSlope = 0.01f;
+    float highSlope = 0.01f;
+    const float* rowSlopes = nullptr;
+};
+
+// One matrix product term: out += weights · input for every frame. The weights are stored
+// column by column, each column as long as the padded output rows.
+struct Term
+{
+    const float* weights = nullptr;
+    const float* input = nullptr;
+    int inputStride = 0;
+    int columns = 0;
+};
+
+// out[t] = (keep ? out[t] : 0) + bias + add[t] + Σ terms, for rows8·8 rows of each frame.
+struct Accumulate
+{
+    float* out = nullptr;
+    int outStride = 0;
+    int rows8 = 0;
+    int frames = 0;
+    bool keep = false;
+    const float* bias = nullptr;
+    const float* add = nullptr;
+    int addStride = 0;
+    const Term* terms = nullptr;
+    int termCount = 0;
+};
+
+// One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows.
+struct LstmLayer
+{
+    const float* weights = nullptr; // (inputs + hidden) columns of 4·hidden8·8 rows
+    const float* bias = nullptr;
+    float* hidden = nullptr;
+    float* cell = nullptr;
+    int inputs = 0;
+    int hidden8 = 0;
+};
+
+struct LstmRun
+{
+    LstmLayer* layers = nullptr;
+    int layerCount = 0;
+    float* gates = nullptr;        // scratch of 4·max hidden8·8 floats
+    const float* input = nullptr;  // frames of inputStride floats
+    int inputStride = 0;
+    const float* headWeights = nullptr; // hidden columns of outRows8·8 rows
+    const float* headBias = nullptr;
+    int headColumns = 0;
+    float* output = nullptr;       // frames of outRows8·8 floats
+    int outRows8 = 0;
+    int frames = 0;
+};
+
+struct Table
+{
+    void (*accumulate)(const Accumulate& job);
+    // data[t][r] = act(data[t][r]) for rows8·8 rows of each frame.
+    void (*activate)(const ActivationParams& act, float* data, int stride, int rows8, int frames);
+    // y[t] *= x[t]
+    void (*multiply)(float* y, int yStride, const float* x, int xStride, int rows8, int frames);
+    // y[t] += x[t]
+    void (*add)(float* y, int yStride, const float* x, int xStride, int rows8, int frames);
+    // y[t] *= factor
+    void (*scale)(float* y, int yStride, float factor, int rows8, int frames);
+    // z = α·act(z) + (1 − α)·z with α = z[gateOffset], already activated.
+    void (*blend)(const ActivationParams& act, float* z, int stride, int gateOffset, int rows8,
+                  int frames);
+    // y[t] = x[t]·s[t] (+ s[t][shiftOffset] when shiftOffset ≥ 0); y may equal x.
+    void (*film)(float* y, int yStride, const float* x, int xStride, const float* s, int sStride,
+                 int shiftOffset, int rows8, int frames);
+    // y[t] = bias + Σ_k taps[k]·x[t − k]; x[t] for t < 0 lies before the pointer.
+    void (*fir)(const float* taps, int tapCount, float bias, const float* x, float* y, int frames);
+    void (*lstm)(const LstmRun& run);
+};
+
+// The kernel set in use: AVX2/FMA when the processor has it, else baseline.
+const Table& active() noexcept;
+const Table& baseline() noexcept;
+// Null when this processor lacks AVX2/FMA.
+const Table* avx2() noexcept;
+// Picks the kernel set used from now on; tests use it to check both. Not for the audio thread.
+void useBaselineOnly (bool baselineOnly) noexcept;
+} // namespace nam::kernels
