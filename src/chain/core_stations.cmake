@@ -2,14 +2,12 @@
 list(APPEND CHAIN_DSP_SOURCES
     AmpAlignment.cpp
     AmpLevelGain.cpp
+    AmpMonitor.cpp
     AmpOffsetGain.cpp
     CutPair.cpp
-    DryRing.cpp
     EqCascade.cpp
     EqSettings.cpp
     Gate.cpp
-    InputMix.cpp
     LatencyLine.cpp
-    LitWatch.cpp
     PassThroughDevice.cpp
     PieceRamp.cpp)

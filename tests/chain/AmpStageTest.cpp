@@ -1,5 +1,6 @@
 #include "chain/AmpAlignment.h"
 #include "chain/AmpLevelGain.h"
+#include "chain/AmpMonitor.h"
 #include "chain/AmpOffsetGain.h"
 #include "chain/PassThroughDevice.h"
 #include "chain/PieceRamp.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -176,6 +178,65 @@ TEST (AmpStage, RunsWithoutAllocating)
     AllocationCounter counter;
     for (int i = 0; i < 8; ++i)
         rig.run (x.data(), 512, i % 3 != 0);
+    EXPECT_EQ (counter.allocations(), 0u);
+}
+} // namespace
+
+namespace
+{
+using tonewell::dsp::AmpMonitor;
+
+TEST (AmpMonitor, SpansThreeSecondsAndDrawsTheAfterTraceLevelMatched)
+{
+    const double rate = 48000.0;
+    auto monitor = std::make_unique<AmpMonitor>();
+    monitor->prepare (rate);
+    EXPECT_EQ (monitor->bucketLength(), 225);
+
+    // The device makes the signal five times quieter; after a few seconds the drawn
+    // after-trace is back at the before-trace's size.
+    const auto pre = sine (220.0, rate, 4 * 48000, 0.5);
+    const auto post = sine (220.0, rate, 4 * 48000, 0.1);
+    for (int offset = 0; offset < 4 * 48000; offset += 500)
+        monitor->feed (pre.data() + offset, post.data() + offset, 500);
+    EXPECT_NEAR (monitor->rmsRatio(), 5.0f, 0.01f);
+    EXPECT_EQ (monitor->bucketsDone(), 4 * 48000 / 225);
+    const auto last = monitor->bucket ((monitor->bucketIndex() + monitor->bucketCount() - 1) % monitor->bucketCount());
+    EXPECT_NEAR (last.preMax, 0.5f, 0.01f);
+    EXPECT_NEAR (last.postMax, 0.5f, 0.02f);
+    EXPECT_NEAR (last.postMin, -0.5f, 0.02f);
+
+    // Silent buckets read 0 and let the smoothed levels decay.
+    const std::vector<float> silence (225, 0.0f);
+    monitor->feed (silence.data(), silence.data(), 225);
+    const auto quiet = monitor->bucket ((monitor->bucketIndex() + monitor->bucketCount() - 1) % monitor->bucketCount());
+    EXPECT_EQ (quiet.preMax, 0.0f);
+    EXPECT_EQ (quiet.postMin, 0.0f);
+}
+
+TEST (AmpMonitor, RingsHoldTheLastSamplesOldestFirst)
+{
+    auto monitor = std::make_unique<AmpMonitor>();
+    monitor->prepare (44100.0);
+    std::vector<float> a (3000), b (3000);
+    std::iota (a.begin(), a.end(), 0.0f);
+    std::iota (b.begin(), b.end(), 10000.0f);
+    monitor->feed (a.data(), b.data(), 1000);
+    monitor->feed (a.data() + 1000, b.data() + 1000, 2000);
+    std::vector<float> pre (AmpMonitor::ringLength), post (AmpMonitor::ringLength);
+    ASSERT_TRUE (monitor->copyRings (pre.data(), post.data()));
+    EXPECT_EQ (pre.front(), 3000.0f - AmpMonitor::ringLength);
+    EXPECT_EQ (pre.back(), 2999.0f);
+    EXPECT_EQ (post.back(), 12999.0f);
+}
+
+TEST (AmpMonitor, FeedsWithoutAllocating)
+{
+    auto monitor = std::make_unique<AmpMonitor>();
+    monitor->prepare (48000.0);
+    const auto x = sine (440.0, 48000.0, 4096);
+    AllocationCounter counter;
+    monitor->feed (x.data(), x.data(), 4096);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 } // namespace

@@ -4,7 +4,6 @@ tw_add_gtest(core_stations_tests
         GateTest.cpp
         AmpEqTest.cpp
         LatencyLineTest.cpp
-        InputStageTest.cpp
         AmpStageTest.cpp
     LIBS tw_chain_dsp
     TIMEOUT 60)

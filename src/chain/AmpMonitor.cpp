@@ -1,0 +1,137 @@
+#include "chain/AmpMonitor.h"
+
+#include "chain/FilterMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonewell::dsp
+{
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr float silentRms = 3.2e-4f;
+
+void store (std::atomic<float>& a, float v) noexcept
+{
+    a.store (v, relaxed);
+}
+} // namespace
+
+void AmpMonitor::prepare (double sampleRate) noexcept
+{
+    length = std::max (1, static_cast<int> (3.0 * sampleRate / buckets));
+    smoothing = static_cast<float> (cmath::onePoleCoefficient (1.75, std::max (sampleRate / length, 1.0)));
+    for (int i = 0; i < maxBuckets; ++i)
+    {
+        store (preMin[static_cast<size_t> (i)], 0.0f);
+        store (preMax[static_cast<size_t> (i)], 0.0f);
+        store (postMin[static_cast<size_t> (i)], 0.0f);
+        store (postMax[static_cast<size_t> (i)], 0.0f);
+    }
+    currentBucket.store (0, relaxed);
+    fill = 0;
+    sumSquares[0] = sumSquares[1] = 0.0;
+    smoothedRms[0] = smoothedRms[1] = 0.0f;
+    ratio = 1.0f;
+    done.store (0, std::memory_order_release);
+}
+
+void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
+{
+    sequence.fetch_add (1, std::memory_order_acq_rel);
+    int w = writeIndex.load (relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        store (preRing[static_cast<size_t> (w)], pre[i]);
+        store (postRing[static_cast<size_t> (w)], post[i]);
+        w = (w + 1) % ringLength;
+    }
+    writeIndex.store (w, relaxed);
+    sequence.fetch_add (1, std::memory_order_release);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto b = static_cast<size_t> (currentBucket.load (relaxed));
+        const float a = pre[i];
+        const float p = post[i];
+        if (fill == 0)
+        {
+            store (preMin[b], a);
+            store (preMax[b], a);
+            store (postMin[b], p);
+            store (postMax[b], p);
+        }
+        else
+        {
+            store (preMin[b], std::min (preMin[b].load (relaxed), a));
+            store (preMax[b], std::max (preMax[b].load (relaxed), a));
+            store (postMin[b], std::min (postMin[b].load (relaxed), p));
+            store (postMax[b], std::max (postMax[b].load (relaxed), p));
+        }
+        sumSquares[0] += static_cast<double> (a) * a;
+        sumSquares[1] += static_cast<double> (p) * p;
+        if (++fill >= length)
+            finishBucket();
+    }
+}
+
+void AmpMonitor::finishBucket() noexcept
+{
+    const auto b = static_cast<size_t> (currentBucket.load (relaxed));
+    float rms[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        rms[side] = static_cast<float> (std::sqrt (sumSquares[side] / std::max (length, 1)));
+        sumSquares[side] = 0.0;
+    }
+
+    if (std::max (rms[0], rms[1]) < silentRms)
+    {
+        store (preMin[b], 0.0f);
+        store (preMax[b], 0.0f);
+        store (postMin[b], 0.0f);
+        store (postMax[b], 0.0f);
+        smoothedRms[0] *= smoothing;
+        smoothedRms[1] *= smoothing;
+    }
+    else
+    {
+        for (int side = 0; side < 2; ++side)
+            smoothedRms[side] = smoothing * smoothedRms[side] + (1.0f - smoothing) * rms[side];
+    }
+    if (smoothedRms[0] > 1.0e-6f && smoothedRms[1] > 1.0e-6f)
+        ratio = std::clamp (smoothedRms[0] / smoothedRms[1], 0.05f, 20.0f);
+
+    // The after-trace is drawn level-matched to the before-trace.
+    store (postMin[b], postMin[b].load (relaxed) * ratio);
+    store (postMax[b], postMax[b].load (relaxed) * ratio);
+
+    fill = 0;
+    currentBucket.store ((static_cast<int> (b) + 1) % buckets, relaxed);
+    done.fetch_add (1, std::memory_order_release);
+}
+
+bool AmpMonitor::copyRings (float* pre, float* post) const noexcept
+{
+    const int before = sequence.load (std::memory_order_acquire);
+    if ((before & 1) != 0)
+        return false;
+    // Valid only when the sequence is the same even value after the copy.
+    const int start = writeIndex.load (relaxed);
+    for (int i = 0; i < ringLength; ++i)
+    {
+        const auto j = static_cast<size_t> ((start + i) % ringLength);
+        pre[i] = preRing[j].load (relaxed);
+        post[i] = postRing[j].load (relaxed);
+    }
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return sequence.load (relaxed) == before;
+}
+
+AmpMonitor::Bucket AmpMonitor::bucket (int index) const noexcept
+{
+    const auto i = static_cast<size_t> (std::clamp (index, 0, maxBuckets - 1));
+    return { preMin[i].load (relaxed), preMax[i].load (relaxed), postMin[i].load (relaxed), postMax[i].load (relaxed) };
+}
+} // namespace tonewell::dsp
