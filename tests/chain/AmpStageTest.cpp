@@ -207,8 +207,9 @@ TEST (AmpMonitor, SpansThreeSecondsAndDrawsTheAfterTraceLevelMatched)
     EXPECT_NEAR (last.postMin, -0.5f, 0.02f);
 
     // Silent buckets read 0 and let the smoothed levels decay.
-    const std::vector<float> silence (225, 0.0f);
-    monitor->feed (silence.data(), silence.data(), 225);
+    // (The history spans whole buckets; two bucket lengths surely finish a silent one.)
+    const std::vector<float> silence (450, 0.0f);
+    monitor->feed (silence.data(), silence.data(), 450);
     const auto quiet = monitor->bucket ((monitor->bucketIndex() + monitor->bucketCount() - 1) % monitor->bucketCount());
     EXPECT_EQ (quiet.preMax, 0.0f);
     EXPECT_EQ (quiet.postMin, 0.0f);
