@@ -1,0 +1,14 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace cabir::synth
+{
+// In-place radix-2 complex transform of a power-of-two length (double precision, so the
+// cabinet model's cepstra and long responses keep their accuracy). The inverse is not
+// scaled: callers divide by the length. Other lengths are left unchanged.
+void fft (std::vector<std::complex<double>>& data, bool inverse);
+
+bool isPowerOfTwo (size_t n);
+} // namespace cabir::synth

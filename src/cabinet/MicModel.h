@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cabinet/Cab.h"
+
+#include <complex>
+
+namespace cabir::synth
+{
+// Where a capsule stands and the unit axis it faces.
+struct MicPose
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    double axisX = 0.0, axisY = 0.0, axisZ = -1.0;
+};
+
+// The frequency-free part of one path from a source to the capsule.
+struct Arrival
+{
+    double r = 0.0;        // distance, metres
+    double cosine = 1.0;   // cosine of the angle off the capsule's axis
+    double lossSteps = 0.0; // off-axis loss in quarters of micOffAxisDb at full weight
+};
+
+// The per-frequency factors of the microphone model, shared by every path of one bin.
+struct MicBin
+{
+    double f = 0.0;
+    std::complex<double> proximity; // proximity numerator before the distance term
+    double offAxisWeight = 0.0;     // 0 up to 1 kHz, 1 from micOffAxisHz up
+    double lossPerStep = 0.0;       // natural log of the off-axis loss per loss step
+};
+
+// Path geometry for the source at (dx, dy, dz) from the capsule (source minus capsule).
+Arrival arrivalOf (const MicPose& pose, double dx, double dy, double dz);
+
+MicBin micBinAt (const Cab& cab, double f);
+
+// The capsule's response to sound arriving along the path at the bin's frequency.
+std::complex<double> heardAt (const Cab& cab, const Arrival& arrival, const MicBin& bin);
+
+// The capsule's response to a source at offset (dx, dy, dz) at frequency f.
+std::complex<double> heard (const Cab& cab, const MicPose& pose, double dx, double dy, double dz, double f);
+} // namespace cabir::synth

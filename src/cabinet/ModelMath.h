@@ -1,0 +1,96 @@
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+// Small frequency-response shapes and integer hashes the cabinet model is built from.
+// x = f / fc throughout; a corner at or below 0 Hz leaves the signal unchanged, so a
+// mistyped description cannot turn a render into NaN.
+namespace cabir::synth::math
+{
+using Complex = std::complex<double>;
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double speedOfSound = 343.0;
+constexpr double rhoC = 411.6;
+constexpr double rhoC2 = 141178.8;
+constexpr double butterworthQ = 0.707;
+
+inline Complex highPass2 (double f, double fc, double q)
+{
+    if (fc <= 0.0)
+        return 1.0;
+    const double x = f / fc;
+    return -x * x / Complex (1.0 - x * x, x / q);
+}
+
+inline Complex lowPass2 (double f, double fc, double q)
+{
+    if (fc <= 0.0)
+        return 1.0;
+    const double x = f / fc;
+    return 1.0 / Complex (1.0 - x * x, x / q);
+}
+
+inline Complex lowPass1 (double f, double fc)
+{
+    if (fc <= 0.0)
+        return 1.0;
+    return 1.0 / Complex (1.0, f / fc);
+}
+
+inline Complex highPass1 (double f, double fc)
+{
+    if (fc <= 0.0)
+        return 1.0;
+    const Complex jx (0.0, f / fc);
+    return jx / (1.0 + jx);
+}
+
+// A resonance of amplitude g at fc: g at fc, falling away on both sides.
+inline Complex resonance (double f, double fc, double q, double g)
+{
+    if (fc <= 0.0 || q == 0.0)
+        return 0.0;
+    const double x = f / fc;
+    const Complex jxq (0.0, x / q);
+    return g * jxq / Complex (1.0 - x * x, x / q);
+}
+
+// e^(-j * omega * seconds)
+inline Complex delayPhase (double omega, double seconds)
+{
+    const double a = -omega * seconds;
+    return { std::cos (a), std::sin (a) };
+}
+
+// The integer hash known as lowbias32.
+inline uint32_t lowbias32 (uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 2146121005u;
+    x ^= x >> 15;
+    x *= 2221713035u;
+    x ^= x >> 16;
+    return x;
+}
+
+inline uint32_t xorshift32 (uint32_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+// FNV-1a over whole 32-bit words.
+inline uint32_t fnv1aStep (uint32_t h, uint32_t word)
+{
+    return (h ^ word) * 16777619u;
+}
+
+constexpr uint32_t fnv1aStart = 2166136261u;
+
+// The seed word of a length in metres: the nearest integer to v * 1000 + 1000000.
+uint32_t seedWord (double v);
+} // namespace cabir::synth::math

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cabinet/IrBuilder.h"
+
+#include <memory>
+#include <mutex>
+
+namespace cabir::synth
+{
+// A processor's render memory with the lock that keeps its cabinet builds one at a time:
+// two builds on the same slots would read a response while the other replaces it. The
+// renderer is created by the first build and lives until release() or destruction.
+class RenderMemory
+{
+public:
+    // Builds the state's impulse response (thread-safe; concurrent calls wait their turn).
+    BuiltIr build (const State& state, bool live);
+
+    // Frees the renderer; waits for a running build.
+    void release();
+
+    // Renders made so far by the two slots (for tests and diagnostics).
+    size_t renderCount();
+
+private:
+    std::mutex lock;
+    std::unique_ptr<PairRenderer> renderer;
+};
+} // namespace cabir::synth
