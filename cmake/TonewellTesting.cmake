@@ -7,8 +7,17 @@ set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
 # tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [TIMEOUT <s>])
 #   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
 #         otherwise GoogleTest's own main.
+#   A test whose libraries are not built in this configuration (JUCE off) is left out.
 function(tw_add_gtest name)
     cmake_parse_arguments(T "JUCE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(T_JUCE AND NOT TONEWELL_WITH_JUCE)
+        return()
+    endif()
+    foreach(lib IN LISTS T_LIBS)
+        if(NOT TARGET ${lib})
+            return()
+        endif()
+    endforeach()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} tw_testsupport tw_warnings GTest::gtest)
     if(T_JUCE)
