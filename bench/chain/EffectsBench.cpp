@@ -1,6 +1,8 @@
 // Cost of the effect blocks per 512-sample block at 48 kHz, on a guitar-like signal.
 #include "chain/Compressor.h"
 #include "chain/Delay.h"
+#include "chain/Drive.h"
+#include "chain/Phaser.h"
 #include "chain/Reverb.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,42 @@ void compressor (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
 }
 BENCHMARK (compressor)->DenseRange (0, 4)->ArgName ("character");
+
+void drive (benchmark::State& state)
+{
+    tonewell::dsp::Drive d;
+    d.prepare (static_cast<double> (state.range (0)));
+    d.setTargets (7.0f, 6.0f, 0.0f);
+    const auto source = testSignal (1);
+    auto x = source;
+    for (auto _ : state)
+    {
+        x = source;
+        d.process (x.data(), block);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (drive)->Arg (48000)->Arg (96000)->ArgName ("rate");
+
+void phaser (benchmark::State& state)
+{
+    tonewell::dsp::Phaser p;
+    const auto settings = tonewell::dsp::Phaser::Settings { 0.5f, 1.0f, 0.8f, 0.3f, 6 };
+    p.prepare (rate, settings);
+    p.initialise (settings);
+    const auto source = testSignal (2);
+    auto x = source;
+    float* channels[] = { x.data(), x.data() + block };
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), x.begin());
+        p.process (channels, 2, block, settings);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (phaser);
 
 void delay (benchmark::State& state)
 {

@@ -5,7 +5,9 @@ list(APPEND CHAIN_DSP_SOURCES
     DynamicsCore.cpp
     CompGraphFeed.cpp
     Compressor.cpp
+    Drive.cpp
     MixedWetPath.cpp
     Delay.cpp
     Reverb.cpp
+    Phaser.cpp
 )

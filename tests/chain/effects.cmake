@@ -3,4 +3,6 @@ tw_add_gtest(chain_effects_tests
         CompressorTest.cpp
         DelayTest.cpp
         ReverbTest.cpp
+        DriveTest.cpp
+        PhaserTest.cpp
     LIBS tw_chain_dsp)
