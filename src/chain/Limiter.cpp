@@ -12,6 +12,7 @@ namespace
 {
 constexpr float inputClamp = 1000000.0f;
 constexpr double minimumLevel = 1e-12;
+constexpr float dbToLog2 = 0.166096404744368f; // log2(10) / 20
 } // namespace
 
 void Limiter::prepare (double rate, int channels, int maxBlock)
@@ -148,6 +149,11 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
 
     const int ringLength = (int) lookAheadRing[0].size();
     const int total = m * oversampling;
+    // The window maximum and the ceiling change far less often than every sample, so
+    // the logarithm is taken only when one of them moved.
+    float lastLoudest = -1.0f;
+    double lastCeiling = 0.0;
+    double required = 0.0;
     for (int i = 0; i < total; ++i)
     {
         glideCeiling();
@@ -156,10 +162,15 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
         for (int c = 0; c < channelCount; ++c)
             peak = std::max (peak, std::fabs (oversampled[(size_t) c][(size_t) i]));
 
-        const double loudest = std::max ((double) windowMaximum (peak), minimumLevel);
-        const double required = std::min (0.0, ceilingCurrent - 20.0 * std::log10 (loudest));
+        const float loudest = windowMaximum (peak);
+        if (loudest != lastLoudest || ceilingCurrent != lastCeiling)
+        {
+            lastLoudest = loudest;
+            lastCeiling = ceilingCurrent;
+            required = std::min (0.0, ceilingCurrent - 20.0 * std::log10 (std::max ((double) loudest, minimumLevel)));
+        }
         gainDb = (float) std::min ((double) gainDb * releaseCoefficient, required);
-        const float gain = (float) std::pow (10.0, gainDb / 20.0);
+        const float gain = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
 
         int readIndex = ringWrite - delay;
         if (readIndex < 0)

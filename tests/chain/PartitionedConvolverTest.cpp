@@ -193,7 +193,8 @@ TEST (PartitionedConvolver, PrepareRefusesOversizedCapacityAndBadChannelCounts)
 // level boundary, at every block size.
 TEST (PartitionedConvolver, ImpulseReproducesTheIrWithZeroLatency)
 {
-    const int lengths[] { 1, 2, 127, 128, 129, 255, 256, 257, 1023, 2047, 2048, 2049, 4095, 4096, 4097, 100000 };
+    const int lengths[] { 1, 2, 31, 33, 63, 65, 127, 128, 129, 255, 256, 257, 999, 1001, 1023, 2047, 2048, 2049,
+                         4095, 4096, 4097, 100000 };
     const std::vector<int> blockSizes[] { { 1 }, { 32 }, { 64 }, { 256 }, { 1000 }, { 4096 }, irregularBlocks };
     for (int length : lengths)
     {
