@@ -10,4 +10,6 @@ list(APPEND CHAIN_DSP_SOURCES
     Delay.cpp
     Reverb.cpp
     Phaser.cpp
+    Chorus.cpp
+    ChorusTrace.cpp
 )

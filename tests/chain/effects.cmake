@@ -5,4 +5,5 @@ tw_add_gtest(chain_effects_tests
         ReverbTest.cpp
         DriveTest.cpp
         PhaserTest.cpp
+        ChorusTest.cpp
     LIBS tw_chain_dsp)
