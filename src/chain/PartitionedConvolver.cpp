@@ -282,10 +282,12 @@ void PartitionedConvolver::publishStaged (int pathCount, int irLength)
 
 int64_t PartitionedConvolver::tailSamples() const noexcept
 {
-    int64_t longest = 0;
-    for (const auto& slot : slots)
-        if (slot.pathCount > 0)
-            longest = std::max<int64_t> (longest, slot.irLength);
+    // While idle the inactive slot belongs to staging; a staged or switching one is ours.
+    const int current = active.load (std::memory_order_relaxed);
+    int64_t longest = slots[(size_t) current].pathCount > 0 ? slots[(size_t) current].irLength : 0;
+    const auto& other = slots[(size_t) (1 - current)];
+    if (switchState.load (std::memory_order_acquire) != switchIdle && other.pathCount > 0)
+        longest = std::max<int64_t> (longest, other.irLength);
     if (bgLevel >= 0)
         longest += levels[(size_t) bgLevel].plan.blockSize;
     return longest;

@@ -101,8 +101,9 @@ public:
     int crossfadeSamples() const noexcept { return preparedCrossfade; }
     int activeSlot() const noexcept { return active.load (std::memory_order_relaxed); }
 
-    // Samples after which silence in gives silence out: the longest staged IR plus the
-    // extra block the background level may hold back during a switch.
+    // Audio thread. Samples after which silence in gives silence out: the IR being heard
+    // (and the one being switched to) plus the block the background level may hold back
+    // during a switch.
     int64_t tailSamples() const noexcept;
 
 private:
