@@ -230,12 +230,8 @@ void PartitionedConvolver::reserveSpectra (PathRecord& record, int irLength)
 {
     for (int j = 0; j < numLevels; ++j)
     {
-        const auto& plan = levels[(size_t) j].plan;
-        int parts = 0;
-        if (irLength > plan.irOffset)
-            parts = std::min ((irLength - plan.irOffset + plan.blockSize - 1) / plan.blockSize, plan.partitions);
+        const size_t needed = (size_t) partitionsFor (j, irLength) * (size_t) levels[(size_t) j].plan.stride;
         auto& spectrum = record.spectra[(size_t) j];
-        const size_t needed = (size_t) parts * (size_t) plan.stride;
         if (spectrum.size() < needed)
             spectrum.resize (needed, 0.0f);
     }
@@ -243,6 +239,7 @@ void PartitionedConvolver::reserveSpectra (PathRecord& record, int irLength)
 
 void PartitionedConvolver::loadChannel (PathRecord& record, const float* samples, int irLength)
 {
+    reserveSpectra (record, irLength); // nothing to do when the holder reserved already
     for (int t = 0; t < headLength; ++t)
         record.headTapsReversed[(size_t) (headMask - t)] = t < irLength ? samples[t] : 0.0f;
 
@@ -250,20 +247,27 @@ void PartitionedConvolver::loadChannel (PathRecord& record, const float* samples
     {
         auto& level = levels[(size_t) j];
         const auto& plan = level.plan;
-        int parts = 0;
-        if (irLength > plan.irOffset)
-            parts = std::min ((irLength - plan.irOffset + plan.blockSize - 1) / plan.blockSize, plan.partitions);
-
+        const int parts = partitionsFor (j, irLength);
+        float* spectrum = record.spectra[(size_t) j].data();
         for (int p = 0; p < parts; ++p)
         {
             std::fill (stagingScratch.begin(), stagingScratch.begin() + plan.fftSize, 0.0f);
             const int start = plan.irOffset + p * plan.blockSize;
             const int count = std::min (plan.blockSize, irLength - start);
             std::copy (samples + start, samples + start + count, stagingScratch.begin());
-            level.stagingFft.forward (stagingScratch.data(), record.spectra[(size_t) j].data() + (size_t) p * (size_t) plan.stride);
+            level.stagingFft.forward (stagingScratch.data(), spectrum + (size_t) p * (size_t) plan.stride);
         }
         record.partitions[(size_t) j] = parts;
     }
+}
+
+int PartitionedConvolver::partitionsFor (int j, int irLength) const noexcept
+{
+    const auto& plan = levels[(size_t) j].plan;
+    if (irLength <= plan.irOffset)
+        return 0;
+    const int64_t needed = ((int64_t) irLength - plan.irOffset + plan.blockSize - 1) / plan.blockSize;
+    return (int) std::min<int64_t> (needed, plan.partitions);
 }
 
 void PartitionedConvolver::publishStaged (int pathCount, int irLength)

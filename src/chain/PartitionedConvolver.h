@@ -148,6 +148,7 @@ private:
     static constexpr int maxSpan = headLength;
 
     bool buildLevels (int irCapacity);
+    int partitionsFor (int level, int irLength) const noexcept;
     void clearSlot (Slot& slot);
 
     Slot& activeSlotRef() noexcept { return slots[(size_t) active.load (std::memory_order_relaxed)]; }
