@@ -5,8 +5,8 @@
 // measure must match the written length, and the written text must parse to the same
 // document and write again byte for byte.
 //
-// A libFuzzer build, from the repository root:
-//   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc -Itests/cabinet \
+// A libFuzzer build, from the repository root (one command):
+//   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -Isrc -Itests/cabinet
 //       src/cabinet/Toml*.cpp tests/cabinet/TomlFuzz.cpp tests/cabinet/TomlTestSupport.cpp -o toml_fuzzer
 #include "TomlTestSupport.h"
 
