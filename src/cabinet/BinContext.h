@@ -92,6 +92,11 @@ std::vector<std::complex<double>> coilSpectrum (const Cab& cab, size_t n);
 // Prepares everything the bins read; n is the transform length.
 BinContext prepareContext (const Cab& cab, size_t n);
 
+class ConePhases;
+
 // The capsule's pressure at bin k (1..n/2), also written into the context's spectrum.
 std::complex<double> evaluateBin (BinContext& context, size_t k);
+
+// The same with the cone phasors already moved to bin k (the render walks bins upwards).
+std::complex<double> evaluateBin (BinContext& context, const ConePhases& phases, size_t k);
 } // namespace cabir::synth

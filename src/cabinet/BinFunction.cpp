@@ -2,6 +2,7 @@
 // the prepared context and writes only its own element of the spectrum, so bins run on
 // several threads at once without locks.
 #include "cabinet/BinContext.h"
+#include "cabinet/ConePhases.h"
 #include "cabinet/ModelMath.h"
 
 #include <algorithm>
@@ -149,6 +150,30 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
     return u;
 }
 
+// Sum over modes of shape * response, with four running sums in a fixed order.
+Complex modeSum (const double* shape, const double* re, const double* im, size_t count)
+{
+    double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0, i0 = 0.0, i1 = 0.0, i2 = 0.0, i3 = 0.0;
+    size_t m = 0;
+    for (; m + 4 <= count; m += 4)
+    {
+        r0 += shape[m] * re[m];
+        i0 += shape[m] * im[m];
+        r1 += shape[m + 1] * re[m + 1];
+        i1 += shape[m + 1] * im[m + 1];
+        r2 += shape[m + 2] * re[m + 2];
+        i2 += shape[m + 2] * im[m + 2];
+        r3 += shape[m + 3] * re[m + 3];
+        i3 += shape[m + 3] * im[m + 3];
+    }
+    for (; m < count; ++m)
+    {
+        r0 += shape[m] * re[m];
+        i0 += shape[m] * im[m];
+    }
+    return { (r0 + r1) + (r2 + r3), (i0 + i1) + (i2 + i3) };
+}
+
 struct DriverTerms
 {
     Complex cone;      // the driver's cone sum C_i, with the dust cap
@@ -156,16 +181,22 @@ struct DriverTerms
     double ka = 0.0;   // the driver's effective ka
 };
 
-DriverTerms driverTerms (const BinContext& c, size_t i, const Bin& b, const Complex& eV, const Complex& bG,
-                         std::vector<Complex>& modeResponse)
+DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i, const Bin& b, const Complex& eV,
+                         const Complex& bG, std::vector<double>& modeResponse)
 {
     const Cab& cab = *c.cab;
     const auto& d = c.drivers[i];
     const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : std::vector<Mode>();
     const size_t modeCount = modes.size();
-    modeResponse.resize (modeCount);
+    modeResponse.resize (2 * modeCount);
+    double* modeRe = modeResponse.data();
+    double* modeIm = modeRe + modeCount;
     for (size_t m = 0; m < modeCount; ++m)
-        modeResponse[m] = resonance (b.f, modes[m].freqHz, modes[m].q, modes[m].residue);
+    {
+        const auto mm = resonance (b.f, modes[m].freqHz, modes[m].q, modes[m].residue);
+        modeRe[m] = mm.real();
+        modeIm[m] = mm.imag();
+    }
 
     double total = 0.0, sum = 0.0;
     for (const auto& p : d.points)
@@ -180,6 +211,9 @@ DriverTerms driverTerms (const BinContext& c, size_t i, const Bin& b, const Comp
     const size_t images = static_cast<size_t> (c.imageCount);
     const bool room = c.room.on;
 
+    const auto& arrivalPhase = phases.arrivals (i);
+    const auto& jitterPhase = phases.jitters (i);
+    const auto& depthPhase = phases.depths (i);
     DriverTerms terms;
     for (size_t p = 0; p < d.points.size(); ++p)
     {
@@ -188,14 +222,15 @@ DriverTerms driverTerms (const BinContext& c, size_t i, const Bin& b, const Comp
         const double coupled = 1.0 / (1.0 + x * x);
         Complex v = coupled;
         if (cab.coneDecoupleFloor > 0.0)
-            v += (1.0 - coupled) * cab.coneDecoupleFloor * floorLowpass * delayPhase (b.omega, d.jitterS[p]);
-        const double* shape = d.shapes.data() + p * modeCount;
-        for (size_t m = 0; m < modeCount; ++m)
-            v += shape[m] * modeResponse[m];
+            v += (1.0 - coupled) * cab.coneDecoupleFloor * floorLowpass * jitterPhase[p];
+        v += modeSum (d.shapes.data() + p * modeCount, modeRe, modeIm, modeCount);
         v *= cd;
-        terms.cone += v * pt.weight * arrive (cab, d.pointPaths, p * images, images, b);
+        Complex heardSum = 0.0;
+        for (size_t i = p * images; i < (p + 1) * images; ++i)
+            heardSum += d.pointPaths[i].scale * heardAt (cab, d.pointPaths[i].arrival, b.mic) * arrivalPhase[i];
+        terms.cone += v * pt.weight * heardSum;
         if (room)
-            terms.front += v * pt.weight * delayPhase (b.omega, pt.z / speedOfSound);
+            terms.front += v * pt.weight * depthPhase[p];
     }
     if (cab.capTop.gain > 0.0)
         terms.cone += bG * arrive (cab, d.capPaths, 0, d.capPaths.size(), b);
@@ -269,6 +304,13 @@ Complex hornTerm (const BinContext& c, const Bin& b)
 
 std::complex<double> evaluateBin (BinContext& c, size_t k)
 {
+    ConePhases phases (c);
+    phases.moveTo (k);
+    return evaluateBin (c, phases, k);
+}
+
+std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_t k)
+{
     const Cab& cab = *c.cab;
     Bin b;
     b.f = static_cast<double> (k) * cab.sampleRate / static_cast<double> (c.n);
@@ -297,10 +339,10 @@ std::complex<double> evaluateBin (BinContext& c, size_t k)
     Complex total = 0.0;
     Complex sumFront = 0.0;
     double lastKa = 0.0;
-    std::vector<Complex> modeResponse;
+    std::vector<double> modeResponse;
     for (size_t i = 0; i < c.drivers.size(); ++i)
     {
-        const auto terms = driverTerms (c, i, b, eV, bG, modeResponse);
+        const auto terms = driverTerms (c, phases, i, b, eV, bG, modeResponse);
         const double gain = i < cab.driverGains.size() ? cab.driverGains[i] : 1.0;
         const Complex drive = gain * w * u * eK * b.coil;
         total += terms.cone * drive;

@@ -2,6 +2,7 @@
 
 #include "cabinet/BinContext.h"
 #include "cabinet/ComplexFft.h"
+#include "cabinet/ConePhases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,38 +106,51 @@ std::string renderKey (const std::string& box, const Shot& shot, size_t n, doubl
     return key;
 }
 
-void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first, unsigned parts)
+void forEachRange (size_t n, const std::function<void (size_t, size_t)>& fn, size_t first, unsigned parts)
 {
     if (first >= n)
         return;
     parts = std::max (1u, parts);
     const size_t chunk = (n - first + parts - 1) / parts;
-    auto runRange = [&fn] (size_t from, size_t to)
-    {
-        for (size_t k = from; k < to; ++k)
-            fn (k);
-    };
-
     std::vector<std::future<void>> futures;
     for (unsigned p = 1; p < parts; ++p)
     {
         const size_t from = first + p * chunk;
         const size_t to = std::min (first + (p + 1) * chunk, n);
         if (from < to)
-            futures.push_back (std::async (std::launch::async, runRange, from, to));
+            futures.push_back (std::async (std::launch::async, fn, from, to));
     }
-    runRange (first, std::min (first + chunk, n));
+    fn (first, std::min (first + chunk, n));
     for (auto& future : futures)
         future.get();
 }
 
-void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first)
+void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first, unsigned parts)
+{
+    forEachRange (n, [&fn] (size_t from, size_t to)
+    {
+        for (size_t k = from; k < to; ++k)
+            fn (k);
+    }, first, parts);
+}
+
+unsigned binParts()
 {
     const unsigned reported = std::thread::hardware_concurrency();
-    forEachBin (n, fn, first, reported == 0 ? 1u : std::min (reported, 4u));
+    return reported == 0 ? 1u : std::min (reported, 4u);
+}
+
+void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first)
+{
+    forEachBin (n, fn, first, binParts());
 }
 
 std::vector<double> render (const Cab& cab, size_t n)
+{
+    return renderWith (cab, n, binParts());
+}
+
+std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
 {
     if (cab.driverXy.empty() || ! isPowerOfTwo (n))
         return std::vector<double> (n, 0.0);
@@ -147,7 +161,15 @@ std::vector<double> render (const Cab& cab, size_t n)
             n *= 2;
 
     auto context = prepareContext (cab, n);
-    forEachBin (n / 2 + 1, [&context] (size_t k) { evaluateBin (context, k); }, 1);
+    forEachRange (n / 2 + 1, [&context] (size_t from, size_t to)
+    {
+        ConePhases phases (context);
+        for (size_t k = from; k < to; ++k)
+        {
+            phases.moveTo (k);
+            evaluateBin (context, phases, k);
+        }
+    }, 1, parts);
 
     auto& x = context.spectrum;
     for (size_t k = 1; k < n / 2; ++k)

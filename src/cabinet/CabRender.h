@@ -21,10 +21,19 @@ std::string renderKey (const std::string& box, const Shot& shot, size_t n, doubl
 // n (a power of two) is the transform length. A cabinet without drivers gives n zeros.
 std::vector<double> render (const Cab& cab, size_t n);
 
+// The same on a given number of threads; the result does not depend on it.
+std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts);
+
 // Runs fn (k) for every k in [first, n) on up to four threads (the caller and std::async
 // threads) and returns when all have run; an exception of fn reaches the caller.
 void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first);
 
 // The same with a given number of parts (at least 1).
 void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first, unsigned parts);
+
+// The ranges forEachBin runs: fn (from, to) once per part.
+void forEachRange (size_t n, const std::function<void (size_t, size_t)>& fn, size_t first, unsigned parts);
+
+// The number of parts forEachBin uses: the processor threads, at most 4, at least 1.
+unsigned binParts();
 } // namespace cabir::synth

@@ -49,16 +49,6 @@ MicBin micBinAt (const Cab& cab, double f)
     return bin;
 }
 
-std::complex<double> heardAt (const Cab& cab, const Arrival& arrival, const MicBin& bin)
-{
-    const auto p = bin.proximity / (arrival.r + 0.02);
-    if (cab.figure8)
-        return (1.0 + p) * arrival.cosine;
-    const double exponent = bin.lossPerStep * arrival.lossSteps;
-    const double loss = exponent == 0.0 ? 1.0 : std::exp (exponent);
-    return (0.5 + 0.5 * arrival.cosine * (1.0 + p)) * loss;
-}
-
 std::complex<double> heard (const Cab& cab, const MicPose& pose, double dx, double dy, double dz, double f)
 {
     return heardAt (cab, arrivalOf (pose, dx, dy, dz), micBinAt (cab, f));

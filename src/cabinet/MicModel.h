@@ -2,6 +2,7 @@
 
 #include "cabinet/Cab.h"
 
+#include <cmath>
 #include <complex>
 
 namespace cabir::synth
@@ -35,8 +36,17 @@ Arrival arrivalOf (const MicPose& pose, double dx, double dy, double dz);
 
 MicBin micBinAt (const Cab& cab, double f);
 
-// The capsule's response to sound arriving along the path at the bin's frequency.
-std::complex<double> heardAt (const Cab& cab, const Arrival& arrival, const MicBin& bin);
+// The capsule's response to sound arriving along the path at the bin's frequency
+// (inline: the renderer calls it for every cone point of every bin).
+inline std::complex<double> heardAt (const Cab& cab, const Arrival& arrival, const MicBin& bin)
+{
+    const auto p = bin.proximity / (arrival.r + 0.02);
+    if (cab.figure8)
+        return (1.0 + p) * arrival.cosine;
+    const double exponent = bin.lossPerStep * arrival.lossSteps;
+    const double loss = exponent == 0.0 ? 1.0 : std::exp (exponent);
+    return (0.5 + 0.5 * arrival.cosine * (1.0 + p)) * loss;
+}
 
 // The capsule's response to a source at offset (dx, dy, dz) at frequency f.
 std::complex<double> heard (const Cab& cab, const MicPose& pose, double dx, double dy, double dz, double f);

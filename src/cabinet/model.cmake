@@ -11,6 +11,7 @@ list(APPEND CABINET_DSP_SOURCES
     CabRequest.cpp
     Catalog.cpp
     ComplexFft.cpp
+    ConePhases.cpp
     DescriptionTable.cpp
     GuitarCatalog.cpp
     IrBuilder.cpp

@@ -1,0 +1,1 @@
+tw_add_bench(cabinet_render_bench SOURCES RenderBench.cpp LIBS tw_cabinet_dsp)
