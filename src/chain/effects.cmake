@@ -12,4 +12,5 @@ list(APPEND CHAIN_DSP_SOURCES
     Phaser.cpp
     Chorus.cpp
     ChorusTrace.cpp
+    Octaver.cpp
 )

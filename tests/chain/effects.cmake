@@ -6,4 +6,5 @@ tw_add_gtest(chain_effects_tests
         DriveTest.cpp
         PhaserTest.cpp
         ChorusTest.cpp
+        OctaverTest.cpp
     LIBS tw_chain_dsp)
