@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 
 using tonewell::dsp::PartitionedConvolver;
@@ -456,4 +458,54 @@ TEST (PartitionedConvolver, TailCoversTheIrAndTheBackgroundBlock)
     ASSERT_TRUE (conv.prepare (4800, 2400, 2));
     stageAndSettle (conv, { decayingNoise (4000, 1) });
     EXPECT_EQ (conv.tailSamples(), 4000);
+}
+
+// Staging from another thread while the audio thread runs: every hand-over goes through
+// `switchState` alone, and the last IR staged is the one heard at the end.
+TEST (PartitionedConvolver, StagingFromAnotherThreadWhileAudioRuns)
+{
+    const std::vector<Signal> irs { decayingNoise (150000, 61), decayingNoise (3000, 62), decayingNoise (70000, 63) };
+    PartitionedConvolver conv;
+    ASSERT_TRUE (conv.prepare (240000, 480, 2));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        Signal left = noise (256, 1), right = noise (256, 2);
+        float* io[] { left.data(), right.data() };
+        while (! stop.load())
+        {
+            conv.process (io, io, 256);
+            for (size_t i = 0; i < left.size(); ++i)
+                left[i] = right[i] = (float) (i % 7) * 0.1f - 0.3f;
+            blocks.fetch_add (1);
+        }
+    });
+
+    int staged = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        while (! stage (conv, { irs[(size_t) round % irs.size()] }))
+            std::this_thread::yield();
+        ++staged;
+        const int seen = blocks.load();
+        while (blocks.load() < seen + 3)
+            std::this_thread::yield();
+    }
+    while (conv.switchState.load() != PartitionedConvolver::switchIdle)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ (staged, 12);
+
+    // The last IR staged (round 11) is the one heard.
+    const Signal& last = irs[11 % irs.size()];
+    run (conv, { Signal (160000, 0.0f), Signal (160000, 0.0f) }, { 4096 });
+    Signal impulse (160000, 0.0f);
+    impulse[0] = 1.0f;
+    const auto out = run (conv, { impulse, impulse }, { 512 });
+    Signal expected (160000, 0.0f);
+    std::copy (last.begin(), last.end(), expected.begin());
+    EXPECT_LT (relativeError (out[0], expected), 1e-5f);
+    EXPECT_LT (relativeError (out[1], expected), 1e-5f);
 }
