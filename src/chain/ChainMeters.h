@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace tonewell
 {
@@ -24,6 +26,22 @@ struct ChainMeters
     std::atomic<bool> limiterActive { false };
     std::atomic<float> outputLevelDb { -90.0f };
     std::atomic<bool> outputClip { false };
+
+    // The peak magnitude over n samples of the given channels.
+    static float peak (const float* const* channels, int channelCount, int n) noexcept
+    {
+        float p = 0.0f;
+        for (int ch = 0; ch < channelCount; ++ch)
+            for (int i = 0; i < n; ++i)
+                p = std::max (p, std::fabs (channels[ch][i]));
+        return p;
+    }
+
+    // 20 log10 of a peak, floored at -90 dB.
+    static float levelDb (float peak) noexcept
+    {
+        return peak > 0.0f ? std::max (20.0f * std::log10 (peak), -90.0f) : -90.0f;
+    }
 
     // Raises a running maximum; never lowers it.
     static void raise (std::atomic<float>& peak, float value) noexcept

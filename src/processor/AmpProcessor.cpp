@@ -114,6 +114,7 @@ std::atomic<float>* AmpProcessor::raw (const char* id) const
 void AmpProcessor::cacheParameterPointers()
 {
     stereoMode = raw ("stereo_mode");
+    inTrim = raw ("in_trim");
 
     const auto& table = stationTable();
     for (size_t i = 0; i < table.size(); ++i)

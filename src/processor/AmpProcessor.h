@@ -2,6 +2,10 @@
 
 #include "chain/ChainMeters.h"
 #include "chain/DspReport.h"
+#include "chain/DryRing.h"
+#include "chain/InputMix.h"
+#include "chain/InputTrim.h"
+#include "chain/LitWatch.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
 #include "processor/Product.h"
@@ -89,6 +93,9 @@ public:
 
     ChainMeters meters;
 
+    // The cached "view_lit_by_guitar" preference; the watch runs only while it is set.
+    const bool* litPreference = nullptr;
+
     // Which input channels make the instrument signal: 0 left, 1 right, 2 both. Written by
     // the input picker and the state restore, read by the audio thread.
     std::atomic<int> inputChoice { 0 };
@@ -109,6 +116,9 @@ private:
     void recordMidi (const juce::MidiBuffer& midi) noexcept;
     void runSanitizer() noexcept;
     void zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept;
+    void runInputStage (juce::AudioBuffer<float>& buffer) noexcept;
+    void measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept;
+    float inputTrimTarget() const noexcept;
     ChannelWidths widthsFor (int channels) const noexcept;
     void publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept;
 
@@ -137,11 +147,16 @@ private:
 
     // Parameter pointers, resolved once at construction; null where the product lacks one.
     std::atomic<float>* stereoMode = nullptr;
+    std::atomic<float>* inTrim = nullptr;
     std::array<std::atomic<float>*, stationCount> stationOn {};
     std::array<std::atomic<float>*, stationCount> stationPresent {};
 
     // Chain frame.
     std::array<StationMix, stationCount> stationMixes;
+    dsp::InputMix inputMix;
+    dsp::DryRing dryRing;
+    dsp::InputTrim inputTrim;
+    dsp::LitWatch litWatch;
     DspReport dspReport;
 
     juce::AudioParameterBool* bypassParameter = nullptr;

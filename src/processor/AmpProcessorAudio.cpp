@@ -28,6 +28,11 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     workingChannels = juce::jmax (hostChannels, 2);
     bassWidth = product.bass() ? (hostChannels >= 2 ? 2 : 1) : 0;
 
+    inputMix.prepare (sampleRate, inputChoice.load (std::memory_order_relaxed));
+    dryRing.prepare (sampleRate, blockSize);
+    inputTrim.snapTo (inputTrimTarget());
+    litWatch.prepare (workingRate);
+
     // Station fades start settled on each station's activity.
     for (int i = 0; i < stationCount; ++i)
     {
@@ -109,6 +114,57 @@ ChannelWidths AmpProcessor::widthsFor (int channels) const noexcept
     return channelWidths (channels, product.bass(), bassWidth, mode);
 }
 
+float AmpProcessor::inputTrimTarget() const noexcept
+{
+    if (! stationIsActive (Station::in))
+        return 1.0f;
+    return inTrim != nullptr ? dsp::InputTrim::gainFor (inTrim->load (std::memory_order_relaxed)) : 1.0f;
+}
+
+void AmpProcessor::runInputStage (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int c = buffer.getNumChannels();
+    float* const* channels = buffer.getArrayOfWritePointers();
+
+    // A stereo guitar input keeps both channels; otherwise the choice picks the signal.
+    const bool stereoGuitar = ! product.bass() && stereoMode != nullptr
+                              && nearestInt (stereoMode->load (std::memory_order_relaxed)) == 1;
+    const int choice = inputChoice.load (std::memory_order_relaxed);
+    if (c >= 2 && getTotalNumInputChannels() >= 2 && ! stereoGuitar)
+    {
+        if (inputMix.mix (channels[0], channels[1], n, choice))
+            buffer.setNotClear();
+    }
+    else
+    {
+        inputMix.snapTo (choice);
+    }
+
+    const int dryChannels = juce::jmin (getTotalNumInputChannels(), c) >= 2 ? 2 : 1;
+    if (c > 0)
+        dryRing.process (channels, juce::jmin (dryChannels, c), n, getLatencySamples());
+
+    inputTrim.process (channels, c, n, inputTrimTarget(), buffer.hasBeenCleared());
+}
+
+void AmpProcessor::measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const float peak = ChainMeters::peak (buffer.getArrayOfReadPointers(), widths.front, n);
+    meters.inputLevelDb.exchange (ChainMeters::levelDb (peak));
+
+    if (litPreference != nullptr && *litPreference)
+    {
+        const float ratio = buffer.getNumChannels() > 0 ? litWatch.process (buffer.getReadPointer (0), n) : 1.0f;
+        ChainMeters::raise (meters.litPeak, peak);
+        ChainMeters::raise (meters.litRatio, ratio);
+    }
+
+    if (peak > 1.0f)
+        meters.inputClip.exchange (true);
+}
+
 void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -122,12 +178,17 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     const int c = buffer.getNumChannels();
 
     zeroOutputOnlyChannels (buffer);
+    runInputStage (buffer);
 
     // From here on every stage treats the channels as holding samples.
-    if (c > 0)
-        buffer.setNotClear();
+    buffer.setNotClear();
 
     const auto widths = widthsFor (c);
+
+    {
+        auto slot = timer.time (DspReport::gate);
+        measureInput (buffer, widths);
+    }
 
     // Front stages (gate to amp EQ) run on channels 0..front-1; their outputs then
     // spread from channel 0 to the back width, and after the limiter to every channel.

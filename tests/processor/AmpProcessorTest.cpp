@@ -334,3 +334,36 @@ TEST (AmpProcessor, LoadReportFillsWhileAudioRuns)
     EXPECT_GT (p->getDspReport().mean[tw::DspReport::total].load(), 0.0f);
     EXPECT_GT (p->getHostLoad(), 0.0f);
 }
+
+TEST (AmpProcessor, InputMeterAndClipLamp)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    setPlain (*p, "stereo_mode", 1.0f);
+    p->prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p->meters.inputLevelDb.load(), -90.0f);
+
+    juce::AudioBuffer<float> b (2, 256);
+    b.clear();
+    b.setSample (1, 100, -0.5f);
+    juce::MidiBuffer midi;
+    p->processBlock (b, midi);
+    EXPECT_NEAR (p->meters.inputLevelDb.load(), -6.0206f, 1e-3f);
+    EXPECT_FALSE (p->meters.inputClip.load());
+
+    b.setSample (0, 3, 1.5f);
+    p->processBlock (b, midi);
+    EXPECT_TRUE (p->meters.inputClip.load());
+}
+
+TEST (AmpProcessor, InputTrimScalesTheSignal)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    setPlain (*p, "stereo_mode", 1.0f);
+    setPlain (*p, "in_trim", -100.0f);
+    p->prepareToPlay (48000.0, 128);
+
+    auto b = noise (2, 128, 9);
+    juce::MidiBuffer midi;
+    p->processBlock (b, midi);
+    EXPECT_EQ (b.getMagnitude (0, 128), 0.0f);
+}
