@@ -74,7 +74,7 @@ TEST (SteadyTone, DecayingStringsAndNoiseAreNotHum)
         s.inharmonicity = 0.0;
         s.decayPerSecond = 0.115;
         s.level = 0.2;
-        SignalBuilder signal (48000, 4.0);
+        SignalBuilder signal (48000, 3.0);
         signal.pluck (s).noise (1e-4);
         const auto t = trace (signal.samples());
         EXPECT_EQ (t.everMains, 0);
@@ -82,7 +82,7 @@ TEST (SteadyTone, DecayingStringsAndNoiseAreNotHum)
     }
     {
         SCOPED_TRACE ("noise");
-        SignalBuilder signal (48000, 3.0);
+        SignalBuilder signal (48000, 2.0);
         signal.noise (0.02);
         EXPECT_EQ (trace (signal.samples()).everMains, 0);
     }

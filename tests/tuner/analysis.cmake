@@ -7,6 +7,10 @@ tw_add_gtest(tuner_analysis_tests
         ${CMAKE_CURRENT_LIST_DIR}/PolyphonicTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/NeedleTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SteadyToneTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/StrobeTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HumEstimateTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ClusterFitTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TunerTickTest.cpp
     LIBS tw_tuner_dsp
     TIMEOUT 120)
 target_include_directories(tuner_analysis_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
