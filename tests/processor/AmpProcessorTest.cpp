@@ -359,11 +359,19 @@ TEST (AmpProcessor, InputTrimScalesTheSignal)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
-    setPlain (*p, "in_trim", -100.0f);
     p->prepareToPlay (48000.0, 128);
+    setPlain (*p, "in_trim", -24.0f);
 
-    auto b = noise (2, 128, 9);
+    // The first piece ramps to the new trim; from then on it holds.
     juce::MidiBuffer midi;
-    p->processBlock (b, midi);
-    EXPECT_EQ (b.getMagnitude (0, 128), 0.0f);
+    auto first = noise (2, 128, 9);
+    const auto input = first;
+    p->processBlock (first, midi);
+    EXPECT_FLOAT_EQ (first.getSample (0, 0), input.getSample (0, 0));
+
+    auto second = input;
+    p->processBlock (second, midi);
+    const float g = std::pow (10.0f, -24.0f / 20.0f);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_NEAR (second.getSample (1, i), input.getSample (1, i) * g, 1e-6f);
 }
