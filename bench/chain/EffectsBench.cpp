@@ -1,7 +1,10 @@
 // Cost of the effect blocks per 512-sample block at 48 kHz, on a guitar-like signal.
+#include "chain/Chorus.h"
 #include "chain/Compressor.h"
 #include "chain/Delay.h"
 #include "chain/Drive.h"
+#include "chain/EnvelopeFilter.h"
+#include "chain/Octaver.h"
 #include "chain/Phaser.h"
 #include "chain/Reverb.h"
 
@@ -115,4 +118,60 @@ void reverb (benchmark::State& state)
 }
 BENCHMARK (reverb)->DenseRange (0, 5)->ArgName ("type");
 } // namespace
+void chorus (benchmark::State& state)
+{
+    tonewell::dsp::Chorus c;
+    c.applySettings (tonewell::dsp::Chorus::Settings { 3.0f, 1.0f, 0.8f, 300.0f, 8.0f });
+    c.prepare (rate, block, 2);
+    const auto source = testSignal (2);
+    auto x = source;
+    float* channels[] = { x.data(), x.data() + block };
+    for (auto _ : state)
+    {
+        std::copy (source.begin(), source.end(), x.begin());
+        c.process (channels, 2, block);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (chorus);
+
+void octaver (benchmark::State& state)
+{
+    tonewell::dsp::Octaver o;
+    o.setParameters (tonewell::dsp::Octaver::settingsFor (1.0f, 400.0f, -50.0f));
+    o.prepare (rate, block);
+    std::vector<float> source (block);
+    for (int i = 0; i < block; ++i)
+        source[static_cast<size_t> (i)] = 0.4f * std::sin (2.0f * 3.14159265f * 110.0f * static_cast<float> (i) / 48000.0f);
+    auto x = source;
+    for (auto _ : state)
+    {
+        x = source;
+        float* channels[] = { x.data() };
+        o.process (channels, 1, block);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (octaver);
+
+void envelopeFilter (benchmark::State& state)
+{
+    tonewell::dsp::EnvelopeFilter f;
+    f.applySettings (tonewell::dsp::EnvelopeFilter::settingsFor ({}, 0.6f, 120.0f, 1.0f, 0.0f,
+                                                                 static_cast<float> (state.range (0)), 6.0f, 1.0f, 150.0f));
+    f.prepare (rate, block);
+    const auto source = testSignal (1);
+    auto x = source;
+    for (auto _ : state)
+    {
+        x = source;
+        float* channels[] = { x.data() };
+        benchmark::DoNotOptimize (f.process (channels, 1, block, nullptr, false, 0.0));
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK (envelopeFilter)->Arg (0)->Arg (1)->ArgName ("bandPass");
+
 BENCHMARK_MAIN();

@@ -13,4 +13,5 @@ list(APPEND CHAIN_DSP_SOURCES
     Chorus.cpp
     ChorusTrace.cpp
     Octaver.cpp
+    EnvelopeFilter.cpp
 )

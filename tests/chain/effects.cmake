@@ -7,4 +7,5 @@ tw_add_gtest(chain_effects_tests
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp
+        EnvelopeFilterTest.cpp
     LIBS tw_chain_dsp)
