@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TunerSignals.h"
 
 #include "tuner/Analyzer.h"
@@ -196,4 +197,38 @@ TEST (TunerTick, AutoModeShowsStringsOnlyForChords)
     EXPECT_EQ (chord.tick.autoLatched, 1);
     EXPECT_EQ (chord.tick.autoOnset, chord.analyser->reading.onsetCount);
     EXPECT_EQ (chord.tick.polyView, 1);
+}
+
+// After the first tick has set everything up, no mode allocates: not the needle, the
+// strobe, the analyser, nor the audio thread's ring writer.
+TEST (TunerTick, TicksAllocateNothingAfterSetUp)
+{
+    if (! test::AllocationCounter::isActive())
+        GTEST_SKIP() << "allocation counting is off in this build";
+
+    const auto signal = strummed (2.0);
+    for (int display : { TunerTick::needle, TunerTick::strobe, TunerTick::automatic })
+    {
+        SCOPED_TRACE (display);
+        TunerParts p;
+        p.in.display = display;
+        p.tick.run (p.in); // sets up the needle, strobe and analyser
+        size_t allocations = 0;
+        test::playInto (*p.ring, signal, 48000.0, [&] (size_t at) {
+            p.in.nowMs = (uint32_t) (at / 48);
+            test::AllocationCounter counter;
+            p.tick.run (p.in);
+            allocations += counter.allocations();
+        });
+        EXPECT_EQ (allocations, 0u);
+        if (display == TunerTick::automatic)
+        {
+            EXPECT_GT (p.analyser->reading.windowMs, 0.0f); // the analysis did run
+        }
+    }
+
+    auto ring = std::make_unique<TunerRing>();
+    test::AllocationCounter counter;
+    ring->write (signal.data(), 4096);
+    EXPECT_EQ (counter.allocations(), 0u);
 }

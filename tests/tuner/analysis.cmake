@@ -11,6 +11,7 @@ tw_add_gtest(tuner_analysis_tests
         ${CMAKE_CURRENT_LIST_DIR}/HumEstimateTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ClusterFitTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TunerTickTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AnalysisStepsTest.cpp
     LIBS tw_tuner_dsp
     TIMEOUT 120)
 target_include_directories(tuner_analysis_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
