@@ -162,7 +162,8 @@ void Reverb::updateDecay() noexcept
 {
     const double room = std::clamp (0.25 * cmath::log2 (decayAmount) + baseRoom (voicing), 0.05, 0.98);
     const double fb = 0.28 * room + 0.7;
-    tail = static_cast<float> ((cmath::log2 (0.001) / cmath::log2 (fb) + 1.0) * 1640.0 / 44100.0 + predelay / 1000.0);
+    tail.store (static_cast<float> ((cmath::log2 (0.001) / cmath::log2 (fb) + 1.0) * 1640.0 / 44100.0 + predelay / 1000.0),
+                std::memory_order_relaxed);
 }
 
 void Reverb::setVoice (const Voice& v) noexcept

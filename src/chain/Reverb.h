@@ -4,6 +4,7 @@
 #include "chain/StationMix.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace tonewell::dsp
@@ -72,7 +73,8 @@ public:
     float decay() const noexcept { return decayAmount; }
     float predelayMs() const noexcept { return predelay; }
     float lowCutHz() const noexcept { return lowCut; }
-    float tailSeconds() const noexcept { return tail; }
+    // Estimated tail length; readable from any thread.
+    float tailSeconds() const noexcept { return tail.load (std::memory_order_relaxed); }
     float feedbackTarget() const noexcept { return feedback.target; }
     float dampingTarget() const noexcept { return damping.target; }
     float wetGainTarget (int which) const noexcept { return which == 0 ? wet1.target : wet2.target; }
@@ -127,7 +129,7 @@ private:
     float decayAmount = 1.0f;
     float predelay = 0.0f;
     float lowCut = 120.0f;
-    float tail = 0.0f;
+    std::atomic<float> tail { 0.0f };
 
     // Tank
     std::array<Tank, maxChannels> tanks;

@@ -123,6 +123,31 @@ TEST (Compressor, AmountZeroLeavesTheSignalUntouched)
     EXPECT_EQ (c.gainReductionDb, 0.0f);
 }
 
+TEST (Compressor, TheStationRampFadesTheCompressionInAndOut)
+{
+    auto c = prepared();
+    c.presetAmount (1.0);
+    CompSettings s;
+    s.threshold = -40.0;
+    auto warm = sig::sine (500.0, 0.8, rate, 9600);
+    run (c, warm, s);
+
+    // Station off and faded: the block passes untouched and the meter reads 0.
+    auto x = sig::sine (500.0, 0.8, rate, block);
+    const auto dry = x;
+    c.process (x.data(), block, Compressor::OnRamp { 0.0f, 0.0f, 0, false }, 1, 1, 1.0, -40.0, 4.0, Compressor::smooth);
+    EXPECT_EQ (x, dry);
+    EXPECT_EQ (c.gainReductionDb, 0.0f);
+
+    // Fading in over 200 samples: the first sample is dry, the difference grows after.
+    auto y = sig::sine (500.0, 0.8, rate, block);
+    const auto dryY = y;
+    c.process (y.data(), block, Compressor::OnRamp { 0.0f, 1.0f, 200, true }, 1, 1, 1.0, -40.0, 4.0, Compressor::smooth);
+    EXPECT_EQ (y[0], dryY[0]);
+    EXPECT_LT (c.gainReductionDb, -10.0f);
+    EXPECT_LT (sig::rms (y, 200, block), 0.7 * sig::rms (dryY, 200, block));
+}
+
 namespace
 {
 // Steady state of the feedback detector: u = (ratio - 1) * knee(over - u), solved by bisection.
