@@ -86,6 +86,33 @@ struct LstmRun
     int frames = 0;
 };
 
+// One plain WaveNet layer (bottleneck = channels, no FiLM, no head1x1, ungated or gated)
+// run frame by frame in registers: conv + mixin, activation, skip sum, residual.
+struct LayerRun
+{
+    int channels = 1;              // C ≤ kFusedLayerChannels
+    int frames = 0;
+    const float* input = nullptr;  // the layer input history at the current frame, stride Cp
+    int inputStride = 0;
+    const float* convWeights = nullptr; // [tap][C][rows]
+    const float* convBias = nullptr;
+    int kernel = 1;
+    int dilation = 1;
+    const float* mixinWeights = nullptr; // [conditionSize][rows]
+    const float* condition = nullptr;
+    int conditionStride = 0;
+    int conditionSize = 1;
+    bool gated = false;            // rows = 2·Cp: primary then gate
+    ActivationParams activation;
+    ActivationParams gate;
+    const float* layer1x1Weights = nullptr; // null: no layer1x1 (output = input)
+    const float* layer1x1Bias = nullptr;
+    float* headSum = nullptr;      // += activation, stride Cp
+    float* output = nullptr;       // stride Cp
+};
+
+constexpr int kFusedLayerChannels = 16;
+
 struct Table
 {
     void (*accumulate)(const Accumulate& job);
@@ -106,6 +133,7 @@ struct Table
     // y[t] = bias + Σ_k taps[k]·x[t − k]; x[t] for t < 0 lies before the pointer.
     void (*fir)(const float* taps, int tapCount, float bias, const float* x, float* y, int frames);
     void (*lstm)(const LstmRun& run);
+    void (*layer)(const LayerRun& run);
 };
 
 // The kernel set in use: AVX2/FMA when the processor has it, else baseline.

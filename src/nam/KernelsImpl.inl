@@ -349,7 +349,126 @@ static void lstmImpl(const LstmRun& run)
     }
 }
 
-static const Table kTable = { accumulateImpl, activateImpl, multiplyImpl, addImpl,    scaleImpl,
-                              blendImpl,      filmImpl,     firImpl,      lstmImpl };
+template <int C, ActivationKind A, bool Gated>
+static void layerAs (const LayerRun& run)
+{
+    constexpr int R = (C + 7) / 8;
+    constexpr int S = 8 * R;            // padded channels: the frame stride
+    constexpr int Z = Gated ? 2 * R : R; // conv row vectors
+    // Identity stands for "any other kind", looked up per vector.
+    const ActivationParams act = A == ActivationKind::Identity
+                                     ? run.activation
+                                     : ActivationParams { A, run.activation.slope, run.activation.low,
+                                                          run.activation.high, run.activation.lowSlope,
+                                                          run.activation.highSlope, run.activation.rowSlopes };
+    V8 bias[Z];
+    for (int r = 0; r < Z; ++r)
+        bias[r] = load (run.convBias + 8 * r);
+    V8 bias1[R];
+    for (int r = 0; r < R; ++r)
+        bias1[r] = run.layer1x1Weights != nullptr ? load (run.layer1x1Bias + 8 * r) : splat (0.0f);
+    const int tapStride = run.dilation * S;
+    const float* w0 = run.convWeights;
+    for (int t = 0; t < run.frames; ++t)
+    {
+        const float* x = run.input + t * S;
+        V8 acc[Z];
+        for (int r = 0; r < Z; ++r)
+            acc[r] = bias[r];
+        const float* xk = x - (run.kernel - 1) * tapStride;
+        const float* w = w0;
+        for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * 8 * Z)
+            for (int c = 0; c < C; ++c)
+            {
+                const V8 b = splat (xk[c]);
+                for (int r = 0; r < Z; ++r)
+                    acc[r] += load (w + (c * Z + r) * 8) * b;
+            }
+        const float* cond = run.condition + t * run.conditionStride;
+        for (int c = 0; c < run.conditionSize; ++c)
+        {
+            const V8 b = splat (cond[c]);
+            for (int r = 0; r < Z; ++r)
+                acc[r] += load (run.mixinWeights + (c * Z + r) * 8) * b;
+        }
+        alignas (32) float a[S];
+        for (int r = 0; r < R; ++r)
+        {
+            V8 v = activateOne (act, acc[r], 8 * r);
+            if (Gated)
+                v *= activateOne (run.gate, acc[R + r], 8 * r);
+            store (a + 8 * r, v);
+            float* h = run.headSum + t * S + 8 * r;
+            store (h, load (h) + v);
+        }
+        float* out = run.output + t * S;
+        if (run.layer1x1Weights == nullptr)
+        {
+            for (int r = 0; r < R; ++r)
+                store (out + 8 * r, load (x + 8 * r));
+            continue;
+        }
+        V8 res[R];
+        for (int r = 0; r < R; ++r)
+            res[r] = bias1[r] + load (x + 8 * r);
+        for (int c = 0; c < C; ++c)
+        {
+            const V8 b = splat (a[c]);
+            for (int r = 0; r < R; ++r)
+                res[r] += load (run.layer1x1Weights + (c * R + r) * 8) * b;
+        }
+        for (int r = 0; r < R; ++r)
+            store (out + 8 * r, res[r]);
+    }
+}
+
+template <int C, bool Gated>
+static void layerForActivation (const LayerRun& run)
+{
+    switch (run.activation.kind)
+    {
+        case ActivationKind::Tanh: layerAs<C, ActivationKind::Tanh, Gated> (run); return;
+        case ActivationKind::ReLU: layerAs<C, ActivationKind::ReLU, Gated> (run); return;
+        case ActivationKind::LeakyReLU: layerAs<C, ActivationKind::LeakyReLU, Gated> (run); return;
+        case ActivationKind::Hardtanh: layerAs<C, ActivationKind::Hardtanh, Gated> (run); return;
+        default: layerAs<C, ActivationKind::Identity, Gated> (run); return;
+    }
+}
+
+template <int C>
+static void layerForChannels (const LayerRun& run)
+{
+    if (run.gated)
+        layerForActivation<C, true> (run);
+    else
+        layerForActivation<C, false> (run);
+}
+
+static void layerImpl (const LayerRun& run)
+{
+    switch (run.channels)
+    {
+        case 1: layerForChannels<1> (run); return;
+        case 2: layerForChannels<2> (run); return;
+        case 3: layerForChannels<3> (run); return;
+        case 4: layerForChannels<4> (run); return;
+        case 5: layerForChannels<5> (run); return;
+        case 6: layerForChannels<6> (run); return;
+        case 7: layerForChannels<7> (run); return;
+        case 8: layerForChannels<8> (run); return;
+        case 9: layerForChannels<9> (run); return;
+        case 10: layerForChannels<10> (run); return;
+        case 11: layerForChannels<11> (run); return;
+        case 12: layerForChannels<12> (run); return;
+        case 13: layerForChannels<13> (run); return;
+        case 14: layerForChannels<14> (run); return;
+        case 15: layerForChannels<15> (run); return;
+        case 16: layerForChannels<16> (run); return;
+        default: return;
+    }
+}
+
+static const Table kTable = { accumulateImpl, activateImpl, multiplyImpl, addImpl,  scaleImpl,
+                              blendImpl,      filmImpl,     firImpl,      lstmImpl, layerImpl };
 
 #undef NAM_INLINE

@@ -175,6 +175,11 @@ void WaveNet::buildArray (LayerArray& a, WeightReader& reader)
                 default: break;
             }
         }
+        bool anyFilm = false;
+        for (const Film& film : layer.films)
+            anyFilm = anyFilm || film.active;
+        layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && ! s.head1x1Active
+                      && s.bottleneck == s.channels && s.channels <= kernels::kFusedLayerChannels;
     }
     reader.convolution (a.headWeights, s.headSize, s.headInput(), s.headKernel, 1, a.headSizePadded);
     if (s.headBias)
@@ -246,8 +251,39 @@ void WaveNet::runFilm (const Film& film, const float* in, int inStride, float* o
     k->film (out, outStride, in, inStride, filmScratch.data(), stride, film.shiftOffset, film.rowsPadded / 8, frames);
 }
 
+void WaveNet::runFusedLayer (const LayerArray& a, Layer& layer, int frames, float* headSum, float* target) noexcept
+{
+    kernels::LayerRun run;
+    run.channels = a.spec.channels;
+    run.frames = frames;
+    run.input = layer.convInput.current();
+    run.inputStride = a.channelsPadded;
+    run.convWeights = layer.convWeights.data();
+    run.convBias = layer.convBias.data();
+    run.kernel = layer.kernel;
+    run.dilation = layer.dilation;
+    run.mixinWeights = layer.mixinWeights.data();
+    run.condition = cond;
+    run.conditionStride = condStride;
+    run.conditionSize = conditionSize;
+    run.gated = layer.gating == GatingMode::Gated;
+    run.activation = layer.activation.runtime();
+    run.gate = layer.gate.runtime();
+    run.layer1x1Weights = a.spec.layer1x1Active ? layer.layer1x1Weights.data() : nullptr;
+    run.layer1x1Bias = layer.layer1x1Bias.data();
+    run.headSum = headSum;
+    run.output = target;
+    k->layer (run);
+    layer.convInput.endBlock (frames);
+}
+
 void WaveNet::runLayer (const LayerArray& a, Layer& layer, int frames, float* headSum, float* target) noexcept
 {
+    if (layer.fused)
+    {
+        runFusedLayer (a, layer, frames, headSum, target);
+        return;
+    }
     const LayerArraySpec& s = a.spec;
     const int cp = a.channelsPadded;
     const int bp = a.bottleneckPadded;

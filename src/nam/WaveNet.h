@@ -56,6 +56,7 @@ private:
         std::array<Film, kFilmSlotCount> films;
         HistoryBuffer convInput;
         AlignedBuffer layerInput; // the input before conv_pre_film, when that is active
+        bool fused = false;       // runs as one register kernel (kernels::LayerRun)
 
         float* inputTarget (int frames) noexcept;
     };
@@ -91,6 +92,7 @@ private:
     void buildArray (LayerArray& array, WeightReader& reader);
     void buildFilm (Film& film, const FilmSpec& spec, int rows, int rowsPadded, RowMap map, WeightReader& reader);
     void runLayer (const LayerArray& array, Layer& layer, int frames, float* headSum, float* target) noexcept;
+    void runFusedLayer (const LayerArray& array, Layer& layer, int frames, float* headSum, float* target) noexcept;
     void runFilm (const Film& film, const float* in, int inStride, float* out, int outStride, int frames) noexcept;
     const float* runPostHead (const float* in, int frames) noexcept;
 
