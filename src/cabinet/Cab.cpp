@@ -9,7 +9,7 @@ namespace cabir::synth
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr long long maxModes = 4096;
+constexpr long long maxModes = 256;
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 

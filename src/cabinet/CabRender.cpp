@@ -16,6 +16,7 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr size_t liveLength = 8192;
+constexpr size_t longestTransform = size_t (1) << 20;
 
 void layOverSection (Keys& keys, const Table& table, const std::string& name)
 {
@@ -155,9 +156,10 @@ std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
     if (cab.driverXy.empty() || ! isPowerOfTwo (n))
         return std::vector<double> (n, 0.0);
 
-    // A room's tail may need a longer transform; live previews never grow.
+    // A room's tail may need a longer transform; live previews never grow. Twenty seconds
+    // of tail is the most any room gets, which keeps a mistyped length from taking the memory.
     if (n > liveLength && cab.roomWidthM > 0.0)
-        while (static_cast<double> (n) < 1.1 * cab.lengthMs * cab.sampleRate / 1000.0 && n < (size_t (1) << 24))
+        while (static_cast<double> (n) < 1.1 * cab.lengthMs * cab.sampleRate / 1000.0 && n < longestTransform)
             n *= 2;
 
     auto context = prepareContext (cab, n);
@@ -178,7 +180,7 @@ std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
     fft (x, true);
 
     const double wanted = std::round (cab.lengthMs * cab.sampleRate / 1000.0);
-    const size_t length = wanted <= 0.0 ? 0 : std::min (static_cast<size_t> (wanted), n);
+    const size_t length = ! (wanted > 0.0) ? 0 : (wanted >= static_cast<double> (n) ? n : static_cast<size_t> (wanted));
     const double fadeRounded = std::round (cab.sampleRate * cab.tailFadeMs / 1000.0);
     const long fade = fadeRounded > 0.0 ? static_cast<long> (std::min (fadeRounded, 1.0e9)) : 0;
     const long fadeStart = static_cast<long> (length) - fade;

@@ -14,6 +14,8 @@ using namespace math;
 
 namespace
 {
+constexpr size_t longestNoise = size_t (1) << 20;
+
 // The five positions of a coordinate between two walls, with their reflection counts.
 struct Candidate
 {
@@ -55,7 +57,10 @@ std::vector<ImagePath> pathsOf (const BinContext& c, const std::vector<Image>& i
 std::vector<double> roomNoise (const BinContext& c)
 {
     const Cab& cab = *c.cab;
-    const auto n = static_cast<size_t> (std::max (0.0, std::round (cab.lengthMs * cab.sampleRate / 1000.0)));
+    // As many values as the response is long, but never more than the longest tail a room
+    // gets (a mistyped length must not take the memory).
+    const double wanted = std::round (cab.lengthMs * cab.sampleRate / 1000.0);
+    const size_t n = ! (wanted > 0.0) ? 0 : static_cast<size_t> (std::min (wanted, static_cast<double> (longestNoise)));
     uint32_t h = fnv1aStart;
     for (const double v : { std::round (4.0 * c.mic.x), std::round (4.0 * c.mic.y), std::round (4.0 * c.mic.z),
                             cab.roomWidthM, cab.roomLengthM, cab.roomHeightM })
