@@ -98,8 +98,10 @@ TEST (TunerRing, ConcurrentWriterNeverTearsWhatTheReaderKeeps)
     uint32_t readTotal = 0;
     uint64_t kept = 0, skipped = 0, bad = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (150);
-    while (std::chrono::steady_clock::now() < until)
+    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
     {
+        if (round % 2 == 1)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // let the writer lap the reader
         const auto got = ring->takeNew (readTotal, dest.data(), 24576);
         const uint32_t first = readTotal + got.skipped;
         for (uint32_t i = 0; i < got.taken; ++i)
