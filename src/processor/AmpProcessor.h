@@ -6,6 +6,7 @@
 #include "chain/InputMix.h"
 #include "chain/InputTrim.h"
 #include "chain/LitWatch.h"
+#include "chain/SlotTimer.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
 #include "processor/Product.h"
@@ -110,6 +111,29 @@ private:
     void cacheParameterPointers();
     std::atomic<float>* raw (const char* id) const;
     void fillSanitizer();
+
+    // One piece on its way through the chain.
+    struct Piece
+    {
+        juce::AudioBuffer<float>& buffer;
+        int n;
+        int channels;
+        ChannelWidths widths;
+        float* const* front; // the front channels, null-terminated
+        SlotTimer& timer;
+    };
+
+    // The stages, in run order. Each group lives in its own source file:
+    // front (gate, compressor, drive, bass front stages, amp, amp EQ) in
+    // AmpProcessorFrontStages.cpp, back (chorus, phaser, delay, reverb) in
+    // AmpProcessorBackStages.cpp, output (cabinet, boost, trim, limiter, bypass, meters) in
+    // AmpProcessorOutputStages.cpp. Each has a prepare step run by prepareToPlay.
+    void prepareFrontStages();
+    void prepareBackStages();
+    void prepareOutputStages();
+    void runFrontStages (Piece& piece) noexcept;
+    void runBackStages (Piece& piece) noexcept;
+    void runOutputStages (Piece& piece) noexcept;
 
     // Audio thread.
     void processChain (juce::AudioBuffer<float>& buffer);

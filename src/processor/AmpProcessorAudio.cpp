@@ -6,6 +6,7 @@
 #include "chain/SlotTimer.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tonewell
 {
@@ -32,6 +33,10 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     dryRing.prepare (sampleRate, blockSize);
     inputTrim.snapTo (inputTrimTarget());
     litWatch.prepare (workingRate);
+
+    prepareFrontStages();
+    prepareBackStages();
+    prepareOutputStages();
 
     // Station fades start settled on each station's activity.
     for (int i = 0; i < stationCount; ++i)
@@ -183,17 +188,35 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     // From here on every stage treats the channels as holding samples.
     buffer.setNotClear();
 
+    // The front channel list: a local array serves up to 31 channels; more take the heap.
     const auto widths = widthsFor (c);
+    std::array<float*, 32> frontList {};
+    std::vector<float*> wideFrontList;
+    float** front = frontList.data();
+    if (widths.front > 31)
+    {
+        wideFrontList.resize (static_cast<size_t> (widths.front) + 1, nullptr);
+        front = wideFrontList.data();
+    }
+    for (int ch = 0; ch < widths.front; ++ch)
+        front[ch] = buffer.getWritePointer (ch);
+
+    Piece piece { buffer, n, c, widths, front, timer };
 
     {
         auto slot = timer.time (DspReport::gate);
         measureInput (buffer, widths);
     }
+    runFrontStages (piece);
 
-    // Front stages (gate to amp EQ) run on channels 0..front-1; their outputs then
-    // spread from channel 0 to the back width, and after the limiter to every channel.
+    // The front stages' output spreads from channel 0 to the back width.
     for (int ch = widths.front; ch < widths.back; ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, n);
+
+    runBackStages (piece);
+    runOutputStages (piece);
+
+    // After the limiter, channel 0 reaches every remaining channel.
     for (int ch = widths.back; ch < c; ++ch)
         buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 

@@ -1,0 +1,12 @@
+#include "processor/AmpProcessor.h"
+
+namespace tonewell
+{
+void AmpProcessor::prepareBackStages()
+{
+}
+
+void AmpProcessor::runBackStages (Piece&) noexcept
+{
+}
+} // namespace tonewell

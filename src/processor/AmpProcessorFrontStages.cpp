@@ -1,0 +1,12 @@
+#include "processor/AmpProcessor.h"
+
+namespace tonewell
+{
+void AmpProcessor::prepareFrontStages()
+{
+}
+
+void AmpProcessor::runFrontStages (Piece&) noexcept
+{
+}
+} // namespace tonewell
