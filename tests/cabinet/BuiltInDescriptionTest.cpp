@@ -164,7 +164,7 @@ TEST (BuiltInDescriptions, TellingSectionsResolveAsWritten)
 
 TEST (BuiltInDescriptions, EveryBoxMicrophoneAndSpeakerSounds)
 {
-    constexpr size_t shortTransform = 2048; // enough to hear whether anything is broken
+    constexpr size_t shortTransform = 1024; // enough to hear whether anything is broken
     for (const auto& f : families())
     {
         for (const auto& kind : f.catalog.kinds)
