@@ -282,7 +282,7 @@ private:
     int finishPass() noexcept;
     void confirmStrings() noexcept;
 
-    // hum estimate pieces
+    // hum estimate steps
     struct HumPartial
     {
         int harmonic;
@@ -293,7 +293,7 @@ private:
     Complex singleBinDft (uint64_t start, int length, const double* window, double hz) const noexcept;
     double humMagnitudeAt (double hz) const noexcept;
 
-    // seeding pieces
+    // seeding steps
     void transformPass (uint64_t start, int n) noexcept;
     void estimateNoise() noexcept;
     void findPeaks() noexcept;
@@ -303,7 +303,7 @@ private:
     void trackHarmonics (int s, double f1) noexcept;
     void layOutCandidates() noexcept;
 
-    // refinement pieces
+    // refinement steps
     void captureStrings() noexcept;
     void pullBackCandidates() noexcept;
     void formClusters() noexcept;
@@ -312,11 +312,11 @@ private:
     void finishSweeps() noexcept;
     bool mainsPeakCounts (const SpectrumPeak& peak, double multipleHz, double reach, double tol) const noexcept;
 
-    // verdict pieces
+    // verdict steps
     bool leaveOneOutFails (int s) noexcept;
     void requestRetry (int s, double hz) noexcept;
 
-    // fit pieces
+    // fit steps
     int clusterMembers (const Cluster& c, int* members) const noexcept;
     double penalty (const int* members, int count, const double* params) const noexcept;
     double priorPenalty (const Candidate& owner, double omega, double decay) const noexcept;

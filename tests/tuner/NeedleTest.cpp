@@ -8,7 +8,7 @@ using namespace tonewell;
 using namespace tonewell::tuner;
 using tonewell::test::NeedleRun;
 using tonewell::test::SignalBuilder;
-using tonewell::test::StringSpec;
+using tonewell::test::PluckedString;
 
 TEST (Needle, PluckedStringsReadTheirDetuning)
 {
@@ -23,7 +23,7 @@ TEST (Needle, PluckedStringsReadTheirDetuning)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, note " << c.note << ", " << c.cents << " cents");
-        StringSpec s;
+        PluckedString s;
         s.fundamentalHz = test::detunedNoteHz (c.note, c.cents);
         s.inharmonicity = 0.0;
         s.level = 0.2;
@@ -51,7 +51,7 @@ TEST (Needle, StiffStringsReadSlightlySharp)
 {
     for (int note : { 40, 52, 64 })
     {
-        StringSpec s;
+        PluckedString s;
         s.fundamentalHz = test::detunedNoteHz (note, 0.0);
         s.inharmonicity = 1e-4;
         s.level = 0.2;

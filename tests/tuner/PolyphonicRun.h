@@ -14,7 +14,7 @@ namespace tonewell::test
 // The pitch a stretch-aware tuner reports for a synthetic stiff string (see
 // SignalBuilder::pluck): the power-weighted mean of f_k / k over the partials the
 // analysis uses, t seconds after the pluck (the window's centre).
-inline double stretchedCents (const StringSpec& s, double targetHz, double ceilingHz, double t)
+inline double stretchedCents (const PluckedString& s, double targetHz, double ceilingHz, double t)
 {
     double w = 0.0, y = 0.0;
     for (int k = 1; k <= s.partials; ++k)

@@ -8,7 +8,7 @@ using namespace tonewell;
 using namespace tonewell::tuner;
 using tonewell::test::PolyphonicRun;
 using tonewell::test::SignalBuilder;
-using tonewell::test::StringSpec;
+using tonewell::test::PluckedString;
 
 namespace
 {
@@ -25,17 +25,17 @@ struct ChordCase
 };
 
 // Six strings strummed 12 ms apart at 0.5 s, with noise (and hum).
-SignalBuilder strum (const ChordCase& c, StringSpec (&specs)[6], double rate)
+SignalBuilder strum (const ChordCase& c, PluckedString (&strings)[6], double rate)
 {
     SignalBuilder signal (rate, 3.5);
     for (int s = 0; s < 6; ++s)
     {
-        specs[s].fundamentalHz = test::detunedNoteHz (standard[s], c.cents[s]);
-        specs[s].inharmonicity = c.inharmonicity;
-        specs[s].level = 0.08;
-        specs[s].partials = 14;
-        specs[s].startSec = 0.5 + 0.012 * s;
-        signal.pluck (specs[s], (uint32_t) (s + 1));
+        strings[s].fundamentalHz = test::detunedNoteHz (standard[s], c.cents[s]);
+        strings[s].inharmonicity = c.inharmonicity;
+        strings[s].level = 0.08;
+        strings[s].partials = 14;
+        strings[s].startSec = 0.5 + 0.012 * s;
+        signal.pluck (strings[s], (uint32_t) (s + 1));
     }
     if (c.humLevel > 0.0)
         signal.hum (60.0, { 1, 3, 5 }, { c.humLevel, 0.7 * c.humLevel, 0.5 * c.humLevel });
@@ -62,8 +62,8 @@ TEST (PolyphonicAnalysis, StrummedChordIsJudgedPerString)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        StringSpec specs[6];
-        const auto signal = strum (c, specs, rate);
+        PluckedString strings[6];
+        const auto signal = strum (c, strings, rate);
         PolyphonicRun run (rate);
         run.play (signal.samples());
 
@@ -82,7 +82,7 @@ TEST (PolyphonicAnalysis, StrummedChordIsJudgedPerString)
                 if (sr.state != 2)
                     continue;
                 measured[s] = true;
-                const double expected = test::stretchedCents (specs[s], run.analyzer->openHz[s],
+                const double expected = test::stretchedCents (strings[s], run.analyzer->openHz[s],
                                                               run.analyzer->partialCeilingHz * 1.02, centre);
                 EXPECT_NEAR (sr.cents, expected, 0.3 + sr.centsSd) << "string " << s << " at " << r.endTimeSec;
                 EXPECT_NEAR (sr.hz, run.analyzer->openHz[s] * std::pow (2.0, sr.cents / 1200.0), 1e-3);
@@ -133,7 +133,7 @@ TEST (PolyphonicAnalysis, SingleStringsAreMeasuredAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "string " << c.string << " " << c.cents << " cents at " << c.rate);
-        StringSpec s;
+        PluckedString s;
         s.fundamentalHz = test::detunedNoteHz (standard[c.string], c.cents);
         s.level = 0.1;
         s.startSec = 0.3;
@@ -185,7 +185,7 @@ TEST (PolyphonicAnalysis, SteadySyntheticTonesAreRejected)
 
 TEST (PolyphonicAnalysis, QuietInputKeepsThePreviousReading)
 {
-    StringSpec s;
+    PluckedString s;
     s.fundamentalHz = test::detunedNoteHz (45, 5.0);
     s.level = 0.1;
     s.startSec = 0.2;
@@ -240,7 +240,7 @@ TEST (AnalyzerIntake, FirstPullTakesOnlyTheNewestSamples)
 TEST (AnalyzerIntake, OnsetsAndRetriggers)
 {
     const double rate = 48000;
-    StringSpec s;
+    PluckedString s;
     s.fundamentalHz = 110.0;
     s.level = 0.1;
     SignalBuilder signal (rate, 3.0);

@@ -8,7 +8,7 @@ using namespace tonewell;
 using namespace tonewell::tuner;
 using tonewell::test::NeedleRun;
 using tonewell::test::SignalBuilder;
-using tonewell::test::StringSpec;
+using tonewell::test::PluckedString;
 
 namespace
 {
@@ -69,7 +69,7 @@ TEST (SteadyTone, DecayingStringsAndNoiseAreNotHum)
 {
     {
         SCOPED_TRACE ("a 100 Hz string dying away by 1 dB per second");
-        StringSpec s;
+        PluckedString s;
         s.fundamentalHz = 100.0;
         s.inharmonicity = 0.0;
         s.decayPerSecond = 0.115;
@@ -93,7 +93,7 @@ TEST (SteadyTone, APluckOverHumIsAString)
     const double rate = 48000;
     SignalBuilder signal (rate, 3.0);
     signal.hum (60.0, { 1, 3 }, { 0.01, 0.004 });
-    StringSpec s;
+    PluckedString s;
     s.fundamentalHz = 110.0;
     s.level = 0.3;
     s.startSec = 2.2;

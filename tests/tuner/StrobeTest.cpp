@@ -11,7 +11,7 @@
 using namespace tonewell;
 using namespace tonewell::tuner;
 using tonewell::test::SignalBuilder;
-using tonewell::test::StringSpec;
+using tonewell::test::PluckedString;
 
 namespace
 {
@@ -55,7 +55,7 @@ TEST (Strobe, BandsDriftByTheDeviation)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "note " << c.note << " " << c.cents << " cents at " << c.rate);
-        StringSpec s;
+        PluckedString s;
         s.fundamentalHz = test::detunedNoteHz (c.note, c.cents);
         s.inharmonicity = 0.0;
         s.level = 0.2;

@@ -16,7 +16,7 @@ SignalBuilder::SignalBuilder (double rate, double seconds)
 {
 }
 
-SignalBuilder& SignalBuilder::pluck (const StringSpec& s, uint32_t seed)
+SignalBuilder& SignalBuilder::pluck (const PluckedString& s, uint32_t seed)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> phase (0.0, 2.0 * M_PI), spread (0.7, 1.0);

@@ -12,7 +12,7 @@ namespace tonewell::test
 {
 // A plucked stiff string: partial k at k f1 sqrt((1 + B k^2) / (1 + B)), amplitude
 // level / k^0.8, each partial dying away a little faster than the one below.
-struct StringSpec
+struct PluckedString
 {
     double fundamentalHz = 110.0;
     double inharmonicity = 1e-4;
@@ -31,7 +31,7 @@ class SignalBuilder
 public:
     SignalBuilder (double rate, double seconds);
 
-    SignalBuilder& pluck (const StringSpec& s, uint32_t seed = 1);
+    SignalBuilder& pluck (const PluckedString& s, uint32_t seed = 1);
     SignalBuilder& sine (double hz, double level, double decayPerSecond = 0.0, double startSec = 0.0);
     // Mains hum: fundamental and the given harmonic numbers at levels[i].
     SignalBuilder& hum (double mainsHz, const std::vector<int>& harmonics, const std::vector<double>& levels);

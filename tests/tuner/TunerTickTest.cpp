@@ -16,7 +16,7 @@
 using namespace tonewell;
 using namespace tonewell::tuner;
 using tonewell::test::SignalBuilder;
-using tonewell::test::StringSpec;
+using tonewell::test::PluckedString;
 
 namespace
 {
@@ -47,7 +47,7 @@ struct TunerParts
 
 std::vector<float> pluckedA (double seconds, double inharmonicity = 1e-4)
 {
-    StringSpec s;
+    PluckedString s;
     s.inharmonicity = inharmonicity;
     s.fundamentalHz = test::detunedNoteHz (45, 6.0);
     s.level = 0.1;
@@ -64,7 +64,7 @@ std::vector<float> strummed (double seconds)
     SignalBuilder signal (48000, seconds);
     for (int s = 0; s < 6; ++s)
     {
-        StringSpec spec;
+        PluckedString spec;
         spec.fundamentalHz = test::detunedNoteHz (notes[s], cents[s]);
         spec.level = 0.08;
         spec.startSec = 0.2 + 0.012 * s;
