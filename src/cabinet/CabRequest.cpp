@@ -13,11 +13,16 @@ bool hasImage (const BuiltIr& result)
 std::optional<SynthResult> runSynthRequest (const SynthRequest& request, const std::atomic<int>& newestGeneration,
                                             RenderMemory& memory)
 {
-    if (newestGeneration.load (std::memory_order_acquire) != request.generation)
+    auto stillNewest = [&] { return newestGeneration.load (std::memory_order_acquire) == request.generation; };
+    if (! stillNewest())
         return std::nullopt;
     try
     {
-        return SynthResult { request.generation, request.live, request.state, memory.build (request.state, request.live) };
+        // Builds of one processor take turns; a request overtaken while it waited skips too.
+        auto built = memory.buildIfWanted (request.state, request.live, stillNewest);
+        if (! built.has_value())
+            return std::nullopt;
+        return SynthResult { request.generation, request.live, request.state, std::move (*built) };
     }
     catch (const std::exception&)
     {

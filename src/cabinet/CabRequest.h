@@ -30,8 +30,9 @@ struct SynthResult
     BuiltIr ir;
 };
 
-// The pool job: builds unless a newer request was made before it started; nothing when it
-// was superseded or the build failed.
+// The pool job: builds unless a newer request was made before it started or while it
+// waited for the processor's render memory; nothing when it was superseded or the build
+// failed.
 std::optional<SynthResult> runSynthRequest (const SynthRequest& request, const std::atomic<int>& newestGeneration,
                                             RenderMemory& memory);
 

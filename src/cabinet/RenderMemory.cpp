@@ -10,6 +10,16 @@ BuiltIr RenderMemory::build (const State& state, bool live)
     return buildIr (*renderer, state, live);
 }
 
+std::optional<BuiltIr> RenderMemory::buildIfWanted (const State& state, bool live, const std::function<bool()>& wanted)
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    if (! wanted())
+        return std::nullopt;
+    if (renderer == nullptr)
+        renderer = std::make_unique<PairRenderer>();
+    return buildIr (*renderer, state, live);
+}
+
 void RenderMemory::release()
 {
     const std::lock_guard<std::mutex> hold (lock);

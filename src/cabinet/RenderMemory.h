@@ -2,8 +2,10 @@
 
 #include "cabinet/IrBuilder.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace cabir::synth
 {
@@ -15,6 +17,10 @@ class RenderMemory
 public:
     // Builds the state's impulse response (thread-safe; concurrent calls wait their turn).
     BuiltIr build (const State& state, bool live);
+
+    // The same, but only when still wanted once its turn has come: a request superseded
+    // while it waited gives nothing instead of holding up the newer ones.
+    std::optional<BuiltIr> buildIfWanted (const State& state, bool live, const std::function<bool()>& wanted);
 
     // Frees the renderer; waits for a running build.
     void release();

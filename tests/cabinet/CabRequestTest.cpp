@@ -41,6 +41,10 @@ TEST (CabRequests, ASupersededJobDoesNotBuild)
     EXPECT_TRUE (hasImage (built->ir));
     EXPECT_EQ (memory.renderCount(), 1u);
 
+    // A request overtaken while it waited for the memory skips once its turn comes.
+    EXPECT_FALSE (memory.buildIfWanted (quickState (0.5), true, [] { return false; }).has_value());
+    EXPECT_EQ (memory.renderCount(), 1u);
+
     memory.release();
     EXPECT_EQ (memory.renderCount(), 0u);
 }
