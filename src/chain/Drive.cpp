@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tonewell::dsp
 {
@@ -272,7 +273,8 @@ void Drive::processChunk (float* x, int n) noexcept
         if (std::fabs (x[i]) > outputCeiling)
         {
             x[i] = std::copysign (outputCeiling, x[i]);
-            ++clipCount;
+            if (clipCount < std::numeric_limits<int>::max()) // a long session must not overflow it
+                ++clipCount;
         }
     }
 }
