@@ -11,6 +11,7 @@
 #include "chain/StationTable.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
+#include "tuner/TunerRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,6 +95,9 @@ public:
 
     ChainMeters meters;
 
+    // The input samples the tuner reads, written by the audio thread.
+    TunerRing tunerRing;
+
     // The cached "view_lit_by_guitar" preference; the watch runs only while it is set.
     const bool* litPreference = nullptr;
 
@@ -141,6 +145,7 @@ private:
     void runSanitizer() noexcept;
     void zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept;
     void runInputStage (juce::AudioBuffer<float>& buffer) noexcept;
+    void runTunerIntake (const juce::AudioBuffer<float>& buffer) noexcept;
     void measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept;
     float inputTrimTarget() const noexcept;
     ChannelWidths widthsFor (int channels) const noexcept;

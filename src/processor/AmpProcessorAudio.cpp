@@ -153,6 +153,12 @@ void AmpProcessor::runInputStage (juce::AudioBuffer<float>& buffer) noexcept
     inputTrim.process (channels, c, n, inputTrimTarget(), buffer.hasBeenCleared());
 }
 
+void AmpProcessor::runTunerIntake (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() > 0 && stationIsActive (Station::tuner))
+        tunerRing.write (buffer.getReadPointer (0), buffer.getNumSamples());
+}
+
 void AmpProcessor::measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept
 {
     const int n = buffer.getNumSamples();
@@ -184,6 +190,11 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
 
     zeroOutputOnlyChannels (buffer);
     runInputStage (buffer);
+
+    {
+        auto slot = timer.time (DspReport::tuner);
+        runTunerIntake (buffer);
+    }
 
     // From here on every stage treats the channels as holding samples.
     buffer.setNotClear();

@@ -335,7 +335,7 @@ TEST (AmpProcessor, LoadReportFillsWhileAudioRuns)
     EXPECT_GT (p->getHostLoad(), 0.0f);
 }
 
-TEST (AmpProcessor, InputMeterAndClipLamp)
+TEST (AmpProcessor, InputMeterClipLampAndTunerIntake)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
@@ -349,10 +349,12 @@ TEST (AmpProcessor, InputMeterAndClipLamp)
     p->processBlock (b, midi);
     EXPECT_NEAR (p->meters.inputLevelDb.load(), -6.0206f, 1e-3f);
     EXPECT_FALSE (p->meters.inputClip.load());
+    EXPECT_EQ (p->tunerRing.committedTotal(), 256u); // the rig's tuner always listens
 
     b.setSample (0, 3, 1.5f);
     p->processBlock (b, midi);
     EXPECT_TRUE (p->meters.inputClip.load());
+    EXPECT_EQ (p->tunerRing.committedTotal(), 512u);
 }
 
 TEST (AmpProcessor, InputTrimScalesTheSignal)
