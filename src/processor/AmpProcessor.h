@@ -129,14 +129,17 @@ private:
 
     // The stages, in run order. Each group lives in its own source file:
     // front (gate, compressor, drive, bass front stages, amp, amp EQ) in
-    // AmpProcessorFrontStages.cpp, back (chorus, phaser, delay, reverb) in
-    // AmpProcessorBackStages.cpp, output (cabinet, boost, trim, limiter, bypass, meters) in
-    // AmpProcessorOutputStages.cpp. Each has a prepare step run by prepareToPlay.
+    // AmpProcessorFrontStages.cpp; back (chorus, and the phaser, delay and reverb placed
+    // before or after the cabinet) in AmpProcessorBackStages.cpp; the cabinet and the
+    // output (boost, trim, limiter, bypass, tuner mute, meters) in
+    // AmpProcessorOutputStages.cpp. Each file has a prepare step run by prepareToPlay.
     void prepareFrontStages();
     void prepareBackStages();
     void prepareOutputStages();
     void runFrontStages (Piece& piece) noexcept;
-    void runBackStages (Piece& piece) noexcept;
+    void runBackStages (Piece& piece) noexcept;          // chorus and the pre-cabinet effects
+    void runCabinetStage (Piece& piece) noexcept;
+    void runPostCabinetEffects (Piece& piece) noexcept;
     void runOutputStages (Piece& piece) noexcept;
 
     // Audio thread.

@@ -225,6 +225,8 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
         buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 
     runBackStages (piece);
+    runCabinetStage (piece);
+    runPostCabinetEffects (piece);
     runOutputStages (piece);
 
     // After the limiter, channel 0 reaches every remaining channel.

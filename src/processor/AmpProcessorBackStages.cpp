@@ -9,4 +9,7 @@ void AmpProcessor::prepareBackStages()
 void AmpProcessor::runBackStages (Piece&) noexcept
 {
 }
+void AmpProcessor::runPostCabinetEffects (Piece&) noexcept
+{
+}
 } // namespace tonewell

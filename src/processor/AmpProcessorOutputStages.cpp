@@ -6,6 +6,10 @@ void AmpProcessor::prepareOutputStages()
 {
 }
 
+void AmpProcessor::runCabinetStage (Piece&) noexcept
+{
+}
+
 void AmpProcessor::runOutputStages (Piece&) noexcept
 {
 }
