@@ -1,0 +1,1 @@
+tw_add_gtest(cab_stage_tests SOURCES CabConvolverTest.cpp CabOutputPartsTest.cpp LIBS tw_chain_dsp)
