@@ -37,6 +37,11 @@ ConvNet::Config ConvNet::parseConfig (const nlohmann::json& value)
     config.outChannels = intOr (value, "out_channels", 1, kWhere, 1, kMaxChannels);
     if (config.inChannels % config.groups != 0 || config.channels % config.groups != 0)
         fail (kWhere, "\"groups\" must divide \"in_channels\" and \"channels\"");
+    long long history = 0;
+    for (int d : config.dilations)
+        history += 2LL * d * ((config.channels + 7) / 8 * 8);
+    if (history > kMaxHistoryFloats)
+        fail (kWhere, "the dilations need more memory than a model may use");
     return config;
 }
 

@@ -46,9 +46,10 @@ void DSP::prewarm()
     const std::int64_t wanted = GetPrewarmSamples();
     if (wanted <= 0)
         return;
-    // Whole blocks of the Reset() size, as a host feeding silence would.
-    const std::int64_t blocks = (wanted + requestedMaxBlock - 1) / requestedMaxBlock;
-    runChunks (nullptr, nullptr, blocks * requestedMaxBlock, true, true);
+    // Whole blocks, as a host feeding silence would; blocks beyond the internal limit are
+    // not run whole, so a huge Reset() size cannot make prewarming take ages.
+    const std::int64_t blocks = (wanted + limit - 1) / limit;
+    runChunks (nullptr, nullptr, blocks * limit, true, true);
 }
 
 void DSP::process (const float* const* input, float* const* output, int numFrames) noexcept

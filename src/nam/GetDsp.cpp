@@ -141,6 +141,7 @@ std::unique_ptr<DSP> create_dsp (const ModelConfig& config, std::vector<float> w
 std::unique_ptr<DSP> get_dsp (const nlohmann::json& model, const DspLoadOptions& options)
 {
     requireObject (model, kModel);
+    requireDepthWithinLimit (model, kModel);
     for (const char* key : { "version", "architecture", "config", "weights" })
         require (model, key, kModel);
     const ModelMetadata metadata = get_model_metadata (model);

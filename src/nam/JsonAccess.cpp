@@ -10,6 +10,23 @@ void fail (const std::string& where, const std::string& what)
     throw std::runtime_error (where + ": " + what);
 }
 
+void requireDepthWithinLimit (const json& value, const std::string& where)
+{
+    std::vector<std::pair<const json*, int>> pending { { &value, 1 } };
+    while (! pending.empty())
+    {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (! node->is_structured())
+            continue;
+        if (depth > kMaxDepth)
+            fail (where, "nests too deeply");
+        for (const json& child : *node)
+            if (child.is_structured())
+                pending.emplace_back (&child, depth + 1);
+    }
+}
+
 const json& requireObject (const json& value, const std::string& where)
 {
     if (! value.is_object())

@@ -18,6 +18,15 @@ constexpr int kMaxKernel = 64;
 // Largest dilation (and similar delays) in samples.
 constexpr int kMaxDelay = 1 << 22;
 
+// Deepest nesting of objects and lists a model document may have.
+constexpr int kMaxDepth = 128;
+// Most floats the convolution histories of one network may take.
+constexpr long long kMaxHistoryFloats = 1LL << 25;
+
+// Throws when `value` nests deeper than kMaxDepth (checked without recursion, so a hostile
+// document cannot exhaust the stack of the code that walks it afterwards).
+void requireDepthWithinLimit (const json& value, const std::string& where);
+
 [[noreturn]] void fail (const std::string& where, const std::string& what);
 
 const json& requireObject (const json& value, const std::string& where);

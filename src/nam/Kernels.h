@@ -90,7 +90,7 @@ struct LstmRun
 // run frame by frame in registers: conv + mixin, activation, skip sum, residual.
 struct LayerRun
 {
-    int channels = 1;              // C ≤ kFusedLayerChannels
+    int channels = 1;              // fusedLayerSupports (C)
     int frames = 0;
     const float* input = nullptr;  // the layer input history at the current frame, stride Cp
     int inputStride = 0;
@@ -111,7 +111,10 @@ struct LayerRun
     float* output = nullptr;       // stride Cp
 };
 
-constexpr int kFusedLayerChannels = 16;
+constexpr bool fusedLayerSupports (int channels) noexcept
+{
+    return (channels >= 1 && channels <= 16) || channels == 20 || channels == 24 || channels == 32;
+}
 
 struct Table
 {

@@ -464,6 +464,9 @@ static void layerImpl (const LayerRun& run)
         case 14: layerForChannels<14> (run); return;
         case 15: layerForChannels<15> (run); return;
         case 16: layerForChannels<16> (run); return;
+        case 20: layerForChannels<20> (run); return;
+        case 24: layerForChannels<24> (run); return;
+        case 32: layerForChannels<32> (run); return;
         default: return;
     }
 }

@@ -179,7 +179,7 @@ void WaveNet::buildArray (LayerArray& a, WeightReader& reader)
         for (const Film& film : layer.films)
             anyFilm = anyFilm || film.active;
         layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && ! s.head1x1Active
-                      && s.bottleneck == s.channels && s.channels <= kernels::kFusedLayerChannels;
+                      && s.bottleneck == s.channels && kernels::fusedLayerSupports (s.channels);
     }
     reader.convolution (a.headWeights, s.headSize, s.headInput(), s.headKernel, 1, a.headSizePadded);
     if (s.headBias)

@@ -318,6 +318,19 @@ int WaveNetConfig::prewarmWithoutCondition() const noexcept
     return static_cast<int> (std::min<long long> (total, 1000000000));
 }
 
+long long WaveNetConfig::historyFloats() const noexcept
+{
+    long long total = 0;
+    for (const LayerArraySpec& a : arrays)
+    {
+        const long long channels = (a.channels + 7) / 8 * 8;
+        for (int l = 0; l < a.layerCount(); ++l)
+            total += 2 * channels * a.dilations[static_cast<std::size_t> (l)] * (a.kernelSizes[static_cast<std::size_t> (l)] - 1);
+        total += 2LL * ((a.headInput() + 7) / 8 * 8) * a.headDilation * (a.headKernel - 1);
+    }
+    return total;
+}
+
 std::vector<TensorShape> WaveNetConfig::tensors() const
 {
     std::vector<TensorShape> list;
@@ -391,6 +404,8 @@ WaveNetConfig WaveNetConfig::parse (const nlohmann::json& value, double expected
         c.conditionModel = std::make_shared<const nlohmann::json> (*condition);
     }
     checkWidths (c, find (*config, "head"));
+    if (c.historyFloats() > kMaxHistoryFloats)
+        fail (where, "the dilations need more memory than a model may use");
 
     if (c.isSlimmable())
     {

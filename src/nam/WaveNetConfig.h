@@ -110,6 +110,8 @@ struct WaveNetConfig
     bool isSlimmable() const noexcept;
     int outputChannels() const noexcept;
     int prewarmWithoutCondition() const noexcept;
+    // Floats the convolution histories take (past frames kept twice over, see HistoryBuffer).
+    long long historyFloats() const noexcept;
 
     // Every tensor in file order; the head scale (one float) follows them.
     std::vector<TensorShape> tensors() const;

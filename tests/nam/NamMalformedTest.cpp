@@ -80,6 +80,19 @@ const Fault kFaults[] = {
     { "ContainerWithoutWeights", "slimmable_container", [] (json& m) { m.erase ("weights"); }, "missing key \"weights\"" },
     { "LinearUnknownImplementation", "linear_fft", [] (json& m) { m["config"]["implementation"] = "magic"; }, "unknown \"implementation\"" },
     { "ConvNetGroups", "convnet_nobn", [] (json& m) { m["config"]["groups"] = 3; }, "\"groups\" must divide" },
+    { "HugeDilation", "wavenet", [] (json& m) { m["config"]["layers"][0]["dilations"][0] = 4000000; }, "need more memory than a model may use" },
+    { "HugeConvNetDilation", "convnet_nobn", [] (json& m) { m["config"]["dilations"][0] = 4000000; }, "need more memory than a model may use" },
+    { "DeepNesting", "lstm", [] (json& m) {
+          json deep = json::array();
+          for (int i = 0; i < 1000; ++i)
+          {
+              json outer = json::array();
+              outer.push_back (std::move (deep));
+              deep = std::move (outer);
+          }
+          m["metadata"]["deep"] = std::move (deep);
+      }, "nests too deeply" },
+    { "KernelTooLong", "wavenet", [] (json& m) { m["config"]["layers"][0]["kernel_size"] = 65; }, "\"kernel_size\" must be a whole number from 1 to 64" },
     { "PReLUSlopeCount", "wavenet", [] (json& m) { m["config"]["layers"][0]["activation"] = { { "type", "PReLU" }, { "negative_slopes", { 0.1, 0.2 } } }; }, "PReLU has 2 slopes for 3 channels" },
 };
 

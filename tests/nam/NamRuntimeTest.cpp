@@ -252,10 +252,19 @@ TEST (NamKernels, ActivationsAreAccurate)
         sigmoid.kind = nam::kernels::ActivationKind::Sigmoid;
         table->activate (tanh, t.data(), 8, 1, static_cast<int> (x.size() / 8));
         table->activate (sigmoid, s.data(), 8, 1, static_cast<int> (x.size() / 8));
+        std::vector<float> f = x;
+        nam::kernels::ActivationParams fast;
+        fast.kind = nam::kernels::ActivationKind::Fasttanh;
+        table->activate (fast, f.data(), 8, 1, static_cast<int> (x.size() / 8));
         for (std::size_t i = 0; i < x.size(); ++i)
         {
-            ASSERT_NEAR (t[i], std::tanh (static_cast<double> (x[i])), 1e-6) << x[i];
-            ASSERT_NEAR (s[i], 1.0 / (1.0 + std::exp (-static_cast<double> (x[i]))), 1e-6) << x[i];
+            const double v = x[i], a = std::fabs (v);
+            ASSERT_NEAR (t[i], std::tanh (v), 1e-6) << v;
+            ASSERT_NEAR (s[i], 1.0 / (1.0 + std::exp (-v)), 1e-6) << v;
+            // The named "Fasttanh" is its own formula, not an approximation to match.
+            const double fastTanh = v * (2.45550750702956 + 2.45550750702956 * a + (0.893229853513558 + 0.821226666969744 * a) * v * v)
+                                    / (2.44506634652299 + (2.44506634652299 + v * v) * std::fabs (v + 0.814642734961073 * v * a));
+            ASSERT_NEAR (f[i], fastTanh, 1e-5) << v;
         }
     }
 }
