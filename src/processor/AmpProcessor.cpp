@@ -2,6 +2,7 @@
 
 #include "processor/ParameterLayout.h"
 
+#include <iostream>
 #include <new>
 
 namespace tonewell
@@ -126,6 +127,8 @@ void AmpProcessor::cacheParameterPointers()
     // Without a tuner switch the tuner always listens.
     if (! product.hasTunerSwitch)
         stationOn[static_cast<size_t> (indexOf (Station::tuner))] = nullptr;
+
+    cacheFrontStagePointers();
 }
 
 void AmpProcessor::fillSanitizer()
@@ -228,9 +231,31 @@ bool AmpProcessor::stationIsActive (Station s) const noexcept
 //==============================================================================
 void AmpProcessor::checkBypassWire()
 {
-    // The stages that add latency (captured device, drive, limiter) report theirs here as
-    // they land; the chain as it stands adds none.
-    const int total = 0;
+    const int deviceLatency = ampDeviceLatency();
+
+    // Grow the wire ahead of need; the audio thread adopts the larger line at its next use.
+    const int wanted = juce::jlimit (0, maxBypassWire, deviceLatency);
+    if (wanted > ampLine.capacity() && ampLine.pendingCapacity() == 0)
+        ampLine.reserve (wanted);
+
+    if (! ampLine.shortfallReported() && ampLine.shortfall())
+    {
+        ampLine.markShortfallReported();
+        const int asked = ampDeviceLatency();
+        const int carried = ampLine.capacity();
+        std::cerr << "Tonewell: bypass wire 0 was asked for more delay than it carried, at "
+                  << juce::String (getSampleRate()) << " Hz. It was asked for " << asked << " and now carries "
+                  << carried
+                  << (carried < asked ? " — it has NOT caught up, so the shortfall is standing."
+                                      : " — it has caught up, so the shortfall was the blocks between a model landing and this pump.")
+                  << "\n"
+                  << std::flush;
+    }
+
+    // The constant latency the host hears: one term per stage that has latency, counted
+    // whether the stage is on or off.
+    int total = 0;
+    total += deviceLatency;
     if (total != getLatencySamples())
         setLatencySamples (total);
 }
@@ -240,6 +265,7 @@ void AmpProcessor::timerCallback()
 {
     if (engine != nullptr)
         engine->update();
+    syncGateSettings();
 }
 
 void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; }

@@ -9,6 +9,17 @@
 #include "chain/SlotTimer.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
+#include "chain/AmpAlignment.h"
+#include "chain/AmpLevelGain.h"
+#include "chain/AmpMonitor.h"
+#include "chain/AmpOffsetGain.h"
+#include "chain/CutPair.h"
+#include "chain/DryScratch.h"
+#include "chain/EqCascade.h"
+#include "chain/Gate.h"
+#include "chain/LatencyLine.h"
+#include "chain/PassThroughDevice.h"
+#include "chain/RollingSpectrumTapT.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
 #include "tuner/TunerRing.h"
@@ -18,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tonewell
@@ -107,6 +119,20 @@ public:
     std::atomic<float> hostLoad { 0.0f };
     std::atomic<int> spectrumOrder { 11 };
 
+    // What the device scope and the EQ section read: the amp stage's monitor and the
+    // spectrum taps before and after the amp EQ.
+    using AmpMonitor = dsp::AmpMonitor;
+    using SpectrumTap = vardo::analysis::RollingSpectrumTapT<14>;
+    const AmpMonitor& getAmpMonitor() const noexcept { return ampMonitor; }
+    SpectrumTap& getPreEqTap() noexcept { return preEqTap; }
+    SpectrumTap& getPostEqTap() noexcept { return postEqTap; }
+
+    // The amp offset gain reached at the end of the last piece, for the display.
+    float getAmpOffsetShown() const noexcept { return ampOffsetShown.load (std::memory_order_relaxed); }
+
+    // The stand-in the amp stage runs until the captured device plugs in.
+    dsp::PassThroughDevice& getAmpStandIn() noexcept { return ampStandIn; }
+
 private:
     // Construction helpers, in constructor order.
     int automaticStereoMode() const;
@@ -141,6 +167,33 @@ private:
     void runCabinetStage (Piece& piece) noexcept;
     void runPostCabinetEffects (Piece& piece) noexcept;
     void runOutputStages (Piece& piece) noexcept;
+
+    // Front stages (AmpProcessorFrontStages.cpp). The compressor, drive and bass front
+    // stages run between the gate slot and the amp slots; the bass cut after the amp EQ
+    // runs between the amp slots and the "End" gate gains.
+    struct AmpRun
+    {
+        StationMix::Ramp ramp;
+        bool processed = false;   // the amp and its EQ ran on this piece
+        bool crossfading = false; // the dry scratch holds the delayed input for the blend
+    };
+    void cacheFrontStagePointers();
+    void syncGateSettings();
+    void updateEq() noexcept;
+    void runGateSlot (Piece& piece) noexcept;
+    void runInputCut (Piece& piece) noexcept;
+    void publishGateMeters (float thresholdDb) noexcept;
+    bool gateMutesAtStart() const noexcept;
+    void applyGateGainsAtEnd (Piece& piece) noexcept;
+    void runAmpSlots (Piece& piece) noexcept;
+    AmpRun runAmpStage (Piece& piece) noexcept;
+    void runAmpEq (Piece& piece) noexcept;
+    void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
+    dsp::AmpDevice& ampDevice() noexcept { return ampStandIn; }
+    int ampDeviceLatency() const noexcept;
+    bool ampDeviceHasTone() const noexcept;
+    // The settings of the bass input cut, which the bass cuts inside the chain share.
+    dsp::CutPair::Settings bassCutSettings() const noexcept;
 
     // Audio thread.
     void processChain (juce::AudioBuffer<float>& buffer);
@@ -190,6 +243,65 @@ private:
     dsp::InputTrim inputTrim;
     dsp::LitWatch litWatch;
     DspReport dspReport;
+
+    // Front stages: parameters (null where the product lacks one).
+    std::atomic<float>* gateThreshold = nullptr;
+    std::atomic<float>* gatePosition = nullptr;
+    std::atomic<float>* gateDecay = nullptr;
+    std::atomic<float>* bassHpf = nullptr;
+    std::atomic<float>* bassHpfOn = nullptr;
+    std::atomic<float>* bassHpfHz4 = nullptr;
+    std::atomic<float>* bassHpfHz5 = nullptr;
+    struct AmpEqParameters
+    {
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* hpfOn = nullptr;
+        std::atomic<float>* hpfHz = nullptr;
+        std::atomic<float>* hpfSlope = nullptr;
+        std::atomic<float>* loDb = nullptr;
+        std::atomic<float>* loHz = nullptr;
+        std::atomic<float>* b1Db = nullptr;
+        std::atomic<float>* b1Hz = nullptr;
+        std::atomic<float>* b1Q = nullptr;
+        std::atomic<float>* b2Db = nullptr;
+        std::atomic<float>* b2Hz = nullptr;
+        std::atomic<float>* b2Q = nullptr;
+        std::atomic<float>* b3On = nullptr;
+        std::atomic<float>* b3Db = nullptr;
+        std::atomic<float>* b3Hz = nullptr;
+        std::atomic<float>* b3Q = nullptr;
+        std::atomic<float>* hiDb = nullptr;
+        std::atomic<float>* hiHz = nullptr;
+        std::atomic<float>* lpfOn = nullptr;
+        std::atomic<float>* lpfHz = nullptr;
+        std::atomic<float>* lpfSlope = nullptr;
+    } ampEqParameters;
+
+    // Front stages: input cuts and gate. `gate_decay` edits the pending settings on the
+    // message thread and hands them to the gate whole.
+    dsp::CutPair guitarInputCut;
+    dsp::CutPair bassInputCut;
+    dsp::Gate gate;
+    dsp::Gate::Settings pendingGateSettings;
+    float appliedGateDecay = -1.0f;
+    std::mutex gateSettingsLock;
+
+    // Front stages: amp and amp EQ. `ampLine` stands in for the device's latency while the
+    // amp is off or fading, so switching it never shifts the timing.
+    static constexpr int maxBypassWire = 262144;
+    dsp::PassThroughDevice ampStandIn;
+    dsp::LatencyLine ampLine;
+    dsp::AmpLevelGain ampLevelGain;
+    dsp::AmpOffsetGain ampOffsetGain;
+    std::atomic<float> ampOffsetShown { 1.0f };
+    AmpMonitor ampMonitor;
+    std::vector<float> ampMonitorInput;
+    dsp::EqCascade eqCascade;
+    SpectrumTap preEqTap;
+    SpectrumTap postEqTap;
+
+    // The dry copy of whichever stage is cross-fading (drive, amp, cabinet, limiter).
+    DryScratch dryScratch;
 
     juce::AudioParameterBool* bypassParameter = nullptr;
 

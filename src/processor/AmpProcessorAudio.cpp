@@ -196,6 +196,9 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
         runTunerIntake (buffer);
     }
 
+    // Per-piece parameter reads.
+    updateEq();
+
     // From here on every stage treats the channels as holding samples.
     buffer.setNotClear();
 

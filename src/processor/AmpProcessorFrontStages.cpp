@@ -1,12 +1,331 @@
+// The front stages of the chain: the input cut and noise gate, the amp stage with its
+// gains, latency alignment, crossfade and monitor, and the amp EQ with its spectrum taps.
+// They run on the front channels only.
 #include "processor/AmpProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace tonewell
 {
-void AmpProcessor::prepareFrontStages()
+namespace
 {
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// The rumble cut in front of a guitar's gate: a fixed 50 Hz high-pass.
+constexpr dsp::CutPair::Settings guitarInputCutSettings { true, 50.0, false, 4500.0 };
+
+// What the bass cut filters use when the product has no bass cut parameters.
+constexpr dsp::CutPair::Settings bassCutFallback { false, 22.0, false, 4500.0 };
+
+// The stand-in device can hold up to this much latency.
+constexpr int standInLatencyCapacity = 16384;
+
+int nearestInt (float value) noexcept
+{
+    return static_cast<int> (std::nearbyint (value));
 }
 
-void AmpProcessor::runFrontStages (Piece&) noexcept
+float valueOr (const std::atomic<float>* parameter, float fallback) noexcept
 {
+    return parameter != nullptr ? parameter->load (relaxed) : fallback;
+}
+
+bool switchOn (const std::atomic<float>* parameter, bool fallback) noexcept
+{
+    return parameter != nullptr ? parameter->load (relaxed) > 0.5f : fallback;
+}
+
+// Floats that differ by no more than rounding count as the same setting.
+bool approximatelyEqual (float a, float b) noexcept
+{
+    const float diff = std::fabs (a - b);
+    return diff <= 1.1754944e-38f || diff <= std::max (std::fabs (a), std::fabs (b)) * 1.1920929e-07f;
+}
+} // namespace
+
+//==============================================================================
+void AmpProcessor::cacheFrontStagePointers()
+{
+    gateThreshold = raw ("gate_threshold");
+    gatePosition = raw ("gate_pos");
+    gateDecay = raw ("gate_decay");
+
+    bassHpf = raw ("bass_hpf");
+    bassHpfOn = raw ("bass_hpf_on");
+    bassHpfHz4 = raw ("bass_hpf_hz_4");
+    bassHpfHz5 = raw ("bass_hpf_hz_5");
+
+    auto& eq = ampEqParameters;
+    eq.mode = raw ("preamp_eq_mode");
+    eq.hpfOn = raw ("preamp_eq_hpf_on");
+    eq.hpfHz = raw ("preamp_eq_hpf_hz");
+    eq.hpfSlope = raw ("preamp_eq_hpf_slope");
+    eq.loDb = raw ("preamp_eq_lo_db");
+    eq.loHz = raw ("preamp_eq_lo_hz");
+    eq.b1Db = raw ("preamp_eq_b1_db");
+    eq.b1Hz = raw ("preamp_eq_b1_hz");
+    eq.b1Q = raw ("preamp_eq_b1_q");
+    eq.b2Db = raw ("preamp_eq_b2_db");
+    eq.b2Hz = raw ("preamp_eq_b2_hz");
+    eq.b2Q = raw ("preamp_eq_b2_q");
+    eq.b3On = raw ("preamp_eq_b3_on");
+    eq.b3Db = raw ("preamp_eq_b3_db");
+    eq.b3Hz = raw ("preamp_eq_b3_hz");
+    eq.b3Q = raw ("preamp_eq_b3_q");
+    eq.hiDb = raw ("preamp_eq_hi_db");
+    eq.hiHz = raw ("preamp_eq_hi_hz");
+    eq.lpfOn = raw ("preamp_eq_lpf_on");
+    eq.lpfHz = raw ("preamp_eq_lpf_hz");
+    eq.lpfSlope = raw ("preamp_eq_lpf_slope");
+}
+
+void AmpProcessor::prepareFrontStages()
+{
+    const int h = hostChannels;
+
+    eqCascade.prepare (workingRate, juce::jlimit (1, 2, h));
+    preEqTap.reset();
+    postEqTap.reset();
+
+    // The pending gate settings reach the gate whole inside its prepare.
+    syncGateSettings();
+    gate.prepare (workingRate, h, blockSize, stationIsActive (Station::gate));
+
+    ampMonitor.prepare (workingRate);
+    ampLevelGain.snap();
+    ampOffsetGain.prepare (workingRate);
+    ampOffsetShown.store (ampOffsetGain.currentGain(), relaxed);
+
+    guitarInputCut.prepare (workingRate);
+    bassInputCut.prepare (workingRate);
+
+    if (ampMonitorInput.size() != static_cast<size_t> (blockSize))
+        ampMonitorInput.assign (static_cast<size_t> (blockSize), 0.0f);
+    dryScratch.prepare (workingChannels, blockSize);
+    ampStandIn.prepare (standInLatencyCapacity);
+    ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
+
+    updateEq();
+}
+
+void AmpProcessor::runFrontStages (Piece& piece) noexcept
+{
+    runGateSlot (piece);
+    runAmpSlots (piece);
+    applyGateGainsAtEnd (piece);
+}
+
+//==============================================================================
+void AmpProcessor::syncGateSettings()
+{
+    // The timer and a prepare on another thread may both get here; the gate takes one
+    // hand-over at a time.
+    const std::lock_guard<std::mutex> lock (gateSettingsLock);
+    if (gateDecay == nullptr)
+        return;
+
+    const float decay = gateDecay->load (relaxed);
+    if (! std::isfinite (decay) || approximatelyEqual (decay, appliedGateDecay))
+        return;
+
+    appliedGateDecay = decay;
+    pendingGateSettings.closeMs = dsp::Gate::closeMsForDecay (decay);
+    gate.requestConfigure (pendingGateSettings);
+}
+
+dsp::CutPair::Settings AmpProcessor::bassCutSettings() const noexcept
+{
+    if (bassHpf == nullptr)
+        return bassCutFallback;
+
+    const bool fourStrings = nearestInt (bassHpf->load (relaxed)) == 1;
+    const float corner = valueOr (fourStrings ? bassHpfHz4 : bassHpfHz5, 3.0f * static_cast<float> (bassCutFallback.highHz));
+    return { switchOn (bassHpfOn, false), corner / 3.0, false, bassCutFallback.lowHz };
+}
+
+void AmpProcessor::runInputCut (Piece& piece) noexcept
+{
+    if (piece.widths.front < 1)
+        return;
+
+    if (product.bass() && bassHpf != nullptr)
+        bassInputCut.process (piece.front, 1, piece.n, bassCutSettings());
+    else
+        guitarInputCut.process (piece.front, piece.widths.front, piece.n, guitarInputCutSettings);
+}
+
+void AmpProcessor::runGateSlot (Piece& piece) noexcept
+{
+    auto slot = piece.timer.time (DspReport::gate);
+
+    runInputCut (piece);
+
+    const float thresholdDb = valueOr (gateThreshold, -50.0f);
+    gate.process (piece.front, piece.widths.front, piece.n, stationIsActive (Station::gate), thresholdDb);
+    publishGateMeters (thresholdDb);
+
+    if (gateMutesAtStart())
+        gate.applyGains (piece.front, piece.widths.front, piece.n);
+}
+
+void AmpProcessor::publishGateMeters (float thresholdDb) noexcept
+{
+    const float output = gate.lastOutput();
+    meters.gateGainDb.exchange (ChainMeters::levelDb (output));
+    if (output < 0.9f && meters.inputLevelDb.load (relaxed) > thresholdDb)
+        meters.gateCutWhilePlaying.exchange (true);
+}
+
+bool AmpProcessor::gateMutesAtStart() const noexcept
+{
+    return gatePosition == nullptr || nearestInt (gatePosition->load (relaxed)) == 0;
+}
+
+void AmpProcessor::applyGateGainsAtEnd (Piece& piece) noexcept
+{
+    if (! gateMutesAtStart())
+        gate.applyGains (piece.front, piece.widths.front, piece.n);
+}
+
+//==============================================================================
+void AmpProcessor::runAmpSlots (Piece& piece) noexcept
+{
+    AmpRun run;
+    {
+        auto slot = piece.timer.time (DspReport::amp);
+        run = runAmpStage (piece);
+    }
+
+    if (run.processed)
+    {
+        auto slot = piece.timer.time (DspReport::ampEq);
+        runAmpEq (piece);
+    }
+
+    // The crossfade and the meter cover the amp and its EQ together.
+    if (run.crossfading)
+        for (int ch = 0; ch < piece.widths.front; ++ch)
+            StationMix::blend (piece.front[ch], dryScratch.channel (ch), piece.n, run.ramp);
+
+    const float peak = run.processed ? ChainMeters::peak (piece.front, juce::jmin (piece.widths.front, 1), piece.n) : 0.0f;
+    meters.ampLevelDb.exchange (ChainMeters::levelDb (peak));
+
+    if (run.processed)
+        writeTap (postEqTap, piece);
+}
+
+AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
+{
+    const int w = piece.widths.front;
+    const int n = piece.n;
+    const bool active = stationIsActive (Station::amp);
+    auto& mix = stationMixes[static_cast<size_t> (indexOf (Station::amp))];
+
+    AmpRun run;
+    run.ramp = mix.advance (active ? 1.0f : 0.0f, n);
+    run.crossfading = run.ramp.ramping && dryScratch.holds (w, n);
+    if (run.ramp.ramping && ! run.crossfading)
+    {
+        // No room for the dry copy: switch at once.
+        mix.current = active ? 1.0f : 0.0f;
+        run.ramp = {};
+    }
+    run.processed = active || run.crossfading;
+
+    auto& device = ampDevice();
+    const int latency = device.latencySamples();
+    const auto alignment = ! run.processed ? dsp::AmpAlignment::Run::bypassed
+                           : run.crossfading ? dsp::AmpAlignment::Run::crossfading
+                                             : dsp::AmpAlignment::Run::processing;
+    dsp::AmpAlignment::align (ampLine, piece.front, w, n, alignment, dryScratch.channels(), latency);
+    if (! run.processed)
+        return run;
+
+    const bool monitored = w >= 1 && n <= static_cast<int> (ampMonitorInput.size());
+    if (monitored && n > 0)
+        std::memcpy (ampMonitorInput.data(), piece.front[0], sizeof (float) * static_cast<size_t> (n));
+
+    ampLevelGain.apply (piece.front, w, n);
+    ampOffsetShown.store (ampOffsetGain.apply (piece.front, w, n), relaxed);
+
+    device.process (piece.front, w, n);
+
+    if (monitored)
+        ampMonitor.feed (ampMonitorInput.data(), piece.front[0], n);
+    return run;
+}
+
+int AmpProcessor::ampDeviceLatency() const noexcept
+{
+    return ampStandIn.latencySamples();
+}
+
+bool AmpProcessor::ampDeviceHasTone() const noexcept
+{
+    // The stand-in device offers no tone controls of its own.
+    return false;
+}
+
+//==============================================================================
+void AmpProcessor::updateEq() noexcept
+{
+    const auto& p = ampEqParameters;
+    dsp::EqSettings s;
+    s.hpfOn = switchOn (p.hpfOn, s.hpfOn);
+    s.hpfHz = valueOr (p.hpfHz, static_cast<float> (s.hpfHz));
+    s.hpfSlope = p.hpfSlope != nullptr ? dsp::EqSettings::slopeFromChoice (p.hpfSlope->load (relaxed)) : s.hpfSlope;
+    s.loDb = valueOr (p.loDb, static_cast<float> (s.loDb));
+    s.loHz = valueOr (p.loHz, static_cast<float> (s.loHz));
+    s.b1Db = valueOr (p.b1Db, static_cast<float> (s.b1Db));
+    s.b1Hz = valueOr (p.b1Hz, static_cast<float> (s.b1Hz));
+    s.b1Q = valueOr (p.b1Q, static_cast<float> (s.b1Q));
+    s.b2Db = valueOr (p.b2Db, static_cast<float> (s.b2Db));
+    s.b2Hz = valueOr (p.b2Hz, static_cast<float> (s.b2Hz));
+    s.b2Q = valueOr (p.b2Q, static_cast<float> (s.b2Q));
+    s.b3On = switchOn (p.b3On, s.b3On);
+    s.b3Db = valueOr (p.b3Db, static_cast<float> (s.b3Db));
+    s.b3Hz = valueOr (p.b3Hz, static_cast<float> (s.b3Hz));
+    s.b3Q = valueOr (p.b3Q, static_cast<float> (s.b3Q));
+    s.hiDb = valueOr (p.hiDb, static_cast<float> (s.hiDb));
+    s.hiHz = valueOr (p.hiHz, static_cast<float> (s.hiHz));
+    s.lpfOn = switchOn (p.lpfOn, s.lpfOn);
+    s.lpfHz = valueOr (p.lpfHz, static_cast<float> (s.lpfHz));
+    s.lpfSlope = p.lpfSlope != nullptr ? dsp::EqSettings::slopeFromChoice (p.lpfSlope->load (relaxed)) : s.lpfSlope;
+
+    if (product.bass())
+    {
+        // The bass EQ has no cut filters, a narrower first band and no other bands.
+        s.hpfOn = false;
+        s.lpfOn = false;
+        s.b1Hz = std::clamp (s.b1Hz, 200.0, 3000.0);
+        s.b2Db = 0.0;
+        s.b3On = false;
+        s.b3Db = 0.0;
+        if (ampDeviceHasTone())
+            s.hiDb = s.b1Db = s.loDb = 0.0;
+    }
+    else if (p.mode != nullptr && nearestInt (p.mode->load (relaxed)) == 0 && ampDeviceHasTone())
+    {
+        // "Device Tone": the device's own tone controls replace the EQ's gains.
+        s.loDb = s.b1Db = s.b2Db = s.b3Db = s.hiDb = 0.0;
+        s.b3On = false;
+    }
+
+    if (! dsp::EqSettings::equals (s, eqCascade.settings()))
+        eqCascade.design (s, false);
+}
+
+void AmpProcessor::runAmpEq (Piece& piece) noexcept
+{
+    writeTap (preEqTap, piece);
+    eqCascade.process (piece.front, piece.widths.front, piece.n);
+}
+
+void AmpProcessor::writeTap (SpectrumTap& tap, const Piece& piece) noexcept
+{
+    const float* samples = piece.channels > 0 ? piece.buffer.getReadPointer (0) : nullptr;
+    tap.write (samples, piece.n, spectrumOrder.load (relaxed), workingRate);
 }
 } // namespace tonewell

@@ -1,5 +1,6 @@
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
+#include "chain/CutPair.h"
 
 #include "AllocationCounter.h"
 
@@ -43,6 +44,17 @@ juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
             b.setSample (ch, i, d (rng));
     return b;
 }
+
+// What a guitar product's chain does with every stage at rest: the fixed 50 Hz rumble cut
+// in front of the gate. Tests run a twin of it over the input to know the exact output.
+tw::dsp::CutPair rumbleCut (double sampleRate)
+{
+    tw::dsp::CutPair cut;
+    cut.prepare (sampleRate);
+    return cut;
+}
+
+const tw::dsp::CutPair::Settings rumbleCutSettings { true, 50.0, false, 4500.0 };
 
 // A bass product record for the bass-only rules; no shipped product is one.
 tw::Product bassRecord()
@@ -270,14 +282,16 @@ TEST (AmpProcessor, RecordsControllerValuesAndProgramChangesWithoutTouchingMidi)
     EXPECT_EQ (p->takePendingProgram(), -1);
 }
 
-// With no stage built, the chain is a wire: every sample comes out as it went in, at the
-// reported latency, whatever the host's block size, and the audio thread allocates nothing.
-TEST (AmpProcessor, PassesAudioThroughUnchangedAtEveryBlockSize)
+// With every stage at rest, the chain is a wire behind the rumble cut: every sample comes
+// out exactly as the 50 Hz high-pass makes it, at the reported latency, whatever the
+// host's block size, and the audio thread allocates nothing.
+TEST (AmpProcessor, PassesAudioThroughTheRumbleCutOnlyAtEveryBlockSize)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
     p->prepareToPlay (48000.0, 512);
     EXPECT_EQ (p->getLatencySamples(), 0);
+    auto reference = rumbleCut (48000.0);
 
     juce::MidiBuffer midi;
     for (int n : { 1, 17, 64, 512, 513, 1300, 4096 })
@@ -292,6 +306,7 @@ TEST (AmpProcessor, PassesAudioThroughUnchangedAtEveryBlockSize)
             EXPECT_EQ (counter.allocations(), 0u) << n;
         }
 
+        reference.process (input.getArrayOfWritePointers(), 2, n, rumbleCutSettings);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "block " << n << " ch " << ch << " at " << i;
@@ -308,6 +323,8 @@ TEST (AmpProcessor, MonoModeSpreadsTheFirstChannelAndEmptyBuffersAreFine)
     juce::AudioBuffer<float> buffer (input);
     juce::MidiBuffer midi;
     p->processBlock (buffer, midi);
+    auto reference = rumbleCut (48000.0);
+    reference.process (input.getArrayOfWritePointers(), 1, 256, rumbleCutSettings);
     for (int i = 0; i < 256; ++i)
     {
         ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
@@ -364,16 +381,31 @@ TEST (AmpProcessor, InputTrimScalesTheSignal)
     p->prepareToPlay (48000.0, 128);
     setPlain (*p, "in_trim", -24.0f);
 
-    // The first piece ramps to the new trim; from then on it holds.
+    // The first piece ramps to the new trim; from then on it holds. The rumble cut follows
+    // the trim, so the expected output is the cut of the trimmed input.
     juce::MidiBuffer midi;
     auto first = noise (2, 128, 9);
     const auto input = first;
     p->processBlock (first, midi);
-    EXPECT_FLOAT_EQ (first.getSample (0, 0), input.getSample (0, 0));
 
     auto second = input;
     p->processBlock (second, midi);
+
     const float g = std::pow (10.0f, -24.0f / 20.0f);
-    for (int i = 0; i < 128; ++i)
-        ASSERT_NEAR (second.getSample (1, i), input.getSample (1, i) * g, 1e-6f);
+    juce::AudioBuffer<float> expected (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+        {
+            const float trim = i < 128 ? 1.0f + static_cast<float> (i) * (g - 1.0f) / 128.0f : g;
+            expected.setSample (ch, i, input.getSample (ch, i % 128) * trim);
+        }
+    auto reference = rumbleCut (48000.0);
+    reference.process (expected.getArrayOfWritePointers(), 2, 256, rumbleCutSettings);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 128; ++i)
+        {
+            ASSERT_NEAR (first.getSample (ch, i), expected.getSample (ch, i), 1e-6f) << ch << " " << i;
+            ASSERT_NEAR (second.getSample (ch, i), expected.getSample (ch, 128 + i), 1e-6f) << ch << " " << i;
+        }
 }
