@@ -1,5 +1,6 @@
 #include "devices/QorbDecoded.h"
 
+#include "devices/QorbRefill.h"
 #include "devices/QorbWeightWalk.h"
 
 namespace qorb
@@ -17,19 +18,10 @@ const std::vector<float>* Decoded::weightsOf (const nlohmann::json& layer) const
 
 bool Decoded::refill (nlohmann::json& target) const
 {
-    auto fill = [this] (nlohmann::json& value) {
-        std::size_t index = 0;
-        if (! detail::tensorIndexOf (value, tensors.size(), index))
-            return false;
-        const std::vector<float>& tensor = tensors[index];
-        nlohmann::json list = nlohmann::json::array();
-        auto& items = list.get_ref<nlohmann::json::array_t&>();
-        items.reserve (tensor.size());
-        for (const float w : tensor)
-            items.emplace_back (static_cast<double> (w));
-        value = std::move (list);
-        return true;
-    };
-    return detail::walkWeightIndices (target, fill);
+    std::vector<TensorView> views;
+    views.reserve (tensors.size());
+    for (const std::vector<float>& tensor : tensors)
+        views.push_back ({ tensor.data(), tensor.size() });
+    return refillWeights (target, views);
 }
 } // namespace qorb

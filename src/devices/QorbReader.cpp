@@ -2,11 +2,13 @@
 
 #include "devices/JsonDepth.h"
 #include "devices/QorbLayout.h"
+#include "devices/QorbRefill.h"
 #include "devices/QorbWeightWalk.h"
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace qorb
 {
@@ -26,16 +28,6 @@ std::optional<json> parseGuarded (const char* text, std::size_t size)
     return value;
 }
 
-json arrayOf (const float* values, std::size_t count)
-{
-    json list = json::array();
-    auto& items = list.get_ref<json::array_t&>();
-    items.reserve (count);
-    for (std::size_t i = 0; i < count; ++i)
-        items.emplace_back (static_cast<double> (values[i]));
-    return list;
-}
-
 std::vector<std::uint8_t> unpackChecked (const void* data, std::size_t size, std::size_t maxOut)
 {
     QorbLayout layout;
@@ -45,21 +37,16 @@ std::vector<std::uint8_t> unpackChecked (const void* data, std::size_t size, std
     std::vector<float> sequence (static_cast<std::size_t> (layout.weightCount));
     if (! layout.decode (0, layout.weightCount, sequence.data()))
         return {};
-    std::vector<std::size_t> offsets (layout.tensorCount + 1, 0);
+    std::vector<TensorView> tensors (layout.tensorCount);
+    std::size_t offset = 0;
     for (std::uint32_t t = 0; t < layout.tensorCount; ++t)
-        offsets[t + 1] = offsets[t] + layout.tensorSize (t);
+    {
+        tensors[t] = { sequence.data() + offset, layout.tensorSize (t) };
+        offset += tensors[t].size;
+    }
 
     std::optional<json> document = parseGuarded (layout.config, layout.configSize);
-    if (! document)
-        return {};
-    auto refill = [&] (json& value) {
-        std::size_t index = 0;
-        if (! detail::tensorIndexOf (value, layout.tensorCount, index))
-            return false;
-        value = arrayOf (sequence.data() + offsets[index], offsets[index + 1] - offsets[index]);
-        return true;
-    };
-    if (! detail::walkWeightIndices (*document, refill))
+    if (! document || ! refillWeights (*document, tensors))
         return {};
 
     const std::string text = document->dump();

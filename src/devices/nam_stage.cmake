@@ -3,6 +3,7 @@
 set(nam_stage_sources
     JsonDepth.cpp
     QorbLayout.cpp
+    QorbRefill.cpp
     QorbDecoded.cpp
     QorbReader.cpp
     ModelAnalysis.cpp

@@ -241,6 +241,24 @@ TEST (NamStage, DrainsTheUnusedNetworkExactly)
     }
 }
 
+// A recurrent network is flushed with a full drain (half a second) at every reset after
+// it had input; an unused one is not.
+TEST (NamStage, ResetFlushesRecurrentNetworks)
+{
+    NamStage stage;
+    stage.prepare (48000.0, 64, 1);
+    ASSERT_TRUE (stage.install (NamStage::prepareModel (modelBytes ("lstm"), 48000.0, 64, 0.0f, 1, NamStage::Warm::Full)));
+    EXPECT_EQ (stage.liveNetworks(), 2);
+    const std::uint64_t before = stage.clearedSamples();
+    stage.reset();
+    EXPECT_EQ (stage.clearedSamples(), before) << "no input yet";
+    runMono (stage, sine (100.0, 48000.0, 256), 64);
+    stage.reset();
+    EXPECT_EQ (stage.clearedSamples() - before, 24000u) << "network A only";
+    stage.reset();
+    EXPECT_EQ (stage.clearedSamples() - before, 48000u) << "a recurrent network stays marked";
+}
+
 // Loudness tells which of a row of models is live.
 json numbered (int i)
 {
