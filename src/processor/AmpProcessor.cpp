@@ -43,8 +43,12 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       product (runConstructHook (productRecord)),
-      parameters (*this, nullptr, "state", buildLayout (automaticStereoMode()))
+      parameters (*this, nullptr, "state", buildLayout (automaticStereoMode())),
+      workspace ([this] { return captureLive(); }, [this] (const juce::ValueTree& tree) { applyLive (tree); }),
+      updateStore (prefs::updateStoreFor (productRecord)),
+      updateChecker (makeUpdateConfig())
 {
+    workspace.storeLive();
     createBypassParameter();
 
     spectrumOrder.store (11);
@@ -58,8 +62,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
     if (product.makeEngine != nullptr)
         engine = product.makeEngine (*this);
 
-    parameters.state.addListener (this);
-    stateDirty = false;
+    finishStateSetup();
     startTimerHz (30);
 }
 
@@ -182,16 +185,6 @@ void AmpProcessor::setCurrentProgram (int) {}
 const juce::String AmpProcessor::getProgramName (int) { return {}; }
 void AmpProcessor::changeProgramName (int, const juce::String&) {}
 
-void AmpProcessor::getStateInformation (juce::MemoryBlock&)
-{
-    // The saved workspace lands with the workspace; until then there is nothing to save.
-}
-
-void AmpProcessor::setStateInformation (const void*, int)
-{
-    stateRestored = true;
-}
-
 bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
@@ -263,9 +256,14 @@ void AmpProcessor::checkBypassWire()
 //==============================================================================
 void AmpProcessor::timerCallback()
 {
+    // Order matters: the workspace sees the live state before this tick's edits reach the
+    // rig, and the blob is rebuilt after every edit of the tick. The post-restore device
+    // settling, the tuner step and the device-key sync slot in around the rig push.
     if (engine != nullptr)
         engine->update();
+    workspace.tick();
     syncGateSettings();
+    refreshStateBlob (false);
 }
 
 void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; }

@@ -22,12 +22,16 @@
 #include "chain/RollingSpectrumTapT.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
+#include "processor/UpdateStore.h"
+#include "processor/Workspace.h"
+#include "appkit/UpdateChecker.h"
 #include "tuner/TunerRing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -133,6 +137,46 @@ public:
     // The stand-in the amp stage runs until the captured device plugs in.
     dsp::PassThroughDevice& getAmpStandIn() noexcept { return ampStandIn; }
 
+    // Workspace and saved state (AmpProcessorState.cpp). Message thread unless noted.
+    Workspace& getWorkspace() noexcept { return workspace; }
+    juce::ValueTree captureLive();
+    void applyLive (const juce::ValueTree& tree);
+    void postApply();
+    void refreshStateBlob (bool force);
+    void embedCabIrs (juce::ValueTree& tree) const;
+    void tagProductAndChain (juce::ValueTree& tree);
+    bool chainMatches (const juce::ValueTree& tree) const;
+    void applyState (juce::ValueTree tree);
+    void adoptEmbeddedIrs (juce::ValueTree& tree);
+    void stripProductTags (juce::ValueTree& tree);
+    void migrateInputZero (juce::ValueTree& tree);
+    void migrateCabState (juce::ValueTree& tree);
+    bool isStateDirty() const noexcept { return stateDirty.load(); }
+
+    // The editor's input picker: stores the choice and marks the state dirty on a change.
+    void setInputChoice (int choice);
+
+    // User impulse responses by content key; any thread.
+    const juce::MemoryBlock* irRegistryLookup (const juce::String& key) const;
+    juce::String storeUserIr (juce::MemoryBlock bytes);
+    static void insertUserIr (std::map<juce::String, juce::MemoryBlock>& store, const juce::String& key, juce::MemoryBlock bytes);
+
+    // The update checker's settings file, shared by every processor of the product.
+    juce::PropertiesFile* updateSettingsFile();
+    const std::shared_ptr<prefs::UpdateStore>& getUpdateStore() const noexcept { return updateStore; }
+    const vardo::appkit::UpdateChecker& getUpdateChecker() const noexcept { return updateChecker; }
+
+    // The 30 Hz housekeeping tick; public so that it can be driven directly.
+    void timerCallback() override;
+
+    // Demo loop: loaded by loops::loadDemoLoop on the message thread, played by the input
+    // stage, which only ever tries the lock.
+    int demoLoopIndex = 0;
+    juce::AudioBuffer<float> demoBuffer;
+    double demoFileRate = 0.0;
+    double demoPosition = 0.0;
+    juce::SpinLock demoLock;
+
 private:
     // Construction helpers, in constructor order.
     int automaticStereoMode() const;
@@ -207,7 +251,12 @@ private:
     ChannelWidths widthsFor (int channels) const noexcept;
     void publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept;
 
-    void timerCallback() override;
+    // Saved state helpers (AmpProcessorState.cpp).
+    void loadRestoredTree (juce::ValueTree tree);
+    void restoreWorkspace (const juce::ValueTree& tree);
+    vardo::appkit::UpdateChecker::Config makeUpdateConfig();
+    void finishStateSetup();
+
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
@@ -219,10 +268,29 @@ private:
     std::vector<SanitizedParam> sanitizer;
     const Product& product;
     juce::AudioProcessorValueTreeState parameters;
+    Workspace workspace;
+
+    // Preamp restore bookkeeping, written by a restore and read by the device steps.
+    int preampSettleTicks = 0;
+    bool preampKeysPrimed = false;
+    float lastDeviceValue = -1.0f;
+    std::array<float, 6> lastToneValues {};
+    float lastDeviceNormal = -1.0f;
+    std::array<float, 6> lastToneNormals {};
+
+    std::shared_ptr<prefs::UpdateStore> updateStore;
+    vardo::appkit::UpdateChecker updateChecker;
 
     // MIDI capture: the amp programs read controller values and take the program.
     std::atomic<int> lastProgram { -1 };
     std::array<std::atomic<int>, 128> midiControllerValues;
+
+    // Cached hum preferences; the addresses stay valid for the life of the process.
+    int* humMainsPref = nullptr;
+    int* humLastOnPref = nullptr;
+    float* humWidthPlayingPref = nullptr;
+    float* humWidthQuietPref = nullptr;
+    float* humUpToPref = nullptr;
 
     // Values derived by prepare.
     double workingRate = 48000.0;
@@ -303,12 +371,27 @@ private:
     // The dry copy of whichever stage is cross-fading (drive, amp, cabinet, limiter).
     DryScratch dryScratch;
 
+    // User impulse responses by content key; entries are never removed or replaced.
+    struct UserIrStore
+    {
+        mutable std::mutex lock;
+        std::map<juce::String, juce::MemoryBlock> irs;
+    };
+    UserIrStore userIrs;
+    bool cabChoiceRestored = true;
+
     juce::AudioParameterBool* bypassParameter = nullptr;
 
     // Saved state bookkeeping.
     bool stateRestored = false;
     int lastAutomaticStereoMode = 0;
+    std::mutex stateBlobLock;
+    juce::MemoryBlock stateBlob;
     std::atomic<bool> stateDirty { true };
+    int blobActive = -1;
+    std::atomic<int> restoresPending { 0 };
+    std::vector<juce::ValueTree> blobSnapRefs;
+    int blobTicks = 0;
 
     std::unique_ptr<ProductEngine> engine;
 

@@ -1,0 +1,196 @@
+#include "appkit/SettingsStore.h"
+
+#include "appkit/AppSupport.h"
+#include "processor/Product.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vardo::appkit
+{
+namespace
+{
+constexpr juce::int64 lockWaitMs = 2000;
+
+// Every settings file access of the process goes through this one mutex first; the
+// file lock then keeps other processes out.
+juce::CriticalSection& settingsMutex()
+{
+    static juce::CriticalSection mutex;
+    return mutex;
+}
+
+juce::File applicationSupport()
+{
+    return juce::File (juce::String (appSupportDir().string()));
+}
+
+juce::File fileIn (const juce::File& base, const juce::String& company, const juce::String& product)
+{
+    const auto root = base == juce::File() ? applicationSupport() : base;
+    return root.getChildFile (company).getChildFile (product).getChildFile ("settings.json");
+}
+
+juce::String lockNameFor (const juce::File& file)
+{
+    const auto hash = static_cast<juce::uint64> (file.getFullPathName().toLowerCase().hashCode64());
+    return "vardo.settings." + juce::String::toHexString (static_cast<juce::int64> (hash));
+}
+
+juce::String latin1 (const char* bytes)
+{
+    juce::String text;
+    for (const char* p = bytes; p != nullptr && *p != 0; ++p)
+        text += juce::String::charToString (static_cast<juce::juce_wchar> (static_cast<unsigned char> (*p)));
+    return text;
+}
+} // namespace
+
+// The process mutex and the file lock, taken with one deadline of 2 s.
+class SettingsStore::Access
+{
+public:
+    explicit Access (juce::InterProcessLock& lock) : fileLock (lock)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + lockWaitMs;
+        while (! settingsMutex().tryEnter())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+                return;
+            juce::Thread::sleep (1);
+        }
+
+        const auto left = static_cast<int> (deadline - juce::Time::getMillisecondCounterHiRes());
+        if (fileLock.enter (juce::jmax (1, left)))
+            held = true;
+        else
+            settingsMutex().exit();
+    }
+
+    ~Access()
+    {
+        if (held)
+        {
+            fileLock.exit();
+            settingsMutex().exit();
+        }
+    }
+
+    bool isHeld() const noexcept { return held; }
+
+private:
+    juce::InterProcessLock& fileLock;
+    bool held = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Access)
+};
+
+SettingsStore::SettingsStore (juce::String companyName, juce::String productName, juce::File base)
+    : company (std::move (companyName)),
+      product (std::move (productName)),
+      baseFolder (std::move (base)),
+      fileLock (lockNameFor (fileIn (baseFolder, company, product)))
+{
+}
+
+SettingsStore& SettingsStore::forName (const juce::String& productName)
+{
+    static std::mutex registryMutex;
+    static std::map<std::string, std::unique_ptr<SettingsStore>> registry;
+
+    const std::lock_guard<std::mutex> guard (registryMutex);
+    auto& slot = registry[productName.toStdString()];
+    if (slot == nullptr)
+        slot = std::make_unique<SettingsStore> ("Quarrybell", productName, applicationSupport());
+    return *slot;
+}
+
+SettingsStore& SettingsStore::forName (const tonewell::Product& record)
+{
+    return forName (latin1 (record.name));
+}
+
+juce::File SettingsStore::settingsFile() const
+{
+    return fileIn (baseFolder, company, product);
+}
+
+juce::var SettingsStore::load() const
+{
+    const auto file = settingsFile();
+    if (file.existsAsFile())
+    {
+        // JUCE counts an array as an object too; only a real object holds settings.
+        auto parsed = juce::JSON::parse (file.loadFileAsString());
+        if (parsed.getDynamicObject() != nullptr)
+            return parsed;
+    }
+    // A missing or broken file reads as empty; the next change writes a clean one.
+    return juce::var (new juce::DynamicObject());
+}
+
+juce::var SettingsStore::get (const juce::Identifier& key, const juce::var& fallback) const
+{
+    // Reads even when the lock was not had in time: the temporary-file write keeps the
+    // file whole for a reader that did not wait.
+    Access access (fileLock);
+    const auto object = load();
+    if (auto* dynamic = object.getDynamicObject(); dynamic != nullptr && dynamic->hasProperty (key))
+        return dynamic->getProperty (key);
+    return fallback;
+}
+
+bool SettingsStore::write (const juce::var& object) const
+{
+    const auto file = settingsFile();
+    if (! file.getParentDirectory().createDirectory())
+    {
+        juce::Logger::writeToLog ("Settings not saved: could not create the folder " + file.getParentDirectory().getFullPathName());
+        return false;
+    }
+
+    juce::TemporaryFile temp (file);
+    bool written = false;
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (out.openedOk())
+        {
+            out.setNewLineString ("\n");
+            juce::JSON::writeToStream (out, object);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+    if (written)
+        written = temp.overwriteTargetFileWithTemporary();
+    temp.deleteTemporaryFile();
+
+    if (! written)
+        juce::Logger::writeToLog ("Settings not saved: could not write " + file.getFullPathName());
+    return written;
+}
+
+bool SettingsStore::modify (std::function<void (juce::var&)> change) const
+{
+    Access access (fileLock);
+    if (! access.isHeld())
+    {
+        juce::Logger::writeToLog ("Settings not saved: " + settingsFile().getFullPathName()
+                                  + " stayed locked by another program for 2 seconds");
+        return false;
+    }
+
+    auto object = load();
+    change (object);
+    return write (object);
+}
+
+bool SettingsStore::set (const juce::Identifier& key, const juce::var& value) const
+{
+    return modify ([&key, &value] (juce::var& object) {
+        if (auto* dynamic = object.getDynamicObject())
+            dynamic->setProperty (key, value);
+    });
+}
+} // namespace vardo::appkit

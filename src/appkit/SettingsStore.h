@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace tonewell
+{
+struct Product;
+}
+
+namespace vardo::appkit
+{
+// The per-product settings: one JSON object in "settings.json" inside the product's
+// folder of the maker's Application Support folder. The standalone program and every
+// plug-in instance of one product share the file, so each access reads the file again
+// and each change is a read-change-write under a lock that also holds against other
+// processes. Any thread may call it.
+class SettingsStore
+{
+public:
+    // The process's store for a product name, made on first use; it lives until exit.
+    static SettingsStore& forName (const tonewell::Product& product);
+    static SettingsStore& forName (const juce::String& productName);
+
+    // A store on <baseFolder>/<company>/<product>/settings.json; an empty base folder
+    // means the user's Application Support folder.
+    SettingsStore (juce::String company, juce::String product, juce::File baseFolder);
+
+    // The stored value, or `fallback` when the key is absent or the file is unreadable.
+    juce::var get (const juce::Identifier& key, const juce::var& fallback) const;
+
+    // Reads the object, lets `change` alter it and writes it back through a temporary
+    // file. False when the change could not be saved (lock not had within 2 s, folder or
+    // file not writable); the reason is written to the log.
+    bool modify (std::function<void (juce::var&)> change) const;
+    bool set (const juce::Identifier& key, const juce::var& value) const;
+
+    juce::File settingsFile() const;
+
+private:
+    class Access;
+
+    juce::var load() const;
+    bool write (const juce::var& object) const;
+
+    const juce::String company;
+    const juce::String product;
+    const juce::File baseFolder;
+    mutable juce::InterProcessLock fileLock;
+};
+} // namespace vardo::appkit

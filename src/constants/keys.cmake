@@ -1,0 +1,2 @@
+# The settings keys of the per-product settings file.
+list(APPEND CONSTANTS_SOURCES SettingsKeys.cpp)

@@ -1,0 +1,439 @@
+// The processor's saved state: the cached blob the host receives and the restore pipeline
+// with its migrations of older states.
+#include "processor/AmpProcessor.h"
+
+#include "constants/ChoiceLists.h"
+#include "constants/FactoryIrTable.h"
+#include "processor/IrContentKey.h"
+#include "processor/OffsetParam.h"
+#include "processor/Preferences.h"
+
+#include <cmath>
+
+namespace tonewell
+{
+namespace
+{
+const juce::Identifier workspaceType ("Workspace");
+const juce::Identifier stateType ("state");
+const juce::Identifier liveType ("Live");
+const juce::Identifier snapsType ("Snaps");
+const juce::Identifier embeddedType ("EmbeddedIRs");
+const juce::Identifier irType ("IR");
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier dataKey ("data");
+const juce::Identifier productKey ("product");
+const juce::Identifier chainKey ("chain");
+const juce::Identifier inputKey ("input");
+const juce::Identifier countKey ("count");
+const juce::Identifier schemaKey ("schema");
+const juce::Identifier idKey ("id");
+const juce::Identifier valueKey ("value");
+const juce::Identifier cabIrUserKey ("cab_ir_user");
+const juce::Identifier cabOpeningKey ("cab_opening");
+
+// The stored form of the input choice, index order.
+const char* const inputNames[] = { "left", "right", "both" };
+
+constexpr size_t maxEmbeddedIrBytes = 8388608;
+constexpr int redGiantEntry = 29;
+constexpr int restoreSettleTicks = 150;
+constexpr int blobRefreshTicks = 10;
+constexpr int busyRetryMs = 10;
+
+bool hasLiveState (const juce::ValueTree& tree)
+{
+    return tree.hasType (workspaceType) && tree.getChildWithName (liveType).getNumChildren() > 0;
+}
+
+int inputIndexOf (const juce::String& name)
+{
+    for (int i = 0; i < 3; ++i)
+        if (name == inputNames[i])
+            return i;
+    return -1;
+}
+
+// Keys of user IRs that "state" trees refer to, in walk order; a "state" tree's own
+// children are not visited.
+void collectIrKeys (const juce::ValueTree& tree, juce::StringArray& keys)
+{
+    if (tree.hasType (stateType))
+    {
+        const auto key = tree.getProperty (cabIrUserKey).toString();
+        if (key.isNotEmpty())
+            keys.add (key);
+        return;
+    }
+    for (const auto& child : tree)
+        collectIrKeys (child, keys);
+}
+} // namespace
+
+//==============================================================================
+juce::ValueTree AmpProcessor::captureLive()
+{
+    return parameters.copyState();
+}
+
+void AmpProcessor::applyLive (const juce::ValueTree& tree)
+{
+    // An invalid tree would leave the parameters without a state to write into.
+    if (! tree.isValid())
+        return;
+    parameters.replaceState (tree.createCopy());
+    postApply();
+}
+
+void AmpProcessor::postApply()
+{
+    preampSettleTicks = restoreSettleTicks;
+    cabChoiceRestored = true;
+    if (engine != nullptr)
+        engine->resync();
+
+    if (auto* device = parameters.getParameter ("preamp_device"))
+    {
+        lastDeviceValue = parameters.getRawParameterValue ("preamp_device")->load();
+        lastDeviceNormal = device->getValue();
+    }
+    for (size_t i = 0; i < lastToneValues.size(); ++i)
+    {
+        const auto id = "preamp_meas" + juce::String (static_cast<int> (i) + 1);
+        if (auto* tone = parameters.getRawParameterValue (id))
+        {
+            lastToneValues[i] = tone->load();
+            lastToneNormals[i] = tone->load();
+        }
+    }
+}
+
+void AmpProcessor::setInputChoice (int choice)
+{
+    if (inputChoice.exchange (choice) != choice)
+        stateDirty = true;
+}
+
+//==============================================================================
+void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() && restoresPending.load() <= 0)
+        refreshStateBlob (true);
+
+    const std::lock_guard<std::mutex> guard (stateBlobLock);
+    if (&dest == &stateBlob)
+        return;
+    dest.setSize (stateBlob.getSize(), false);
+    dest.copyFrom (stateBlob.getData(), 0, stateBlob.getSize());
+}
+
+void AmpProcessor::refreshStateBlob (bool force)
+{
+    if (restoresPending.load() > 0)
+        return;
+
+    blobTicks = juce::jmin (blobTicks, blobRefreshTicks - 1) + 1;
+
+    bool changed = workspace.active != blobActive || blobSnapRefs.size() != workspace.snaps.size();
+    for (size_t i = 0; ! changed && i < blobSnapRefs.size(); ++i)
+        changed = blobSnapRefs[i] != workspace.snaps[i];
+
+    if (! force && ! ((changed || stateDirty.load()) && blobTicks >= blobRefreshTicks))
+        return;
+
+    auto tree = workspace.toTree();
+    embedCabIrs (tree);
+    tagProductAndChain (tree);
+    const int choice = inputChoice.load (std::memory_order_relaxed);
+    tree.setProperty (inputKey, choice >= 0 && choice < 3 ? juce::String (inputNames[choice]) : juce::String(), nullptr);
+
+    juce::MemoryBlock block;
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, block);
+
+    stateDirty = false;
+    blobTicks = 0;
+    blobActive = workspace.active;
+    blobSnapRefs = workspace.snaps;
+
+    {
+        const std::lock_guard<std::mutex> guard (stateBlobLock);
+        stateBlob.swapWith (block);
+    }
+}
+
+void AmpProcessor::embedCabIrs (juce::ValueTree& tree) const
+{
+    juce::StringArray keys;
+    collectIrKeys (tree, keys);
+
+    juce::ValueTree container (embeddedType);
+    juce::StringArray added;
+    for (const auto& key : keys)
+    {
+        if (added.contains (key))
+            continue;
+        if (const auto* bytes = irRegistryLookup (key))
+        {
+            container.appendChild (juce::ValueTree (irType, { { dataKey, juce::var (*bytes) } }), nullptr);
+            added.add (key);
+        }
+    }
+    if (container.getNumChildren() > 0)
+        tree.appendChild (container, nullptr);
+}
+
+void AmpProcessor::tagProductAndChain (juce::ValueTree& tree)
+{
+    tree.setProperty (productKey, productName (product), nullptr);
+    tree.setProperty (chainKey, product.bass() ? "bass" : "guitar", nullptr);
+}
+
+const juce::MemoryBlock* AmpProcessor::irRegistryLookup (const juce::String& key) const
+{
+    const std::lock_guard<std::mutex> guard (userIrs.lock);
+    const auto found = userIrs.irs.find (key);
+    return found != userIrs.irs.end() ? &found->second : nullptr;
+}
+
+void AmpProcessor::insertUserIr (std::map<juce::String, juce::MemoryBlock>& store, const juce::String& key, juce::MemoryBlock bytes)
+{
+    // Entries are never replaced: lookups hand out pointers into the map.
+    store.emplace (key, std::move (bytes));
+}
+
+juce::String AmpProcessor::storeUserIr (juce::MemoryBlock bytes)
+{
+    if (bytes.getSize() == 0 || bytes.getSize() > maxEmbeddedIrBytes)
+        return {};
+    const auto key = irContentKey (bytes);
+    const std::lock_guard<std::mutex> guard (userIrs.lock);
+    insertUserIr (userIrs.irs, key, std::move (bytes));
+    return key;
+}
+
+//==============================================================================
+void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateRestored = true;
+
+    auto xml = sizeInBytes > 8 && data != nullptr ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! (hasLiveState (tree) || tree.hasType (stateType)) || ! chainMatches (tree))
+        return;
+
+    const int input = inputIndexOf (tree.getProperty (inputKey).toString());
+    if (input >= 0)
+        inputChoice.store (input);
+
+    ++restoresPending;
+    {
+        // A host asking for the state before the restore has run gets its own bytes back.
+        const std::lock_guard<std::mutex> guard (stateBlobLock);
+        stateBlob.replaceAll (data, static_cast<size_t> (sizeInBytes));
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyState (tree);
+        return;
+    }
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this), tree] {
+        if (auto* processor = weak.get())
+            processor->applyState (tree);
+    });
+}
+
+bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
+{
+    return (tree.getProperty (chainKey).toString() == "bass") == product.bass();
+}
+
+void AmpProcessor::applyState (juce::ValueTree tree)
+{
+    adoptEmbeddedIrs (tree);
+    stripProductTags (tree);
+    migrateInputZero (tree);
+    migrateCabState (tree);
+    // The cabinet code re-requests drawn cabinets missing from the IR store (products
+    // with a default drawn cabinet) or relinks user IRs from disk (the others) here.
+    loadRestoredTree (tree);
+}
+
+void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
+{
+    if (workspace.busy)
+    {
+        // Re-entered from inside a workspace operation: try again shortly, once it has
+        // finished, instead of dropping the host's state.
+        juce::Timer::callAfterDelay (busyRetryMs, [weak = juce::WeakReference<AmpProcessor> (this), tree] {
+            if (auto* processor = weak.get())
+                processor->loadRestoredTree (tree);
+        });
+        return;
+    }
+
+    if (hasLiveState (tree))
+        restoreWorkspace (tree);
+    else if (tree.hasType (parameters.state.getType()))
+    {
+        parameters.replaceState (tree);
+        workspace.reset();
+        postApply();
+    }
+
+    // The device selection step runs here once per restore.
+    --restoresPending;
+    refreshStateBlob (true);
+}
+
+void AmpProcessor::restoreWorkspace (const juce::ValueTree& tree)
+{
+    int storedCount = workspace.slotCount;
+    if (tree.hasProperty (countKey))
+        storedCount = static_cast<int> (tree.getProperty (countKey));
+    else if (const auto snaps = tree.getChildWithName (snapsType); snaps.isValid())
+        storedCount = snaps.getNumChildren();
+    const int schema = tree.hasProperty (schemaKey) ? static_cast<int> (tree.getProperty (schemaKey)) : 0;
+
+    {
+        workspace.busy = true;
+        workspace.gestureDepth = 0;
+        workspace.editDepth = 0;
+        workspace.pendingLabel.clear();
+        workspace.restore (tree);
+        for (auto& slot : workspace.slots)
+            slot = Workspace::Slot();
+        workspace.storeLive();
+        if (workspace.onEvent)
+            workspace.onEvent (Workspace::restored);
+        if (workspace.onChanged)
+            workspace.onChanged();
+        if (storedCount != workspace.slotCount && workspace.onSlotCountMismatch)
+            workspace.onSlotCountMismatch (storedCount, workspace.slotCount);
+        workspace.markSaved();
+        workspace.busy = false;
+    }
+
+    if (schema < 2)
+        postApply();
+}
+
+//==============================================================================
+void AmpProcessor::adoptEmbeddedIrs (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (! child.hasType (embeddedType))
+            continue;
+
+        for (const auto& ir : child)
+        {
+            const auto* bytes = ir.getProperty (dataKey).getBinaryData();
+            if (bytes != nullptr && bytes->getSize() >= 1 && bytes->getSize() <= maxEmbeddedIrBytes)
+            {
+                const std::lock_guard<std::mutex> guard (userIrs.lock);
+                insertUserIr (userIrs.irs, irContentKey (*bytes), *bytes);
+            }
+        }
+        tree.removeChild (i, nullptr);
+    }
+}
+
+void AmpProcessor::stripProductTags (juce::ValueTree& tree)
+{
+    tree.removeProperty (productKey, nullptr);
+    tree.removeProperty (chainKey, nullptr);
+}
+
+void AmpProcessor::migrateInputZero (juce::ValueTree& tree)
+{
+    if (product.inputZeroKey == nullptr || ! tree.isValid())
+        return;
+
+    const juce::Identifier key (product.inputZeroKey);
+    if (tree.hasType (stateType) && tree.hasProperty (key))
+    {
+        // The old input zero was a level the input sat at; it becomes a trim and a
+        // matching shift of the gate threshold.
+        const auto v = static_cast<float> (static_cast<int> (tree.getProperty (key)));
+        params::offsetParam (tree, "in_trim", -v, -24.0f, 24.0f);
+        params::offsetParam (tree, "gate_threshold", -v, -80.0f, -10.0f);
+        tree.removeProperty (key, nullptr);
+    }
+    for (auto child : tree)
+        migrateInputZero (child);
+}
+
+void AmpProcessor::migrateCabState (juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return;
+
+    if (tree.hasType (stateType))
+    {
+        // States from before the factory cabinet list was reordered have no opening
+        // marker; their default cabinet was "DARK MATTER".
+        const int v = tree.hasProperty (cabOpeningKey) ? static_cast<int> (tree.getProperty (cabOpeningKey))
+                                                       : factoryIrTitles.indexOf ("DARK MATTER");
+        if (v >= 0 && v < factoryIrCount && v != redGiantEntry)
+        {
+            auto param = tree.getChildWithProperty (idKey, "cab_ir");
+            if (param.isValid() && param.hasType (paramType))
+            {
+                const auto value = static_cast<float> (static_cast<double> (param.getProperty (valueKey)));
+                if (static_cast<int> (std::nearbyint (value)) == v)
+                    param.setProperty (valueKey, static_cast<double> (redGiantEntry), nullptr);
+            }
+            // The amp products' renaming of cabinet files to the red giant arrives with
+            // the factory IR bytes of the cabinet code.
+        }
+        tree.setProperty (cabOpeningKey, redGiantEntry, nullptr);
+    }
+    for (auto child : tree)
+        migrateCabState (child);
+}
+
+//==============================================================================
+vardo::appkit::UpdateChecker::Config AmpProcessor::makeUpdateConfig()
+{
+    vardo::appkit::UpdateChecker::Config config;
+    config.repository = prefs::releaseRepository();
+    config.tagPrefix = product.bass() ? "bass-" : "";
+    config.productName = productName (product);
+    config.currentVersion = prefs::currentVersion();
+    config.settings = [this] { return updateSettingsFile(); };
+    config.lastSeenKey = prefs::UpdateStore::lastSeenKey;
+    config.lastCheckKey = prefs::UpdateStore::lastCheckKey;
+    config.autoCheckKey = prefs::UpdateStore::autoCheckKey;
+    config.intervalMs = 86400000;
+    config.timeoutMs = 5000;
+    return config;
+}
+
+juce::PropertiesFile* AmpProcessor::updateSettingsFile()
+{
+    return updateStore != nullptr ? updateStore->settingsFile() : nullptr;
+}
+
+void AmpProcessor::finishStateSetup()
+{
+    parameters.state.setProperty (cabOpeningKey, redGiantEntry, nullptr);
+    workspace.reset();
+    if (! workspace.busy)
+        workspace.markSaved();
+    parameters.state.addListener (this);
+    refreshStateBlob (true);
+
+    humMainsPref = prefs::humMains (product);
+    humLastOnPref = prefs::humLastOn (product);
+    litPreference = prefs::litByGuitar (product);
+    humWidthPlayingPref = prefs::humWidthPlaying (product);
+    humWidthQuietPref = prefs::humWidthQuiet (product);
+    humUpToPref = prefs::humUpTo (product);
+}
+} // namespace tonewell

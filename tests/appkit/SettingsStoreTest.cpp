@@ -1,0 +1,264 @@
+#include "appkit/SettingsStore.h"
+#include "constants/SettingsKeys.h"
+#include "processor/Preferences.h"
+#include "processor/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+using vardo::appkit::SettingsStore;
+namespace tw = tonewell;
+
+namespace
+{
+struct TempFolder
+{
+    TempFolder() { folder.getFile().createDirectory(); }
+    ~TempFolder() { folder.getFile().deleteRecursively(); }
+    juce::File file() const { return folder.getFile(); }
+    juce::TemporaryFile folder;
+};
+
+juce::var parseFile (const juce::File& file)
+{
+    return juce::JSON::parse (file.loadFileAsString());
+}
+
+tw::Product productNamed (const std::string& name)
+{
+    static std::deque<std::string> names;
+    names.push_back (name);
+    tw::Product p = tw::rigProduct();
+    p.name = names.back().c_str();
+    return p;
+}
+
+const juce::Identifier keyA ("a");
+const juce::Identifier keyB ("b");
+} // namespace
+
+TEST (SettingsStore, ReadingAMissingFileGivesTheFallbackAndWritesNothing)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    EXPECT_EQ (store.settingsFile(), temp.file().getChildFile ("Quarrybell/Tonewell/settings.json"));
+    EXPECT_EQ (store.get (keyA, 7), juce::var (7));
+    EXPECT_FALSE (store.settingsFile().exists());
+}
+
+TEST (SettingsStore, SetWritesOneJsonObjectWithLineFeedsThroughATemporaryFile)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    ASSERT_TRUE (store.set (keyA, "auto"));
+    ASSERT_TRUE (store.set (keyB, 2.5));
+    ASSERT_TRUE (store.set (keyA, true));
+
+    const auto text = store.settingsFile().loadFileAsString();
+    EXPECT_FALSE (text.containsChar ('\r'));
+    const auto object = parseFile (store.settingsFile());
+    ASSERT_NE (object.getDynamicObject(), nullptr);
+    EXPECT_EQ (object["a"], juce::var (true));
+    EXPECT_DOUBLE_EQ (static_cast<double> (object["b"]), 2.5);
+    EXPECT_EQ (store.get (keyB, 0), juce::var (2.5));
+
+    // Only the settings file is left in the folder: the temporary file is gone.
+    EXPECT_EQ (store.settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (SettingsStore, ABrokenFileReadsAsEmptyAndTheNextSetRewritesIt)
+{
+    for (const char* content : { "[1, 2, 3]", "this is not json", "\"just a string\"", "" })
+    {
+        TempFolder temp;
+        SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+        store.settingsFile().getParentDirectory().createDirectory();
+        store.settingsFile().replaceWithText (content);
+
+        EXPECT_EQ (store.get (keyA, "fallback"), juce::var ("fallback")) << content;
+        ASSERT_TRUE (store.set (keyB, 1)) << content;
+        const auto object = parseFile (store.settingsFile());
+        ASSERT_NE (object.getDynamicObject(), nullptr) << content;
+        EXPECT_EQ (object.getDynamicObject()->getProperties().size(), 1) << content;
+        EXPECT_EQ (object["b"], juce::var (1)) << content;
+    }
+}
+
+TEST (SettingsStore, TwoStoresOnOneFileSeeEachOthersWrites)
+{
+    TempFolder temp;
+    SettingsStore first ("Quarrybell", "Tonewell", temp.file());
+    SettingsStore second ("Quarrybell", "Tonewell", temp.file());
+    ASSERT_TRUE (first.set (keyA, 1));
+    ASSERT_TRUE (second.set (keyB, 2));
+    EXPECT_EQ (first.get (keyB, 0), juce::var (2));
+    EXPECT_EQ (second.get (keyA, 0), juce::var (1));
+}
+
+TEST (SettingsStore, AChangeThatCannotBeSavedIsReportedAndNothingIsLost)
+{
+    TempFolder temp;
+    // The product folder cannot be made: a plain file stands where it should be.
+    temp.file().getChildFile ("Quarrybell").replaceWithText ("in the way");
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    EXPECT_FALSE (store.set (keyA, 1));
+    EXPECT_EQ (store.get (keyA, 0), juce::var (0));
+    EXPECT_EQ (temp.file().getChildFile ("Quarrybell").loadFileAsString(), "in the way");
+
+    // A read-only folder keeps the file that is there.
+    TempFolder locked;
+    SettingsStore kept ("Quarrybell", "Tonewell", locked.file());
+    ASSERT_TRUE (kept.set (keyA, 1));
+    const auto folder = kept.settingsFile().getParentDirectory();
+    folder.setReadOnly (true);
+    if (! folder.hasWriteAccess())
+    {
+        EXPECT_FALSE (kept.set (keyA, 2));
+        EXPECT_EQ (kept.get (keyA, 0), juce::var (1));
+    }
+    folder.setReadOnly (false);
+}
+
+TEST (SettingsStore, TheRegistryHandsOutOneStorePerProductName)
+{
+    const auto a = productNamed ("Registry Product");
+    const auto b = productNamed ("Registry Product");
+    EXPECT_EQ (&SettingsStore::forName (a), &SettingsStore::forName (b));
+    EXPECT_NE (&SettingsStore::forName (a), &SettingsStore::forName (productNamed ("Registry Other")));
+    EXPECT_TRUE (SettingsStore::forName (a).settingsFile().getFullPathName().endsWith ("Quarrybell/Registry Product/settings.json"));
+}
+
+//==============================================================================
+// Two processes writing one product's file: every key of both ends up in it.
+namespace
+{
+const char* childFolderVariable = "TONEWELL_SETTINGS_CHILD_FOLDER";
+const char* childPrefixVariable = "TONEWELL_SETTINGS_CHILD_PREFIX";
+constexpr int keysPerChild = 25;
+} // namespace
+
+TEST (SettingsStoreChild, WritesItsKeys)
+{
+    const char* folder = std::getenv (childFolderVariable);
+    const char* prefix = std::getenv (childPrefixVariable);
+    if (folder == nullptr || prefix == nullptr)
+        GTEST_SKIP() << "runs only as the helper of the two-process test";
+
+    SettingsStore store ("Quarrybell", "Tonewell", juce::File (folder));
+    for (int i = 0; i < keysPerChild; ++i)
+        ASSERT_TRUE (store.set (juce::Identifier (juce::String (prefix) + juce::String (i)), i));
+}
+
+TEST (SettingsStore, TwoProcessesSettingKeysAtOnceLoseNone)
+{
+    TempFolder temp;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    setenv (childFolderVariable, temp.file().getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess children[2];
+    const char* prefixes[] = { "x", "y" };
+    for (int c = 0; c < 2; ++c)
+    {
+        setenv (childPrefixVariable, prefixes[c], 1);
+        ASSERT_TRUE (children[c].start (juce::StringArray { self, "--gtest_filter=SettingsStoreChild.WritesItsKeys" }));
+    }
+    unsetenv (childPrefixVariable);
+    unsetenv (childFolderVariable);
+
+    for (auto& child : children)
+    {
+        ASSERT_TRUE (child.waitForProcessToFinish (30000));
+        EXPECT_EQ (child.getExitCode(), 0u);
+    }
+
+    const auto object = parseFile (temp.file().getChildFile ("Quarrybell/Tonewell/settings.json"));
+    ASSERT_NE (object.getDynamicObject(), nullptr);
+    for (const char* prefix : prefixes)
+        for (int i = 0; i < keysPerChild; ++i)
+            EXPECT_EQ (object[juce::Identifier (juce::String (prefix) + juce::String (i))], juce::var (i)) << prefix << i;
+}
+
+//==============================================================================
+TEST (Preferences, WithoutASettingsFileEveryHumPreferenceFallsBack)
+{
+    const auto product = productNamed ("Prefs Fallback");
+    EXPECT_EQ (*tw::prefs::humMains (product), 0);
+    EXPECT_EQ (*tw::prefs::humLastOn (product), 3);
+    EXPECT_FLOAT_EQ (*tw::prefs::humWidthPlaying (product), 0.5f);
+    EXPECT_FLOAT_EQ (*tw::prefs::humWidthQuiet (product), 3.0f);
+    EXPECT_FLOAT_EQ (*tw::prefs::humUpTo (product), 2000.0f);
+    EXPECT_FALSE (*tw::prefs::litByGuitar (product));
+    EXPECT_FALSE (vardo::appkit::SettingsStore::forName (product).settingsFile().exists());
+
+    auto lit = productNamed ("Prefs Lit");
+    lit.litByGuitarDefault = true;
+    EXPECT_TRUE (*tw::prefs::litByGuitar (lit));
+}
+
+TEST (Preferences, StoredValuesAreSnappedAndModesMapped)
+{
+    struct Case
+    {
+        const juce::Identifier& key;
+        juce::var stored;
+        float expected;
+    };
+    const Case cases[] = {
+        { tw::keys::hum_width_playing, 0.375, 0.25f }, { tw::keys::hum_width_playing, 3, 2.0f },
+        { tw::keys::hum_width_playing, 100, 4.0f },     { tw::keys::hum_width_playing, "wide", 0.25f },
+        { tw::keys::hum_width_quiet, 2, 1.0f },         { tw::keys::hum_width_quiet, 4.5, 3.0f },
+        { tw::keys::hum_up_to, 1600, 1200.0f },         { tw::keys::hum_up_to, 1601, 2000.0f },
+        { tw::keys::hum_up_to, 10000, 6400.0f },        { tw::keys::hum_mains, "off", 0.0f },
+        { tw::keys::hum_mains, "50", 1.0f },            { tw::keys::hum_mains, "60", 2.0f },
+        { tw::keys::hum_mains, "auto", 3.0f },          { tw::keys::hum_mains, "AUTO", 0.0f },
+        { tw::keys::hum_last_on, "off", 3.0f },         { tw::keys::hum_last_on, "50", 1.0f },
+        { tw::keys::hum_last_on, "60", 2.0f },          { tw::keys::hum_last_on, "auto", 3.0f },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const auto product = productNamed ("Prefs Case " + std::to_string (n++));
+        ASSERT_TRUE (vardo::appkit::SettingsStore::forName (product).set (c.key, c.stored));
+        float read = 0.0f;
+        if (c.key == tw::keys::hum_width_playing)
+            read = *tw::prefs::humWidthPlaying (product);
+        else if (c.key == tw::keys::hum_width_quiet)
+            read = *tw::prefs::humWidthQuiet (product);
+        else if (c.key == tw::keys::hum_up_to)
+            read = *tw::prefs::humUpTo (product);
+        else if (c.key == tw::keys::hum_mains)
+            read = static_cast<float> (*tw::prefs::humMains (product));
+        else
+            read = static_cast<float> (*tw::prefs::humLastOn (product));
+        EXPECT_FLOAT_EQ (read, c.expected) << c.key.toString() << " = " << c.stored.toString();
+    }
+}
+
+TEST (Preferences, TheCachedValueIsReadOnceAndStaysAtOneAddress)
+{
+    const auto product = productNamed ("Prefs Cached");
+    int* first = tw::prefs::humMains (product);
+    ASSERT_TRUE (vardo::appkit::SettingsStore::forName (product).set (tw::keys::hum_mains, "60"));
+    EXPECT_EQ (tw::prefs::humMains (product), first);
+    EXPECT_EQ (*first, 0); // later changes of the file are not seen by this process
+
+    *first = 3; // a writer stores into the slot; every reader of the product sees it
+    EXPECT_EQ (*tw::prefs::humMains (productNamed ("Prefs Cached")), 3);
+}
+
+TEST (SettingsKeys, EveryKeyIsNamedAsItsText)
+{
+    const juce::Identifier* all[] = { &tw::keys::show_demo_player, &tw::keys::eq_row_on_top, &tw::keys::show_spectra,
+                                      &tw::keys::view_lit_by_guitar, &tw::keys::tuner_floor_db, &tw::keys::tuner_reference_hz,
+                                      &tw::keys::tuner_display, &tw::keys::tuner_tuning, &tw::keys::hum_mains,
+                                      &tw::keys::hum_last_on, &tw::keys::irs_gathered, &tw::keys::hum_width_playing,
+                                      &tw::keys::hum_width_quiet, &tw::keys::hum_up_to };
+    const char* names[] = { "show_demo_player", "eq_row_on_top", "show_spectra", "view_lit_by_guitar", "tuner_floor_db",
+                            "tuner_reference_hz", "tuner_display", "tuner_tuning", "hum_mains", "hum_last_on",
+                            "irs_gathered", "hum_width_playing", "hum_width_quiet", "hum_up_to" };
+    for (size_t i = 0; i < std::size (all); ++i)
+        EXPECT_EQ (all[i]->toString(), names[i]);
+}

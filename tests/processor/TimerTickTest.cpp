@@ -1,0 +1,102 @@
+#include "StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace statetest;
+
+namespace
+{
+// An engine that moves a parameter on its update and records what the workspace had
+// seen at that moment.
+struct MovingEngine : tw::ProductEngine
+{
+    explicit MovingEngine (tw::AmpProcessor& p) : processor (p) {}
+
+    void update() override
+    {
+        ++updates;
+        seenByWorkspace.push_back (processor.getWorkspace().activeSlot().lastSeen.getChildWithProperty ("id", "in_trim")["value"]);
+        setPlain (processor, "in_trim", static_cast<float> (updates));
+    }
+    void resync() override { ++resyncs; }
+
+    tw::AmpProcessor& processor;
+    int updates = 0;
+    int resyncs = 0;
+    std::vector<juce::var> seenByWorkspace;
+};
+
+MovingEngine* lastEngine = nullptr;
+
+std::unique_ptr<tw::ProductEngine> makeMovingEngine (tw::AmpProcessor& p)
+{
+    auto engine = std::make_unique<MovingEngine> (p);
+    lastEngine = engine.get();
+    return engine;
+}
+} // namespace
+
+TEST (TimerTick, TheEngineRunsBeforeTheWorkspaceSeesTheLiveState)
+{
+    tw::Product amp = productNamed ("Tick Test Amp");
+    amp.makeEngine = makeMovingEngine;
+    auto p = makeProcessor (amp);
+    ASSERT_NE (lastEngine, nullptr);
+
+    p->timerCallback();
+    // The workspace tick of this same tick already saw the engine's value.
+    EXPECT_FLOAT_EQ (static_cast<float> (p->getWorkspace().activeSlot().lastSeen.getChildWithProperty ("id", "in_trim")["value"]), 1.0f);
+    p->timerCallback();
+    ASSERT_EQ (lastEngine->seenByWorkspace.size(), 2u);
+    EXPECT_FLOAT_EQ (static_cast<float> (lastEngine->seenByWorkspace[1]), 1.0f);
+
+    // A restore hands the channel back to the engine without applying it.
+    restore (*p, blobOf (*p));
+    EXPECT_GE (lastEngine->resyncs, 1);
+}
+
+TEST (TimerTick, AHostChangeFromAnotherThreadReachesTheBlobWithinTenTicks)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    EXPECT_FALSE (p->isStateDirty());
+
+    std::thread ([&] { setPlain (*p, "out_trim", -4.0f); }).join();
+    auto cachedTrim = [&] {
+        juce::MemoryBlock block;
+        std::thread ([&] { p->getStateInformation (block); }).join();
+        return static_cast<float> (treeOf (block).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "out_trim")["value"]);
+    };
+
+    for (int i = 0; i < 9; ++i)
+        p->timerCallback();
+    EXPECT_TRUE (p->isStateDirty());
+    EXPECT_FLOAT_EQ (cachedTrim(), 0.0f);
+    p->timerCallback();
+    EXPECT_FALSE (p->isStateDirty());
+    EXPECT_FLOAT_EQ (cachedTrim(), -4.0f);
+}
+
+TEST (TimerTick, OnlyARealChangeOfTheInputChoiceMarksTheStateDirty)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    p->setInputChoice (0);
+    EXPECT_FALSE (p->isStateDirty());
+    p->setInputChoice (1);
+    EXPECT_TRUE (p->isStateDirty());
+}
+
+TEST (TimerTick, QuietChangesBecomeUndoStepsThroughTheTick)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    setPlain (*p, "in_trim", 4.0f);
+    for (int i = 0; i < 13; ++i)
+        p->timerCallback();
+    ASSERT_EQ (p->getWorkspace().activeSlot().undo.size(), 1u);
+    p->getWorkspace().undo();
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
+    p->getWorkspace().redo();
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 4.0f);
+}
