@@ -1,12 +1,15 @@
-# Cabinet states as cab TOML, the factory preset sets and the preset lists (pure C++), plus
-# the user preset folder that needs JUCE's idea of the documents folder.
+# Cabinet states as cab TOML, the factory preset sets, the preset lists and the cab
+# builder's look (pure C++), plus what needs JUCE: the user preset folder (JUCE's idea of
+# the documents folder) and the look's font and text routines.
 list(APPEND CABINET_DSP_SOURCES
     NaturalOrder.cpp
     Presets.cpp
     State.cpp
     StateReading.cpp
+    TrackedText.cpp
     "${CMAKE_CURRENT_BINARY_DIR}/PresetTexts.cpp")
 list(APPEND CABINET_SOURCES
+    Look.cpp
     PresetsUser.cpp)
 
 # The factory presets, in the order of the factory lists. Each family has its own folder
