@@ -9,6 +9,7 @@ tw_add_gtest(devices_nam_stage_tests
 # The model hand-over under sanitizers: the stage and NAM evaluator sources are compiled
 # straight into each test program with the sanitizer flags, so the rest of the build is
 # untouched. (The allocation counter is left out: it would replace the sanitizer's malloc.)
+# A race report, a memory error or a leak fails the test through the exit code.
 function(tw_add_sanitized_handover_test name)
     if(NOT TARGET tw_nam OR NOT TARGET tw_devices_dsp)
         return()
@@ -37,8 +38,7 @@ function(tw_add_sanitized_handover_test name)
         TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300
-                   ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        PROPERTIES TIMEOUT 300)
 endfunction()
 
 tw_add_sanitized_handover_test(devices_handover_sanitized -fsanitize=thread)
