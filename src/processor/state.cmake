@@ -4,6 +4,11 @@ list(APPEND PROCESSOR_SOURCES Workspace.cpp AmpProcessorState.cpp OffsetParam.cp
     Preferences.cpp UpdateStore.cpp DemoLoops.cpp)
 list(APPEND PROCESSOR_LIBS tw_appkit tw_constants)
 
+# The repository whose releases the update checker reads (owner/name); a build setting.
+set(TONEWELL_RELEASE_REPOSITORY "" CACHE STRING "Release repository (owner/name) the update checker asks")
+set_property(SOURCE UpdateStore.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS "TONEWELL_RELEASE_REPOSITORY=\"${TONEWELL_RELEASE_REPOSITORY}\"")
+
 # The embedded resource sets, generated at configure time from the files under resources/.
 include("${CMAKE_CURRENT_LIST_DIR}/resources/EmbedResources.cmake")
 set(tw_resource_root "${PROJECT_SOURCE_DIR}/resources")
