@@ -116,7 +116,7 @@ juce::File SettingsStore::settingsFile() const
     return fileIn (baseFolder, company, product);
 }
 
-juce::var SettingsStore::load() const
+juce::var SettingsStore::load (bool* unreadable) const
 {
     const auto file = settingsFile();
     if (file.existsAsFile())
@@ -125,9 +125,21 @@ juce::var SettingsStore::load() const
         auto parsed = juce::JSON::parse (file.loadFileAsString());
         if (parsed.getDynamicObject() != nullptr)
             return parsed;
+        if (unreadable != nullptr)
+            *unreadable = file.getSize() > 0;
     }
     // A missing or broken file reads as empty; the next change writes a clean one.
     return juce::var (new juce::DynamicObject());
+}
+
+void SettingsStore::keepUnreadableFile() const
+{
+    // A hand-edited file with a typo would otherwise vanish with the next change.
+    const auto file = settingsFile();
+    const auto kept = file.withFileExtension ("json.unreadable");
+    if (file.copyFileTo (kept))
+        juce::Logger::writeToLog ("Settings file " + file.getFullPathName() + " could not be read; it was kept as "
+                                  + kept.getFileName() + " and a new one started");
 }
 
 juce::var SettingsStore::get (const juce::Identifier& key, const juce::var& fallback) const
@@ -181,7 +193,10 @@ bool SettingsStore::modify (std::function<void (juce::var&)> change) const
         return false;
     }
 
-    auto object = load();
+    bool unreadable = false;
+    auto object = load (&unreadable);
+    if (unreadable)
+        keepUnreadableFile();
     change (object);
     return write (object);
 }

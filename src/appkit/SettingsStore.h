@@ -32,7 +32,8 @@ public:
 
     // Reads the object, lets `change` alter it and writes it back through a temporary
     // file. False when the change could not be saved (lock not had within 2 s, folder or
-    // file not writable); the reason is written to the log.
+    // file not writable); the reason is written to the log. A file that could not be read
+    // is kept beside it as "settings.json.unreadable" before a fresh one replaces it.
     bool modify (std::function<void (juce::var&)> change) const;
     bool set (const juce::Identifier& key, const juce::var& value) const;
 
@@ -41,7 +42,8 @@ public:
 private:
     class Access;
 
-    juce::var load() const;
+    juce::var load (bool* unreadable = nullptr) const;
+    void keepUnreadableFile() const;
     bool write (const juce::var& object) const;
 
     const juce::String company;

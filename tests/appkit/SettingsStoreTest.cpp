@@ -65,7 +65,7 @@ TEST (SettingsStore, SetWritesOneJsonObjectWithLineFeedsThroughATemporaryFile)
     EXPECT_DOUBLE_EQ (static_cast<double> (object["b"]), 2.5);
     EXPECT_EQ (store.get (keyB, 0), juce::var (2.5));
 
-    // Only the settings file is left in the folder: the temporary file is gone.
+    // Only the settings file is left in the folder: no temporary file, nothing kept aside.
     EXPECT_EQ (store.settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
@@ -84,6 +84,14 @@ TEST (SettingsStore, ABrokenFileReadsAsEmptyAndTheNextSetRewritesIt)
         ASSERT_NE (object.getDynamicObject(), nullptr) << content;
         EXPECT_EQ (object.getDynamicObject()->getProperties().size(), 1) << content;
         EXPECT_EQ (object["b"], juce::var (1)) << content;
+
+        // What could not be read is kept, not thrown away.
+        const auto kept = store.settingsFile().getSiblingFile ("settings.json.unreadable");
+        EXPECT_EQ (kept.existsAsFile(), juce::String (content).isNotEmpty()) << content;
+        if (kept.existsAsFile())
+        {
+            EXPECT_EQ (kept.loadFileAsString(), content);
+        }
     }
 }
 
