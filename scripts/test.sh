@@ -10,9 +10,9 @@ start=$(date +%s)
 echo "build: $(( $(date +%s) - start )) s"
 
 start=$(date +%s)
-# Tests write settings and user data only into a temporary folder.
-export TONEWELL_APP_SUPPORT="$(mktemp -d)"
-trap 'rm -rf "$TONEWELL_APP_SUPPORT"' EXIT
+# Every test process keeps settings and user data in a temporary folder of its own
+# (the JUCE test main makes one), so tests running side by side never share files.
+unset TONEWELL_APP_SUPPORT
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
     ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 echo "tests: $(( $(date +%s) - start )) s"

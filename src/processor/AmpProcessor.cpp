@@ -119,6 +119,7 @@ void AmpProcessor::cacheParameterPointers()
 {
     stereoMode = raw ("stereo_mode");
     inTrim = raw ("in_trim");
+    cacheOutputStagePointers();
 
     const auto& table = stationTable();
     for (size_t i = 0; i < table.size(); ++i)
@@ -159,9 +160,10 @@ const juce::String AmpProcessor::getName() const
 
 double AmpProcessor::getTailLengthSeconds() const
 {
-    // Only the base tail until the delay, reverb and cabinet report theirs.
+    // Only the base and the cabinet until the delay and reverb report theirs.
     const double base = product.bass() ? 0.17101265341043473 : 0.1;
-    return juce::jlimit (8.0, 30.0, base);
+    const double cabinet = cab.irSeconds.load();
+    return juce::jlimit (8.0, 30.0, base + cabinet);
 }
 
 bool AmpProcessor::acceptsMidi() const { return false; }
@@ -249,6 +251,7 @@ void AmpProcessor::checkBypassWire()
     // whether the stage is on or off.
     int total = 0;
     total += deviceLatency;
+    total += limiterLatency.load();
     if (total != getLatencySamples())
         setLatencySamples (total);
 }
@@ -262,6 +265,7 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->update();
     workspace.tick();
+    commitPendingCabIr();
     syncGateSettings();
     refreshStateBlob (false);
 }

@@ -9,6 +9,12 @@
 #include "chain/SlotTimer.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
+#include "cabinet/IrConvolver.h"
+#include "chain/BoostRamp.h"
+#include "chain/CabConvolver.h"
+#include "chain/CabDryBlend.h"
+#include "chain/Limiter.h"
+#include "chain/LimiterBypassDelay.h"
 #include "chain/AmpAlignment.h"
 #include "chain/AmpLevelGain.h"
 #include "chain/AmpMonitor.h"
@@ -92,6 +98,10 @@ public:
 
     // Recomputes the total latency and reports it to the host when it changed.
     void checkBypassWire();
+
+    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread). Bytes that
+    // do not decode change nothing: the response that plays keeps playing.
+    void installIrBytes (const void* data, size_t size);
 
     // What the editors and the amp programs read.
     int takePendingProgram() noexcept { return lastProgram.exchange (-1); }
@@ -211,6 +221,36 @@ private:
     void runCabinetStage (Piece& piece) noexcept;
     void runPostCabinetEffects (Piece& piece) noexcept;
     void runOutputStages (Piece& piece) noexcept;
+
+    // Cabinet and output stages (AmpProcessorOutputStages.cpp).
+    struct OutputParameters
+    {
+        std::atomic<float>* outBoost = nullptr;
+        std::atomic<float>* outTrim = nullptr;
+        std::atomic<float>* tunerMute = nullptr;
+        std::atomic<float>* limiterCeiling = nullptr;
+        std::atomic<float>* preampBoost = nullptr;
+        std::atomic<float>* preampSel1 = nullptr;
+        std::atomic<float>* preampSel2 = nullptr;
+        std::atomic<float>* cabMix = nullptr;
+        std::atomic<float>* bassHpf = nullptr;
+        std::atomic<float>* bassHpfOn = nullptr;
+        std::atomic<float>* bassHpfHz4 = nullptr;
+        std::atomic<float>* bassHpfHz5 = nullptr;
+        std::atomic<float>* bassLpf = nullptr;
+        std::atomic<float>* bassLpfOn = nullptr;
+        std::atomic<float>* bassLpfHzFingers = nullptr;
+        std::atomic<float>* bassLpfHzSlap = nullptr;
+    };
+    void cacheOutputStagePointers();
+    void prepareLimiter();
+    void prepareCabinet();
+    void rebuildCabIr(); // with cabIr.mutex held
+    void commitPendingCabIr();
+    void runBassOutputCut (float* const* channels, int count, int n) noexcept;
+    void runLimiterSlot (Piece& piece) noexcept;
+    void runHostBypass (Piece& piece) noexcept;
+    float outputBoostTarget() const noexcept;
 
     // Front stages (AmpProcessorFrontStages.cpp). The compressor, drive and bass front
     // stages run between the gate slot and the amp slots; the bass cut after the amp EQ
@@ -381,6 +421,27 @@ private:
     bool cabChoiceRestored = true;
 
     juce::AudioParameterBool* bypassParameter = nullptr;
+
+    // Cabinet and output stages. The cabinet's holder stages responses on the message
+    // thread under its mutex; `cab` runs them on the audio thread.
+    double preparedRate = 0.0; // the rate prepare was given (0 or NaN when the host had none)
+    OutputParameters outputParameters;
+    IrConvolver cabIr;
+    dsp::CabConvolver cab { cabIr.engine };
+    std::atomic<bool> irReinstallRequested { true };
+    dsp::CabDryBlend cabDry;
+    dsp::CutPair bassOutputCut;
+    vardo::analysis::RollingSpectrumTapT<14> cabPreTap;
+    vardo::analysis::RollingSpectrumTapT<14> cabPostTap;
+    dsp::BoostRamp outputBoost;
+    std::atomic<int> boostSlot { -1 }; // the device's boost selector (0 or 1), -1 for none
+    float outTrimGain = 1.0f;
+    dsp::Limiter limiter;
+    dsp::LimiterBypassDelay limiterBypass;
+    std::atomic<int> limiterLatency { 0 };
+    float limiterCeilingApplied = 1e9f;
+    StationMix hostBypassMix;
+    float tunerMuteGain = 1.0f;
 
     // Saved state bookkeeping.
     bool stateRestored = false;

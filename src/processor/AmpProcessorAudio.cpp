@@ -24,6 +24,7 @@ int nearestInt (float value) noexcept
 void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     blockSize = maximumExpectedSamplesPerBlock >= 2 ? maximumExpectedSamplesPerBlock : 1;
+    preparedRate = sampleRate;
     workingRate = sampleRate > 0.0 ? sampleRate : 48000.0; // a NaN rate fails the test too
     hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
     workingChannels = juce::jmax (hostChannels, 2);
@@ -231,10 +232,6 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     runCabinetStage (piece);
     runPostCabinetEffects (piece);
     runOutputStages (piece);
-
-    // After the limiter, channel 0 reaches every remaining channel.
-    for (int ch = widths.back; ch < c; ++ch)
-        buffer.copyFrom (ch, 0, buffer, 0, 0, n);
 
     const auto& nanos = timer.finish();
     publishLoad (nanos, n, static_cast<double> (HostClock::ticks() - hostStart) / HostClock::ticksPerSecond());

@@ -1,10 +1,11 @@
 // Loads the LV2 and VST3 builds of the plug-in from the build tree the way a host does,
-// through JUCE's own hosting, and checks that audio passes unchanged.
+// through JUCE's own hosting, and checks that audio passes through at the reported latency.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <memory>
-#include <random>
+#include <vector>
 
 namespace
 {
@@ -21,30 +22,94 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat&
     return instance;
 }
 
+// Lets one known assertion of JUCE's hosting code through while alive; every other one
+// still fails the test.
+class ToleratedHostAssertion : private juce::Logger
+{
+public:
+    explicit ToleratedHostAssertion (juce::String where) : location (std::move (where)), previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
+    ~ToleratedHostAssertion() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("JUCE Assertion failure") && message.contains (location))
+            return;
+        if (previous != nullptr)
+            previous->writeToLog (message);
+    }
+
+    juce::String location;
+    juce::Logger* previous;
+};
+
+// A switch by its name ("Reverb" names both the reverb's switch and its type).
+juce::AudioProcessorParameter* switchNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == name && parameter->getNumSteps() == 2)
+            return parameter;
+    return nullptr;
+}
+
+// Sines well above the chain's 50 Hz rumble cut, which then shifts them by a hair only.
+float testSignal (int t)
+{
+    constexpr double pi = 3.14159265358979323846;
+    return (float) (0.2 * std::sin (2.0 * pi * 4000.0 * t / 48000.0) + 0.15 * std::sin (2.0 * pi * 7000.0 * t / 48000.0 + 1.0)
+                    + 0.1 * std::sin (2.0 * pi * 11000.0 * t / 48000.0 + 2.0));
+}
+
+// With the stages that colour the sound switched off through the host's parameters (the
+// cabinet has no response loaded: it would be silent), the signal comes out as it went in,
+// at the latency the plug-in reports: the limiter's look-ahead stays in the path whether it
+// limits or not.
 void expectPassThrough (juce::AudioPluginInstance& plugin, int expectedBypasses)
 {
     EXPECT_EQ (plugin.getName(), "Quarrybell Amps");
 
-    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
-    plugin.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (plugin.getLatencySamples(), 0);
-
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 4; ++block)
+    for (const char* name : { "Cabinet", "Limiter", "Reverb", "Delay", "Amp" })
     {
-        juce::AudioBuffer<float> input (2, 512);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                input.setSample (ch, i, d (rng));
-
-        juce::AudioBuffer<float> buffer (input);
-        plugin.processBlock (buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_FLOAT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "block " << block << " ch " << ch;
+        auto* parameter = switchNamed (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (0.0f);
     }
+
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    {
+        // The plug-in reports its new latency to the host from its own message thread; JUCE's
+        // VST3 host asserts on that (harmless here: the report still arrives). Let the
+        // host take the report before the latency is read.
+        const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
+        plugin.prepareToPlay (48000.0, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    }
+
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, testSignal (block * 512 + i));
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "block " << block;
+            output.push_back (buffer.getSample (0, i));
+        }
+    }
+
+    const int latency = plugin.getLatencySamples();
+    EXPECT_EQ (latency, 63); // the limiter's look-ahead and oversampling filter at 48 kHz
+    for (int t = 0; t < latency - 32; ++t)
+        ASSERT_EQ (output[(size_t) t], 0.0f) << t; // the limiter's filter rings a little ahead
+    for (int t = 2048; t < (int) output.size(); ++t)
+        ASSERT_NEAR (output[(size_t) t], testSignal (t - latency), 0.02f) << t;
 
     // The host sees the processor's own bypass, not a second one made by the VST3 wrapper.
     // (JUCE's LV2 wrapper always adds its lv2:enabled port beside it.)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 
@@ -55,6 +56,36 @@ tw::dsp::CutPair rumbleCut (double sampleRate)
 }
 
 const tw::dsp::CutPair::Settings rumbleCutSettings { true, 50.0, false, 4500.0 };
+
+// The cabinet (silent without a response) and the limiter off: what is left of the output
+// stages is the limiter's constant latency.
+void switchOffCabinetAndLimiter (tw::AmpProcessor& p)
+{
+    setPlain (p, "cab_on", 0.0f);
+    setPlain (p, "limiter_on", 0.0f);
+}
+
+// A reference signal as the chain puts it out: the given number of samples late.
+class LateBy
+{
+public:
+    explicit LateBy (int samples) : lines (2, std::deque<float> ((size_t) samples, 0.0f)) {}
+
+    void apply (juce::AudioBuffer<float>& block, int channels)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                auto& line = lines[(size_t) ch];
+                line.push_back (block.getSample (ch, i));
+                block.setSample (ch, i, line.front());
+                line.pop_front();
+            }
+    }
+
+private:
+    std::vector<std::deque<float>> lines;
+};
 
 // A bass product record for the bass-only rules; no shipped product is one.
 tw::Product bassRecord()
@@ -289,9 +320,11 @@ TEST (AmpProcessor, PassesAudioThroughTheRumbleCutOnlyAtEveryBlockSize)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
+    switchOffCabinetAndLimiter (*p);
     p->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p->getLatencySamples(), 0);
+    EXPECT_EQ (p->getLatencySamples(), 63); // the limiter's, kept while it is off
     auto reference = rumbleCut (48000.0);
+    LateBy late (p->getLatencySamples());
 
     juce::MidiBuffer midi;
     for (int n : { 1, 17, 64, 512, 513, 1300, 4096 })
@@ -307,6 +340,7 @@ TEST (AmpProcessor, PassesAudioThroughTheRumbleCutOnlyAtEveryBlockSize)
         }
 
         reference.process (input.getArrayOfWritePointers(), 2, n, rumbleCutSettings);
+        late.apply (input, 2);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "block " << n << " ch " << ch << " at " << i;
@@ -317,6 +351,7 @@ TEST (AmpProcessor, MonoModeSpreadsTheFirstChannelAndEmptyBuffersAreFine)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 0.0f);
+    switchOffCabinetAndLimiter (*p);
     p->prepareToPlay (48000.0, 256);
 
     auto input = noise (2, 256, 7);
@@ -325,6 +360,7 @@ TEST (AmpProcessor, MonoModeSpreadsTheFirstChannelAndEmptyBuffersAreFine)
     p->processBlock (buffer, midi);
     auto reference = rumbleCut (48000.0);
     reference.process (input.getArrayOfWritePointers(), 1, 256, rumbleCutSettings);
+    LateBy (p->getLatencySamples()).apply (input, 1);
     for (int i = 0; i < 256; ++i)
     {
         ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
@@ -378,6 +414,7 @@ TEST (AmpProcessor, InputTrimScalesTheSignal)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
+    switchOffCabinetAndLimiter (*p);
     p->prepareToPlay (48000.0, 128);
     setPlain (*p, "in_trim", -24.0f);
 
@@ -401,6 +438,7 @@ TEST (AmpProcessor, InputTrimScalesTheSignal)
         }
     auto reference = rumbleCut (48000.0);
     reference.process (expected.getArrayOfWritePointers(), 2, 256, rumbleCutSettings);
+    LateBy (p->getLatencySamples()).apply (expected, 2);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 128; ++i)

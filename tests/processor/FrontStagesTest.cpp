@@ -140,6 +140,18 @@ juce::AudioBuffer<float> rumbleCutOf (const juce::AudioBuffer<float>& input, int
     return out;
 }
 
+// Shifts a processed buffer back by the processor's reported latency (the limiter's look-ahead
+// stays in the path even while the limiter is off), so output sample i lines up with input
+// sample i. The last `latency` samples become 0.
+void alignToInput (const tw::AmpProcessor& p, juce::AudioBuffer<float>& b)
+{
+    const int latency = p.getLatencySamples();
+    const int n = b.getNumSamples();
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < n; ++i)
+            b.setSample (ch, i, i + latency < n ? b.getSample (ch, i + latency) : 0.0f);
+}
+
 // The gate gain per sample, recovered from a gated output and its ungated twin; -1 where
 // the twin is too quiet to tell.
 std::vector<float> gainsFrom (const juce::AudioBuffer<float>& gated, const juce::AudioBuffer<float>& open)
@@ -231,6 +243,8 @@ TEST (FrontStages, GateHoldsClosesAtItsDecayRateAndNeverJumps)
         auto b = a;
         runAll (*gated, a);
         runAll (*open, b);
+        alignToInput (*gated, a);
+        alignToInput (*open, b);
         const auto g = gainsFrom (a, b);
 
         const float openStep = (1.0f - floorGain) / 14.4f;
@@ -289,11 +303,13 @@ TEST (FrontStages, GateSwitchedOffFadesItsGainsToOneWithin25Ms)
     setPlain (*gated, "gate_on", 0.0f);
     run (*gated, a, 9600, 4800);
     run (*open, b, 9600, 4800);
+    alignToInput (*gated, a);
+    alignToInput (*open, b);
 
     const auto g = gainsFrom (a, b);
     float before = floorGain;
     int beforeAt = 9599;
-    for (int i = 9600; i < 14400; ++i)
+    for (int i = 9600; i < 14400 - gated->getLatencySamples(); ++i)
     {
         const float gi = g[static_cast<size_t> (i)];
         if (gi < 0.0f)
@@ -399,6 +415,9 @@ TEST (FrontStages, AmpSwitchCrossfadesOver15MsWithoutAClick)
         run (*switching, y, switchAt, length - switchAt);
         runAll (*on, wet);
         runAll (*off, dry);
+        alignToInput (*switching, y);
+        alignToInput (*on, wet);
+        alignToInput (*off, dry);
 
         float pathGap = 0.0f;
         for (int i = switchAt; i < switchAt + fade; ++i)
@@ -421,7 +440,7 @@ TEST (FrontStages, AmpSwitchCrossfadesOver15MsWithoutAClick)
                 ASSERT_NEAR (y.getSample (0, i), expected, within) << "at " << j;
             }
             // The float steps may leave the last 1/720 for one more sample.
-            for (int i = switchAt + fade + 1; i < length; ++i)
+            for (int i = switchAt + fade + 1; i < length - switching->getLatencySamples(); ++i)
                 ASSERT_EQ (y.getSample (0, i), dry.getSample (0, i)) << "after the fade, at " << i - switchAt;
         }
         else
@@ -501,20 +520,21 @@ TEST (FrontStages, FlatEqPassesBitExactAndReturnsToItAfterAMove)
                         { "preamp_eq_lo_hz", 333.0f },
                         { "preamp_eq_hpf_slope", 4.0f } });
     auto input = noise (24000, 11);
-    const auto expected = rumbleCutOf (input, 2, p->getLatencySamples());
+    const auto expected = rumbleCutOf (input, 2, 0);
 
     run (*p, input, 0, 8192);
     setPlain (*p, "preamp_eq_b1_db", 6.0f);
     run (*p, input, 8192, 8192);
     setPlain (*p, "preamp_eq_b1_db", 0.0f);
     run (*p, input, 16384, 24000 - 16384);
+    alignToInput (*p, input);
 
     for (int ch = 0; ch < 2; ++ch)
     {
         for (int i = 0; i < 8192; ++i)
             ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
         EXPECT_GT (std::abs (rms (input, ch, 8192, 8192) - rms (expected, ch, 8192, 8192)), 0.01) << "the move is heard";
-        for (int i = 16384; i < 24000; ++i)
+        for (int i = 16384; i < 24000 - p->getLatencySamples(); ++i)
             ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
     }
 }
@@ -632,10 +652,19 @@ TEST (FrontStages, InputCutFollowsTheProductAndTheBassCutParameters)
         }
 
         auto input = noise (12000, 21);
-        const auto expected = rumbleCutOf (input, 1, p->getLatencySamples(), c.expected);
+        auto expected = rumbleCutOf (input, 1, 0, c.expected);
+        if (c.bass && c.cutParameters)
+        {
+            // The bass output cut after the cabinet sits at the full low-cut frequency.
+            tw::dsp::CutPair outputCut;
+            outputCut.prepare (rate);
+            const tw::dsp::CutPair::Settings full { c.expected.highOn, c.expected.highHz * 3.0, false, 20000.0 };
+            outputCut.process (expected.getArrayOfWritePointers(), 1, expected.getNumSamples(), full);
+        }
         runAll (*p, input);
+        alignToInput (*p, input);
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < input.getNumSamples(); ++i)
+            for (int i = 0; i < input.getNumSamples() - p->getLatencySamples(); ++i)
                 ASSERT_EQ (input.getSample (ch, i), expected.getSample (0, i))
                     << "bass " << c.bass << " parameters " << c.cutParameters << " ch " << ch << " at " << i;
     }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <unistd.h>
 #include <memory>
 
 namespace
@@ -46,15 +46,21 @@ struct JuceEnvironment : ::testing::Environment
 
 int main (int argc, char** argv)
 {
-    // Never let a test write into the user's own settings or data folders.
+    // Never let a test write into the user's own settings or data folders: each test
+    // process gets a folder of its own, removed when it ends.
+    juce::File ownFolder;
     const char* appSupport = std::getenv ("TONEWELL_APP_SUPPORT");
     if (appSupport == nullptr || *appSupport == 0)
     {
-        static std::string folder = juce::File::createTempFile ("tonewell-test").getFullPathName().toStdString();
-        setenv ("TONEWELL_APP_SUPPORT", folder.c_str(), 1);
+        ownFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getChildFile ("tonewell-test-" + juce::String (static_cast<int> (getpid())));
+        setenv ("TONEWELL_APP_SUPPORT", ownFolder.getFullPathName().toRawUTF8(), 1);
     }
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (ownFolder != juce::File())
+        ownFolder.deleteRecursively();
+    return result;
 }

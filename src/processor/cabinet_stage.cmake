@@ -1,0 +1,2 @@
+# The cabinet stage's impulse-response holder and file decoder.
+list(APPEND PROCESSOR_LIBS tw_cabinet)
