@@ -186,6 +186,8 @@ public:
     double demoFileRate = 0.0;
     double demoPosition = 0.0;
     juce::SpinLock demoLock;
+    std::atomic<bool> demoPlaying { false }; // set and cleared by the editor
+    double demoDeviceRate = 0.0;
 
 private:
     // Construction helpers, in constructor order.
@@ -285,6 +287,7 @@ private:
     void runSanitizer() noexcept;
     void zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept;
     void runInputStage (juce::AudioBuffer<float>& buffer) noexcept;
+    void runDemoLoop (juce::AudioBuffer<float>& buffer) noexcept;
     void runTunerIntake (const juce::AudioBuffer<float>& buffer) noexcept;
     void measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept;
     float inputTrimTarget() const noexcept;

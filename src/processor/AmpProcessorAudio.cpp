@@ -3,6 +3,7 @@
 #include "processor/AmpProcessor.h"
 
 #include "appkit/MonotonicClock.h"
+#include "chain/DemoPlayback.h"
 #include "chain/SlotTimer.h"
 
 #include <cmath>
@@ -34,6 +35,8 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     dryRing.prepare (sampleRate, blockSize);
     inputTrim.snapTo (inputTrimTarget());
     litWatch.prepare (workingRate);
+    demoDeviceRate = sampleRate;
+    demoPosition = 0.0;
 
     prepareFrontStages();
     prepareBackStages();
@@ -147,6 +150,8 @@ void AmpProcessor::runInputStage (juce::AudioBuffer<float>& buffer) noexcept
         inputMix.snapTo (choice);
     }
 
+    runDemoLoop (buffer);
+
     const int dryChannels = juce::jmin (getTotalNumInputChannels(), c) >= 2 ? 2 : 1;
     if (c > 0)
         dryRing.process (channels, juce::jmin (dryChannels, c), n, getLatencySamples());
@@ -158,6 +163,23 @@ void AmpProcessor::runTunerIntake (const juce::AudioBuffer<float>& buffer) noexc
 {
     if (buffer.getNumChannels() > 0 && stationIsActive (Station::tuner))
         tunerRing.write (buffer.getReadPointer (0), buffer.getNumSamples());
+}
+
+void AmpProcessor::runDemoLoop (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! demoPlaying.load (std::memory_order_relaxed))
+        return;
+
+    // The loader holds the lock while it swaps the loop; then this piece keeps the input.
+    const juce::SpinLock::ScopedTryLockType lock (demoLock);
+    if (! lock.isLocked() || demoBuffer.getNumSamples() == 0)
+        return;
+
+    demoPosition = dsp::DemoPlayback::play (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples(),
+                                            demoBuffer.getArrayOfReadPointers(), demoBuffer.getNumChannels(),
+                                            demoBuffer.getNumSamples(), demoPosition,
+                                            dsp::DemoPlayback::stepFor (demoFileRate, demoDeviceRate));
+    buffer.setNotClear();
 }
 
 void AmpProcessor::measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept

@@ -447,3 +447,35 @@ TEST (AmpProcessor, InputTrimScalesTheSignal)
             ASSERT_NEAR (second.getSample (ch, i), expected.getSample (ch, 128 + i), 1e-6f) << ch << " " << i;
         }
 }
+
+TEST (AmpProcessor, DemoLoopReplacesTheInputWhilePlaying)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    p->prepareToPlay (48000.0, 64);
+    {
+        const juce::SpinLock::ScopedLockType lock (p->demoLock);
+        p->demoBuffer.setSize (1, 100);
+        for (int i = 0; i < 100; ++i)
+            p->demoBuffer.setSample (0, i, 0.25f);
+        p->demoFileRate = 48000.0;
+        p->demoPosition = 0.0;
+    }
+
+    juce::MidiBuffer midi;
+    auto silent = [] { juce::AudioBuffer<float> b (2, 64); b.clear(); return b; };
+
+    auto off = silent();
+    p->processBlock (off, midi);
+    EXPECT_NEAR (p->meters.inputLevelDb.load(), -90.0f, 1e-3f);
+
+    p->demoPlaying = true;
+    auto on = silent();
+    p->processBlock (on, midi);
+    EXPECT_NEAR (p->meters.inputLevelDb.load(), 20.0f * std::log10 (0.25f), 1e-3f);
+
+    // A loader holding the lock: the live input passes for that piece.
+    const juce::SpinLock::ScopedLockType lock (p->demoLock);
+    auto held = silent();
+    p->processBlock (held, midi);
+    EXPECT_NEAR (p->meters.inputLevelDb.load(), -90.0f, 1e-3f);
+}

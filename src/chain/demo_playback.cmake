@@ -1,0 +1,1 @@
+list(APPEND CHAIN_DSP_SOURCES DemoPlayback.cpp)

@@ -1,0 +1,1 @@
+tw_add_gtest(demo_playback_tests SOURCES DemoPlaybackTest.cpp LIBS tw_chain_dsp)
