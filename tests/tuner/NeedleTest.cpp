@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 using namespace tonewell;
 using namespace tonewell::tuner;
@@ -43,6 +46,42 @@ TEST (Needle, PluckedStringsReadTheirDetuning)
         EXPECT_GT (measured, 10);
         EXPECT_NEAR (12.0 * std::log2 (run.tracker->frequencyHz / 440.0) + 69.0, c.note + c.cents / 100.0, 0.01);
     }
+}
+
+// Every open string of a standard guitar (E2..E4) and bass (E1..G2) tuning, plucked with a
+// little stiffness under noise at -60 dBFS, settles within half a cent of its pitch.
+TEST (Needle, EveryStandardOpenStringSettlesWithinHalfACent)
+{
+    const int strings[] = { 28, 33, 38, 43, 40, 45, 50, 55, 59, 64 };
+    double worst = 0.0;
+    for (double rate : { 44100.0, 48000.0 })
+        for (int note : strings)
+            for (double cents : { -8.0, 5.0 })
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, note " << note << ", " << cents << " cents");
+                PluckedString s;
+                s.fundamentalHz = test::detunedNoteHz (note, cents);
+                s.inharmonicity = 2e-6;
+                s.level = 0.2;
+                s.decayPerSecond = 1.5;
+                s.startSec = 0.1;
+                SignalBuilder signal (rate, 1.2);
+                signal.pluck (s).noise (1e-3 / std::sqrt (2.0));
+
+                NeedleRun run (rate);
+                int settled = 0;
+                run.play (signal.samples(), [&] (double t, const PitchTracker::Measurement&) {
+                    if (t < 0.7)
+                        return;
+                    ++settled;
+                    const double error = std::abs (run.tracker->cents - cents);
+                    worst = std::max (worst, error);
+                    EXPECT_LT (error, 0.5);
+                });
+                EXPECT_GT (settled, 5);
+            }
+    RecordProperty ("worst_cents", std::to_string (worst));
+    std::printf ("needle: worst error over the open strings %.3f cents\n", worst);
 }
 
 // A stiff string's upper partials are sharp: the period the needle finds leans towards
