@@ -1,0 +1,77 @@
+#include "products/MossdenProduct.h"
+
+#include "products/ChannelHooks.h"
+
+namespace tonewell::mossden
+{
+namespace
+{
+channels::Channel channel (const char* name, const char* capture, float reverbMix, float delayMix)
+{
+    channels::Channel c;
+    c.name = name;
+    c.capture = capture;
+    c.reverbType = "Plate";
+    c.reverbMix = reverbMix;
+    c.delayMix = delayMix;
+    return c;
+}
+
+void addParameters (const Product&, params::ParameterLayout& layout)
+{
+    channels::addChannelParameter (layout, mossden::channels());
+}
+
+void adjustDefaults (const Product&, params::LayoutDefaults& defaults)
+{
+    channels::applyDefaults (mossden::channels(), defaults);
+}
+
+const Product record {
+    "MossdenAmp",
+    nullptr, // the Mossden editor comes later; hosts show their generic view
+    nullptr,
+    addParameters,
+    nullptr, // the channel engine comes later
+    nullptr,
+    "mossden_input_zero",
+    adjustDefaults,
+    true,  // amp product
+    0,     // isBass
+    false, // hasComp
+    false, // hasDrive
+    false, // hasPhaser
+    false,
+    40.0,
+    false,
+    nullptr,
+};
+} // namespace
+
+const channels::Channels& channels()
+{
+    static const channels::Channels table = [] {
+        channels::Channels t;
+        t.id = "mossden";
+        t.channelParameterId = "mossden_channel";
+        t.defaultCabinet = "red-giant";
+        t.entries = {
+            channel ("Clean", "x88-ir-normal-bae8", 20.0f, 15.0f),
+            channel ("Edge", "x88-ir-altered-c14c", 15.0f, 8.0f),
+            channel ("Crunch", "x88-ir-crunch-2abb", 12.0f, 0.0f),
+            channel ("Hi-Gain", "x88-ir-overdrive-0344", 10.0f, 0.0f),
+        };
+        t.pairs = false;
+        t.defaultChannel = 0;
+        t.usesCabinetSlots = true;
+        t.cabinets = channels::topCabinets();
+        return t;
+    }();
+    return table;
+}
+
+const Product& product()
+{
+    return record;
+}
+} // namespace tonewell::mossden

@@ -1,0 +1,167 @@
+#include "products/WherryProducts.h"
+
+#include "processor/ProductEngine.h"
+#include "products/ChannelHooks.h"
+
+#include <iterator>
+
+namespace tonewell
+{
+namespace
+{
+struct Row
+{
+    const char* name;
+    const char* capture;
+    float reverbMix;
+    float delayMix;
+};
+
+// Even rows are a pair's plain channel, odd rows its TURBO twin with the boost on.
+std::vector<channels::Channel> entriesOf (const Row* first, const Row* last)
+{
+    std::vector<channels::Channel> entries;
+    for (auto* row = first; row != last; ++row)
+    {
+        channels::Channel channel;
+        channel.name = row->name;
+        channel.capture = row->capture;
+        channel.reverbType = "Plate";
+        channel.reverbMix = row->reverbMix;
+        channel.delayMix = row->delayMix;
+        channel.boostLabel = "Boost";
+        channel.boostState = ((row - first) % 2 == 0) ? "off" : "on";
+        entries.push_back (channel);
+    }
+    return entries;
+}
+
+// The three records are the same but for their descriptor: the hooks reach the channel
+// table through it.
+const channels::Channels& tableOf (const Product& product)
+{
+    return *product.spec->channels;
+}
+
+void addParameters (const Product& product, params::ParameterLayout& layout)
+{
+    channels::addChannelParameter (layout, tableOf (product));
+}
+
+void adjustDefaults (const Product& product, params::LayoutDefaults& defaults)
+{
+    channels::applyDefaults (tableOf (product), defaults);
+}
+
+Product wherryProduct (const ProductSpec& spec)
+{
+    return Product {
+        spec.name,
+        nullptr, // the dashboard editor comes later; hosts show their generic view
+        nullptr,
+        addParameters,
+        nullptr, // the channel engine comes later
+        &spec,
+        "wherry_input_zero",
+        adjustDefaults,
+        true,  // amp product
+        0,     // isBass
+        false, // hasComp
+        false, // hasDrive
+        false, // hasPhaser
+        false,
+        40.0,
+        false,
+        nullptr,
+    };
+}
+} // namespace
+
+namespace brasslark
+{
+channels::Channels wherryChannels (std::vector<channels::Channel> entries)
+{
+    channels::Channels table;
+    table.id = "wherry";
+    table.channelParameterId = "wherry_channel";
+    table.defaultCabinet = "red-giant";
+    table.entries = std::move (entries);
+    table.pairs = true;
+    table.defaultChannel = 0;
+    table.usesCabinetSlots = true;
+    table.cabinets = channels::topCabinets();
+    return table;
+}
+
+const channels::Channels& channels()
+{
+    static const Row rows[] = {
+        { "Crunch", "ir-x-ch1-poweramp-3e66", 15.0f, 15.0f },
+        { "Crunch Turbo", "ir-x-ch1-poweramp-3e66", 30.0f, 30.0f },
+        { "Hi-Gain", "ir-x-ch2-poweramp-67e9", 10.0f, 0.0f },
+        { "Hi-Gain Turbo", "ir-x-ch2-poweramp-67e9", 30.0f, 0.0f },
+    };
+    static const channels::Channels table = wherryChannels (entriesOf (std::begin (rows), std::end (rows)));
+    return table;
+}
+
+const Product& product()
+{
+    static const ProductSpec spec { "BrassLarkAmp", &channels() };
+    static const Product record = wherryProduct (spec);
+    return record;
+}
+} // namespace brasslark
+
+namespace tinfinch
+{
+const channels::Channels& channels()
+{
+    static const Row rows[] = {
+        { "Clean", "revolt-clean-poweramp-bf62", 20.0f, 15.0f },
+        { "Clean Turbo", "revolt-clean-poweramp-bf62", 30.0f, 30.0f },
+        { "Crunch", "revolt-crunch-poweramp-73a7", 15.0f, 8.0f },
+        { "Crunch Turbo", "revolt-crunch-poweramp-73a7", 30.0f, 30.0f },
+        { "Hi-Gain", "revolt-lead-poweramp-f5dc", 10.0f, 0.0f },
+        { "Hi-Gain Turbo", "revolt-lead-poweramp-f5dc", 30.0f, 0.0f },
+    };
+    static const channels::Channels table = brasslark::wherryChannels (entriesOf (std::begin (rows), std::end (rows)));
+    return table;
+}
+
+const Product& product()
+{
+    static const ProductSpec spec { "TinFinchAmp", &channels() };
+    static const Product record = wherryProduct (spec);
+    return record;
+}
+} // namespace tinfinch
+
+namespace copperwren
+{
+const channels::Channels& channels()
+{
+    static const Row rows[] = {
+        { "Clean", "v4-copper-4ae0", 20.0f, 15.0f },
+        { "Clean Turbo", "v4-copper-4ae0", 30.0f, 30.0f },
+        { "Crunch", "v4-sheriff-ch1-82ab", 15.0f, 8.0f },
+        { "Crunch Turbo", "v4-sheriff-ch1-82ab", 30.0f, 30.0f },
+        { "Hi-Gain", "v4-kraken-ch1-f7fc", 10.0f, 0.0f },
+        { "Hi-Gain Turbo", "v4-kraken-ch1-f7fc", 30.0f, 0.0f },
+    };
+    static const channels::Channels table = [] {
+        auto built = brasslark::wherryChannels (entriesOf (std::begin (rows), std::end (rows)));
+        built.boostLevelDefault = 0.0f;
+        return built;
+    }();
+    return table;
+}
+
+const Product& product()
+{
+    static const ProductSpec spec { "CopperWrenAmp", &channels() };
+    static const Product record = wherryProduct (spec);
+    return record;
+}
+} // namespace copperwren
+} // namespace tonewell
