@@ -1,7 +1,9 @@
-// The plug-in bundle's entry. It opens the rig product until the amp products join it.
-#include "processor/AmpProcessor.h"
+// The entry of one plug-in of the bundle. Each LV2 and VST3 binary is built with its
+// product's code; the factory layer turns the code into that product's processor.
+#include "products/ProductRegistry.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new tonewell::AmpProcessor (tonewell::rigProduct());
+    // The wrapper has already set its own type as the current one.
+    return tonewell::products::createForCode (TONEWELL_PRODUCT_CODE, juce::PluginHostType::jucePlugInClientCurrentWrapperType).release();
 }

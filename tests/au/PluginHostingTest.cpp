@@ -1,5 +1,6 @@
-// Loads the LV2 and VST3 builds of the plug-in from the build tree the way a host does,
-// through JUCE's own hosting, and checks that audio passes through at the reported latency.
+// Loads the LV2 and VST3 builds of every plug-in of the bundle from the build tree the way a
+// host does, through JUCE's own hosting, and checks that audio passes through at the
+// reported latency.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +10,18 @@
 
 namespace
 {
+struct PluginBuild
+{
+    const char* name;
+    const char* vst3BinaryDir;
+    const char* lv2Bundle;
+    const char* lv2Uri;
+};
+
+const PluginBuild pluginBuilds[] = {
+#include "PluginTable.inc"
+};
+
 std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
 {
     juce::OwnedArray<juce::PluginDescription> types;
@@ -67,9 +80,9 @@ float testSignal (int t)
 // cabinet has no response loaded: it would be silent), the signal comes out as it went in,
 // at the latency the plug-in reports: the limiter's look-ahead stays in the path whether it
 // limits or not.
-void expectPassThrough (juce::AudioPluginInstance& plugin, int expectedBypasses)
+void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedName, int expectedBypasses)
 {
-    EXPECT_EQ (plugin.getName(), "Quarrybell Amps");
+    EXPECT_EQ (plugin.getName(), expectedName);
 
     for (const char* name : { "Cabinet", "Limiter", "Reverb", "Delay", "Amp" })
     {
@@ -77,6 +90,9 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, int expectedBypasses)
         ASSERT_NE (parameter, nullptr) << name;
         parameter->setValueNotifyingHost (0.0f);
     }
+    // Products with a compressor in the strip start with it on.
+    if (auto* comp = switchNamed (plugin, "Comp"))
+        comp->setValueNotifyingHost (0.0f);
 
     plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
     {
@@ -99,6 +115,7 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, int expectedBypasses)
         plugin.processBlock (buffer, midi);
         for (int i = 0; i < 512; ++i)
         {
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << "block " << block;
             ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "block " << block;
             output.push_back (buffer.getSample (0, i));
         }
@@ -123,24 +140,34 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, int expectedBypasses)
 }
 } // namespace
 
-TEST (PluginHosting, Vst3BuildLoadsAndPassesAudio)
+class PluginHosting : public ::testing::TestWithParam<PluginBuild>
 {
+};
+
+TEST_P (PluginHosting, Vst3BuildLoadsAndPassesAudio)
+{
+    const auto& build = GetParam();
     juce::VST3PluginFormat format;
     // The binary sits two folders below the bundle.
-    const auto bundle = juce::File (TONEWELL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
     auto plugin = instantiate (format, bundle.getFullPathName());
     ASSERT_NE (plugin, nullptr) << "could not load " << bundle.getFullPathName();
-    expectPassThrough (*plugin, 1);
+    expectPassThrough (*plugin, build.name, 1);
 }
 
-TEST (PluginHosting, Lv2BuildLoadsAndPassesAudio)
+TEST_P (PluginHosting, Lv2BuildLoadsAndPassesAudio)
 {
+    const auto& build = GetParam();
     juce::LV2PluginFormat format;
-    juce::FileSearchPath path (juce::File (TONEWELL_LV2_BUNDLE).getParentDirectory().getFullPathName());
+    juce::FileSearchPath path (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName());
     const auto found = format.searchPathsForPlugins (path, false, false);
-    ASSERT_TRUE (found.contains (TONEWELL_LV2_URI)) << found.joinIntoString (", ");
+    ASSERT_TRUE (found.contains (build.lv2Uri)) << found.joinIntoString (", ");
 
-    auto plugin = instantiate (format, TONEWELL_LV2_URI);
+    auto plugin = instantiate (format, build.lv2Uri);
     ASSERT_NE (plugin, nullptr);
-    expectPassThrough (*plugin, 2);
+    expectPassThrough (*plugin, build.name, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P (Bundle, PluginHosting, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
+    return juce::String (info.param.name).removeCharacters (" ").toStdString();
+});
