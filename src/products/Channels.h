@@ -31,6 +31,7 @@ struct Channel
     const char* reverbType = "Plate";
     std::optional<float> reverbMix;
     float delayMix = 0.0f;
+    bool hot = false; // a high-gain channel
     const char* boostLabel = nullptr;
     const char* boostState = nullptr;
     int cabinet = 0;

@@ -6,7 +6,7 @@ namespace tonewell::mossden
 {
 namespace
 {
-channels::Channel channel (const char* name, const char* capture, float reverbMix, float delayMix)
+channels::Channel channel (const char* name, const char* capture, float reverbMix, float delayMix, bool hot)
 {
     channels::Channel c;
     c.name = name;
@@ -14,6 +14,7 @@ channels::Channel channel (const char* name, const char* capture, float reverbMi
     c.reverbType = "Plate";
     c.reverbMix = reverbMix;
     c.delayMix = delayMix;
+    c.hot = hot;
     return c;
 }
 
@@ -56,10 +57,10 @@ const channels::Channels& channels()
         t.channelParameterId = "mossden_channel";
         t.defaultCabinet = "red-giant";
         t.entries = {
-            channel ("Clean", "x88-ir-normal-bae8", 20.0f, 15.0f),
-            channel ("Edge", "x88-ir-altered-c14c", 15.0f, 8.0f),
-            channel ("Crunch", "x88-ir-crunch-2abb", 12.0f, 0.0f),
-            channel ("Hi-Gain", "x88-ir-overdrive-0344", 10.0f, 0.0f),
+            channel ("Clean", "x88-ir-normal-bae8", 20.0f, 15.0f, false),
+            channel ("Edge", "x88-ir-altered-c14c", 15.0f, 8.0f, false),
+            channel ("Crunch", "x88-ir-crunch-2abb", 12.0f, 0.0f, true),
+            channel ("Hi-Gain", "x88-ir-overdrive-0344", 10.0f, 0.0f, true),
         };
         t.pairs = false;
         t.defaultChannel = 0;

@@ -3,6 +3,7 @@
 #include "processor/ProductEngine.h"
 #include "products/ChannelHooks.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace tonewell
@@ -29,6 +30,7 @@ std::vector<channels::Channel> entriesOf (const Row* first, const Row* last)
         channel.reverbType = "Plate";
         channel.reverbMix = row->reverbMix;
         channel.delayMix = row->delayMix;
+        channel.hot = std::strncmp (row->name, "Hi-Gain", 7) == 0;
         channel.boostLabel = "Boost";
         channel.boostState = ((row - first) % 2 == 0) ? "off" : "on";
         entries.push_back (channel);

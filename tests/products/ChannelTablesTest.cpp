@@ -96,6 +96,14 @@ TEST (ChannelTables, ProductTablesHoldTheirRows)
     EXPECT_STREQ (mossden.entries[2].capture, "x88-ir-crunch-2abb");
     EXPECT_EQ (*mossden.entries[2].reverbMix, 12.0f);
     EXPECT_EQ (mossden.entries[1].delayMix, 8.0f);
+    EXPECT_FALSE (mossden.entries[1].hot);
+    EXPECT_TRUE (mossden.entries[2].hot);
+    EXPECT_TRUE (mossden.entries[3].hot);
+
+    // The high-gain pair is hot on both twins, the others on neither.
+    const auto& copperWren = tonewell::copperwren::channels();
+    for (size_t i = 0; i < copperWren.entries.size(); ++i)
+        EXPECT_EQ (copperWren.entries[i].hot, i >= 4) << i;
 
     EXPECT_EQ (tonewell::copperwren::channels().boostLevelDefault, std::optional<float> (0.0f));
     EXPECT_FALSE (tonewell::brasslark::channels().boostLevelDefault.has_value());
@@ -107,6 +115,7 @@ TEST (ChannelTables, ProductTablesHoldTheirRows)
     EXPECT_EQ (solvane.fixedParameters[1].id, "preamp_boost");
     EXPECT_EQ (solvane.fixedParameters[1].value, 0.0f);
     EXPECT_STREQ (solvane.entries[1].capture, "guitar-butler-dirty-e2fe");
+    EXPECT_FALSE (solvane.entries[0].hot || solvane.entries[1].hot);
 }
 
 TEST (ChannelTables, TopCabinetsAreTwelveInSlotOrderAndFreshEachCall)
