@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -17,6 +18,12 @@ struct PluginBuild
     const char* lv2Bundle;
     const char* lv2Uri;
 };
+
+// Test listings show the product, not the record's bytes.
+void PrintTo (const PluginBuild& build, std::ostream* out)
+{
+    *out << build.name;
+}
 
 const PluginBuild pluginBuilds[] = {
 #include "PluginTable.inc"
