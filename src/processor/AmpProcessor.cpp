@@ -71,6 +71,8 @@ AmpProcessor::~AmpProcessor()
     // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
     // before it is destroyed off the message thread.
     stopTimer();
+    // A capture still being built finishes first, however long it takes.
+    captureLoader.removeAllJobs (true, -1);
     parameters.state.removeListener (this);
     masterReference.clear();
     engine.reset();
@@ -267,6 +269,8 @@ void AmpProcessor::timerCallback()
     workspace.tick();
     commitPendingCabIr();
     syncGateSettings();
+    collectCaptureGarbage();
+    tunerTick();
     refreshStateBlob (false);
 }
 

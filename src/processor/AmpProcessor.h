@@ -25,6 +25,7 @@
 #include "chain/Gate.h"
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
+#include "processor/CapturedAmpDevice.h"
 #include "chain/RollingSpectrumTapT.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
@@ -32,6 +33,10 @@
 #include "processor/Workspace.h"
 #include "appkit/UpdateChecker.h"
 #include "tuner/TunerRing.h"
+#include "tuner/Analyzer.h"
+#include "tuner/HumOscillators.h"
+#include "tuner/PitchTracker.h"
+#include "tuner/TunerTick.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -146,6 +151,21 @@ public:
 
     // The stand-in the amp stage runs until the captured device plugs in.
     dsp::PassThroughDevice& getAmpStandIn() noexcept { return ampStandIn; }
+
+    // Loads a capture file (.nam or .qorb) into the amp stage: read and built on a worker
+    // thread, handed over on the message thread. A refused file leaves the playing capture
+    // and says why in the capture status. Message thread.
+    void loadCapture (const juce::File& file);
+    // The last load's problem in plain words; empty once a capture was taken. Any thread.
+    juce::String getCaptureStatus() const;
+    // Loads asked for that have not been handed over or refused yet.
+    int capturesPending() const noexcept { return captureLoadsPending.load(); }
+
+    // What the tuner strip reads after each timer tick (message thread).
+    const tuner::PitchTracker& getPitchTracker() const noexcept { return pitchTracker; }
+    const tuner::HumOscillators& getStrobe() const noexcept { return strobe; }
+    const tuner::Analyzer& getAnalyzer() const noexcept { return analyser; }
+    bool tunerShowsPolyView() const noexcept { return tunerStep.polyView != 0; }
 
     // Workspace and saved state (AmpProcessorState.cpp). Message thread unless noted.
     Workspace& getWorkspace() noexcept { return workspace; }
@@ -275,7 +295,7 @@ private:
     AmpRun runAmpStage (Piece& piece) noexcept;
     void runAmpEq (Piece& piece) noexcept;
     void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
-    dsp::AmpDevice& ampDevice() noexcept { return ampStandIn; }
+    dsp::AmpDevice& ampDevice() noexcept { return capturedAmp; }
     int ampDeviceLatency() const noexcept;
     bool ampDeviceHasTone() const noexcept;
     // The settings of the bass input cut, which the bass cuts inside the chain share.
@@ -401,6 +421,8 @@ private:
     // amp is off or fading, so switching it never shifts the timing.
     static constexpr int maxBypassWire = 262144;
     dsp::PassThroughDevice ampStandIn;
+    dsp::NamDevice namDevice;
+    dsp::CapturedAmpDevice capturedAmp { namDevice, ampStandIn };
     dsp::LatencyLine ampLine;
     dsp::AmpLevelGain ampLevelGain;
     dsp::AmpOffsetGain ampOffsetGain;
@@ -457,7 +479,33 @@ private:
     std::vector<juce::ValueTree> blobSnapRefs;
     int blobTicks = 0;
 
+    // Capture loading (AmpProcessorCapture.cpp). The worker only reads and builds; it
+    // touches no member, and the pool is drained before the device goes.
+    struct CaptureBuild
+    {
+        juce::File file;
+        dsp::NamDevice::Settings settings;
+        dsp::NamDevice::Built built;
+    };
+    void prepareCapture();
+    void collectCaptureGarbage();
+    void takeCapture (CaptureBuild& build);
+    void setCaptureStatus (const juce::String& text);
+    std::shared_ptr<const juce::String> captureStatus;
+    std::atomic<int> captureLoadsPending { 0 };
+
+    // Tuner (AmpProcessorTuner.cpp): the analysis the timer tick drives from `tunerRing`.
+    void tunerTick();
+    tuner::TunerTick::Inputs tunerInputs() const;
+    tuner::PitchTracker pitchTracker;
+    tuner::HumOscillators strobe;
+    tuner::Analyzer analyser;
+    tuner::TunerTick tunerStep { tunerRing, pitchTracker, strobe, analyser };
+
     std::unique_ptr<ProductEngine> engine;
+
+    // Declared last so that it is drained first, while everything a job reads still lives.
+    juce::ThreadPool captureLoader { 1 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AmpProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpProcessor)

@@ -105,6 +105,7 @@ void AmpProcessor::prepareFrontStages()
         ampMonitorInput.assign (static_cast<size_t> (blockSize), 0.0f);
     dryScratch.prepare (workingChannels, blockSize);
     ampStandIn.prepare (standInLatencyCapacity);
+    prepareCapture();
     ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
 
     updateEq();
@@ -259,7 +260,7 @@ AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
 
 int AmpProcessor::ampDeviceLatency() const noexcept
 {
-    return ampStandIn.latencySamples();
+    return capturedAmp.latencySamples();
 }
 
 bool AmpProcessor::ampDeviceHasTone() const noexcept

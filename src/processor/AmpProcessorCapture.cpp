@@ -1,0 +1,107 @@
+#include "processor/AmpProcessor.h"
+
+#include <cstring>
+
+namespace tonewell
+{
+namespace
+{
+// Captures above this size are not models a person would load; refusing them early
+// keeps a wrong pick from filling the memory.
+constexpr juce::int64 largestCaptureBytes = 256 * 1024 * 1024;
+
+dsp::NamDevice::Bytes readCaptureBytes (const juce::File& file, juce::String& problem)
+{
+    if (! file.existsAsFile())
+    {
+        problem = "The file was not found.";
+        return {};
+    }
+    if (file.getSize() > largestCaptureBytes)
+    {
+        problem = "The file is too large to be a capture.";
+        return {};
+    }
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block))
+    {
+        problem = "The file could not be read.";
+        return {};
+    }
+    auto bytes = std::make_shared<std::vector<std::byte>> (block.getSize());
+    if (block.getSize() > 0)
+        std::memcpy (bytes->data(), block.getData(), block.getSize());
+    return bytes;
+}
+} // namespace
+
+void AmpProcessor::prepareCapture()
+{
+    namDevice.prepare (workingRate, blockSize, workingChannels);
+}
+
+void AmpProcessor::collectCaptureGarbage()
+{
+    namDevice.collectGarbage();
+}
+
+void AmpProcessor::loadCapture (const juce::File& file)
+{
+    // Shared so the copyable jobs and messages can carry the built model along.
+    auto job = std::make_shared<CaptureBuild>();
+    job->file = file;
+    job->settings = namDevice.settings();
+    ++captureLoadsPending;
+
+    juce::WeakReference<AmpProcessor> self (this);
+    captureLoader.addJob ([self, job] {
+        juce::String problem;
+        if (auto bytes = readCaptureBytes (job->file, problem))
+            job->built = dsp::NamDevice::build (std::move (bytes), job->settings, 0.0f);
+        else
+            job->built.problem = problem.toStdString();
+
+        juce::MessageManager::callAsync ([self, job] {
+            if (auto* processor = self.get())
+                processor->takeCapture (*job);
+        });
+    });
+}
+
+void AmpProcessor::takeCapture (CaptureBuild& job)
+{
+    const auto now = namDevice.settings();
+    const bool stale = now.rate != job.settings.rate || now.maxBlock != job.settings.maxBlock || now.channels != job.settings.channels;
+    if (job.built.model != nullptr && stale)
+    {
+        // Prepared again while the capture was being built: build it for the new settings.
+        loadCapture (job.file);
+    }
+    else if (job.built.model == nullptr)
+    {
+        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: " + juce::String (job.built.problem));
+    }
+    else if (! namDevice.use (std::move (job.built.model)))
+    {
+        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: it cannot run at this sample rate and block size.");
+    }
+    else
+    {
+        setCaptureStatus ({});
+        capturedAmp.engage();
+        checkBypassWire();
+    }
+    --captureLoadsPending;
+}
+
+void AmpProcessor::setCaptureStatus (const juce::String& text)
+{
+    std::atomic_store (&captureStatus, std::make_shared<const juce::String> (text));
+}
+
+juce::String AmpProcessor::getCaptureStatus() const
+{
+    const auto status = std::atomic_load (&captureStatus);
+    return status != nullptr ? *status : juce::String();
+}
+} // namespace tonewell

@@ -1,0 +1,32 @@
+#include "processor/AmpProcessor.h"
+
+#include "appkit/SettingsStore.h"
+#include "constants/SettingsKeys.h"
+#include "tuner/TunerPreferences.h"
+
+namespace tonewell
+{
+void AmpProcessor::tunerTick()
+{
+    tunerStep.run (tunerInputs());
+}
+
+tuner::TunerTick::Inputs AmpProcessor::tunerInputs() const
+{
+    const std::string name (product.name);
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+
+    tuner::TunerTick::Inputs in;
+    in.display = tuner::readDisplay (name, [&store] { return static_cast<int> (store.get (keys::tuner_display, 0)); });
+    in.tuningRow = tuner::readTuning (name, product.bass(),
+                                      [&store] { return store.get (keys::tuner_tuning, juce::String()).toString().toStdString(); });
+    in.referenceHz = tuner::readReference (name, [&store] { return static_cast<int> (store.get (keys::tuner_reference_hz, tuner::defaultReferenceHz)); });
+    in.floorDb = tuner::readFloor (name, [&store] { return static_cast<int> (store.get (keys::tuner_floor_db, tuner::defaultFloorDb)); });
+    in.editorOpen = getActiveEditor() != nullptr;
+    in.tunerOn = stationIsActive (Station::tuner);
+    in.sampleRate = getSampleRate();
+    in.productLowHz = product.tunerLowestHz;
+    in.nowMs = juce::Time::getMillisecondCounter();
+    return in;
+}
+} // namespace tonewell
