@@ -4,3 +4,6 @@ list(APPEND DEVICES_DSP_SOURCES
     RigJsonReader.cpp
     RigToneReader.cpp)
 list(APPEND DEVICES_DSP_LIBS nlohmann_json::nlohmann_json)
+
+list(APPEND DEVICES_SOURCES DeviceLibrary.cpp)
+list(APPEND DEVICES_LIBS tw_appkit_dsp)

@@ -1,0 +1,521 @@
+#include "DeviceLibrary.h"
+
+#include "JsonDepth.h"
+#include "QorbReader.h"
+#include "appkit/AppSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace tonewell::device
+{
+using vardo::rigplayer::Capture;
+using vardo::rigplayer::Rig;
+using vardo::rigplayer::RigKind;
+
+namespace
+{
+using MetaMap = std::map<std::string, std::string>;
+
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+std::string lowerTrimmed (const std::string& word)
+{
+    return fromUtf8 (word).trim().toLowerCase().toStdString();
+}
+
+juce::File factoryRoot()
+{
+    return juce::File (vardo::appkit::factoryDir().string());
+}
+
+// The product's set list: the names of the factory entries that belong to it.
+juce::StringArray readSetFile (const juce::File& root, const juce::String& name)
+{
+    juce::StringArray lines;
+    const auto file = root.getChildFile ("sets").getChildFile (name + ".txt");
+    if (! file.existsAsFile())
+        return lines;
+    juce::StringArray raw;
+    raw.addLines (file.loadFileAsString());
+    for (auto line : raw)
+    {
+        line = line.trim();
+        if (line.isNotEmpty() && ! line.startsWithChar ('#'))
+            lines.add (line);
+    }
+    return lines;
+}
+
+bool isRigPack (const juce::File& child, bool& isZip)
+{
+    isZip = false;
+    if (child.isDirectory())
+        return child.getChildFile ("rig.json").existsAsFile();
+    isZip = child.existsAsFile() && child.getFileName().endsWithIgnoreCase (".toneset.zip");
+    return isZip;
+}
+
+// A link that leads back to the folder being walked (or above it) would repeat the same
+// packs at every level: such a folder is not entered.
+bool leadsBack (const juce::File& folder, const juce::File& child)
+{
+    const auto target = child.getLinkedTarget();
+    if (target == child && ! child.isSymbolicLink())
+        return false;
+    const auto here = folder.getLinkedTarget();
+    return here == target || here.isAChildOf (target);
+}
+
+MetaMap readNamMeta (const juce::File& file)
+{
+    MetaMap meta;
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || ! qorb::jsonDepthOk (bytes.getData(), bytes.getSize()))
+        return meta;
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const auto document = nlohmann::json::parse (begin, begin + bytes.getSize(), nullptr, false, false);
+    if (document.is_discarded() || ! document.is_object())
+        return meta;
+    const auto found = document.find ("metadata");
+    if (found == document.end() || ! found->is_object())
+        return meta;
+    for (const auto& item : found->items())
+        meta[item.key()] = item.value().is_string() ? item.value().get<std::string>()
+                                                    : item.value().dump (-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return meta;
+}
+
+MetaMap readLooseMeta (const juce::File& file)
+{
+    if (! file.hasFileExtension ("qorb"))
+        return readNamMeta (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return qorb::readMeta (bytes.getData(), bytes.getSize());
+}
+
+std::string metaValue (const MetaMap& meta, const char* key)
+{
+    const auto found = meta.find (key);
+    return found == meta.end() ? std::string() : found->second;
+}
+
+DeviceLibrary::Pack loosePack (const juce::File& file, bool factory, const juce::StringArray& folderPath)
+{
+    const auto meta = readLooseMeta (file);
+    DeviceLibrary::Pack pack;
+    pack.path = file;
+    pack.isLoose = true;
+    pack.isFactory = factory;
+    pack.folderPath = folderPath;
+    pack.toneLevel = parseToneType (metaValue (meta, "tone_type"));
+    const auto slotWord = metaValue (meta, "slot");
+    pack.slot = parseSlot (slotWord.empty() ? metaValue (meta, "gear_type") : slotWord);
+
+    const auto gearModel = fromUtf8 (metaValue (meta, "gear_model"));
+    pack.title = gearModel.isNotEmpty() ? gearModel : file.getFileNameWithoutExtension();
+    pack.name = fromUtf8 (metaValue (meta, "alias")).trim();
+
+    const auto shown = (pack.title.isNotEmpty() ? pack.title : pack.name).toStdString();
+    Rig rig;
+    rig.kind = RigKind::Nam;
+    rig.toneType = metaValue (meta, "tone_type");
+    rig.circuit = metaValue (meta, "device");
+    rig.captures.name = shown;
+    Capture capture;
+    capture.file = file.getFileName().toStdString();
+    rig.captures.captures.push_back (capture);
+    pack.rigFile.name = shown;
+    pack.rigFile.chain.push_back (std::move (rig));
+    return pack;
+}
+
+// Reads a rig pack; false when it is not a usable pack.
+bool readRigPack (const juce::File& child, bool isZip, bool factory, const juce::StringArray& folderPath,
+                  DeviceLibrary::Pack& pack)
+{
+    pack.path = child;
+    pack.isZip = isZip;
+    pack.isFactory = factory;
+    pack.folderPath = folderPath;
+    pack.modified = child.getLastModificationTime().toMilliseconds();
+
+    const auto bytes = DeviceLibrary::readPackFile (pack, "rig.json");
+    if (bytes.getSize() == 0)
+        return false;
+    bool ok = false;
+    readRigJson (pack.rigFile, bytes.toString().toStdString(), &ok);
+
+    pack.title = child.getFileName().upToFirstOccurrenceOf (".", false, false).trim();
+    pack.name = fromUtf8 (pack.rigFile.name).trim();
+    pack.rigId = fromUtf8 (pack.rigFile.rigId).trim();
+    pack.familyId = fromUtf8 (pack.rigFile.familyId).trim();
+    if (pack.title.isEmpty())
+        pack.title = pack.name;
+
+    for (const auto& rig : pack.rigFile.chain)
+        if (rig.kind != RigKind::None)
+        {
+            pack.toneLevel = parseToneType (rig.toneType);
+            pack.slot = parseSlot (rig.slot);
+            break;
+        }
+    return ok && ! pack.rigFile.chain.empty();
+}
+
+// A folder member name that stays inside the folder: relative, no ".." segment.
+bool safeMemberName (const juce::String& name)
+{
+    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('\\') || juce::File::isAbsolutePath (name))
+        return false;
+    juce::StringArray segments;
+    segments.addTokens (name, "/\\", "");
+    return ! segments.contains ("..");
+}
+
+// Keeps the factory pack, else the later one, else the smaller title.
+bool replaces (const DeviceLibrary::Pack& newcomer, const DeviceLibrary::Pack& earlier)
+{
+    if (newcomer.isFactory != earlier.isFactory)
+        return newcomer.isFactory;
+    if (newcomer.modified != earlier.modified)
+        return newcomer.modified > earlier.modified;
+    return std::strcmp (newcomer.title.toRawUTF8(), earlier.title.toRawUTF8()) < 0;
+}
+
+juce::Array<DeviceLibrary::Pack> mergeDuplicates (const juce::Array<DeviceLibrary::Pack>& packs)
+{
+    juce::Array<DeviceLibrary::Pack> merged;
+    for (const auto& pack : packs)
+    {
+        int earlier = -1;
+        if (! pack.isLoose && pack.rigId.isNotEmpty())
+            for (int k = 0; k < merged.size() && earlier < 0; ++k)
+                if (! merged.getReference (k).isLoose && merged.getReference (k).rigId == pack.rigId)
+                    earlier = k;
+        if (earlier < 0)
+            merged.add (pack);
+        else if (replaces (pack, merged.getReference (earlier)))
+            merged.set (earlier, pack);
+    }
+    return merged;
+}
+
+//==============================================================================
+// Menu tree helpers.
+juce::String displayName (const DeviceLibrary::Pack& pack)
+{
+    return pack.title.isNotEmpty() ? pack.title : pack.name;
+}
+
+// Cuts at every space, line feed, carriage return and tab, keeping empty pieces.
+juce::StringArray splitWords (const juce::String& text)
+{
+    juce::StringArray pieces;
+    if (text.isEmpty())
+        return pieces;
+    juce::String piece;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+        {
+            pieces.add (piece);
+            piece.clear();
+        }
+        else
+            piece += juce::String::charToString (c);
+    }
+    pieces.add (piece);
+    return pieces;
+}
+
+juce::StringArray withoutBlanks (const juce::StringArray& pieces)
+{
+    juce::StringArray kept;
+    for (const auto& piece : pieces)
+        if (! piece.trim().isEmpty())
+            kept.add (piece);
+    return kept;
+}
+
+bool naturalLess (const juce::String& a, const juce::String& b)
+{
+    return a.compareNatural (b, false) < 0;
+}
+
+bool namesUsableAsLabels (const juce::Array<DeviceLibrary::Pack>& packs, const juce::Array<int>& members)
+{
+    for (int i = 0; i < members.size(); ++i)
+    {
+        const auto& name = packs.getReference (members[i]).name;
+        if (name.isEmpty())
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (name.equalsIgnoreCase (packs.getReference (members[j]).name))
+                return false;
+    }
+    return true;
+}
+
+DeviceLibrary::Entry familyEntry (const juce::Array<DeviceLibrary::Pack>& packs, std::vector<int> members)
+{
+    std::stable_sort (members.begin(), members.end(), [&] (int a, int b)
+                      {
+                          const auto& pa = packs.getReference (a);
+                          const auto& pb = packs.getReference (b);
+                          if (pa.toneLevel != pb.toneLevel)
+                              return pa.toneLevel < pb.toneLevel;
+                          return naturalLess (pa.title, pb.title);
+                      });
+
+    auto common = splitWords (displayName (packs.getReference (members.front())));
+    for (size_t k = 1; k < members.size(); ++k)
+    {
+        const auto words = splitWords (displayName (packs.getReference (members[k])));
+        int same = 0;
+        while (same < common.size() && same < words.size() && common[same] == words[same])
+            ++same;
+        common.removeRange (same, common.size() - same);
+    }
+    common = withoutBlanks (common);
+
+    DeviceLibrary::Entry entry;
+    for (const int index : members)
+        entry.packs.add (index);
+    const auto& lead = packs.getReference (members.front());
+    entry.name = common.joinIntoString (" ");
+    if (entry.name.isEmpty())
+        entry.name = lead.familyId.isNotEmpty() ? lead.familyId : displayName (lead);
+
+    const bool useNames = namesUsableAsLabels (packs, entry.packs);
+    for (const int index : members)
+    {
+        const auto& pack = packs.getReference (index);
+        if (useNames)
+        {
+            entry.labels.add (pack.name);
+            continue;
+        }
+        auto words = withoutBlanks (splitWords (displayName (pack)));
+        words.removeRange (0, common.size());
+        const auto label = words.joinIntoString (" ");
+        entry.labels.add (label.isNotEmpty() ? label : displayName (pack));
+    }
+    return entry;
+}
+
+std::vector<DeviceLibrary::Entry> rootEntries (const juce::Array<DeviceLibrary::Pack>& packs, bool factory)
+{
+    std::vector<juce::String> keys;
+    std::map<juce::String, std::vector<int>> groups;
+    for (int i = 0; i < packs.size(); ++i)
+    {
+        const auto& pack = packs.getReference (i);
+        if (pack.isFactory != factory || ! pack.folderPath.isEmpty())
+            continue;
+        const auto key = pack.familyId.isNotEmpty() ? pack.familyId : juce::String::charToString (1) + juce::String (i);
+        if (groups.find (key) == groups.end())
+            keys.push_back (key);
+        groups[key].push_back (i);
+    }
+
+    std::vector<DeviceLibrary::Entry> entries;
+    for (const auto& key : keys)
+        entries.push_back (familyEntry (packs, groups[key]));
+    std::stable_sort (entries.begin(), entries.end(), [] (const auto& a, const auto& b) { return naturalLess (a.name, b.name); });
+    return entries;
+}
+
+void sortFolders (std::vector<DeviceLibrary::Folder>& folders)
+{
+    std::stable_sort (folders.begin(), folders.end(), [] (const auto& a, const auto& b) { return naturalLess (a.name, b.name); });
+    for (auto& folder : folders)
+    {
+        std::stable_sort (folder.entries.begin(), folder.entries.end(),
+                          [] (const auto& a, const auto& b) { return naturalLess (a.name, b.name); });
+        sortFolders (folder.children);
+    }
+}
+
+void collectFolder (const DeviceLibrary::Folder& folder, juce::Array<int>& out)
+{
+    for (const auto& entry : folder.entries)
+        out.addArray (entry.packs);
+    for (const auto& child : folder.children)
+        collectFolder (child, out);
+}
+} // namespace
+
+//==============================================================================
+int parseToneType (const std::string& word)
+{
+    const auto key = lowerTrimmed (word);
+    if (key == "edge")
+        return 1;
+    if (key == "crunch")
+        return 2;
+    if (key == "hi-gain" || key == "high-gain")
+        return 3;
+    if (key == "modern")
+        return 4;
+    return 0;
+}
+
+DeviceLibrary::Slot parseSlot (const std::string& word)
+{
+    const auto key = lowerTrimmed (word);
+    if (key.empty())
+        return DeviceLibrary::Slot::Any;
+    if (key == "pedal")
+        return DeviceLibrary::Slot::Pedal;
+    if (key == "preamp" || key == "amp")
+        return DeviceLibrary::Slot::Amp;
+    return DeviceLibrary::Slot::Other;
+}
+
+juce::File DeviceLibrary::devicesFolder (const juce::String& product)
+{
+    const juce::File folder (vardo::appkit::productDir (product.toStdString()).string());
+    const auto devices = folder.getChildFile ("Devices");
+    if (! devices.isDirectory())
+        devices.createDirectory();
+    return devices;
+}
+
+juce::MemoryBlock DeviceLibrary::readPackFile (const Pack& pack, const juce::String& name)
+{
+    juce::MemoryBlock block;
+    if (pack.isLoose)
+    {
+        pack.path.loadFileAsData (block);
+        return block;
+    }
+    if (! pack.isZip)
+    {
+        if (safeMemberName (name))
+            pack.path.getChildFile (name).loadFileAsData (block);
+        return block;
+    }
+
+    juce::ZipFile zip (pack.path);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        if (zip.getEntry (i)->filename != name)
+            continue;
+        if (std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i)); stream != nullptr)
+            stream->readIntoMemoryBlock (block);
+        break;
+    }
+    return block;
+}
+
+void DeviceLibrary::walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,
+                          const juce::StringArray& folderPath, int depth, const juce::StringArray* only)
+{
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                    juce::File::FollowSymlinks::yes))
+    {
+        if (only != nullptr && ! only->contains (child.getFileName()))
+            continue;
+
+        bool isZip = false;
+        if (isRigPack (child, isZip))
+        {
+            Pack pack;
+            if (readRigPack (child, isZip, factory, folderPath, pack))
+                out.add (std::move (pack));
+        }
+        else if (child.existsAsFile() && child.hasFileExtension ("nam;qorb"))
+            out.add (loosePack (child, factory, folderPath));
+        else if (depth > 0 && child.isDirectory() && ! leadsBack (folder, child))
+        {
+            auto inner = folderPath;
+            inner.add (child.getFileName());
+            walk (child, factory, out, inner, depth - 1, nullptr);
+        }
+    }
+}
+
+juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& product, Slot slot, bool mergeDuplicatePacks)
+{
+    juce::Array<Pack> found;
+    const auto root = factoryRoot();
+    const auto setList = readSetFile (root, product);
+    walk (root, true, found, {}, 0, &setList);
+    walk (devicesFolder (product), false, found, {}, 8, nullptr);
+
+    juce::Array<Pack> kept;
+    for (const auto& pack : found)
+        if (pack.slot != Slot::Other)
+            kept.add (pack);
+    if (mergeDuplicatePacks)
+        kept = mergeDuplicates (kept);
+
+    juce::Array<Pack> admitted;
+    for (const auto& pack : kept)
+        if (slot == Slot::Any || pack.slot == slot || pack.slot == Slot::Any)
+            admitted.add (pack);
+
+    juce::Array<Pack> ordered;
+    for (const int index : Folder::collectIndices (buildFolders (admitted)))
+        ordered.add (admitted.getReference (index));
+    return ordered;
+}
+
+DeviceLibrary::Tree DeviceLibrary::buildFolders (const juce::Array<Pack>& packs)
+{
+    Tree tree;
+    tree.factory = rootEntries (packs, true);
+    tree.user = rootEntries (packs, false);
+
+    for (int i = 0; i < packs.size(); ++i)
+    {
+        const auto& pack = packs.getReference (i);
+        if (pack.folderPath.isEmpty())
+            continue;
+        Folder* innermost = nullptr;
+        auto* level = &tree.folders;
+        for (const auto& name : pack.folderPath)
+        {
+            auto found = std::find_if (level->begin(), level->end(), [&] (const Folder& f) { return f.name == name; });
+            if (found == level->end())
+            {
+                level->push_back (Folder { name, {}, {} });
+                found = level->end() - 1;
+            }
+            innermost = &*found;
+            level = &innermost->children;
+        }
+        Entry entry;
+        entry.name = displayName (pack);
+        entry.packs.add (i);
+        entry.labels.add (displayName (pack));
+        innermost->entries.push_back (std::move (entry));
+    }
+    sortFolders (tree.folders);
+    return tree;
+}
+
+juce::Array<int> DeviceLibrary::Folder::collectIndices (const Tree& tree)
+{
+    juce::Array<int> indices;
+    for (const auto& entry : tree.factory)
+        indices.addArray (entry.packs);
+    for (const auto& entry : tree.user)
+        indices.addArray (entry.packs);
+    for (const auto& folder : tree.folders)
+        collectFolder (folder, indices);
+    return indices;
+}
+} // namespace tonewell::device

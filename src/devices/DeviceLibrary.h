@@ -1,0 +1,89 @@
+#pragma once
+
+#include "RigFile.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace tonewell::device
+{
+// Finds the device packs a product can load (rig pack folders, ".toneset.zip" packs and
+// loose ".nam"/".qorb" captures) in the factory folder and the user's "Devices" folder,
+// and arranges them into the device menu. Keeps no state: every call reads the disk anew.
+class DeviceLibrary
+{
+public:
+    enum class Slot : int
+    {
+        Pedal = 0,
+        Amp = 1,
+        Any = 2,
+        Other = 3
+    };
+
+    struct Pack
+    {
+        juce::String title;
+        juce::String name;
+        juce::File path;
+        bool isZip = false;
+        bool isLoose = false;
+        bool isFactory = false;
+        int toneLevel = 0;
+        Slot slot = Slot::Any;
+        juce::String rigId;
+        juce::String familyId;
+        juce::StringArray folderPath;
+        juce::int64 modified = 0;
+        RigFile rigFile;
+    };
+
+    struct Entry
+    {
+        juce::String name;
+        juce::Array<int> packs;
+        juce::StringArray labels;
+    };
+
+    struct Tree;
+
+    struct Folder
+    {
+        juce::String name;
+        std::vector<Entry> entries;
+        std::vector<Folder> children;
+
+        // The pack indices of the tree in menu order.
+        static juce::Array<int> collectIndices (const Tree& tree);
+    };
+
+    struct Tree
+    {
+        std::vector<Entry> factory;
+        std::vector<Entry> user;
+        std::vector<Folder> folders;
+    };
+
+    // Every pack of the product in menu order; slot Any admits every slot.
+    static juce::Array<Pack> scan (const juce::String& product, Slot slot, bool mergeDuplicates);
+
+    // The product's user "Devices" folder, created when missing.
+    static juce::File devicesFolder (const juce::String& product);
+
+    // Appends the packs found among the children of folder; only, when given, lists the
+    // child names that may be looked at.
+    static void walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,
+                      const juce::StringArray& folderPath, int depth, const juce::StringArray* only);
+
+    // The whole content of a member of the pack, or an empty block when it cannot be read.
+    // Member names never reach outside a folder pack.
+    static juce::MemoryBlock readPackFile (const Pack& pack, const juce::String& name);
+
+    static Tree buildFolders (const juce::Array<Pack>& packs);
+};
+
+int parseToneType (const std::string& word);
+DeviceLibrary::Slot parseSlot (const std::string& word);
+} // namespace tonewell::device
