@@ -1,6 +1,7 @@
 #include "processor/ParameterLayout.h"
 
 #include "constants/ChoiceLists.h"
+#include "devices/DeviceLibrary.h"
 
 #include <cctype>
 #include <cmath>
@@ -155,11 +156,35 @@ DeviceDefaults findDefaultDevice (const std::vector<DevicePack>& packs, const La
     return result;
 }
 
-// The device library's list for the product (slot 2, packs of one id merged). The device
-// library is not part of this build yet; an empty list gives device 0 and resting knobs.
-std::vector<DevicePack> listDevicePacks (const juce::String& /*productName*/)
+DeviceChainEntry chainEntryOf (const vardo::rigplayer::Rig& rig)
 {
-    return {};
+    DeviceChainEntry entry;
+    entry.kind = static_cast<int> (rig.kind);
+    for (const auto& section : rig.sections)
+    {
+        DeviceToneKnob knob { section.sweep, section.reference, section.defaultValue, {} };
+        for (const auto& position : section.positions)
+            knob.positions.push_back (position.value);
+        entry.tone.push_back (std::move (knob));
+    }
+    for (const auto& control : rig.captures.controls)
+        entry.controls.push_back ({ static_cast<DeviceControl::Role> (control.role), control.values });
+    return entry;
+}
+
+// The device library's list for the product (every slot, packs of one id merged).
+std::vector<DevicePack> listDevicePacks (const juce::String& productName)
+{
+    using tonewell::device::DeviceLibrary;
+    std::vector<DevicePack> packs;
+    for (const auto& pack : DeviceLibrary::scan (productName, DeviceLibrary::Slot::Any, true))
+    {
+        DevicePack converted { pack.title, pack.name, pack.rigId, {} };
+        for (const auto& rig : pack.rigFile.chain)
+            converted.chain.push_back (chainEntryOf (rig));
+        packs.push_back (std::move (converted));
+    }
+    return packs;
 }
 
 //==============================================================================

@@ -8,3 +8,10 @@ if(TONEWELL_WITH_JUCE)
         LIBS tw_devices
         JUCE)
 endif()
+
+if(TONEWELL_WITH_JUCE AND TARGET tw_processor)
+    tw_add_gtest(devices_layout_scan_tests
+        SOURCES DeviceLayoutScanTest.cpp
+        LIBS tw_processor
+        JUCE)
+endif()
