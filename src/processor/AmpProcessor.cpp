@@ -267,6 +267,7 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->update();
     workspace.tick();
+    syncCabinetState();
     commitPendingCabIr();
     syncGateSettings();
     collectCaptureGarbage();

@@ -10,6 +10,7 @@
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
 #include "cabinet/IrConvolver.h"
+#include "cabinet/IrShaping.h"
 #include "chain/BoostRamp.h"
 #include "chain/CabConvolver.h"
 #include "chain/CabDryBlend.h"
@@ -268,6 +269,15 @@ private:
     void prepareLimiter();
     void prepareCabinet();
     void rebuildCabIr(); // with cabIr.mutex held
+    void shapeCabIr (std::vector<float>& samples, double rate) const; // with cabIr.mutex held
+
+    // Cabinet state sync (AmpProcessorCabinet.cpp), message thread: the shaping settings
+    // and the response the state chooses.
+    void syncCabinetState();
+    void syncCabinetFilters();
+    void syncCabinetChoice();
+    dsp::IrShaping cabShapingFromParameters() const;
+    void installFactoryCabinet (int index);
     void commitPendingCabIr();
     void runBassOutputCut (float* const* channels, int count, int n) noexcept;
     void runLimiterSlot (Piece& piece) noexcept;
@@ -454,6 +464,10 @@ private:
     IrConvolver cabIr;
     dsp::CabConvolver cab { cabIr.engine };
     std::atomic<bool> irReinstallRequested { true };
+    dsp::IrShaping cabShaping; // the shaping baked into the response; guarded by cabIr.mutex
+    int lastCabChoice = -1;
+    std::atomic<const juce::MemoryBlock*> currentUserIr { nullptr };
+    juce::String appliedIrId;
     dsp::CabDryBlend cabDry;
     dsp::CutPair bassOutputCut;
     vardo::analysis::RollingSpectrumTapT<14> cabPreTap;

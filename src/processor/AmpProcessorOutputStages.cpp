@@ -193,8 +193,6 @@ void AmpProcessor::rebuildCabIr()
     const double irRate = source.rate;
     const double hostRate = cab.sampleRate();
 
-    // The trim, cut filters and polarity of the cabinet settings are not baked in yet: the
-    // response reaches the convolver as the file has it.
     std::vector<float> work = source.samples;
     const auto weighting = cabIr.bassChain ? LoudnessWeighting::bass : LoudnessWeighting::guitar;
     const float gain = work.empty() || ! (irRate > 0.0)
@@ -213,6 +211,8 @@ void AmpProcessor::rebuildCabIr()
             source.converted = convertToRate (source.samples, irRate, hostRate);
         atHostRate = source.converted;
     }
+    // Trim, cuts and polarity are baked in at the host rate, so the audio path has no filters.
+    shapeCabIr (atHostRate, hostRate);
     for (auto& s : atHostRate)
         s *= gain;
 

@@ -1,0 +1,115 @@
+// The cabinet's side of the state sync: the shaping settings baked into the response, and
+// which response the cabinet plays (a user response named by the state tree, or a factory
+// one chosen by `cab_ir`).
+#include "processor/AmpProcessor.h"
+
+#include "constants/FactoryIrTable.h"
+
+#include <cmath>
+
+namespace tonewell
+{
+namespace
+{
+const juce::Identifier cabIrUserKey ("cab_ir_user");
+const juce::Identifier cabIrNameKey ("cab_ir_name");
+const juce::Identifier cabIrFromKey ("cab_ir_from");
+
+float plain (const std::atomic<float>* value, float fallback) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+bool isOn (const std::atomic<float>* value) noexcept { return plain (value, 0.0f) > 0.5f; }
+} // namespace
+
+void AmpProcessor::shapeCabIr (std::vector<float>& samples, double rate) const
+{
+    cabShaping.apply (samples, rate);
+}
+
+void AmpProcessor::syncCabinetState()
+{
+    syncCabinetFilters();
+    syncCabinetChoice();
+}
+
+dsp::IrShaping AmpProcessor::cabShapingFromParameters() const
+{
+    auto* p = &parameters;
+    auto get = [p] (const char* id) { return p->getRawParameterValue (id); };
+    dsp::IrShaping s;
+    // The bass cabinet has no trim or cuts of its own.
+    const bool guitar = ! product.bass();
+    s.trimOn = guitar && isOn (get ("cab_trim_on"));
+    s.hpfOn = guitar && isOn (get ("cab_hpf_on"));
+    s.lpfOn = guitar && isOn (get ("cab_lpf_on"));
+    s.trim = plain (get ("cab_trim"), 1.0f);
+    s.hpfHz = plain (get ("cab_hpf_hz"), 80.0f);
+    s.lpfHz = plain (get ("cab_lpf_hz"), 7000.0f);
+    s.hpfSlope = dsp::IrShaping::slopeForChoice (plain (get ("cab_hpf_slope"), 1.0f));
+    s.lpfSlope = dsp::IrShaping::slopeForChoice (plain (get ("cab_lpf_slope"), 1.0f));
+    s.invert = isOn (get ("cab_phase"));
+    return s;
+}
+
+void AmpProcessor::syncCabinetFilters()
+{
+    const auto wanted = cabShapingFromParameters();
+    const std::lock_guard<std::mutex> lock (cabIr.mutex);
+    if (wanted.sameAs (cabShaping))
+        return;
+    cabShaping = wanted;
+    if (cabIr.hasSource())
+        rebuildCabIr();
+}
+
+void AmpProcessor::syncCabinetChoice()
+{
+    auto* choice = parameters.getRawParameterValue ("cab_ir");
+    const int index = static_cast<int> (std::nearbyint (plain (choice, 0.0f)));
+    auto state = parameters.state;
+
+    // A new factory choice by the user drops the user response the state named.
+    if (! cabChoiceRestored && index != lastCabChoice && state.hasProperty (cabIrUserKey))
+    {
+        state.removeProperty (cabIrUserKey, nullptr);
+        state.removeProperty (cabIrNameKey, nullptr);
+        state.removeProperty (cabIrFromKey, nullptr);
+    }
+    cabChoiceRestored = false;
+    lastCabChoice = index;
+
+    const int factoryIndex = juce::jlimit (0, factoryIrCount - 1, index);
+    const juce::String key = state.getProperty (cabIrUserKey).toString();
+    const juce::MemoryBlock* userBytes = key.isNotEmpty() ? irRegistryLookup (key) : nullptr;
+
+    currentUserIr.exchange (userBytes);
+    const bool reinstall = irReinstallRequested.exchange (false);
+    const juce::String id = userBytes != nullptr ? "user:" + key : "factory:" + juce::String (factoryIndex);
+    if (! reinstall && id == appliedIrId)
+        return;
+    appliedIrId = id;
+
+    if (userBytes != nullptr)
+    {
+        installIrBytes (userBytes->getData(), userBytes->getSize());
+        return;
+    }
+    installFactoryCabinet (factoryIndex);
+}
+
+// Factory responses are install data; without the file a bass cabinet falls silent and a
+// guitar cabinet keeps what it plays.
+void AmpProcessor::installFactoryCabinet (int index)
+{
+    juce::ignoreUnused (index);
+    if (! product.bass())
+        return;
+    std::vector<float> previous;
+    const std::lock_guard<std::mutex> lock (cabIr.mutex);
+    previous.swap (cabIr.source.samples);
+    cabIr.setSource ({ 0.0f }, 48000.0);
+    rebuildCabIr();
+}
+} // namespace tonewell
