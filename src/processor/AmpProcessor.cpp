@@ -59,6 +59,10 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
     lastAutomaticStereoMode = automaticStereoMode();
     fillSanitizer();
 
+    // The delay and reverb report their tails from the parameters before any prepare.
+    updateDelay();
+    updateReverb();
+
     if (product.makeEngine != nullptr)
         engine = product.makeEngine (*this);
 
@@ -135,6 +139,8 @@ void AmpProcessor::cacheParameterPointers()
         stationOn[static_cast<size_t> (indexOf (Station::tuner))] = nullptr;
 
     cacheFrontStagePointers();
+    cacheDynamicsStagePointers();
+    cacheBackStagePointers();
 }
 
 void AmpProcessor::fillSanitizer()
@@ -162,10 +168,11 @@ const juce::String AmpProcessor::getName() const
 
 double AmpProcessor::getTailLengthSeconds() const
 {
-    // Only the base and the cabinet until the delay and reverb report theirs.
     const double base = product.bass() ? 0.17101265341043473 : 0.1;
+    const double delayTail = delay.tailSeconds();
+    const double reverbTail = reverb.tailSeconds();
     const double cabinet = cab.irSeconds.load();
-    return juce::jlimit (8.0, 30.0, base + cabinet);
+    return juce::jlimit (8.0, 30.0, base + delayTail + reverbTail + cabinet);
 }
 
 bool AmpProcessor::acceptsMidi() const { return false; }
@@ -253,6 +260,7 @@ void AmpProcessor::checkBypassWire()
     // whether the stage is on or off.
     int total = 0;
     total += deviceLatency;
+    total += driveLatency();
     total += limiterLatency.load();
     if (total != getLatencySamples())
         setLatencySamples (total);

@@ -34,6 +34,17 @@
 #include "processor/Workspace.h"
 #include "appkit/UpdateChecker.h"
 #include "tuner/TunerRing.h"
+#include "chain/Chorus.h"
+#include "chain/ChorusTrace.h"
+#include "chain/CompGraphFeed.h"
+#include "chain/Compressor.h"
+#include "chain/Delay.h"
+#include "chain/Drive.h"
+#include "chain/EnvelopeFilter.h"
+#include "chain/MixedWetPath.h"
+#include "chain/Octaver.h"
+#include "chain/Phaser.h"
+#include "chain/Reverb.h"
 #include "tuner/Analyzer.h"
 #include "tuner/HumOscillators.h"
 #include "tuner/PitchTracker.h"
@@ -46,6 +57,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace tonewell
@@ -153,6 +165,22 @@ public:
     // The stand-in the amp stage runs until the captured device plugs in.
     dsp::PassThroughDevice& getAmpStandIn() noexcept { return ampStandIn; }
 
+    // What the effect panels read and set. The compressor graph is fed while
+    // `compGraphShown` is set, the chorus trace while `chorusPictureWanted` is.
+    std::atomic<bool> compGraphShown { false };
+    std::atomic<bool> chorusPictureWanted { false };
+    std::atomic<bool> chorusRunning { false };
+    std::atomic<bool> envelopeLamp { false };
+    std::atomic<bool> chorusLamp { false };
+    const dsp::CompGraphFeed& getCompGraphFeed() const noexcept { return compGraphFeed; }
+    const dsp::Delay& getDelay() const noexcept { return delay; }
+    const dsp::Reverb& getReverb() const noexcept { return reverb; }
+    const dsp::ChorusTrace& getChorusTrace() const noexcept { return chorusTrace; }
+    SpectrumTap& getReverbInputTap() noexcept { return reverbInputTap; }
+    SpectrumTap& getReverbTailTap() noexcept { return reverbTailTap; }
+    // The host's tempo in BPM as the delay last saw it; 0 when the host gives none.
+    float getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
+
     // Loads a capture file (.nam or .qorb) into the amp stage: read and built on a worker
     // thread, handed over on the message thread. A refused file leaves the playing capture
     // and says why in the capture status. Message thread.
@@ -244,6 +272,38 @@ private:
     void runCabinetStage (Piece& piece) noexcept;
     void runPostCabinetEffects (Piece& piece) noexcept;
     void runOutputStages (Piece& piece) noexcept;
+
+    // Compressor, drive and the bass front stages (AmpProcessorDynamicsStages.cpp), run
+    // between the gate slot and the amp slots; the bass cut after the amp EQ.
+    void cacheDynamicsStagePointers();
+    void prepareDynamicsStages();
+    void runDynamicsSlots (Piece& piece) noexcept;
+    void copyEnvelopeDetectorInput (const Piece& piece) noexcept;
+    void runCompressorStage (Piece& piece) noexcept;
+    void runDriveStage (Piece& piece) noexcept;
+    void runOctaveStage (Piece& piece) noexcept;
+    void runEnvelopeStage (Piece& piece) noexcept;
+    void runBassCutAfterEq (Piece& piece) noexcept;
+    void updateOctave() noexcept;
+    std::pair<bool, double> updateEnvelopeFilter() noexcept;
+    int driveLatency() const noexcept;
+
+    // Chorus, phaser, delay and reverb (AmpProcessorBackStages.cpp).
+    void cacheBackStagePointers();
+    void updateDelay() noexcept;
+    void updateReverb() noexcept;
+    void updateChorus() noexcept;
+    void runChorusStage (Piece& piece) noexcept;
+    void runPlacedEffects (Piece& piece, bool postCabinet) noexcept;
+    void runPhaser (float* const* channels, int numChannels, int numSamples) noexcept;
+    void runDelayStage (Piece& piece) noexcept;
+    void runReverbStage (Piece& piece) noexcept;
+
+    // Host blocks of a bass product: narrower buffers are up-mixed to the prepared width;
+    // a block without channels still advances the time-dependent blocks.
+    void processUpMixed (juce::AudioBuffer<float>& buffer);
+    void processWithoutChannels (int n) noexcept;
+    bool stationStartsActive (Station s) const noexcept;
 
     // Cabinet and output stages (AmpProcessorOutputStages.cpp).
     struct OutputParameters
@@ -454,6 +514,122 @@ private:
     };
     UserIrStore userIrs;
     bool cabChoiceRestored = true;
+
+    // Compressor stage: one instance per channel of a stereo guitar piece.
+    struct CompParameters
+    {
+        std::atomic<float>* amount = nullptr; // `comp`
+        std::atomic<float>* attack = nullptr;
+        std::atomic<float>* release = nullptr;
+        std::atomic<float>* character = nullptr;
+        std::atomic<float>* threshold = nullptr;
+        std::atomic<float>* ratio = nullptr;
+    } compParameters;
+    std::array<dsp::Compressor, 2> compressors;
+    bool compSecondInUse = false;
+    dsp::CompGraphFeed compGraphFeed;
+
+    // Drive stage: while the drive is in the strip its path is always 63 samples late,
+    // whether it processes or passes the dry signal through `driveLine`.
+    static constexpr int driveLineLength = 63;
+    struct DriveParameters
+    {
+        std::atomic<float>* gain = nullptr;
+        std::atomic<float>* tone = nullptr;
+        std::atomic<float>* volume = nullptr;
+    } driveParameters;
+    std::array<dsp::Drive, 2> drives;
+    dsp::LatencyLine driveLine;
+    bool driveLineFed = false;
+    bool driveRunning = false;
+    int driveChannelsRun = 0;
+
+    // Bass front stages and the bass cuts after the compressor, the octave and the amp EQ.
+    struct BassParameters
+    {
+        std::atomic<float>* octave = nullptr;
+        std::atomic<float>* octaveToneHz = nullptr;
+        std::atomic<float>* filter = nullptr;
+        std::atomic<float>* filterMode = nullptr;
+        std::atomic<float>* filterDirection = nullptr;
+        std::atomic<float>* filterResonance = nullptr;
+        std::atomic<float>* filterRange = nullptr;
+        std::atomic<float>* filterKeepLows = nullptr;
+        std::atomic<float>* filterKeepHz = nullptr;
+        std::atomic<float>* filterReleaseMs = nullptr;
+    } bassParameters;
+    dsp::Octaver octaver;
+    dsp::Octaver::Settings octaveApplied;
+    bool octaveAppliedOnce = false;
+    dsp::EnvelopeFilter envelopeFilter;
+    dsp::EnvelopeFilter::Settings envelopeApplied;
+    bool envelopeAppliedOnce = false;
+    int envelopeChanges = 0;
+    std::vector<float> envelopeDetectorInput;
+    bool envelopeDetectorFilled = false;
+    dsp::CutPair bassCompCut;
+    dsp::CutPair bassOctaveCut;
+    dsp::CutPair bassEqCut;
+    juce::AudioBuffer<float> upMixScratch;
+
+    // Chorus (bass products only).
+    struct ChorusParameters
+    {
+        std::atomic<float>* amount = nullptr; // `chorus`
+        std::atomic<float>* rateHz = nullptr;
+        std::atomic<float>* crossoverHz = nullptr;
+    } chorusParameters;
+    dsp::Chorus chorus;
+    dsp::ChorusTrace chorusTrace;
+    bool chorusReady = false; // prepared at a rate the chorus supports
+    dsp::Chorus::Settings chorusApplied;
+    bool chorusAppliedOnce = false;
+    bool chorusActive = false;
+    int chorusChanges = 0;
+
+    // Phaser (guitar products with the phaser flag).
+    struct PhaserParameters
+    {
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* rate = nullptr;
+        std::atomic<float>* depth = nullptr;
+        std::atomic<float>* feedback = nullptr;
+        std::atomic<float>* stages = nullptr;
+        std::atomic<float>* place = nullptr;
+    } phaserParameters;
+    dsp::Phaser phaser;
+
+    // Delay and reverb; the bass chain runs them through their own wet paths.
+    struct DelayParameters
+    {
+        std::atomic<float>* sync = nullptr;
+        std::atomic<float>* timeMs = nullptr;
+        std::atomic<float>* division = nullptr;
+        std::atomic<float>* bpm = nullptr;
+        std::atomic<float>* hostTempo = nullptr;
+        std::atomic<float>* repeats = nullptr;
+        std::atomic<float>* dark = nullptr;
+        std::atomic<float>* offset = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* place = nullptr;
+    } delayParameters;
+    struct ReverbParameters
+    {
+        std::atomic<float>* type = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* decay = nullptr;
+        std::atomic<float>* predelay = nullptr;
+        std::atomic<float>* lowCutHz = nullptr;
+        std::atomic<float>* place = nullptr;
+    } reverbParameters;
+    dsp::Delay delay;
+    dsp::Reverb reverb;
+    dsp::MixedWetPath bassDelayPath;
+    dsp::MixedWetPath bassReverbPath;
+    std::atomic<float> hostTempo { 0.0f };
+    SpectrumTap reverbInputTap;
+    SpectrumTap reverbTailTap;
+    std::vector<float> silentBlock; // zeros for the reverb input tap while the reverb is off
 
     juce::AudioParameterBool* bypassParameter = nullptr;
 

@@ -39,6 +39,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     demoPosition = 0.0;
 
     prepareFrontStages();
+    prepareDynamicsStages();
     prepareBackStages();
     prepareOutputStages();
 
@@ -47,10 +48,40 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     {
         auto& mix = stationMixes[static_cast<size_t> (i)];
         mix.setRate (sampleRate);
-        mix.current = stationIsActive (static_cast<Station> (i)) ? 1.0f : 0.0f;
+        mix.current = stationStartsActive (static_cast<Station> (i)) ? 1.0f : 0.0f;
     }
 
     checkBypassWire();
+}
+
+bool AmpProcessor::stationStartsActive (Station s) const noexcept
+{
+    const bool bass = product.bass();
+    switch (s)
+    {
+        case Station::comp:
+            return (bass || product.hasComp) && stationIsActive (s)
+                   && (compParameters.amount == nullptr || compParameters.amount->load (std::memory_order_relaxed) > 0.0f);
+        case Station::octave:
+        case Station::envelope:
+        case Station::chorus:
+            return bass && stationIsActive (s);
+        case Station::drive:
+            return ! bass && product.hasDrive && stationIsActive (s);
+        case Station::phaser:
+            return ! bass && product.hasPhaser && stationIsActive (s);
+        case Station::delay:
+        case Station::reverb:
+        {
+            // The bass chain fades these by presence alone; the switch only closes the input.
+            if (! bass)
+                return stationIsActive (s);
+            const auto* present = stationPresentParameter (s);
+            return present == nullptr || present->load (std::memory_order_relaxed) > 0.5f;
+        }
+        default:
+            return stationIsActive (s);
+    }
 }
 
 void AmpProcessor::releaseResources()
@@ -79,6 +110,16 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const int c = buffer.getNumChannels();
     const int p = blockSize;
 
+    // A bass chain always runs at its prepared width.
+    if (bassWidth > 0 && p > 0 && c < bassWidth)
+    {
+        if (c == 0 && n > 0)
+            processWithoutChannels (n);
+        else if (c > 0 && n > 0)
+            processUpMixed (buffer);
+        return;
+    }
+
     if (p > 0 && n > p)
     {
         // Pieces of at most the prepared size, processed in place on the host's channels.
@@ -93,6 +134,98 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     processChain (buffer);
+}
+
+void AmpProcessor::processUpMixed (juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    const int c = buffer.getNumChannels();
+    const int width = upMixScratch.getNumChannels();
+    const bool inputClear = buffer.hasBeenCleared();
+
+    for (int offset = 0; offset < n; offset += blockSize)
+    {
+        const int m = juce::jmin (n - offset, blockSize);
+
+        // Missing channels repeat the last real one.
+        for (int k = 0; k < width; ++k)
+        {
+            float* scratch = upMixScratch.getWritePointer (k);
+            if (inputClear)
+                juce::FloatVectorOperations::clear (scratch, m);
+            else
+                juce::FloatVectorOperations::copy (scratch, buffer.getReadPointer (juce::jmin (k, c - 1), offset), m);
+        }
+
+        juce::AudioBuffer<float> piece (upMixScratch.getArrayOfWritePointers(), width, 0, m);
+        processChain (piece);
+
+        // Only the host's own channels go back; the tails make the buffer non-silent.
+        for (int j = 0; j < c; ++j)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (j, offset), upMixScratch.getReadPointer (j), m);
+    }
+}
+
+void AmpProcessor::processWithoutChannels (int n) noexcept
+{
+    // No audio leaves here: oscillators, envelopes, tails and traces keep time.
+    runSanitizer();
+    updateDelay();
+    updateReverb();
+
+    const int piece = juce::jmax (1, juce::jmin (blockSize, upMixScratch.getNumSamples(),
+                                                 static_cast<int> (envelopeDetectorInput.size())));
+    const int width = juce::jlimit (1, 2, juce::jmin (upMixScratch.getNumChannels(), bassWidth));
+    const auto cut = bassCutSettings();
+    auto& delayMix = stationMixes[static_cast<size_t> (indexOf (Station::delay))];
+    auto& reverbMix = stationMixes[static_cast<size_t> (indexOf (Station::reverb))];
+    const auto on = [] (const std::atomic<float>* p) { return p == nullptr || p->load (std::memory_order_relaxed) > 0.5f; };
+
+    for (int offset = 0; offset < n; offset += piece)
+    {
+        const int m = juce::jmin (n - offset, piece);
+        if (upMixScratch.getNumChannels() >= width && upMixScratch.getNumSamples() >= m)
+        {
+            // The bass cuts hear silence, so their states decay as they would.
+            float* first[] = { upMixScratch.getWritePointer (0) };
+            juce::FloatVectorOperations::clear (first[0], m);
+            if (bassHpf != nullptr)
+                bassInputCut.process (first, 1, m, cut);
+            if (static_cast<int> (envelopeDetectorInput.size()) >= m)
+                juce::FloatVectorOperations::copy (envelopeDetectorInput.data(), first[0], m);
+            if (bassHpf != nullptr)
+                bassCompCut.process (first, 1, m, cut);
+            for (int k = 0; k < width; ++k)
+                juce::FloatVectorOperations::clear (upMixScratch.getWritePointer (k), m);
+            if (bassHpf != nullptr)
+                runBassOutputCut (upMixScratch.getArrayOfWritePointers(), width, m);
+        }
+
+        if (octaver.isPrepared())
+        {
+            updateOctave();
+            octaver.process (nullptr, 0, m);
+        }
+        if (envelopeFilter.isPrepared() && static_cast<int> (envelopeDetectorInput.size()) >= m)
+        {
+            const auto update = updateEnvelopeFilter();
+            const float* detector[] = { envelopeDetectorInput.data() };
+            envelopeFilter.process (nullptr, 0, m, detector, true, update.second);
+        }
+        if (chorusReady && chorusParameters.amount != nullptr)
+        {
+            updateChorus();
+            const bool wasIdle = chorus.isIdle();
+            const bool ran = chorus.process (nullptr, 0, m);
+            const auto& s = chorus.settings();
+            chorusTrace.advance (wasIdle, ran ? m : 0, chorusPictureWanted.load (std::memory_order_relaxed) && chorusActive, s.mix, s.rate);
+            chorusRunning.store (! chorus.isIdle(), std::memory_order_relaxed);
+        }
+        delay.processMixed (nullptr, 0, m, bassDelayPath, delayMix, on (stationPresentParameter (Station::delay)),
+                            on (stationOnParameter (Station::delay)));
+        reverb.processMixed (nullptr, 0, m, bassReverbPath, reverbMix, on (stationPresentParameter (Station::reverb)),
+                             on (stationOnParameter (Station::reverb)));
+    }
 }
 
 //==============================================================================
@@ -221,6 +354,8 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
 
     // Per-piece parameter reads.
     updateEq();
+    updateDelay();
+    updateReverb();
 
     // From here on every stage treats the channels as holding samples.
     buffer.setNotClear();

@@ -114,7 +114,9 @@ void AmpProcessor::prepareFrontStages()
 void AmpProcessor::runFrontStages (Piece& piece) noexcept
 {
     runGateSlot (piece);
+    runDynamicsSlots (piece);
     runAmpSlots (piece);
+    runBassCutAfterEq (piece);
     applyGateGainsAtEnd (piece);
 }
 

@@ -321,6 +321,7 @@ TEST (AmpProcessor, PassesAudioThroughTheRumbleCutOnlyAtEveryBlockSize)
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "stereo_mode", 1.0f);
     switchOffCabinetAndLimiter (*p);
+    setPlain (*p, "reverb_on", 0.0f); // on by default, it would add its tail
     p->prepareToPlay (48000.0, 512);
     EXPECT_EQ (p->getLatencySamples(), 63); // the limiter's, kept while it is off
     auto reference = rumbleCut (48000.0);

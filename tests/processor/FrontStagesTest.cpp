@@ -655,6 +655,10 @@ TEST (FrontStages, InputCutFollowsTheProductAndTheBassCutParameters)
         auto expected = rumbleCutOf (input, 1, 0, c.expected);
         if (c.bass && c.cutParameters)
         {
+            // The same cut again after the amp EQ.
+            tw::dsp::CutPair afterEq;
+            afterEq.prepare (rate);
+            afterEq.process (expected.getArrayOfWritePointers(), 1, expected.getNumSamples(), c.expected);
             // The bass output cut after the cabinet sits at the full low-cut frequency.
             tw::dsp::CutPair outputCut;
             outputCut.prepare (rate);
