@@ -15,6 +15,12 @@ constexpr double pi = 3.141592653589793;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr int grid = 64;
 
+// A corner limited to 1 Hz..limitHz.
+void designWithin (SvfSection& f, double hz, double k, double limitHz, double rate) noexcept
+{
+    f.design (std::min (std::max (hz, 1.0), limitHz), k, rate);
+}
+
 double expE (double x) noexcept
 {
     return cmath::exp2 (x * cmath::log2e);
@@ -27,30 +33,6 @@ bool floatChanged (float a, float b) noexcept
 }
 } // namespace
 
-void EnvelopeFilter::Svf::design (double hz, double k, double limitHz, double rate) noexcept
-{
-    const double g = cmath::tan (pi * std::min (std::max (hz, 1.0), limitHz) / rate);
-    a1 = 1.0 / (1.0 + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
-}
-
-double EnvelopeFilter::Svf::run (double x) noexcept
-{
-    const double diff = x - h2;
-    const double band = a1 * h1 + a2 * diff;
-    const double low = h2 + a2 * h1 + a3 * diff;
-    h1 = 2.0 * band - h1;
-    h2 = 2.0 * low - h2;
-    return wIn * x + wBand * band + wLow * low;
-}
-
-void EnvelopeFilter::Svf::flush() noexcept
-{
-    for (double* h : { &h1, &h2 })
-        if (! std::isfinite (*h) || std::fabs (*h) < 1e-15)
-            *h = 0.0;
-}
 
 bool EnvelopeFilter::Glided::step (double coefficient) noexcept
 {
@@ -165,9 +147,9 @@ void EnvelopeFilter::designKeepLows() noexcept
 {
     const double hz = cmath::exp2 (logKeep.value);
     const double limit = 0.49 * sampleRate;
-    keepHighPass.design (hz, 2.0, limit, sampleRate);
+    designWithin (keepHighPass, hz, 2.0, limit, sampleRate);
     for (Svf* f : { &keepLow1, &keepLow2, &keepHigh1, &keepHigh2 })
-        f->design (hz, sqrt2, limit, sampleRate);
+        designWithin (*f, hz, sqrt2, limit, sampleRate);
 }
 
 void EnvelopeFilter::updateResonance() noexcept
@@ -180,7 +162,7 @@ void EnvelopeFilter::designMain() noexcept
 {
     cutoff = std::min (maxCutoff, cmath::exp2 (logCutoff));
     frequency = static_cast<float> (cutoff);
-    mainLow.design (cutoff, inverseResonance, maxCutoff, sampleRate);
+    designWithin (mainLow, cutoff, inverseResonance, maxCutoff, sampleRate);
     mainBand.a1 = mainLow.a1;
     mainBand.a2 = mainLow.a2;
     mainBand.a3 = mainLow.a3;
@@ -301,7 +283,7 @@ void EnvelopeFilter::updateTransitionMix() noexcept
     const double u = static_cast<double> (std::min (sweepLen, std::max (0, bpTransition - rampLen))) / sweepLen;
     const double shape = 1.0 - (1.0 - expE (-4.0 * u)) / (1.0 - expE (-4.0));
     const double corner = cmath::exp2 (logKeep.value + shape * std::max (0.0, logMaxCutoff - logKeep.value));
-    allPass.design (corner, sqrt2, 0.49 * sampleRate, sampleRate);
+    designWithin (allPass, corner, sqrt2, 0.49 * sampleRate, sampleRate);
 }
 
 double EnvelopeFilter::filterSample (double s) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chain/SvfSection.h"
+
 #include <cstdint>
 
 namespace tonewell::dsp
@@ -68,17 +70,7 @@ public:
     Transition transition() const noexcept { return { lpPresence, bpTransition }; }
 
 private:
-    struct Svf
-    {
-        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        double wIn = 0.0, wBand = 0.0, wLow = 1.0;
-        double h1 = 0.0, h2 = 0.0;
-
-        void design (double hz, double k, double limitHz, double rate) noexcept;
-        double run (double x) noexcept;
-        void clear() noexcept { h1 = h2 = 0.0; }
-        void flush() noexcept;
-    };
+    using Svf = SvfSection;
 
     struct Glided
     {

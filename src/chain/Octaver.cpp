@@ -14,6 +14,12 @@ constexpr double pi = 3.141592653589793;
 constexpr double sqrt2 = 1.4142135623730951;
 constexpr int grid = 64;
 
+// The octaver's sections are Butterworth, with the corner kept below 0.49 x rate.
+void designButterworth (SvfSection& f, double hz, double rate) noexcept
+{
+    f.design (std::min (hz, 0.49 * rate), sqrt2, rate);
+}
+
 float expE (double x) noexcept
 {
     return static_cast<float> (cmath::exp2 (x * cmath::log2e));
@@ -26,23 +32,6 @@ void flush (double& v) noexcept
 }
 } // namespace
 
-void Octaver::Svf::design (double hz, double rate) noexcept
-{
-    const double g = cmath::tan (pi * std::min (hz, 0.49 * rate) / rate);
-    a1 = 1.0 / (1.0 + g * (g + sqrt2));
-    a2 = g * a1;
-    a3 = g * a2;
-}
-
-double Octaver::Svf::run (double x) noexcept
-{
-    const double diff = x - h2;
-    const double band = a1 * h1 + a2 * diff;
-    const double low = h2 + a2 * h1 + a3 * diff;
-    h1 = 2.0 * band - h1;
-    h2 = 2.0 * low - h2;
-    return wIn * x + wBand * band + wLow * low;
-}
 
 double Octaver::Glide::value() const noexcept
 {
@@ -120,8 +109,8 @@ bool Octaver::prepare (double rate, int block) noexcept
     detectLowPass = Svf { 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0 };
     voiceLowPass = Svf { 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0 };
     voiceHighPass = Svf { 0.0, 0.0, 0.0, 1.0, -sqrt2, -1.0, 0.0, 0.0 };
-    inputHighPass.design (20.0, rate);
-    detectLowPass.design (400.0, rate);
+    designButterworth (inputHighPass, 20.0, rate);
+    designButterworth (detectLowPass, 400.0, rate);
     levelFromDb();
 
     c50 = 1.0f - expE (-2.0 * pi * 50.0 / rate);
@@ -160,8 +149,8 @@ bool Octaver::prepare (double rate, int block) noexcept
 
 void Octaver::designVoice() noexcept
 {
-    voiceLowPass.design (std::max (1.0, cmath::exp2 (toneLog.value())), sampleRate);
-    voiceHighPass.design (std::max (1.0, cmath::exp2 (lowCutLog.value())), sampleRate);
+    designButterworth (voiceLowPass, std::max (1.0, cmath::exp2 (toneLog.value())), sampleRate);
+    designButterworth (voiceHighPass, std::max (1.0, cmath::exp2 (lowCutLog.value())), sampleRate);
 }
 
 void Octaver::resetTracker() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chain/SvfSection.h"
+
 #include <cstdint>
 
 namespace tonewell::dsp
@@ -45,16 +47,7 @@ public:
     const Settings& settings() const noexcept { return current; }
 
 private:
-    struct Svf
-    {
-        double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        double wIn = 0.0, wBand = 0.0, wLow = 1.0;
-        double h1 = 0.0, h2 = 0.0;
-
-        void design (double hz, double rate) noexcept;
-        double run (double x) noexcept;
-        void clear() noexcept { h1 = h2 = 0.0; }
-    };
+    using Svf = SvfSection;
 
     struct Glide
     {
