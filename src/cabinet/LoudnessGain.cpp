@@ -1,6 +1,6 @@
 #include "cabinet/LoudnessGain.h"
 
-#include "cabinet/Fft.h"
+#include "cabinet/ComplexFft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +42,11 @@ float loudnessGain (const float* samples, int count, double rate, LoudnessWeight
 
     const int analysed = static_cast<int> (std::min<double> (count, std::lround (rate)));
     const int n = transformSizeFor (analysed);
-    std::vector<std::complex<float>> spectrum (static_cast<size_t> (n));
+    std::vector<std::complex<double>> spectrum (static_cast<size_t> (n));
     const int taken = std::min (analysed, n);
     for (int i = 0; i < taken; ++i)
-        spectrum[static_cast<size_t> (i)] = { samples[i], 0.0f };
-    dsp::fft (spectrum.data(), n, false);
+        spectrum[static_cast<size_t> (i)] = { samples[i], 0.0 };
+    cabir::synth::fft (spectrum, false);
 
     // DC never counts; the guitar weighting keeps the Nyquist bin, the bass one drops it.
     const int lastBin = weighting == LoudnessWeighting::guitar ? n / 2 : n / 2 - 1;
@@ -55,7 +55,7 @@ float loudnessGain (const float* samples, int count, double rate, LoudnessWeight
     for (int k = 1; k <= lastBin; ++k)
     {
         const auto& bin = spectrum[static_cast<size_t> (k)];
-        const double power = static_cast<double> (bin.real()) * bin.real() + static_cast<double> (bin.imag()) * bin.imag();
+        const double power = bin.real() * bin.real() + bin.imag() * bin.imag();
         const double w = weightAt (k * rate / n, weighting);
         weightedPower += w * power;
         weightSum += w;

@@ -1,7 +1,6 @@
 # The impulse-response holder in front of a partitioned convolver, with the rate
 # converter and loudness measure it uses (pure C++), and the IR file decoder (JUCE).
 list(APPEND CABINET_DSP_SOURCES
-    Fft.cpp
     IrConvolver.cpp
     LoudnessGain.cpp
     Resample.cpp

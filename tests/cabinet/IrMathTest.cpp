@@ -1,4 +1,4 @@
-#include "cabinet/Fft.h"
+#include "cabinet/ComplexFft.h"
 #include "cabinet/LoudnessGain.h"
 #include "cabinet/Resample.h"
 
@@ -18,11 +18,11 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-std::vector<std::complex<float>> randomComplex (int n, unsigned seed)
+std::vector<std::complex<double>> randomComplex (int n, unsigned seed)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> d (-1.0f, 1.0f);
-    std::vector<std::complex<float>> x ((size_t) n);
+    std::vector<std::complex<double>> x ((size_t) n);
     for (auto& v : x)
         v = { d (rng), d (rng) };
     return x;
@@ -42,7 +42,7 @@ TEST (Fft, MatchesADirectTransformAndRoundTripsToNTimesTheInput)
     const int n = 64;
     auto x = randomComplex (n, 1);
     auto y = x;
-    dsp::fft (y.data(), n, false);
+    cabir::synth::fft (y, false);
     for (int k = 0; k < n; ++k)
     {
         std::complex<double> sum;
@@ -54,14 +54,14 @@ TEST (Fft, MatchesADirectTransformAndRoundTripsToNTimesTheInput)
 
     auto big = randomComplex (1 << 16, 2);
     auto round = big;
-    dsp::fft (round.data(), 1 << 16, false);
-    dsp::fft (round.data(), 1 << 16, true);
+    cabir::synth::fft (round, false);
+    cabir::synth::fft (round, true);
     for (size_t i = 0; i < big.size(); i += 97)
-        ASSERT_NEAR (std::abs (round[i] - big[i] * 65536.0f), 0.0f, 0.05f) << i;
+        ASSERT_NEAR (std::abs (round[i] - big[i] * 65536.0), 0.0, 0.05) << i;
 
-    std::complex<float> one { 0.25f, -2.0f };
-    dsp::fft (&one, 1, false);
-    EXPECT_EQ (one, std::complex<float> (0.25f, -2.0f));
+    std::vector<std::complex<double>> one { { 0.25, -2.0 } };
+    cabir::synth::fft (one, false);
+    EXPECT_EQ (one[0], std::complex<double> (0.25, -2.0));
 }
 
 TEST (LoudnessGain, BringsTheWeightedPowerToZeroDecibelsWithinThirty)
