@@ -75,6 +75,11 @@ AmpProcessor::~AmpProcessor()
     // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
     // before it is destroyed off the message thread.
     stopTimer();
+    // Queued cabinet jobs go; a running build finishes first. Only then can the render
+    // memory go, and results still on their way find the token gone.
+    cabPool.removeAllJobs (true, -1);
+    cabRenderMemory.release();
+    aliveToken.reset();
     // A capture still being built finishes first, however long it takes.
     captureLoader.removeAllJobs (true, -1);
     parameters.state.removeListener (this);

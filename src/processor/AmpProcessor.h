@@ -9,6 +9,7 @@
 #include "chain/SlotTimer.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
+#include "cabinet/CabRequest.h"
 #include "cabinet/IrConvolver.h"
 #include "cabinet/IrShaping.h"
 #include "chain/BoostRamp.h"
@@ -219,6 +220,27 @@ public:
     const juce::MemoryBlock* irRegistryLookup (const juce::String& key) const;
     juce::String storeUserIr (juce::MemoryBlock bytes);
     static void insertUserIr (std::map<juce::String, juce::MemoryBlock>& store, const juce::String& key, juce::MemoryBlock bytes);
+
+    // Synthesised cabinets (AmpProcessorCabRequests.cpp). Requests are made on the message
+    // thread and return at once; the builds run one at a time on `cabPool` and their results
+    // come back on the message thread. The newest request wins; a live preview goes
+    // straight to the convolver, any other result is adopted into the state.
+    using CabParts = cabir::synth::CabParts;
+    void requestCabSynth (const cabir::State& state, bool live);
+    // Builds the cabinet a restored state names by its cab TOML text (the name), at most
+    // once per text in the process, and adopts it while the state still names it.
+    void requestDrawnOnce (const cabir::State& state, const juce::String& name);
+    // Stores the image among the user responses and points the tree's cabinet keys at it.
+    void adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
+                     std::shared_ptr<const CabParts> parts);
+    // What the convolver was last given by a request: "live:" and the generation for a
+    // preview; empty before any. Any thread.
+    juce::String getCurrentIrName() const;
+    int getCurrentIrSerial() const noexcept { return currentIrSerial; }
+    std::shared_ptr<const CabParts> getCurrentIrParts() const noexcept { return currentIrParts; }
+    juce::String getAdoptedIrKey() const;
+    std::shared_ptr<const CabParts> getAdoptedIrParts() const noexcept { return adoptedIrParts; }
+    int getCabInstalledGeneration() const noexcept { return cabInstalledGeneration; }
 
     // The update checker's settings file, shared by every processor of the product.
     juce::PropertiesFile* updateSettingsFile();
@@ -691,6 +713,30 @@ private:
     tuner::HumOscillators strobe;
     tuner::Analyzer analyser;
     tuner::TunerTick tunerStep { tunerRing, pitchTracker, strobe, analyser };
+
+    // Cabinet requests (AmpProcessorCabRequests.cpp), message thread unless noted.
+    void handBackSynth (const cabir::synth::SynthResult& result);
+    void handBackDrawn (const cabir::State& state, const juce::String& name, const cabir::synth::BuiltIr& built);
+    void installLiveCabIr (const cabir::synth::SynthResult& result);
+    void requestRestoredCabinets (const juce::ValueTree& tree);
+    void notifyCabinetAdopted();
+    std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
+    int cabInstalledGeneration = 0;
+    // Jobs and hand-back messages hold weak references; once it is gone they do nothing.
+    std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
+    // The renderer's memory; its lock keeps this processor's builds one at a time.
+    cabir::synth::RenderMemory cabRenderMemory;
+    // What the convolver was last given (names are swapped atomically, read from any thread).
+    std::shared_ptr<const juce::MemoryBlock> currentIrBytes;
+    int currentIrSerial = 0;
+    bool currentIrFromState = false;
+    std::shared_ptr<const CabParts> currentIrParts;
+    std::shared_ptr<const juce::String> currentIrName = std::make_shared<const juce::String>();
+    std::shared_ptr<const juce::String> adoptedIrKey = std::make_shared<const juce::String>();
+    std::shared_ptr<const CabParts> adoptedIrParts;
+    // Cabinet jobs only. One worker: builds take turns on the render memory anyway, and a
+    // queued request that has been overtaken skips before it starts.
+    juce::ThreadPool cabPool { 1 };
 
     std::unique_ptr<ProductEngine> engine;
 

@@ -285,6 +285,8 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
         postApply();
     }
 
+    // Synthesised cabinets whose responses did not come with the state are built again.
+    requestRestoredCabinets (tree);
     // The device selection step runs here once per restore.
     --restoresPending;
     refreshStateBlob (true);

@@ -1,0 +1,169 @@
+// Synthesised cabinets: requests become jobs on the processor's cabinet pool, the results
+// come back on the message thread, where a live preview goes straight into the convolver
+// and any other result is stored among the user responses and named in the state.
+#include "processor/AmpProcessor.h"
+
+#include "cabinet/IrCache.h"
+
+namespace tonewell
+{
+namespace
+{
+const juce::Identifier stateType ("state");
+const juce::Identifier cabIrUserKey ("cab_ir_user");
+const juce::Identifier cabIrNameKey ("cab_ir_name");
+const juce::Identifier cabIrFromKey ("cab_ir_from");
+
+juce::MemoryBlock imageBytes (const cabir::synth::BuiltIr& built)
+{
+    if (built.wav == nullptr || built.wav->empty())
+        return {};
+    return juce::MemoryBlock (built.wav->data(), built.wav->size());
+}
+
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+} // namespace
+
+//==============================================================================
+void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
+{
+    const int generation = cabRequestCount.fetch_add (1) + 1;
+    const cabir::synth::SynthRequest request { generation, state, live };
+    const std::weak_ptr<int> alive = aliveToken;
+    // The job may read the counter and the render memory: the destructor drains the pool
+    // before either goes.
+    cabPool.addJob ([this, alive, request] {
+        auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
+        if (! result.has_value())
+            return;
+        juce::MessageManager::callAsync ([this, alive, built = std::move (*result)] {
+            if (alive.lock() != nullptr)
+                handBackSynth (built);
+        });
+    });
+}
+
+void AmpProcessor::handBackSynth (const cabir::synth::SynthResult& result)
+{
+    using cabir::synth::SynthHandBack;
+    switch (cabir::synth::synthHandBack (result, cabRequestCount.load(), cabInstalledGeneration))
+    {
+        case SynthHandBack::drop:
+            return;
+        case SynthHandBack::installLive:
+            installLiveCabIr (result);
+            return;
+        case SynthHandBack::adopt:
+        {
+            cabInstalledGeneration = result.generation;
+            auto tree = parameters.state;
+            adoptCabIr (tree, result.state, imageBytes (result.ir), result.ir.parts);
+            notifyCabinetAdopted();
+            return;
+        }
+    }
+}
+
+// A preview plays at once and leaves the state, the stored responses and the host alone.
+void AmpProcessor::installLiveCabIr (const cabir::synth::SynthResult& result)
+{
+    cabInstalledGeneration = result.generation;
+    auto bytes = std::make_shared<const juce::MemoryBlock> (imageBytes (result.ir));
+    installIrBytes (bytes->getData(), bytes->getSize());
+    currentIrBytes = std::move (bytes);
+    ++currentIrSerial;
+    currentIrFromState = false;
+    currentIrParts = result.ir.parts;
+    std::atomic_store (&currentIrName,
+                       std::make_shared<const juce::String> (fromUtf8 (cabir::synth::liveIrName (result.generation))));
+}
+
+juce::String AmpProcessor::getCurrentIrName() const
+{
+    return *std::atomic_load (&currentIrName);
+}
+
+juce::String AmpProcessor::getAdoptedIrKey() const
+{
+    return *std::atomic_load (&adoptedIrKey);
+}
+
+//==============================================================================
+void AmpProcessor::requestDrawnOnce (const cabir::State& state, const juce::String& name)
+{
+    const std::weak_ptr<int> alive = aliveToken;
+    cabPool.addJob ([this, alive, state, name] {
+        const cabir::synth::DrawnRequest request { state, name.toStdString() };
+        auto built = cabir::synth::runDrawnRequest (request, cabir::synth::IrCache::instance(), cabRenderMemory);
+        if (! built.has_value())
+            return;
+        juce::MessageManager::callAsync ([this, alive, state, name, result = std::move (*built)] {
+            if (alive.lock() != nullptr)
+                handBackDrawn (state, name, result);
+        });
+    });
+}
+
+void AmpProcessor::handBackDrawn (const cabir::State& state, const juce::String& name, const cabir::synth::BuiltIr& built)
+{
+    auto tree = parameters.state;
+    const auto user = tree.getProperty (cabIrUserKey).toString();
+    const bool registryHoldsUser = user.isNotEmpty() && irRegistryLookup (user) != nullptr;
+    const auto from = tree.getProperty (cabIrFromKey).toString();
+    if (! cabir::synth::shouldAdoptDrawn (built, user.toStdString(), registryHoldsUser, from.toStdString(), name.toStdString()))
+        return;
+
+    // A cabinet that comes back after a restore does not make the sound count as changed.
+    const auto changesBefore = workspace.changeCount;
+    const bool wasSaved = workspace.savedCount == changesBefore;
+    workspace.beginEdit();
+    adoptCabIr (tree, state, imageBytes (built), built.parts);
+    workspace.endEdit();
+    if (wasSaved && ! workspace.busy)
+        workspace.markSaved();
+    notifyCabinetAdopted();
+}
+
+void AmpProcessor::notifyCabinetAdopted()
+{
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+//==============================================================================
+void AmpProcessor::adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
+                               std::shared_ptr<const CabParts> parts)
+{
+    // The next push of the state installs what the tree names, even if it looks unchanged.
+    irReinstallRequested.store (true);
+    const auto key = storeUserIr (image);
+    if (key.isEmpty())
+        return;
+    std::atomic_store (&adoptedIrKey, std::make_shared<const juce::String> (key));
+    adoptedIrParts = std::move (parts);
+    tree.setProperty (cabIrUserKey, key, nullptr);
+    tree.setProperty (cabIrNameKey, fromUtf8 (state.box), nullptr);
+    tree.setProperty (cabIrFromKey, fromUtf8 (cabir::State::toToml (state)), nullptr);
+}
+
+// Restored states that name a synthesised cabinet whose response is not stored get it
+// built again; snapshots' builds are only cached, the live state's is adopted.
+void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)
+{
+    if (tree.hasType (stateType))
+    {
+        const auto from = tree.getProperty (cabIrFromKey).toString();
+        const auto user = tree.getProperty (cabIrUserKey).toString();
+        if (from.isEmpty() || (user.isNotEmpty() && irRegistryLookup (user) != nullptr))
+            return;
+        const auto decoded = cabir::State::fromText (from.toStdString());
+        if (decoded.read)
+            requestDrawnOnce (decoded.state, from);
+        return;
+    }
+    for (const auto& child : tree)
+        requestRestoredCabinets (child);
+}
+} // namespace tonewell

@@ -1,0 +1,1 @@
+tw_add_gtest(cabinet_physics_tests SOURCES CabPhysicsTest.cpp LIBS tw_cabinet_dsp)
