@@ -1,9 +1,12 @@
-// How long one cabinet render takes: a closed guitar 4x12 and a bass 8x10 at the final
-// and the live transform length, on one thread and on the renderer's own threads, and a
-// whole two-microphone build.
+// How long cabinet builds take: a closed guitar 4x12 with two microphones built whole at
+// the final and the live transform length on the builder's own threads (wall time), the
+// same two microphones rendered on one thread, and single renders of a guitar 4x12 and a
+// bass 8x10.
 #include "cabinet/BuiltInTables.h"
 #include "cabinet/CabRender.h"
 #include "cabinet/IrBuilder.h"
+#include "cabinet/PairRenderer.h"
+#include "cabinet/Shot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,21 +35,46 @@ void guitar4x12OneThread (benchmark::State& state) { renderCabinet (state, "4x12
 void guitar4x12 (benchmark::State& state) { renderCabinet (state, "4x12-closed", binParts()); }
 void bass8x10OneThread (benchmark::State& state) { renderCabinet (state, "8x10-classic", 1); }
 
-void pairBuild (benchmark::State& state)
+// A closed 4x12 with a dynamic microphone near the cap and a ribbon further back.
+State guitarPair()
 {
     State cab;
     cab.box = "4x12-closed";
-    cab.micB.on = true;
-    cab.micB.model = "ribbon";
-    cab.eq.on = true;
-    cab.eq.high_pass = 80.0;
-    int round = 0;
+    cab.micA = { true, "sm57", 0.3, 0.0, 0.03, 0.0 };
+    cab.micB = { true, "ribbon", 0.5, 0.0, 0.25, 0.0 };
+    cab.blend = 0.4;
+    return cab;
+}
+
+// The whole build as a request runs it: both microphones rendered (B on a thread of its
+// own, each spread over the renderer's threads), mixed and written as a WAV image.
+void pairBuild (benchmark::State& state, bool live)
+{
+    const State cab = guitarPair();
     for (auto _ : state)
     {
-        // A fresh renderer each time, so both microphones are rendered.
-        PairRenderer renderer;
-        cab.micA.x = 0.01 * (round++ % 50);
-        benchmark::DoNotOptimize (buildIr (renderer, cab, false));
+        PairRenderer renderer; // fresh, so both microphones are rendered every time
+        benchmark::DoNotOptimize (buildIr (renderer, cab, live));
+    }
+}
+
+void guitar4x12PairFinal (benchmark::State& state) { pairBuild (state, false); }
+void guitar4x12PairLive (benchmark::State& state) { pairBuild (state, true); }
+
+// The two renders of that build, one after the other on the calling thread alone.
+void guitar4x12PairOneThread (benchmark::State& state)
+{
+    const State cab = guitarPair();
+    const Table& table = tableForBox (cab.box);
+    Cab a = assembleCab (table, cab.box, shotOf (cab, cab.micA));
+    Cab b = assembleCab (table, cab.box, shotOf (cab, cab.micB));
+    a.referenceDelayS = earliestArrival (a);
+    b.referenceDelayS = earliestArrival (b);
+    const auto n = static_cast<size_t> (state.range (0));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (renderWith (a, n, 1));
+        benchmark::DoNotOptimize (renderWith (b, n, 1));
     }
 }
 } // namespace
@@ -54,6 +82,8 @@ void pairBuild (benchmark::State& state)
 BENCHMARK (guitar4x12OneThread)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (guitar4x12)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (bass8x10OneThread)->Arg (16384)->Unit (benchmark::kMillisecond);
-BENCHMARK (pairBuild)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (guitar4x12PairFinal)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (guitar4x12PairLive)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (guitar4x12PairOneThread)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
