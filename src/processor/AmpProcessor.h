@@ -233,6 +233,10 @@ public:
     // Stores the image among the user responses and points the tree's cabinet keys at it.
     void adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
                      std::shared_ptr<const CabParts> parts);
+    // Points a "state" tree at the product's own drawn cabinet: at once when it was built
+    // before in this process, else when its build comes back. False when the product has
+    // none, the tree is no "state" tree or the text does not read; the tree is then left as it was.
+    bool loadCabFromState (juce::ValueTree& tree);
     // What the convolver was last given by a request: "live:" and the generation for a
     // preview; empty before any. Any thread.
     juce::String getCurrentIrName() const;

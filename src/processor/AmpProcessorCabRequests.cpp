@@ -148,6 +148,29 @@ void AmpProcessor::adoptCabIr (juce::ValueTree& tree, const cabir::State& state,
     tree.setProperty (cabIrFromKey, fromUtf8 (cabir::State::toToml (state)), nullptr);
 }
 
+bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)
+{
+    if (product.defaultCabText == nullptr || ! tree.hasType (stateType))
+        return false;
+    const auto text = product.defaultCabText();
+    const auto decoded = cabir::State::fromText (text.toStdString());
+    if (! decoded.read)
+        return false;
+
+    tree.removeProperty (cabIrUserKey, nullptr);
+    tree.removeProperty (cabIrNameKey, nullptr);
+    tree.removeProperty (cabIrFromKey, nullptr);
+    tree.setProperty (cabIrNameKey, fromUtf8 (decoded.state.box), nullptr);
+    tree.setProperty (cabIrFromKey, text, nullptr);
+
+    const auto cached = cabir::synth::IrCache::instance().find (text.toStdString());
+    if (cabir::synth::hasImage (cached))
+        adoptCabIr (tree, decoded.state, imageBytes (cached), cached.parts);
+    else
+        requestDrawnOnce (decoded.state, text);
+    return true;
+}
+
 // Restored states that name a synthesised cabinet whose response is not stored get it
 // built again; snapshots' builds are only cached, the live state's is adopted.
 void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)

@@ -337,3 +337,77 @@ TEST (CabRequestsInTheProcessor, ARestoredStateWhoseResponseCameWithItBuildsNoth
     EXPECT_EQ (property (*p, "cab_ir_user"), key);
     EXPECT_EQ (cabir::synth::IrCache::instance().find (text.toStdString()).wav, nullptr) << "no build was asked for";
 }
+
+namespace
+{
+juce::String productCabinetText()
+{
+    auto s = cabinet ("1x12-open", 0.4);
+    return textOf (s);
+}
+
+const tw::Product& productWithACabinet()
+{
+    static const tw::Product product = [] {
+        tw::Product p = tw::rigProduct();
+        p.defaultCabText = productCabinetText;
+        return p;
+    }();
+    return product;
+}
+
+const tw::Product& productWithAnUnreadableCabinet()
+{
+    static const tw::Product product = [] {
+        tw::Product p = tw::rigProduct();
+        p.defaultCabText = [] { return juce::String ("cabir = 1\nbox = \"no-such-box\"\n"); };
+        return p;
+    }();
+    return product;
+}
+} // namespace
+
+TEST (CabRequestsInTheProcessor, AProductsOwnCabinetIsBuiltOnceAndThenTakenFromTheCache)
+{
+    const auto text = productCabinetText();
+    auto first = std::make_unique<tw::AmpProcessor> (productWithACabinet());
+    auto tree = first->getParameterTree().state;
+    tree.setProperty ("cab_ir_user", "0123456789abcdef-1", nullptr);
+    ASSERT_TRUE (first->loadCabFromState (tree));
+    EXPECT_FALSE (tree.hasProperty ("cab_ir_user")) << "the old response is let go at once";
+    EXPECT_EQ (tree.getProperty ("cab_ir_name").toString(), "1x12-open");
+    EXPECT_EQ (tree.getProperty ("cab_ir_from").toString(), text);
+    ASSERT_TRUE (pumpUntil ([&] { return tree.getProperty ("cab_ir_user").toString().isNotEmpty(); }));
+    const auto key = tree.getProperty ("cab_ir_user").toString();
+
+    // Another processor of the product finds the build in the cache and adopts it at once.
+    auto second = std::make_unique<tw::AmpProcessor> (productWithACabinet());
+    auto other = second->getParameterTree().state;
+    ASSERT_TRUE (second->loadCabFromState (other));
+    EXPECT_EQ (other.getProperty ("cab_ir_user").toString(), key);
+    EXPECT_NE (second->irRegistryLookup (key), nullptr);
+}
+
+TEST (CabRequestsInTheProcessor, WithoutAReadableCabinetOfItsOwnTheTreeIsLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        const tw::Product& product;
+        bool stateTree;
+    };
+    const Case cases[] = {
+        { "a product without a cabinet", tw::rigProduct(), true },
+        { "a cabinet no catalogue knows", productWithAnUnreadableCabinet(), true },
+        { "a tree that is no state", productWithACabinet(), false },
+    };
+    for (const auto& c : cases)
+    {
+        auto p = std::make_unique<tw::AmpProcessor> (c.product);
+        juce::ValueTree tree (c.stateTree ? "state" : "other");
+        tree.setProperty ("cab_ir_user", "kept", nullptr);
+        EXPECT_FALSE (p->loadCabFromState (tree)) << c.name;
+        EXPECT_EQ (tree.getProperty ("cab_ir_user").toString(), "kept") << c.name;
+        EXPECT_FALSE (tree.hasProperty ("cab_ir_from")) << c.name;
+    }
+}
