@@ -1,0 +1,3 @@
+tw_add_gtest(devices_rig_player_tests
+    SOURCES RigPlayerControlTest.cpp
+    LIBS tw_devices_dsp)
