@@ -1,3 +1,3 @@
 tw_add_gtest(devices_rig_player_tests
-    SOURCES RigPlayerControlTest.cpp
+    SOURCES RigPlayerControlTest.cpp RigPlayerLoadTest.cpp
     LIBS tw_devices_dsp)
