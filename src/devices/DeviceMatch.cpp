@@ -7,10 +7,15 @@ namespace tonewell::dsp
 {
 namespace
 {
-float snapped (float next, float target)
+// One smoothing step from old towards target by the factor a. Takes the target once the
+// rest is negligible or float rounding would stop the value short of it.
+float smoothStep (float old, float target, double a)
 {
+    const auto next = (float) ((double) target + ((double) old - (double) target) * a);
     const float rest = next - target;
-    return (std::fabs (rest) < 1e-30f || target + rest == target) ? target : next;
+    if (std::fabs (rest) < 1e-30f || target + rest == target || next == old)
+        return target;
+    return next;
 }
 
 float ramp (float from, float to, int k, int n)
@@ -196,8 +201,7 @@ void DeviceMatch::followLag (int slot, const StageEntry& entry, unsigned long lo
 
 float DeviceMatch::smoothTowards (float old, float target, int n) const noexcept
 {
-    const float a = (float) std::exp (-(double) n / (0.01 * rate));
-    return snapped (target + (old - target) * a, target);
+    return smoothStep (old, target, std::exp (-(double) n / (0.01 * rate)));
 }
 
 void DeviceMatch::matchOne (int slot, int ch, float* out, int n, const float gainRamp[2],
@@ -339,7 +343,7 @@ void DeviceMatch::blend (float* const* device, int numChannels, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int run = std::min (n - done, 64 - gridCounter);
-        const float a = (float) std::exp (-(double) run / (0.01 * rate));
+        const double a = std::exp (-(double) run / (0.01 * rate));
         float mixTarget, crossoverTarget;
         if (d > 0.0f)
         {
@@ -352,10 +356,10 @@ void DeviceMatch::blend (float* const* device, int numChannels, int n) noexcept
             mixTarget = crossoverHz <= 1.5f ? 0.0f : mix;
         }
         const float mixFrom = mix, shareFrom = share, wetFrom = wet;
-        mix = snapped (mixTarget + (mix - mixTarget) * a, mixTarget);
-        share = snapped (d + (share - d) * a, d);
-        wet = snapped ((1.0f - d) + (wet - (1.0f - d)) * a, 1.0f - d);
-        crossoverHz = snapped (crossoverTarget + (crossoverHz - crossoverTarget) * a, crossoverTarget);
+        mix = smoothStep (mix, mixTarget, a);
+        share = smoothStep (share, d, a);
+        wet = smoothStep (wet, 1.0f - d, a);
+        crossoverHz = smoothStep (crossoverHz, crossoverTarget, a);
         if (crossoverHz != crossoverDesigned)
         {
             const double cutoff = std::min (0.49 * rate, std::max (1.0, (double) crossoverHz));

@@ -740,9 +740,10 @@ namespace vardo::rigplayer
 float RigPlayer::Smoothed::step (float target, int n, double rate) noexcept
 {
     const float old = value;
-    const float next = target + (old - target) * (float) std::exp (-(double) n / (0.01 * rate));
+    const auto next = (float) ((double) target + ((double) old - (double) target) * std::exp (-(double) n / (0.01 * rate)));
     const float rest = next - target;
-    value = (std::fabs (rest) < 1e-30f || target + rest == target) ? target : next;
+    // Float rounding can stop a value just short of its target: take the target then.
+    value = (std::fabs (rest) < 1e-30f || target + rest == target || next == old) ? target : next;
     return old;
 }
 

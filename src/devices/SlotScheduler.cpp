@@ -66,10 +66,10 @@ void SlotScheduler::loadFailed (int s) noexcept
     slotLoading[s] = false;
 }
 
-double SlotScheduler::targetPosition (const unsigned long long wanted[2], float mix) const noexcept
+double SlotScheduler::targetPosition (const unsigned long long wanted[2], float mix, const bool play[2]) const noexcept
 {
-    const bool play0 = playable (0);
-    const bool play1 = playable (1);
+    const bool play0 = play[0];
+    const bool play1 = play[1];
     if (! play0 && ! play1)
         return position;
     if (! play1)
@@ -115,7 +115,7 @@ SlotScheduler::Decision SlotScheduler::decide (unsigned long long wanted0, unsig
             slotSamples[s] += n;
 
     const double f = position;
-    const double next = stepTowards (f, targetPosition (wanted, mix));
+    const double next = stepTowards (f, targetPosition (wanted, mix, play));
     const bool muted = (! play[0] && std::max (1.0 - next, 1.0 - f) > 0.0) || (! play[1] && std::max (next, f) > 0.0);
     d.newGate = stepTowards (gate, muted ? 0.0 : 1.0);
     d.newPosition = next;
@@ -140,7 +140,7 @@ SlotScheduler::Decision SlotScheduler::decide (unsigned long long wanted0, unsig
     {
         const bool silent = s == 0 ? (f >= 1.0 && next >= 1.0) : (f <= 0.0 && next <= 0.0);
         const bool settled = slotId[s] == wanted[s] || wanted[s] == 0 || wanted[s] == failedId[s];
-        if (! changed && playable (s) && silent && settled)
+        if (! changed && play[s] && silent && settled)
         {
             slotIdle[s] += n;
             if (holdSamples > 0 && slotIdle[s] >= holdSamples && ! slotReleased[s])

@@ -48,7 +48,7 @@ public:
 
 private:
     bool running (int slot) const noexcept;
-    double targetPosition (const unsigned long long wanted[2], float mix) const noexcept;
+    double targetPosition (const unsigned long long wanted[2], float mix, const bool play[2]) const noexcept;
     void takeBack (int slot) noexcept;
 };
 } // namespace vardo::rigplayer
