@@ -123,6 +123,11 @@ TEST_F (PlayingRig, PlaysTheCaptureBlend)
     const auto output = play (input);
     for (std::size_t i = 0; i < input.size(); ++i)
         ASSERT_NEAR (output[i], 0.375f * input[i], 1e-6) << "half of 0.25 and half of 0.5, sample " << i;
+    const auto end = player.picture.end.load();
+    const auto ringSize = player.picture.outputRing.size();
+    EXPECT_EQ (player.picture.start.load(), end);
+    EXPECT_EQ (player.picture.outputRing[(end - 1) % ringSize], output.back()) << "the panel sees the last output";
+    EXPECT_EQ (player.picture.inputRing[(end - 1) % ringSize], input.back());
 
     player.setControlValue ("Gain", 10.0);
     play (std::vector<float> (64 * 60, 0.1f));
@@ -488,5 +493,67 @@ TEST_F (CleanBlend, CrossoverBlendsOnlyTheLowBand)
         piece (highOut.data() + done, silent.data() + done, 64);
     EXPECT_NEAR (rms (highOut.data() + 24000, 24000), rms (high.data() + 24000, 24000), 0.01)
         << "the device keeps the high band";
+}
+} // namespace
+
+namespace
+{
+TEST_F (PlayingRig, DelayMessagesFadeWhileAudibleAndSnapWhileSilent)
+{
+    player.setControlValue ("Gain", 0.0);
+    play (std::vector<float> (64 * 40, 0.0f));
+    ASSERT_EQ (player.slots.position, 0.0);
+    ASSERT_EQ (player.slots.slotId[0], 1u);
+    ASSERT_EQ (player.slots.slotId[1], 1u);
+
+    player.slotDelay[1].store ((1ull << 32) | 30u); // slot 1 carries no weight
+    player.slotDelay[0].store ((1ull << 32) | 20u); // slot 0 is heard
+    std::vector<float> ramp (64 * 20);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i * 1e-4f;
+    const auto out = play (ramp);
+    EXPECT_EQ (player.alignDelay[1].currentDelay(), 30);
+    EXPECT_EQ (player.delayApplied[1], 30);
+    EXPECT_EQ (player.alignDelay[0].currentDelay(), 20);
+    EXPECT_FALSE (player.alignDelay[0].fading());
+    for (std::size_t i = 21; i < out.size(); ++i) // the first 20 reach back into silence
+    {
+        const float step = (out[i] - out[i - 1]) / (0.25f * 1e-4f);
+        ASSERT_GT (step, 0.95f) << "a 10 ms fade: the delay grows by 20 samples over 480, sample " << i;
+        ASSERT_LT (step, 1.02f) << i;
+    }
+    EXPECT_NEAR (out.back(), 0.25f * (float) (ramp.size() - 1 - 20) * 1e-4f, 1e-6f);
+
+    player.slotDelay[0].store ((7ull << 32) | 5u);
+    play (std::vector<float> (64, 0.0f));
+    EXPECT_EQ (player.alignDelay[0].targetDelay(), 20) << "a message for another model waits";
+}
+
+TEST_F (PlayingRig, CleanBlendAddsTheMatchedCleanSignal)
+{
+    player.setControlValue ("Gain", 0.0); // capture a: 0.25 x
+    player.clean.dry.store (0.5f);
+    player.clean.hz.store (20000.0f);
+    play (std::vector<float> (64 * 200, 0.1f));
+    EXPECT_TRUE (player.clean.active);
+    const auto input = sine (440.0, 48000.0, 2400);
+    const auto output = play (input);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_NEAR (output[i], 0.5f * 0.25f * input[i] + 0.5f * input[i], 1e-5) << i;
+}
+
+TEST_F (PlayingRig, FollowsANewHostRate)
+{
+    player.setControlValue ("Gain", 2.5);
+    play (std::vector<float> (64 * 40, 0.1f));
+    player.matches.lags = { { "a.nam", 10 }, { "b.nam", 30 } };
+    player.matches.lagRate = 48000.0;
+    player.update();
+    player.prepare (96000.0, 64, 1);
+    EXPECT_EQ (player.slotDelay[0].load() & 0xffffffffu, 40u) << "lags measured at 48 kHz, played at 96 kHz";
+    EXPECT_EQ (player.delayApplied[0], 40);
+    EXPECT_EQ (player.alignDelay[0].currentDelay(), 40);
+    EXPECT_EQ (player.fade10ms, 960);
+    EXPECT_EQ (player.slots.holdSamples, 192000);
 }
 } // namespace
