@@ -557,3 +557,44 @@ TEST_F (PlayingRig, FollowsANewHostRate)
     EXPECT_EQ (player.slots.holdSamples, 192000);
 }
 } // namespace
+
+namespace
+{
+TEST (RigPlayerChannels, FewerChannelsClearTheHistoryOfTheOnesLeftOut)
+{
+    RigPlayer player;
+    player.prepare (48000.0, 64, 2);
+    loadRig (player, sweptRig(), [] (const std::string&) { return linearBytes (0.25f); });
+    player.setControlValue ("Gain", 0.0);
+    std::vector<float> left (64, 1.0f), right (64, 1.0f);
+    float* both[] = { left.data(), right.data() };
+    auto pump = [&player]
+    {
+        if (auto job = player.nextLoadJob())
+            player.installLoaded (RigPlayer::prepareLoad (std::move (*job)));
+    };
+    for (int i = 0; i < 40; ++i)
+    {
+        player.process (both, 2, 64);
+        pump();
+    }
+    player.slotDelay[0].store ((1ull << 32) | 10u);
+    for (int i = 0; i < 20; ++i)
+    {
+        std::fill (left.begin(), left.end(), 1.0f);
+        std::fill (right.begin(), right.end(), 1.0f);
+        player.process (both, 2, 64);
+    }
+    ASSERT_EQ (player.alignDelay[0].currentDelay(), 10);
+    ASSERT_FLOAT_EQ (right[0], 0.25f);
+
+    std::fill (left.begin(), left.end(), 1.0f);
+    player.process (both, 1, 64); // channel 1 is left out once
+    std::fill (left.begin(), left.end(), 1.0f);
+    std::fill (right.begin(), right.end(), 1.0f);
+    player.process (both, 2, 64);
+    EXPECT_EQ (right[9], 0.0f) << "channel 1 starts from a cleared history";
+    EXPECT_FLOAT_EQ (right[10], 0.25f);
+    EXPECT_FLOAT_EQ (left[9], 0.25f) << "channel 0 kept its history";
+}
+} // namespace
