@@ -50,6 +50,7 @@ std::vector<Path> pathsTo (const BinContext& c, double x, double y, double z, do
     {
         Path path;
         path.arrival = arrivalOf (c.mic, image.x - c.mic.x, image.y - c.mic.y, image.z - c.mic.z);
+        knowFullLoss (*c.cab, path.arrival);
         path.scale = image.factor * factor / (divideByDistance ? path.arrival.r : 1.0);
         path.delayS = path.arrival.r / speedOfSound - c.tRef;
         paths.push_back (path);

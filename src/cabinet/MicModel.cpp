@@ -20,6 +20,11 @@ double lossStepsAt (double degrees)
         return 2.5 + (degrees - 60.0) * 1.5 / 30.0;
     return 4.0 + (degrees - 90.0) * 2.0 / 90.0;
 }
+// 10^(-(micOffAxisDb / 4) * steps * weight / 20) as e^(steps * lossPerStep).
+double lossPerStepAt (const Cab& cab, double weight)
+{
+    return -(cab.micOffAxisDb / 4.0) * weight * std::log (10.0) / 20.0;
+}
 } // namespace
 
 Arrival arrivalOf (const MicPose& pose, double dx, double dy, double dz)
@@ -44,9 +49,15 @@ MicBin micBinAt (const Cab& cab, double f)
     }
     const double ramp = std::log2 (f / 1000.0) / std::log2 (cab.micOffAxisHz / 1000.0);
     bin.offAxisWeight = std::isfinite (ramp) ? std::clamp (ramp, 0.0, 1.0) : 0.0;
-    // 10^(-(micOffAxisDb / 4) * steps * weight / 20) as e^(steps * lossPerStep).
-    bin.lossPerStep = -(cab.micOffAxisDb / 4.0) * bin.offAxisWeight * std::log (10.0) / 20.0;
+    bin.fullWeight = bin.offAxisWeight == 1.0;
+    bin.lossPerStep = lossPerStepAt (cab, bin.offAxisWeight);
     return bin;
+}
+
+void knowFullLoss (const Cab& cab, Arrival& arrival)
+{
+    // The same product heardAt forms at full weight, so the factor is the same to the bit.
+    arrival.fullLoss = std::exp (lossPerStepAt (cab, 1.0) * arrival.lossSteps);
 }
 
 std::complex<double> heard (const Cab& cab, const MicPose& pose, double dx, double dy, double dz, double f)
