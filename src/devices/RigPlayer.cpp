@@ -552,10 +552,12 @@ void RigPlayer::activateStage (int slot, NamStage* stage, unsigned long long mod
     if (request != 0 && (int) (request & 1) == (slot & 1))
         pendingRequest.store (0);
 
+    switchSequence.fetch_add (1, std::memory_order_acq_rel);
     switchSlot.store (slot & 1, std::memory_order_relaxed);
     switchModel.store (modelId, std::memory_order_relaxed);
     switchWarmup.store (warmupOf (*stage), std::memory_order_relaxed);
     switchDelay.store (delay, std::memory_order_relaxed);
+    switchSequence.fetch_add (1, std::memory_order_release);
     if (known)
     {
         publishAlignment();
@@ -882,17 +884,23 @@ void RigPlayer::runToneConvolver (int index, float* const* buffers, int n) noexc
     holder.engine.process (buffers, buffers, n);
 }
 
-void RigPlayer::takeSwitchRequest() noexcept
+bool RigPlayer::takeSwitchRequest() noexcept
 {
+    const unsigned before = switchSequence.load (std::memory_order_acquire);
     const int slot = switchSlot.load (std::memory_order_relaxed) & 1;
     const unsigned long long model = switchModel.load (std::memory_order_relaxed);
     const long long warmup = switchWarmup.load (std::memory_order_relaxed);
-    const int delay = std::clamp (switchDelay.load (std::memory_order_relaxed), 0, AlignDelayLine::maxDelay);
+    const int rawDelay = switchDelay.load (std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if ((before & 1) != 0 || switchSequence.load (std::memory_order_relaxed) != before)
+        return false; // a newer request is being written: take it whole in the next piece
+    const int delay = std::clamp (rawDelay, 0, AlignDelayLine::maxDelay);
     delayApplied[slot] = delay;
     alignDelay[slot].snap (delay);
     if (clean.active)
         clean.restartStage (slot, delay);
     slots.takeSwitch (slot, model, warmup);
+    return true;
 }
 
 void RigPlayer::releaseSlotLines (int slot) noexcept
@@ -1001,8 +1009,8 @@ void RigPlayer::processPiece (float* const* host, int numChannels, int offset, i
     const int failed = stageResetRequest.exchange (0);
     if (failed == 1 || failed == 2)
         slots.loadFailed (failed - 1);
-    if (switchReady.exchange (false, std::memory_order_acq_rel))
-        takeSwitchRequest();
+    if (switchReady.exchange (false, std::memory_order_acq_rel) && ! takeSwitchRequest())
+        switchReady.store (true, std::memory_order_release);
 
     const auto decision = slots.decide (slotModel[0].load (std::memory_order_relaxed), slotModel[1].load (std::memory_order_relaxed),
                                         stageMix.load (std::memory_order_relaxed), n);

@@ -183,6 +183,8 @@ public:
     std::atomic<unsigned long long> switchModel { 0 };
     std::atomic<long long> switchWarmup { 0 };
     std::atomic<int> switchDelay { 0 };
+    // Odd while activateStage writes the request, so the audio path never takes a mix of two.
+    std::atomic<unsigned> switchSequence { 0 };
     std::atomic<int> stageResetRequest { 0 };
     std::atomic<unsigned long long> slotDelay[2] = { { 0 }, { 0 } }; // model id << 32 | delay
     std::atomic<float> inputGain { 1.0f };
@@ -278,7 +280,7 @@ private:
     const Blend* findBlend (const std::string& name) const;
 
     void processPiece (float* const* host, int numChannels, int offset, int n) noexcept;
-    void takeSwitchRequest() noexcept;
+    bool takeSwitchRequest() noexcept;
     void applyDelayMessages (double oldPosition, double newPosition) noexcept;
     void releaseSlotLines (int slot) noexcept;
     void runToneConvolver (int index, float* const* buffers, int n) noexcept;

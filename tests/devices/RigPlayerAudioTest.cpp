@@ -598,3 +598,24 @@ TEST (RigPlayerChannels, FewerChannelsClearTheHistoryOfTheOnesLeftOut)
     EXPECT_FLOAT_EQ (left[9], 0.25f) << "channel 0 kept its history";
 }
 } // namespace
+
+namespace
+{
+TEST_F (PlayingRig, TakesASwitchRequestOnlyWhenItIsWrittenWhole)
+{
+    player.setControlValue ("Gain", 0.0);
+    play (std::vector<float> (64 * 40, 0.0f));
+    player.switchSlot.store (1);
+    player.switchModel.store (3);
+    player.switchWarmup.store (0);
+    player.switchDelay.store (0);
+    player.switchSequence.fetch_add (1); // the message thread is still writing
+    player.switchReady.store (true);
+    play (std::vector<float> (64, 0.0f));
+    EXPECT_TRUE (player.switchReady.load()) << "left for the next piece";
+    EXPECT_EQ (player.slots.slotId[1], 1u);
+    player.switchSequence.fetch_add (1);
+    play (std::vector<float> (64, 0.0f));
+    EXPECT_EQ (player.slots.slotId[1], 3u) << "taken once whole";
+}
+} // namespace
