@@ -97,11 +97,16 @@ TEST (TunerRing, ConcurrentWriterNeverTearsWhatTheReaderKeeps)
     std::vector<float> dest (24576);
     uint32_t readTotal = 0;
     uint64_t kept = 0, skipped = 0, bad = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (150);
-    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    const auto committedNow = [&] { return ring->takeNew (readTotal, dest.data(), 0).committed; };
+    // Rounds alternate between reading while the writer runs and waiting until it has lapped
+    // the reader, so overwrites are exercised however busy the machine is.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    for (int round = 0; round < 200 && std::chrono::steady_clock::now() < giveUp; ++round)
     {
         if (round % 2 == 1)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // let the writer lap the reader
+            while (committedNow() - readTotal <= (uint32_t) TunerRing::size + 512
+                   && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
         const auto got = ring->takeNew (readTotal, dest.data(), 24576);
         const uint32_t first = readTotal + got.skipped;
         for (uint32_t i = 0; i < got.taken; ++i)
