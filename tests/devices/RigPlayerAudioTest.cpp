@@ -157,18 +157,35 @@ TEST_F (PlayingRig, SweepingCrossfadesWithoutClicks)
 
 TEST_F (PlayingRig, AudioPathAllocatesNothing)
 {
+    auto rig = sweptRig();
+    rig.highPass = { 80.0, 12, "pre" };
+    rig.lowPass = { 8000.0, 24, "post" };
+    loadRig (player, rig, player.reader);
     player.setControlValue ("Gain", 2.5);
+    player.clean.dry.store (0.3f);
+    player.clean.hz.store (400.0f);
     play (std::vector<float> (64 * 40, 0.1f));
-    auto signal = sine (300.0, 48000.0, 64 * 20);
-    tonewell::test::AllocationCounter counter;
-    for (int i = 0; i < 20; ++i)
+    BandSet set;
+    set.count = 2;
+    set.sections[0] = { 0.9, 0.1, 0.0, 0.0, 0.0 };
+    auto signal = sine (300.0, 48000.0, 64 * 40);
+    std::size_t allocations = 0;
+    for (int i = 0; i < 40; ++i)
     {
+        if (i == 10)
+            player.handOverBandSet (1, set);
+        if (i == 20)
+            player.setControlValue ("Gain", 7.5); // new stage mix and delays mid-stream
         float* channels[] = { signal.data() + i * 64 };
+        tonewell::test::AllocationCounter counter;
         player.process (channels, 1, 64);
+        allocations += counter.allocations();
     }
+    EXPECT_TRUE (player.clean.active);
+    EXPECT_EQ (player.toneBanks[1].live.count, 2);
     if (tonewell::test::AllocationCounter::isActive())
     {
-        EXPECT_EQ (counter.allocations(), 0u);
+        EXPECT_EQ (allocations, 0u);
     }
 }
 
