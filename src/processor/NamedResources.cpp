@@ -30,4 +30,14 @@ const char* findNamedResource (const NamedResource* entries, int count, const ch
     }
     return nullptr;
 }
+
+const char* findOriginalFilename (const char* const* names, const char* const* files, int count, const char* name) noexcept
+{
+    if (name == nullptr)
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp (names[i], name) == 0)
+            return files[i];
+    return nullptr;
+}
 } // namespace tonewell

@@ -18,4 +18,7 @@ std::uint32_t resourceNameHash (const char* name) noexcept;
 // The bytes of the entry called `name` and its size, or null with size 0. The name is
 // compared in full after the hash matches, so an unknown name never finds a resource.
 const char* findNamedResource (const NamedResource* entries, int count, const char* name, int& size) noexcept;
+
+// The file name at the index of the first identifier equal to name, or null.
+const char* findOriginalFilename (const char* const* names, const char* const* files, int count, const char* name) noexcept;
 } // namespace tonewell

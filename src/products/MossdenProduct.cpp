@@ -1,6 +1,7 @@
 #include "products/MossdenProduct.h"
 
 #include "products/ChannelHooks.h"
+#include "products/Engine.h"
 
 namespace tonewell::mossden
 {
@@ -28,12 +29,17 @@ void adjustDefaults (const Product&, params::LayoutDefaults& defaults)
     channels::applyDefaults (mossden::channels(), defaults);
 }
 
+std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+{
+    return channels::makeEngine (processor, mossden::channels());
+}
+
 const Product record {
     "MossdenAmp",
     nullptr, // the Mossden editor comes later; hosts show their generic view
     nullptr,
     addParameters,
-    nullptr, // the channel engine comes later
+    createEngine,
     nullptr,
     "mossden_input_zero",
     adjustDefaults,

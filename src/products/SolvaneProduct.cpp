@@ -2,6 +2,7 @@
 
 #include "constants/ChoiceLists.h"
 #include "products/ChannelHooks.h"
+#include "products/Engine.h"
 
 namespace tonewell::solvane
 {
@@ -62,12 +63,17 @@ void addPhaserParameters (Layout& layout)
     addChoice (layout, "phaser_place", "Phaser Place", placeChoices, 0);
 }
 
+std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+{
+    return channels::makeEngine (processor, solvane::channels());
+}
+
 const Product record {
     "MorrowgateAmp",
     nullptr, // the Solvane editor comes later; hosts show their generic view
     nullptr,
     addParameters,
-    nullptr, // the channel engine comes later
+    createEngine,
     nullptr,
     nullptr, // no input-zero setting
     applyDefaults,

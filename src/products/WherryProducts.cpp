@@ -2,6 +2,8 @@
 
 #include "processor/ProductEngine.h"
 #include "products/ChannelHooks.h"
+#include "products/Engine.h"
+#include "processor/AmpProcessor.h"
 
 #include <cstring>
 #include <iterator>
@@ -55,6 +57,11 @@ void adjustDefaults (const Product& product, params::LayoutDefaults& defaults)
     channels::applyDefaults (tableOf (product), defaults);
 }
 
+std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+{
+    return channels::makeEngine (processor, tableOf (processor.getProduct()));
+}
+
 Product wherryProduct (const ProductSpec& spec)
 {
     return Product {
@@ -62,7 +69,7 @@ Product wherryProduct (const ProductSpec& spec)
         nullptr, // the dashboard editor comes later; hosts show their generic view
         nullptr,
         addParameters,
-        nullptr, // the channel engine comes later
+        createEngine,
         &spec,
         "wherry_input_zero",
         adjustDefaults,

@@ -7,7 +7,7 @@
 # digit. A listed resource whose file is in none of the folders is left out of the lists
 # and its array is empty, so code naming it still builds.
 function(tw_resource_identifier file_name out_var)
-    string(REPLACE "-" "" id "${file_name}")
+    string(REGEX REPLACE "[^A-Za-z0-9_.]" "" id "${file_name}")
     string(REPLACE "." "_" id "${id}")
     if(id MATCHES "^[0-9]")
         set(id "_${id}")
@@ -36,11 +36,16 @@ function(tw_embed_resources ns)
             list(SORT candidates)
             foreach(path IN LISTS candidates)
                 get_filename_component(name "${path}" NAME)
-                tw_resource_identifier("${name}" id)
-                if(NOT DEFINED file_of_${id})
-                    set(file_of_${id} "${path}")
-                    set(name_of_${id} "${name}")
-                endif()
+                # A second file of the same identifier takes the suffix 2, the next 3, ...
+                tw_resource_identifier("${name}" base_id)
+                set(id "${base_id}")
+                set(suffix 1)
+                while(DEFINED file_of_${id})
+                    math(EXPR suffix "${suffix} + 1")
+                    set(id "${base_id}${suffix}")
+                endwhile()
+                set(file_of_${id} "${path}")
+                set(name_of_${id} "${name}")
             endforeach()
         endif()
     endforeach()
@@ -78,14 +83,18 @@ function(tw_embed_resources ns)
         "extern const char* const namedResourceList[];\n"
         "extern const char* const originalFilenames[];\n\n"
         "// The bytes of the resource with this identifier and its size, or null with size 0.\n"
-        "const char* getNamedResource (const char* name, int& size) noexcept;\n"
+        "const char* getNamedResource (const char* name, int& size) noexcept;\n\n"
+        "// The file name the resource with this identifier was made from, or null.\n"
+        "const char* getNamedResourceOriginalFilename (const char* name) noexcept;\n"
         "} // namespace ${ns}\n")
     string(APPEND body "\nconst tonewell::NamedResource entries[] = {\n${entries}    { nullptr, nullptr, 0 },\n};\n"
         "} // namespace\n\n${arrays}\n"
         "const char* const namedResourceList[] = {\n${id_list}    nullptr,\n};\n\n"
         "const char* const originalFilenames[] = {\n${file_list}    nullptr,\n};\n\n"
         "const char* getNamedResource (const char* name, int& size) noexcept\n{\n"
-        "    return tonewell::findNamedResource (entries, namedResourceListSize, name, size);\n}\n"
+        "    return tonewell::findNamedResource (entries, namedResourceListSize, name, size);\n}\n\n"
+        "const char* getNamedResourceOriginalFilename (const char* name) noexcept\n{\n"
+        "    return tonewell::findOriginalFilename (namedResourceList, originalFilenames, namedResourceListSize, name);\n}\n"
         "} // namespace ${ns}\n")
 
     file(CONFIGURE OUTPUT "${R_OUTPUT_DIR}/${ns}.h" CONTENT "${header}" @ONLY)

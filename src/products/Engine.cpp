@@ -1,0 +1,153 @@
+#include "products/Engine.h"
+
+#include "processor/AmpProcessor.h"
+#include "products/ParameterAccess.h"
+
+namespace tonewell::channels
+{
+Engine::Engine (AmpProcessor& owner, const Channels& channels)
+    : rig (owner, channels), processor (&owner)
+{
+    rig.buildIdLists();
+    rig.scanUserCabs();
+    channelParameter = findParameter (owner, channels.channelParameterId);
+    appliedChannel = 0;
+
+    if (productStateMissing())
+        applyChannel (rig.isFresh());
+    rig.applyCabinet();
+    syncParameter();
+    appliedChannel = choice();
+    publishPlaying();
+}
+
+int Engine::choice() const
+{
+    if (channelParameter == nullptr)
+        return rig.channelIndex();
+    const float value = channelParameter->convertFrom0to1 (channelParameter->getValue());
+    return rig.channels.clamp (juce::roundToInt (value));
+}
+
+bool Engine::productStateMissing() const
+{
+    return ! productState (*processor, rig.channels.id).isValid();
+}
+
+void Engine::syncParameter()
+{
+    const int current = rig.channelIndex();
+    if (channelParameter != nullptr && choice() != current)
+        channelParameter->setValueNotifyingHost (channelParameter->convertTo0to1 ((float) current));
+}
+
+void Engine::publishPlaying()
+{
+    playing.store (rig.channelIndex(), std::memory_order_release);
+}
+
+void Engine::update()
+{
+    auto& workspace = processor->getWorkspace();
+    if (productStateMissing())
+    {
+        workspace.beginEdit();
+        if (productStateMissing())
+            applyChannel (rig.isFresh());
+        rig.applyCabinet();
+        syncParameter();
+        workspace.endEdit();
+    }
+    else
+    {
+        const int chosen = choice();
+        const int current = rig.channelIndex();
+        if (chosen == current)
+        {
+            appliedChannel = chosen;
+            publishPlaying();
+            return;
+        }
+        if (chosen == appliedChannel)
+        {
+            // The stored channel moved under a resting parameter: the state wins.
+            workspace.beginEdit();
+            syncParameter();
+            workspace.endEdit();
+        }
+        else
+        {
+            selectChannel (chosen);
+        }
+    }
+
+    appliedChannel = choice();
+    publishPlaying();
+    if (onChange)
+        onChange();
+}
+
+void Engine::resync()
+{
+    appliedChannel = choice();
+    publishPlaying();
+}
+
+std::optional<float> Engine::blendOverride() const
+{
+    const auto& entry = rig.channels.entries[(size_t) rig.channels.clamp (playing.load (std::memory_order_acquire))];
+    if (entry.blendFixed && entry.blend.has_value())
+        return entry.blend;
+    return std::nullopt;
+}
+
+void Engine::selectChannel (int channel)
+{
+    rig.switchTo (channel);
+    syncParameter();
+    appliedChannel = choice();
+    publishPlaying();
+}
+
+void Engine::applyChannel (bool fresh)
+{
+    auto& p = *processor;
+    const int c = rig.channelIndex();
+    const auto& entry = rig.channels.entries[(size_t) c];
+
+    if (fresh)
+        setParameterValue (p, "tuner_on", 1.0f);
+    for (const char* id : { "preamp_on", "delay_on", "delay_sync", "delay_host_tempo", "reverb_on" })
+        setParameterValue (p, id, 1.0f);
+
+    if (fresh)
+    {
+        setParameterValue (p, "reverb_type", channelDefault (rig, c, "reverb_type"));
+        if (entry.reverbMix.has_value())
+            setParameterValue (p, "reverb_mix", channelDefault (rig, c, "reverb_mix"));
+        setParameterValue (p, "cab_on", 1.0f);
+        setParameterValue (p, "preamp_boost", 0.0f);
+        setParameterValue (p, "delay_mix", channelDefault (rig, c, "delay_mix"));
+        setParameterValue (p, "preamp_sel1", channelDefault (rig, c, "preamp_sel1"));
+        setParameterValue (p, "preamp_sel2", channelDefault (rig, c, "preamp_sel2"));
+    }
+
+    if (! p.getProduct().bass())
+    {
+        setParameterValue (p, "preamp_eq_mode", 0.0f); // "Device Tone"
+        for (const char* id : { "preamp_eq_lo_db", "preamp_eq_b1_db", "preamp_eq_hi_db" })
+            setParameterValue (p, id, 0.0f);
+    }
+
+    setParameterValue (p, "cab_hpf_hz", 80.0f);
+    setParameterValue (p, "cab_lpf_hz", 7000.0f);
+    for (const auto& fixed : rig.channels.fixedParameters)
+        setParameterValue (p, fixed.id, fixed.value);
+    publishPlaying();
+}
+
+std::unique_ptr<ProductEngine> makeEngine (AmpProcessor& processor, const Channels& channels)
+{
+    return std::make_unique<Engine> (processor, channels);
+}
+} // namespace tonewell::channels

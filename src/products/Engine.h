@@ -1,0 +1,45 @@
+#pragma once
+
+#include "processor/ProductEngine.h"
+#include "products/Rig.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tonewell::channels
+{
+// Keeps an amp's channel parameter (which a host may automate) and its rig together: a
+// parameter move switches the rig, a state move drags the parameter along, and applying
+// a channel writes its effect defaults. Message thread, except blendOverride.
+class Engine : public ProductEngine
+{
+public:
+    Engine (AmpProcessor& processor, const Channels& channels);
+
+    void update() override;
+    void resync() override;
+    // Safe from the prepare thread: reads only the channel the message thread published.
+    std::optional<float> blendOverride() const override;
+
+    void applyChannel (bool fresh);
+    void selectChannel (int channel);
+
+    Rig rig;
+    std::function<void()> onChange;
+    AmpProcessor* processor = nullptr;
+    juce::RangedAudioParameter* channelParameter = nullptr;
+    int appliedChannel = 0;
+
+private:
+    int choice() const;
+    bool productStateMissing() const;
+    void syncParameter();
+    void publishPlaying();
+
+    std::atomic<int> playing { 0 };
+};
+
+// The engine factory the amp records bind, for the product's table.
+std::unique_ptr<ProductEngine> makeEngine (AmpProcessor& processor, const Channels& channels);
+} // namespace tonewell::channels

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "products/PresetStore.h"
+
+namespace tonewell
+{
+class AmpProcessor;
+}
+
+namespace tonewell::channels
+{
+class Rig;
+
+// An amp's presets: its own folder and extension, the current preset kept in the product
+// state with a digest of the sound it had, saving, renaming, loading and the "Init"
+// reset. Holds no state of its own. Message thread.
+class Presets
+{
+public:
+    Presets (AmpProcessor& processor, Rig& rig) : processor (&processor), rig (&rig) {}
+
+    PresetStore store() const;
+    bool exists (const juce::String& name) const;
+    bool isModified() const;
+    juce::String soundId() const;
+    void setCurrent (const juce::String& name);
+    bool save (const juce::String& name);
+    bool rename (const juce::String& newName);
+    void init();
+
+    // Loads a preset of this product into the active snapshot as one undo step. Returns
+    // an empty text on success, else what was wrong in plain words; a refused file
+    // changes nothing.
+    juce::String load (const juce::String& name);
+
+    AmpProcessor* processor;
+    Rig* rig;
+
+private:
+    juce::String currentName() const;
+    juce::ValueTree soundTree() const;
+};
+} // namespace tonewell::channels
