@@ -118,8 +118,8 @@ public:
     // "preamp_device". Scanned once, like the processor's device choice list.
     juce::Array<device::DeviceLibrary::Pack> packs;
 
-    // Where cabinet requests go; the processor synthesises the response and points the
-    // live state's "cab_ir_from" at the cabinet text when it lands.
+    // Where cabinet requests go when set; otherwise the processor synthesises the
+    // response and points the live state's "cab_ir_from" at the cabinet text when it lands.
     std::function<void (const cabir::State&)> requestCabSynth;
 
 private:

@@ -93,6 +93,8 @@ void Rig::requestCabinet (const juce::String& text, const cabir::State& state)
     pendingSource = text;
     if (requestCabSynth)
         requestCabSynth (state);
+    else
+        processor.requestCabSynth (state, false);
 }
 
 void Rig::setCabinetIndex (int slot)
