@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace tonewell::device
@@ -72,11 +73,59 @@ bool leadsBack (const juce::File& folder, const juce::File& child)
     return here == target || here.isAChildOf (target);
 }
 
+// No capture or description comes near this size; a member that claims or inflates to
+// more (a zip bomb, a device file) is refused before it fills the memory.
+constexpr juce::int64 largestMemberBytes = 256 * 1024 * 1024;
+
+// The whole stream, or nothing when it runs past the size limit.
+juce::MemoryBlock readLimited (juce::InputStream& stream)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    char buffer[65536];
+    for (;;)
+    {
+        const int got = stream.read (buffer, static_cast<int> (sizeof (buffer)));
+        if (got <= 0)
+            break;
+        if (out.getDataSize() + static_cast<size_t> (got) > static_cast<size_t> (largestMemberBytes))
+            return {};
+        out.write (buffer, static_cast<size_t> (got));
+    }
+    out.flush();
+    block.setSize (out.getDataSize());
+    return block;
+}
+
+juce::MemoryBlock readWholeFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > largestMemberBytes)
+        return {};
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return {};
+    return readLimited (stream);
+}
+
+// A member that a link inside the pack would carry outside the pack folder is refused.
+bool staysInside (const juce::File& folder, const juce::File& member)
+{
+    std::error_code error;
+    const auto base = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    if (error)
+        return false;
+    const auto target = std::filesystem::canonical (member.getFullPathName().toStdString(), error);
+    if (error)
+        return false;
+    const auto rel = target.lexically_relative (base);
+    return ! rel.empty() && *rel.begin() != "..";
+}
+
 MetaMap readNamMeta (const juce::File& file)
 {
     MetaMap meta;
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || ! qorb::jsonDepthOk (bytes.getData(), bytes.getSize()))
+    const auto bytes = readWholeFile (file);
+    if (bytes.getSize() == 0 || ! qorb::jsonDepthOk (bytes.getData(), bytes.getSize()))
         return meta;
     const auto* begin = static_cast<const char*> (bytes.getData());
     const auto document = nlohmann::json::parse (begin, begin + bytes.getSize(), nullptr, false, false);
@@ -95,8 +144,8 @@ MetaMap readLooseMeta (const juce::File& file)
 {
     if (! file.hasFileExtension ("qorb"))
         return readNamMeta (file);
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    const auto bytes = readWholeFile (file);
+    if (bytes.getSize() == 0)
         return {};
     return qorb::readMeta (bytes.getData(), bytes.getSize());
 }
@@ -392,29 +441,29 @@ juce::File DeviceLibrary::devicesFolder (const juce::String& product)
 
 juce::MemoryBlock DeviceLibrary::readPackFile (const Pack& pack, const juce::String& name)
 {
-    juce::MemoryBlock block;
     if (pack.isLoose)
-    {
-        pack.path.loadFileAsData (block);
-        return block;
-    }
+        return readWholeFile (pack.path);
     if (! pack.isZip)
     {
-        if (safeMemberName (name))
-            pack.path.getChildFile (name).loadFileAsData (block);
-        return block;
+        const auto member = pack.path.getChildFile (name);
+        if (! safeMemberName (name) || ! staysInside (pack.path, member))
+            return {};
+        return readWholeFile (member);
     }
 
     juce::ZipFile zip (pack.path);
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
-        if (zip.getEntry (i)->filename != name)
+        const auto* entry = zip.getEntry (i);
+        if (entry->filename != name)
             continue;
+        if (entry->uncompressedSize > largestMemberBytes)
+            return {};
         if (std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i)); stream != nullptr)
-            stream->readIntoMemoryBlock (block);
+            return readLimited (*stream);
         break;
     }
-    return block;
+    return {};
 }
 
 void DeviceLibrary::walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Plain records of a rig description: one Rig per "chain" element of a pack's rig.json.
@@ -143,6 +144,11 @@ struct Section
     Trusted trusted;
     std::vector<Position> positions;
     std::vector<BandRange> bands;
+
+    // Normalised place (0..1) of a numeric value text on a swept section.
+    bool normOfLabel (const std::string& label, double& norm) const;
+    // Frequency and Q of a frequency-points section at a value text.
+    bool bandOf (const std::string& label, double& hz, double& q) const;
 };
 
 struct Blend
@@ -170,6 +176,9 @@ struct Blend
     std::vector<double> dry;
     double dryLevelDb = 0.0;
     std::vector<Position> positions;
+
+    // Weights of the clean signal (first) and of the device output (second) at a value.
+    std::pair<double, double> gainsAt (const std::string& valueText) const;
 };
 
 struct Rig

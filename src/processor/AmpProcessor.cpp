@@ -280,6 +280,7 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->update();
     workspace.tick();
+    pushStateToRig();
     syncCabinetState();
     commitPendingCabIr();
     syncGateSettings();

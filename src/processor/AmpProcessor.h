@@ -28,6 +28,7 @@
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
 #include "processor/CapturedAmpDevice.h"
+#include "devices/CapturedBlock.h"
 #include "chain/RollingSpectrumTapT.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
@@ -190,6 +191,13 @@ public:
     juce::String getCaptureStatus() const;
     // Loads asked for that have not been handed over or refused yet.
     int capturesPending() const noexcept { return captureLoadsPending.load(); }
+
+    // The captured-device block: the device packs of this machine, the one the device
+    // parameter selects, and its clean-match measurements (message thread).
+    core::CapturedBlock& getCapturedBlock() noexcept { return capturedBlock; }
+    // Applies the device parameter to the block and drives its background work; the
+    // timer runs it on every tick.
+    void pushStateToRig();
 
     // What the tuner strip reads after each timer tick (message thread).
     const tuner::PitchTracker& getPitchTracker() const noexcept { return pitchTracker; }
@@ -700,12 +708,19 @@ private:
     struct CaptureBuild
     {
         juce::File file;
+        // Set when the capture is a member of a device pack instead of a loose file.
+        std::shared_ptr<const device::DeviceLibrary::Pack> pack;
+        juce::String member;
+        int selection = 0;
         dsp::NamDevice::Settings settings;
         dsp::NamDevice::Built built;
     };
     void prepareCapture();
     void collectCaptureGarbage();
     void takeCapture (CaptureBuild& build);
+    void startCaptureJob (std::shared_ptr<CaptureBuild> job);
+    void loadSelectedDevice();
+    core::CapturedBlock capturedBlock;
     void setCaptureStatus (const juce::String& text);
     std::shared_ptr<const juce::String> captureStatus;
     std::atomic<int> captureLoadsPending { 0 };

@@ -33,6 +33,19 @@ dsp::NamDevice::Bytes readCaptureBytes (const juce::File& file, juce::String& pr
         std::memcpy (bytes->data(), block.getData(), block.getSize());
     return bytes;
 }
+dsp::NamDevice::Bytes readPackMember (const device::DeviceLibrary::Pack& pack, const juce::String& member,
+                                      juce::String& problem)
+{
+    const auto block = device::DeviceLibrary::readPackFile (pack, member);
+    if (block.getSize() == 0)
+    {
+        problem = "The device pack has no readable capture of that name.";
+        return {};
+    }
+    auto bytes = std::make_shared<std::vector<std::byte>> (block.getSize());
+    std::memcpy (bytes->data(), block.getData(), block.getSize());
+    return bytes;
+}
 } // namespace
 
 void AmpProcessor::prepareCapture()
@@ -50,13 +63,20 @@ void AmpProcessor::loadCapture (const juce::File& file)
     // Shared so the copyable jobs and messages can carry the built model along.
     auto job = std::make_shared<CaptureBuild>();
     job->file = file;
+    startCaptureJob (std::move (job));
+}
+
+void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
+{
     job->settings = namDevice.settings();
     ++captureLoadsPending;
 
     juce::WeakReference<AmpProcessor> self (this);
     captureLoader.addJob ([self, job] {
         juce::String problem;
-        if (auto bytes = readCaptureBytes (job->file, problem))
+        auto bytes = job->pack != nullptr ? readPackMember (*job->pack, job->member, problem)
+                                          : readCaptureBytes (job->file, problem);
+        if (bytes != nullptr)
             job->built = dsp::NamDevice::build (std::move (bytes), job->settings, 0.0f);
         else
             job->built.problem = problem.toStdString();
@@ -72,18 +92,28 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
 {
     const auto now = namDevice.settings();
     const bool stale = now.rate != job.settings.rate || now.maxBlock != job.settings.maxBlock || now.channels != job.settings.channels;
-    if (job.built.model != nullptr && stale)
+    const auto name = job.pack != nullptr ? job.member : job.file.getFileName();
+    if (job.pack != nullptr && job.selection != capturedBlock.generation)
+    {
+        // Another device was selected meanwhile: its own load follows.
+    }
+    else if (job.built.model != nullptr && stale)
     {
         // Prepared again while the capture was being built: build it for the new settings.
-        loadCapture (job.file);
+        auto again = std::make_shared<CaptureBuild>();
+        again->file = job.file;
+        again->pack = job.pack;
+        again->member = job.member;
+        again->selection = job.selection;
+        startCaptureJob (std::move (again));
     }
     else if (job.built.model == nullptr)
     {
-        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: " + juce::String (job.built.problem));
+        setCaptureStatus ("\"" + name + "\" was not loaded: " + juce::String (job.built.problem));
     }
     else if (! namDevice.use (std::move (job.built.model)))
     {
-        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: it cannot run at this sample rate and block size.");
+        setCaptureStatus ("\"" + name + "\" was not loaded: it cannot run at this sample rate and block size.");
     }
     else
     {

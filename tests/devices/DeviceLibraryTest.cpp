@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using tonewell::device::DeviceLibrary;
 using Pack = DeviceLibrary::Pack;
@@ -88,6 +89,92 @@ TEST_F (DeviceLibraryTest, FolderPackMembersStayInsideThePack)
     pack.path = folder.getChildFile ("models/a.nam");
     pack.isLoose = true;
     EXPECT_EQ (DeviceLibrary::readPackFile (pack, "rig.json").getSize(), (size_t) fixtureModel().getSize());
+}
+
+// A stream of zeros that never exists in memory: the body of a zip bomb.
+class ZeroStream : public juce::InputStream
+{
+public:
+    explicit ZeroStream (juce::int64 sizeToUse) : size (sizeToUse) {}
+    juce::int64 getTotalLength() override { return size; }
+    bool isExhausted() override { return position >= size; }
+    int read (void* dest, int bytes) override
+    {
+        const auto n = static_cast<int> (std::min<juce::int64> (bytes, size - position));
+        std::memset (dest, 0, static_cast<size_t> (std::max (n, 0)));
+        position += std::max (n, 0);
+        return std::max (n, 0);
+    }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 p) override
+    {
+        position = p;
+        return true;
+    }
+
+private:
+    juce::int64 size;
+    juce::int64 position = 0;
+};
+
+constexpr juce::int64 oversize = 257 * 1024 * 1024;
+
+TEST_F (DeviceLibraryTest, LinksOutOfAFolderPackAreNotFollowed)
+{
+    const auto folder = makeFolderPack (devices, "Brit", rigJson ("Brit", "b1"));
+    const auto secret = root.getChildFile ("secret.nam");
+    fixtureModel().copyFileTo (secret);
+    ASSERT_TRUE (secret.createSymbolicLink (folder.getChildFile ("models/out.nam"), true));
+    ASSERT_TRUE (root.createSymbolicLink (folder.getChildFile ("up"), true));
+    ASSERT_TRUE (folder.getChildFile ("models/a.nam").createSymbolicLink (folder.getChildFile ("inside.nam"), true));
+    Pack pack;
+    pack.path = folder;
+
+    EXPECT_EQ (DeviceLibrary::readPackFile (pack, "models/out.nam").getSize(), 0u);
+    EXPECT_EQ (DeviceLibrary::readPackFile (pack, "up/secret.nam").getSize(), 0u);
+    EXPECT_EQ (DeviceLibrary::readPackFile (pack, "inside.nam").getSize(), (size_t) fixtureModel().getSize());
+}
+
+TEST_F (DeviceLibraryTest, OversizedMembersAreRefusedWithoutReadingThem)
+{
+    // A sparse file: large on paper, nothing on disk.
+    const auto folder = makeFolderPack (devices, "Huge", rigJson ("Huge", "h1"));
+    for (const auto& file : { folder.getChildFile ("models/huge.nam"), devices.getChildFile ("Huge.nam") })
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (oversize));
+        out.writeByte (1);
+    }
+    Pack pack;
+    pack.path = folder;
+    EXPECT_EQ (DeviceLibrary::readPackFile (pack, "models/huge.nam").getSize(), 0u);
+
+    // The scan still lists the loose file (the user may replace it) but never loads it.
+    const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, true);
+    for (const auto& found : packs)
+        if (found.isLoose)
+        {
+            EXPECT_EQ (DeviceLibrary::readPackFile (found, {}).getSize(), 0u);
+        }
+
+    // A zip member that inflates past the limit.
+    const auto rig = root.getChildFile ("rig.json");
+    rig.replaceWithText (rigJson ("Bomb", "z9"));
+    juce::ZipFile::Builder builder;
+    builder.addFile (rig, 9, "rig.json");
+    builder.addEntry (new ZeroStream (oversize), 1, "models/a.nam", juce::Time::getCurrentTime());
+    const auto zip = devices.getChildFile ("Bomb.toneset.zip");
+    {
+        juce::FileOutputStream out (zip);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    EXPECT_LT (zip.getSize(), oversize / 100);
+    Pack bomb;
+    bomb.path = zip;
+    bomb.isZip = true;
+    EXPECT_GT (DeviceLibrary::readPackFile (bomb, "rig.json").getSize(), 0u);
+    EXPECT_EQ (DeviceLibrary::readPackFile (bomb, "models/a.nam").getSize(), 0u);
 }
 
 TEST_F (DeviceLibraryTest, ZipPackIsReadByExactMemberName)

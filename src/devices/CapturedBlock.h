@@ -1,0 +1,91 @@
+#pragma once
+
+#include "CleanMatch.h"
+#include "DeviceLibrary.h"
+#include "RigMatches.h"
+#include "RigRecords.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonewell::core
+{
+// The amp block of the chain as the message thread sees it: the device library of its
+// slot, the selected pack and its capture rig, and the clean-match measurements of the
+// rig's captures, which run one at a time on the processor's thread pool and come back
+// by message. Results that arrive after the block is gone, or after another pack was
+// selected, are dropped.
+class CapturedBlock
+{
+public:
+    using Pack = device::DeviceLibrary::Pack;
+    using MatchMap = std::map<std::string, vardo::rigplayer::CleanMatch>;
+
+    // One measurement request: the capture(s) to measure and what the description says.
+    struct FitAsk
+    {
+        std::shared_ptr<const Pack> pack;
+        vardo::rigplayer::CaptureSet captures;
+        double inputDb = 0.0;
+        vardo::rigplayer::RigMatches matches;
+    };
+
+    CapturedBlock();
+    ~CapturedBlock();
+    CapturedBlock (const CapturedBlock&) = delete;
+    CapturedBlock& operator= (const CapturedBlock&) = delete;
+
+    // Message thread: selects entry `packIndex` of `packs` (the first entry when outside;
+    // nothing when the library is empty).
+    void select (int packIndex);
+
+    // Message thread: decides which captures to measure (or takes earlier measurements
+    // of the same pack file from the cache).
+    void rebuildChain();
+    void applyDelays (const MatchMap& measured);
+    void acceptFits (int generationOfAsk, MatchMap results);
+
+    // Message thread: starts the next queued measurement on `pool` when none runs.
+    void serveFit (juce::ThreadPool* pool);
+
+    // Any thread: measures the captures of an ask; captures without a fit are absent.
+    static MatchMap fitOne (const FitAsk& ask);
+
+    static juce::String selParamId (const char* prefix, int index);
+
+    // The loaded capture rig (a rig of kind Nam with at least one capture), if any.
+    const vardo::rigplayer::Rig* loadedRig() const noexcept { return rig ? &*rig : nullptr; }
+    const vardo::rigplayer::RigMatches& currentMatches() const noexcept { return matches; }
+
+    // Called after each measurement hand-back that was applied (tests and the panel).
+    std::function<void()> onFitsDone;
+
+    juce::Array<Pack> packs;
+    std::shared_ptr<const Pack> pack;
+    std::vector<FitAsk> fitQueue;
+    bool fitRunning = false;
+    MatchMap cleanMatches;
+    MatchMap rigMatches;
+    juce::String fitKey;
+    std::map<juce::String, MatchMap> fitCache;
+    int generation = 0;
+    bool chainBuilt = false;
+    device::DeviceLibrary::Slot librarySlot = device::DeviceLibrary::Slot::Any;
+    int selectedIndex = -1;
+    juce::String selectedName;
+
+private:
+    void clearRig();
+    static void postFitResult (CapturedBlock* self, std::weak_ptr<int> token, int gen, MatchMap results);
+
+    std::optional<vardo::rigplayer::Rig> rig;
+    vardo::rigplayer::RigMatches matches;
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
+};
+} // namespace tonewell::core

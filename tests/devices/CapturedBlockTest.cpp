@@ -1,0 +1,227 @@
+#include "RigPackFixture.h"
+#include "devices/CapturedBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+using namespace rig_pack_test;
+using tonewell::core::CapturedBlock;
+
+namespace
+{
+std::string delayNam (int lag, float gain)
+{
+    return delayModel (lag, gain).dump();
+}
+
+class CapturedBlockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::createTempFile ("rigblock");
+        root.createDirectory();
+    }
+    void TearDown() override { root.deleteRecursively (false); }
+
+    // Two captures without stated alignment: 9 samples inverted, 3 samples upright.
+    juce::File unstatedPack (const juce::String& name)
+    {
+        return writeFolderPack (root, name,
+                                { { "models/lo.nam", delayNam (9, -0.5f), "1" }, { "models/hi.nam", delayNam (3, 0.8f), "2" } },
+                                name.toStdString());
+    }
+
+    static void waitUntil (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    juce::File root;
+};
+} // namespace
+
+TEST_F (CapturedBlockTest, SelectChoosesPacksByIndex)
+{
+    CapturedBlock block;
+    block.select (5);
+    EXPECT_EQ (block.selectedIndex, 5);
+    EXPECT_TRUE (block.selectedName.isEmpty());
+    EXPECT_EQ (block.pack, nullptr);
+    EXPECT_EQ (block.generation, 1);
+
+    block.packs.add (packOf (unstatedPack ("First")));
+    block.packs.add (packOf (unstatedPack ("Second")));
+    auto irOnly = packOf (unstatedPack ("Cab"));
+    irOnly.rigFile.chain[0].kind = vardo::rigplayer::RigKind::Ir;
+    irOnly.title = {};
+    irOnly.name = "Cab Name";
+    block.packs.add (irOnly);
+
+    block.select (-1);
+    EXPECT_EQ (block.selectedIndex, -1);
+    EXPECT_EQ (block.selectedName, "First");
+    ASSERT_NE (block.loadedRig(), nullptr);
+
+    block.select (1);
+    EXPECT_EQ (block.selectedName, "Second");
+
+    block.select (2);
+    EXPECT_EQ (block.selectedName, "Cab Name");
+    EXPECT_NE (block.pack, nullptr);
+    EXPECT_EQ (block.loadedRig(), nullptr);
+    EXPECT_EQ (block.generation, 4);
+
+    EXPECT_EQ (CapturedBlock::selParamId ("preamp", 0), "preamp_sel1");
+    EXPECT_EQ (CapturedBlock::selParamId ("preamp", 1), "preamp_sel2");
+}
+
+TEST_F (CapturedBlockTest, FitOneMeasuresEachReadableModelOnce)
+{
+    const auto folder = writeFolderPack (root, "Mixed",
+                                         { { "models/lo.nam", delayNam (9, -0.5f), "1" },
+                                           { "models/lo.nam", "", "2" },
+                                           { "", "", "3" },
+                                           { "models/missing.nam", "", "4" },
+                                           { "models/junk.nam", "not a model", "5" },
+                                           { "models/silent.nam", delayNam (0, 0.0f), "6" },
+                                           { "models/hi.nam", delayNam (3, 0.8f), "7" } },
+                                         "mixed");
+    // The second "lo" entry wrote an empty file over the model; write it again.
+    folder.getChildFile ("models/lo.nam").replaceWithText (delayNam (9, -0.5f));
+    folder.getChildFile ("models/missing.nam").deleteFile();
+
+    CapturedBlock::FitAsk ask;
+    ask.pack = std::make_shared<const CapturedBlock::Pack> (packOf (folder));
+    ask.captures = ask.pack->rigFile.chain.at (0).captures;
+    const auto results = CapturedBlock::fitOne (ask);
+
+    ASSERT_EQ (results.size(), 2u);
+    const auto& lo = results.at ("models/lo.nam");
+    EXPECT_TRUE (lo.inverted);
+    EXPECT_EQ (lo.sampleRate, 48000.0);
+    const auto& hi = results.at ("models/hi.nam");
+    EXPECT_FALSE (hi.inverted);
+    EXPECT_EQ (lo.lagSamples, 9);
+    EXPECT_EQ (hi.lagSamples, 3);
+}
+
+TEST_F (CapturedBlockTest, StatedMatchesNeedNoMeasurement)
+{
+    const nlohmann::json stated = { { "clean_match", { { "lag_samples", 4 }, { "polarity", 1 } } } };
+    const auto folder = writeFolderPack (root, "Stated",
+                                         { { "models/a.nam", delayNam (4, 1.0f), "1", stated },
+                                           { "models/b.nam", delayNam (4, 1.0f), "2", stated } },
+                                         "stated");
+    CapturedBlock block;
+    block.chainBuilt = true;
+    block.fitKey = "before";
+    block.packs.add (packOf (folder));
+    block.select (0);
+    EXPECT_TRUE (block.fitQueue.empty());
+    EXPECT_EQ (block.fitKey, "before");
+    EXPECT_EQ (block.rigMatches.size(), 2u);
+}
+
+TEST_F (CapturedBlockTest, RebuildQueuesUnstatedCapturesAndNothingBeforeTheChainIsBuilt)
+{
+    CapturedBlock block;
+    block.packs.add (packOf (unstatedPack ("P")));
+    block.select (0);
+    EXPECT_TRUE (block.fitQueue.empty());
+
+    block.chainBuilt = true;
+    block.rebuildChain();
+    ASSERT_EQ (block.fitQueue.size(), 2u);
+    EXPECT_EQ (block.fitQueue[0].captures.captures.at (0).file, "models/lo.nam");
+    EXPECT_EQ (block.fitQueue[1].captures.captures.at (0).file, "models/hi.nam");
+    EXPECT_EQ (block.fitKey, block.packs[0].path.getFullPathName() + "|1");
+}
+
+// Fits run one at a time on the pool, come back by message, and are cached per pack file.
+TEST_F (CapturedBlockTest, FitsComeBackAndAreCachedPerPackFile)
+{
+    juce::ThreadPool pool (1);
+    CapturedBlock block;
+    block.chainBuilt = true;
+    block.packs.add (packOf (unstatedPack ("P"), 1));
+    block.packs.add (packOf (unstatedPack ("Q"), 1));
+    block.select (0);
+    ASSERT_EQ (block.fitQueue.size(), 2u);
+
+    int handBacks = 0;
+    block.onFitsDone = [&] { ++handBacks; };
+    block.serveFit (&pool);
+    EXPECT_TRUE (block.fitRunning);
+    block.serveFit (&pool); // one at a time
+    EXPECT_EQ (block.fitQueue.size(), 1u);
+    waitUntil ([&] { return handBacks == 1; });
+    EXPECT_FALSE (block.fitRunning);
+    EXPECT_EQ (block.cleanMatches.size(), 1u);
+    EXPECT_TRUE (block.fitCache.empty()) << "not the last ask yet";
+
+    block.serveFit (&pool);
+    waitUntil ([&] { return handBacks == 2; });
+    ASSERT_EQ (block.cleanMatches.size(), 2u);
+    EXPECT_EQ (block.currentMatches().cleanMatches.size(), 2u);
+    ASSERT_EQ (block.fitCache.count (block.fitKey), 1u);
+
+    // Back to P after Q: the cache answers at once.
+    block.select (1);
+    EXPECT_EQ (block.fitQueue.size(), 2u);
+    block.select (0);
+    EXPECT_TRUE (block.fitQueue.empty());
+    EXPECT_EQ (block.currentMatches().cleanMatches.size(), 2u);
+    EXPECT_TRUE (block.currentMatches().cleanMatches.at ("models/lo.nam").inverted);
+
+    // A pack changed on disk (new time) is measured again.
+    block.packs.getReference (0).modified = 2;
+    block.select (0);
+    EXPECT_EQ (block.fitQueue.size(), 2u);
+    pool.removeAllJobs (true, 10000);
+}
+
+TEST_F (CapturedBlockTest, ResultsOfAnEarlierSelectionAreDropped)
+{
+    juce::ThreadPool pool (1);
+    CapturedBlock block;
+    block.chainBuilt = true;
+    block.packs.add (packOf (unstatedPack ("P")));
+    block.packs.add (packOf (unstatedPack ("Q")));
+    block.select (0);
+    int handBacks = 0;
+    block.onFitsDone = [&] { ++handBacks; };
+    block.serveFit (&pool);
+    block.select (1); // while P's fit runs
+    ASSERT_EQ (block.fitQueue.size(), 2u);
+    block.serveFit (&pool);
+    EXPECT_EQ (block.fitQueue.size(), 2u) << "waits for the running fit";
+
+    waitUntil ([&] { return ! block.fitRunning; });
+    EXPECT_TRUE (block.cleanMatches.empty());
+    EXPECT_TRUE (block.fitCache.empty());
+    block.serveFit (&pool);
+    EXPECT_EQ (block.fitQueue.size(), 1u);
+    pool.removeAllJobs (true, 10000);
+}
+
+// The block goes while its fit still runs: the hand-back must find it gone.
+TEST_F (CapturedBlockTest, DestroyedBlockIgnoresLateResults)
+{
+    juce::ThreadPool pool (1);
+    auto block = std::make_unique<CapturedBlock>();
+    block->chainBuilt = true;
+    block->packs.add (packOf (unstatedPack ("P")));
+    block->select (0);
+    bool called = false;
+    block->onFitsDone = [&] { called = true; };
+    block->serveFit (&pool);
+    block.reset();
+    pool.removeAllJobs (false, 10000);
+    while (pool.getNumJobs() > 0)
+        juce::Thread::sleep (5);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (called);
+}

@@ -1,0 +1,217 @@
+// Device packs written by the test, selected through the device parameter and played by
+// the whole processor; their captures' alignment is measured in the background.
+#include "processor/AmpProcessor.h"
+#include "devices/DeviceLibrary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace tw = tonewell;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+void setPlain (tw::AmpProcessor& p, const char* id, float value)
+{
+    if (auto* parameter = p.getParameterTree().getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// A Linear capture: the input `lag` samples back, scaled by `gain`.
+std::string delayCapture (int lag, float gain)
+{
+    std::vector<float> taps (32, 0.0f);
+    taps[static_cast<size_t> (lag)] = gain;
+    const nlohmann::json model = { { "version", "0.5.4" },
+                                   { "architecture", "Linear" },
+                                   { "sample_rate", 48000 },
+                                   { "config", { { "receptive_field", 32 }, { "bias", false } } },
+                                   { "weights", taps } };
+    return model.dump();
+}
+
+void writePack (const juce::File& devices, const juce::String& name, const std::string& member,
+                const std::string& capture, const std::string& kind = "nam")
+{
+    const auto folder = devices.getChildFile (name);
+    folder.getChildFile ("models").createDirectory();
+    if (! capture.empty())
+        folder.getChildFile ("models/amp.nam").replaceWithText (capture);
+    const nlohmann::json rig = {
+        { "format", "toneset" },
+        { "name", name.toStdString() },
+        { "rig_id", name.toStdString() },
+        { "chain", { { { "kind", kind }, { "slot", "amp" }, { "files", { { { "file", member } } } } } } }
+    };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
+// Packs in the user's device folder of this test process, written once before the first
+// processor scans them.
+void writePacks()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
+    devices.createDirectory();
+    devices.getParentDirectory().getChildFile ("outside.nam").replaceWithText (delayCapture (0, 1.0f));
+    writePack (devices, "Clean", "models/amp.nam", delayCapture (0, 0.5f));
+    writePack (devices, "Dirty", "models/amp.nam", delayCapture (5, -0.25f));
+    writePack (devices, "Escape", "../../outside.nam", {});
+    writePack (devices, "Broken", "models/amp.nam", "{ \"architecture\": \"Linear\", \"weights\": 7 }");
+    writePack (devices, "Cabinet", "models/amp.nam", delayCapture (0, 1.0f), "ir");
+}
+
+std::unique_ptr<tw::AmpProcessor> makeProcessor()
+{
+    writePacks();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
+        setPlain (*p, id, 0.0f);
+    setPlain (*p, "stereo_mode", 0.0f);
+    setPlain (*p, "preamp_on", 1.0f);
+    p->setRateAndBufferSizeDetails (rate, 256);
+    p->prepareToPlay (rate, 256);
+    return p;
+}
+
+int indexOf (tw::AmpProcessor& p, const juce::String& title)
+{
+    p.timerCallback(); // the first tick reads the library
+    const auto& packs = p.getCapturedBlock().packs;
+    for (int i = 0; i < packs.size(); ++i)
+        if (packs[i].title == title)
+            return i;
+    ADD_FAILURE() << "no pack " << title;
+    return 0;
+}
+
+void settle (tw::AmpProcessor& p)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        p.timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        if (p.capturesPending() == 0 && ! p.getCapturedBlock().fitRunning && p.getCapturedBlock().fitQueue.empty())
+            break;
+    }
+    ASSERT_EQ (p.capturesPending(), 0);
+}
+
+std::vector<float> noise (int n)
+{
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> d (-0.1f, 0.1f);
+    std::vector<float> x (static_cast<size_t> (n));
+    for (auto& v : x)
+        v = d (random);
+    return x;
+}
+
+// Plays the input on both channels and returns the left output.
+std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
+{
+    std::vector<float> out (input.size());
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += 256)
+    {
+        const int n = static_cast<int> (std::min<size_t> (256, input.size() - start));
+        juce::AudioBuffer<float> buffer (2, n);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input.data() + start, n);
+        p.processBlock (buffer, midi);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
+    }
+    return out;
+}
+
+// Largest difference over the second half (after the device's crossfade).
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (size_t i = a.size() / 2; i < a.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
+}
+
+// What the processor plays with the capture loaded as a loose file instead of a pack.
+std::vector<float> referenceOutput (const std::string& capture, const std::vector<float>& input)
+{
+    auto p = makeProcessor();
+    settle (*p);
+    const auto file = juce::File::createTempFile (".nam");
+    file.replaceWithText (capture);
+    p->loadCapture (file);
+    settle (*p);
+    const auto out = play (*p, input);
+    file.deleteFile();
+    return out;
+}
+} // namespace
+
+TEST (RigDevice, TheDeviceParameterSelectsThePackThatPlays)
+{
+    auto p = makeProcessor();
+    const auto input = noise (24000);
+    const auto clean = referenceOutput (delayCapture (0, 0.5f), input);
+    const auto dirty = referenceOutput (delayCapture (5, -0.25f), input);
+    ASSERT_GT (largestDifference (clean, dirty), 0.01f);
+
+    struct Step
+    {
+        const char* pack;
+        const std::vector<float>& expected;
+        bool refused;
+    };
+    // A pack that would read outside its folder, one whose capture is not a model and one
+    // without a capture rig are refused with a message; the device that played goes on.
+    const Step steps[] = { { "Clean", clean, false }, { "Dirty", dirty, false }, { "Escape", dirty, true },
+                           { "Broken", dirty, true }, { "Cabinet", dirty, true }, { "Clean", clean, false } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.pack);
+        setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, step.pack)));
+        settle (*p);
+        EXPECT_EQ (p->getCapturedBlock().selectedName, step.pack);
+        EXPECT_EQ (p->getCaptureStatus().isNotEmpty(), step.refused) << p->getCaptureStatus();
+        play (*p, input);
+        EXPECT_LT (largestDifference (play (*p, input), step.expected), 1e-6f);
+    }
+}
+
+TEST (RigDevice, UnstatedCapturesAreMeasuredInTheBackground)
+{
+    auto p = makeProcessor();
+    setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, "Dirty")));
+    settle (*p);
+    const auto& matches = p->getCapturedBlock().currentMatches().cleanMatches;
+    ASSERT_EQ (matches.count ("models/amp.nam"), 1u);
+    EXPECT_EQ (matches.at ("models/amp.nam").lagSamples, 5);
+    EXPECT_TRUE (matches.at ("models/amp.nam").inverted);
+}
+
+// The processor goes while a capture is being built and a measurement runs: the late
+// results find it gone.
+TEST (RigDevice, DestroyedWhileLoadingAndMeasuring)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        auto p = makeProcessor();
+        setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, round == 1 ? "Clean" : "Dirty")));
+        p->timerCallback();
+        p->timerCallback();
+        p.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+    SUCCEED();
+}

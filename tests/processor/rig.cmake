@@ -1,0 +1,1 @@
+tw_add_gtest(processor_rig_device_tests SOURCES RigDeviceTest.cpp LIBS tw_processor JUCE)
