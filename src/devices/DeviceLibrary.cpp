@@ -99,7 +99,10 @@ juce::MemoryBlock readLimited (juce::InputStream& stream)
 
 juce::MemoryBlock readWholeFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > largestMemberBytes)
+    // Only plain files: a pipe or device under a capture's name would never end.
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) || error
+        || file.getSize() > largestMemberBytes)
         return {};
     juce::FileInputStream stream (file);
     if (! stream.openedOk())

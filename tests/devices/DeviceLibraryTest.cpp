@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 using tonewell::device::DeviceLibrary;
 using Pack = DeviceLibrary::Pack;
@@ -135,7 +136,7 @@ TEST_F (DeviceLibraryTest, LinksOutOfAFolderPackAreNotFollowed)
     EXPECT_EQ (DeviceLibrary::readPackFile (pack, "inside.nam").getSize(), (size_t) fixtureModel().getSize());
 }
 
-TEST_F (DeviceLibraryTest, OversizedMembersAreRefusedWithoutReadingThem)
+TEST_F (DeviceLibraryTest, OversizedAndEndlessMembersAreRefusedUnread)
 {
     // A sparse file: large on paper, nothing on disk.
     const auto folder = makeFolderPack (devices, "Huge", rigJson ("Huge", "h1"));
@@ -146,9 +147,13 @@ TEST_F (DeviceLibraryTest, OversizedMembersAreRefusedWithoutReadingThem)
         ASSERT_TRUE (out.setPosition (oversize));
         out.writeByte (1);
     }
+    // A pipe under a capture's name would block a reader for ever.
+    ASSERT_EQ (mkfifo (folder.getChildFile ("models/pipe.nam").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (mkfifo (devices.getChildFile ("Pipe.nam").getFullPathName().toRawUTF8(), 0600), 0);
     Pack pack;
     pack.path = folder;
     EXPECT_EQ (DeviceLibrary::readPackFile (pack, "models/huge.nam").getSize(), 0u);
+    EXPECT_EQ (DeviceLibrary::readPackFile (pack, "models/pipe.nam").getSize(), 0u);
 
     // The scan still lists the loose file (the user may replace it) but never loads it.
     const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, true);
