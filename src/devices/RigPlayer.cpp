@@ -326,18 +326,6 @@ bool RigPlayer::setControlLabel (const std::string& name, const std::string& tex
     return false;
 }
 
-void RigPlayer::rebuildSection (const Section&)
-{
-    // Tone bands and curves are designed by the tone-section code; until a rig carries
-    // such sections nothing needs rebuilding here.
-}
-
-std::pair<double, double> RigPlayer::blendGains (const Blend&, const std::string&) const
-{
-    // Clean signal off, device output unchanged until the blend curves are designed.
-    return { 0.0, 1.0 };
-}
-
 void RigPlayer::recomputeParallelGains()
 {
     double dry = 0.0, wet = 1.0;
@@ -796,7 +784,10 @@ void RigPlayer::prepare (double rate, int maxBlock, int channelCount)
     prepared = true;
     updateRate();
     if (rigLoaded)
+    {
         publishAlignment();
+        rebuildToneSections();
+    }
 }
 
 void RigPlayer::resetAudio()

@@ -12,6 +12,7 @@
 #include "devices/RigRecords.h"
 #include "devices/SlotScheduler.h"
 #include "devices/ToneBank.h"
+#include "devices/ToneCurves.h"
 
 #include <array>
 #include <atomic>
@@ -109,6 +110,12 @@ public:
     void rebuildSection (const Section& section);
     // Hands a tone bank's coefficient set to the audio path through a free slot.
     void handOverBandSet (int bank, const BandSet& set);
+    // Tone sections: band banks, the placed curve filters and the parallel tone path.
+    void rebuildBands (int bank);
+    void rebuildPlacedEq (int bank);
+    void rebuildTone();
+    // The whole tone design in its order, after a rig was loaded or the player prepared.
+    void rebuildToneSections();
 
     //==============================================================================
     // Model loading.
@@ -211,6 +218,12 @@ public:
     // Three tone convolvers: placed filter before the device, after it, parallel path.
     std::array<tonewell::IrConvolver, 3> toneConvolvers;
     std::atomic<bool> placedFirOff[2] = { { true }, { true } };
+    const std::vector<double> playerGrid = makePlayerGrid();
+    std::vector<BandCoefficients> designedBands[2];
+    int droppedBands = 0;
+    std::vector<double> placedCurves[2];
+    std::vector<float> placedFirs[2];
+    std::vector<float> parallelFir;
     std::atomic<bool> parallelOn { false };
     std::atomic<bool> parallelFirOff { true };
 
