@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tonewell::core
 {
@@ -112,10 +113,70 @@ juce::String CapturedBlock::selParamId (const char* prefix, int index)
     return juce::String (prefix) + "_sel" + juce::String (index + 1);
 }
 
-void CapturedBlock::clearRig()
+namespace
 {
-    rig.reset();
-    matches = Matches {};
+float levelGain (double db)
+{
+    return std::abs (db) < 0.0005 ? 1.0f : static_cast<float> (std::pow (10.0, db / 20.0));
+}
+
+// The sweep control: the first gain control with steps and a numeric value.
+const vardo::rigplayer::Control* sweepControlOf (const CaptureSet& set)
+{
+    for (const auto& control : set.controls)
+    {
+        if (control.role != vardo::rigplayer::ControlRole::Gain || control.sweep <= 0)
+            continue;
+        int number = 0;
+        for (const auto& value : control.values)
+            if (vardo::rigplayer::numberOfText (value, number))
+                return &control;
+    }
+    return nullptr;
+}
+} // namespace
+
+void CapturedBlock::loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader)
+{
+    auto& p = player;
+    p.rig = rig;
+    p.inputGain.store (levelGain (rig.inputDb), std::memory_order_relaxed);
+    p.outputGain.store (levelGain (rig.outputDb), std::memory_order_relaxed);
+    p.setupCutFilters();
+    p.reader = std::move (reader);
+    p.collectModelFiles();
+
+    const auto& set = p.rig.captures;
+    p.controlValues.clear();
+    for (const auto& control : set.controls)
+        p.controlValues[control.name] = vardo::rigplayer::offLabelOf (control);
+    if (const auto* sweep = sweepControlOf (set))
+    {
+        int number = 0;
+        p.sweepName = sweep->name;
+        p.sweepSteps = sweep->sweep;
+        p.sweepPosition = vardo::rigplayer::numberOfText (p.controlValues[sweep->name], number) ? number : 0;
+    }
+    const auto pair = vardo::rigplayer::RigPlayer::findCapturePair (set, p.controlValues, p.sweepName, p.sweepPosition,
+                                                                    p.pickCenter, p.pickSmoothing, p.overrunDbPerStep);
+    if (pair.captureA < 0)
+        for (const auto& control : set.controls)
+            if (vardo::rigplayer::RigPlayer::chooseCapture (set, p.controlValues, control.name,
+                                                            p.controlValues[control.name])
+                != nullptr)
+                break;
+
+    for (const auto& section : p.effectiveSections())
+        p.sectionValues[section.name] = section.defaultValue.empty() ? section.reference : section.defaultValue;
+    for (const auto& blend : p.rig.blends)
+        p.blendValues[blend.name] = blend.defaultValue.empty() ? blend.reference : blend.defaultValue;
+    p.matches = Matches::fromCaptures (set);
+    p.fileRates.assign (p.modelFiles.size(), std::numeric_limits<double>::quiet_NaN());
+    p.publishAlignment();
+    p.rigLoaded = true;
+    if (p.prepared)
+        p.rebuildToneSections();
+    p.update();
 }
 
 void CapturedBlock::select (int packIndex)
@@ -127,7 +188,7 @@ void CapturedBlock::select (int packIndex)
         pack.reset();
         ++generation;
         fitQueue.clear();
-        clearRig();
+        player.clear();
         return;
     }
 
@@ -136,14 +197,15 @@ void CapturedBlock::select (int packIndex)
     selectedName = chosen.title.isNotEmpty() ? chosen.title : chosen.name;
     auto shared = std::make_shared<const Pack> (chosen);
 
-    clearRig();
     const auto& chain = shared->rigFile.chain;
     const auto nam = std::find_if (chain.begin(), chain.end(), [] (const auto& r) { return r.kind == RigKind::Nam; });
+    player.clear();
     if (nam != chain.end() && ! nam->captures.captures.empty())
-    {
-        rig = *nam;
-        matches = Matches::fromCaptures (rig->captures);
-    }
+        loadRig (*nam, packReader (shared));
+    player.pickCenter = 0.5;
+    player.pickSmoothing = 1.0;
+    if (player.rigLoaded)
+        player.update();
 
     pack = std::move (shared);
     ++generation;
@@ -155,11 +217,11 @@ void CapturedBlock::rebuildChain()
     fitQueue.clear();
     cleanMatches.clear();
     rigMatches.clear();
-    if (! chainBuilt || pack == nullptr || ! rig)
+    if (! chainBuilt || pack == nullptr || ! player.rigLoaded)
         return;
 
-    const auto& captures = rig->captures.captures;
-    rigMatches = Matches::fromCaptures (rig->captures).cleanMatches;
+    const auto& captures = player.rig.captures.captures;
+    rigMatches = Matches::fromCaptures (player.rig.captures).cleanMatches;
     const auto unstated = [this] (const vardo::rigplayer::Capture& c)
     { return ! c.file.empty() && rigMatches.count (c.file) == 0; };
     if (std::none_of (captures.begin(), captures.end(), unstated))
@@ -183,22 +245,78 @@ void CapturedBlock::rebuildChain()
             continue;
         FitAsk ask;
         ask.pack = pack;
-        ask.captures = rig->captures;
+        ask.captures = player.rig.captures;
         ask.captures.captures = { capture };
-        ask.inputDb = rig->inputDb;
-        ask.matches = matches;
+        ask.inputDb = player.rig.inputDb;
+        ask.matches = player.matches;
         fitQueue.push_back (std::move (ask));
     }
 }
 
 void CapturedBlock::applyDelays (const MatchMap& measured)
 {
-    Matches m = matches;
+    Matches m = player.matches;
     m.cleanMatches = rigMatches;
     for (const auto& [file, match] : measured)
         m.cleanMatches.emplace (file, match); // stated matches win
-    matches = std::move (m);
+    player.matches = std::move (m);
+    player.publishAlignment();
 }
+
+void CapturedBlock::pump (juce::ThreadPool* pool)
+{
+    if (pool == nullptr)
+        return;
+    auto next = player.nextLoadJob();
+    if (! next)
+        return;
+    auto job = std::make_shared<vardo::rigplayer::RigPlayer::LoadJob> (std::move (*next));
+    std::weak_ptr<int> token = alive;
+    CapturedBlock* self = this;
+    pool->addJob ([self, token, job]
+                  {
+                      // The pool thread touches only the job; the player takes the result
+                      // on the message thread, while the block still exists.
+                      auto loaded = std::make_shared<vardo::rigplayer::RigPlayer::Loaded> (
+                          vardo::rigplayer::RigPlayer::prepareLoad (std::move (*job)));
+                      juce::MessageManager::callAsync ([self, token, loaded]
+                                                       {
+                                                           if (token.lock() == nullptr)
+                                                               return;
+                                                           self->player.installLoaded (std::move (*loaded));
+                                                           if (self->onLoadsDone)
+                                                               self->onLoadsDone();
+                                                       });
+                  });
+}
+
+juce::Array<CapturedBlock::SelectorChoice> CapturedBlock::selectorChoices() const
+{
+    juce::Array<SelectorChoice> choices;
+    if (! player.rigLoaded)
+        return choices;
+    for (const auto& control : player.rig.captures.controls)
+    {
+        if (control.role == vardo::rigplayer::ControlRole::Gain || control.values.size() < 2)
+            continue;
+        SelectorChoice choice;
+        choice.name = juce::String::fromUTF8 (control.name.c_str());
+        const auto start = vardo::rigplayer::offLabelOf (control);
+        bool found = false;
+        for (std::size_t i = 0; i < control.values.size(); ++i)
+        {
+            choice.values.add (juce::String::fromUTF8 (control.values[i].c_str()));
+            if (! found && control.values[i] == start)
+            {
+                choice.current = static_cast<int> (i);
+                found = true;
+            }
+        }
+        choices.add (choice);
+    }
+    return choices;
+}
+
 
 void CapturedBlock::acceptFits (int generationOfAsk, MatchMap results)
 {

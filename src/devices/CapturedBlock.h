@@ -3,6 +3,7 @@
 #include "CleanMatch.h"
 #include "DeviceLibrary.h"
 #include "RigMatches.h"
+#include "RigPlayer.h"
 #include "RigRecords.h"
 
 #include <juce_events/juce_events.h>
@@ -53,6 +54,17 @@ public:
 
     // Message thread: starts the next queued measurement on `pool` when none runs.
     void serveFit (juce::ThreadPool* pool);
+    // Message thread: starts the model load the player asks for next, if any.
+    void pump (juce::ThreadPool* pool);
+
+    // A selectable control of the loaded rig, with its value texts.
+    struct SelectorChoice
+    {
+        juce::String name;
+        juce::StringArray values;
+        int current = 0;
+    };
+    juce::Array<SelectorChoice> selectorChoices() const;
 
     // Any thread: measures the captures of an ask; captures without a fit are absent.
     static MatchMap fitOne (const FitAsk& ask);
@@ -60,11 +72,15 @@ public:
     static juce::String selParamId (const char* prefix, int index);
 
     // The loaded capture rig (a rig of kind Nam with at least one capture), if any.
-    const vardo::rigplayer::Rig* loadedRig() const noexcept { return rig ? &*rig : nullptr; }
-    const vardo::rigplayer::RigMatches& currentMatches() const noexcept { return matches; }
+    const vardo::rigplayer::Rig* loadedRig() const noexcept { return player.rigLoaded ? &player.rig : nullptr; }
+    const vardo::rigplayer::RigMatches& currentMatches() const noexcept { return player.matches; }
 
     // Called after each measurement hand-back that was applied (tests and the panel).
     std::function<void()> onFitsDone;
+    // Called after each model load handed back to the player.
+    std::function<void()> onLoadsDone;
+
+    vardo::rigplayer::RigPlayer player;
 
     juce::Array<Pack> packs;
     std::shared_ptr<const Pack> pack;
@@ -81,11 +97,9 @@ public:
     juce::String selectedName;
 
 private:
-    void clearRig();
+    void loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader);
     static void postFitResult (CapturedBlock* self, std::weak_ptr<int> token, int gen, MatchMap results);
 
-    std::optional<vardo::rigplayer::Rig> rig;
-    vardo::rigplayer::RigMatches matches;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };
 } // namespace tonewell::core

@@ -225,3 +225,70 @@ TEST_F (CapturedBlockTest, DestroyedBlockIgnoresLateResults)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (called);
 }
+
+// Selecting a pack loads its rig into the player; the model loads the player asks for
+// run on the pool one at a time and come back to it by message.
+TEST_F (CapturedBlockTest, SelectedRigPlaysThroughThePlayer)
+{
+    const auto folder = writeFolderPack (root, "Amp",
+                                         { { "models/lo.nam", delayNam (0, 0.25f), "1" },
+                                           { "models/hi.nam", delayNam (0, 0.5f), "2" } },
+                                         "amp");
+    juce::ThreadPool pool (1);
+    CapturedBlock block;
+    int loads = 0;
+    block.onLoadsDone = [&] { ++loads; };
+    block.player.prepare (48000.0, 64, 1);
+    block.packs.add (packOf (folder));
+    block.select (0);
+    ASSERT_TRUE (block.player.rigLoaded);
+    EXPECT_EQ (block.player.controlValues.at ("gain"), "1");
+    EXPECT_TRUE (block.selectorChoices().isEmpty()) << "gain controls are not selectors";
+
+    const auto play = [&] (std::vector<float> signal)
+    {
+        for (std::size_t done = 0; done < signal.size(); done += 64)
+        {
+            float* channels[] = { signal.data() + done };
+            block.player.process (channels, 1, 64);
+            block.pump (&pool);
+            block.pump (&pool); // a second call starts nothing while a load is out
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        return signal;
+    };
+    const auto input = std::vector<float> (64 * 20, 0.1f);
+    const auto settleOn = [&] (float gain)
+    {
+        for (int round = 0; round < 100; ++round)
+        {
+            const auto out = play (input);
+            if (std::abs (out.back() - gain * 0.1f) < 1e-6f && std::abs (out.front() - gain * 0.1f) < 1e-6f)
+                return true;
+        }
+        return false;
+    };
+
+    EXPECT_TRUE (settleOn (0.25f));
+    EXPECT_GE (loads, 1);
+    ASSERT_TRUE (block.player.setControlLabel ("gain", "2"));
+    EXPECT_TRUE (settleOn (0.5f));
+    pool.removeAllJobs (true, 10000);
+}
+
+TEST_F (CapturedBlockTest, SelectorChoicesStartAtTheOffValue)
+{
+    const auto folder = writeFolderPack (root, "Boosted", { { "models/a.nam", delayNam (0, 1.0f), "1" } }, "b");
+    auto pack = packOf (folder);
+    auto& controls = pack.rigFile.chain[0].captures.controls;
+    controls.push_back ({ "boost", vardo::rigplayer::ControlRole::Boost, { "On", " OFF " }, {}, 0 });
+    controls.push_back ({ "single", vardo::rigplayer::ControlRole::Channel, { "only" }, {}, 0 });
+    CapturedBlock block;
+    block.packs.add (pack);
+    block.select (0);
+    const auto choices = block.selectorChoices();
+    ASSERT_EQ (choices.size(), 1);
+    EXPECT_EQ (choices[0].name, "boost");
+    EXPECT_EQ (choices[0].values.joinIntoString ("|"), "On| OFF ");
+    EXPECT_EQ (choices[0].current, 1);
+}
