@@ -269,7 +269,7 @@ std::vector<Rig::SelectorSetting> Rig::settingsOf (int channel) const
         }
         else
         {
-            target = offLabelOf (control);
+            target = channels::offLabelOf (control);
         }
         setting.selected = juce::jmax (0, setting.labels.indexOf (target));
         settings.push_back (setting);
