@@ -3,6 +3,7 @@
 #include "cabinet/ComplexFft.h"
 #include "cabinet/ModelMath.h"
 #include "cabinet/NoiseTail.h"
+#include "cabinet/SpectrumCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,13 +195,27 @@ void preparePaths (BinContext& c)
     }
 }
 
+// A box's tail depends only on its decay, the box's seed, the salt and the length.
+std::vector<std::complex<double>> sharedNoiseTail (double decayMs, const Cab& cab, size_t n, uint32_t salt)
+{
+    const auto key = SpectrumCache::keyOf ("tail", { decayMs, cab.sampleRate, static_cast<double> (boxNoiseSeed (cab)),
+                                                     static_cast<double> (salt), static_cast<double> (n) });
+    return SpectrumCache::fetch (key, n, [&] { return noiseTail (decayMs, cab, n, salt); });
+}
+
+std::vector<std::complex<double>> sharedCoilSpectrum (const Cab& cab, size_t n)
+{
+    const auto key = SpectrumCache::keyOf ("coil", { cab.coilCornerHz, cab.sampleRate, static_cast<double> (n) });
+    return SpectrumCache::fetch (key, n, [&] { return coilSpectrum (cab, n); });
+}
+
 void prepareTails (BinContext& c)
 {
     const Cab& cab = *c.cab;
     if (cab.tailTop.gain > 0.0)
-        c.topTail = noiseTail (cab.tailTop.decayMs, cab, c.n, 0u);
+        c.topTail = sharedNoiseTail (cab.tailTop.decayMs, cab, c.n, 0u);
     if (cab.boxTail.gain > 0.0)
-        c.boxTail = noiseTail (cab.boxTail.decayMs, cab, c.n, boxTailSalt);
+        c.boxTail = sharedNoiseTail (cab.boxTail.decayMs, cab, c.n, boxTailSalt);
     if (cab.openBack && cab.halfBack)
         c.boxTailGain = cab.boxTail.openGain * (1.0 - cab.halfBackClosedFraction) + cab.boxTail.gain * cab.halfBackClosedFraction;
     else if (cab.openBack)
@@ -303,7 +318,7 @@ BinContext prepareContext (const Cab& cab, size_t n)
     c.textMic = textMicPoseOf (cab);
     prepareDrivers (c);
     c.tRef = referenceDelay (c);
-    c.coil = coilSpectrum (cab, n);
+    c.coil = sharedCoilSpectrum (cab, n);
     prepareSums (c);
     prepareBiquads (c);
 

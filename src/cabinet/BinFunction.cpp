@@ -150,26 +150,29 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
     return u;
 }
 
-// Sum over modes of shape * response, with four running sums in a fixed order.
-Complex modeSum (const double* shape, const double* re, const double* im, size_t count)
+// Sum over modes of shape * response, with four running sums in a fixed order. The
+// responses are stored as (real, imaginary) pairs so that each running sum's two parts
+// move together.
+Complex modeSum (const double* shape, const double* response, size_t count)
 {
     double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0, i0 = 0.0, i1 = 0.0, i2 = 0.0, i3 = 0.0;
     size_t m = 0;
     for (; m + 4 <= count; m += 4)
     {
-        r0 += shape[m] * re[m];
-        i0 += shape[m] * im[m];
-        r1 += shape[m + 1] * re[m + 1];
-        i1 += shape[m + 1] * im[m + 1];
-        r2 += shape[m + 2] * re[m + 2];
-        i2 += shape[m + 2] * im[m + 2];
-        r3 += shape[m + 3] * re[m + 3];
-        i3 += shape[m + 3] * im[m + 3];
+        const double* z = response + 2 * m;
+        r0 += shape[m] * z[0];
+        i0 += shape[m] * z[1];
+        r1 += shape[m + 1] * z[2];
+        i1 += shape[m + 1] * z[3];
+        r2 += shape[m + 2] * z[4];
+        i2 += shape[m + 2] * z[5];
+        r3 += shape[m + 3] * z[6];
+        i3 += shape[m + 3] * z[7];
     }
     for (; m < count; ++m)
     {
-        r0 += shape[m] * re[m];
-        i0 += shape[m] * im[m];
+        r0 += shape[m] * response[2 * m];
+        i0 += shape[m] * response[2 * m + 1];
     }
     return { (r0 + r1) + (r2 + r3), (i0 + i1) + (i2 + i3) };
 }
@@ -182,28 +185,39 @@ struct DriverTerms
 };
 
 DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i, const Bin& b, const Complex& eV,
-                         const Complex& bG, std::vector<double>& modeResponse)
+                         const Complex& bG, std::vector<double>& modeResponse, std::vector<double>& coupling)
 {
     const Cab& cab = *c.cab;
     const auto& d = c.drivers[i];
     const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : std::vector<Mode>();
     const size_t modeCount = modes.size();
     modeResponse.resize (2 * modeCount);
-    double* modeRe = modeResponse.data();
-    double* modeIm = modeRe + modeCount;
+    double* response = modeResponse.data();
     for (size_t m = 0; m < modeCount; ++m)
     {
         const auto mm = resonance (b.f, modes[m].freqHz, modes[m].q, modes[m].residue);
-        modeRe[m] = mm.real();
-        modeIm[m] = mm.imag();
+        response[2 * m] = mm.real();
+        response[2 * m + 1] = mm.imag();
     }
 
+    // The points of one ring share radius and weight, so their coupling is worked out
+    // once per ring (the sums still run point by point).
+    const size_t pointCount = d.points.size();
+    coupling.resize (pointCount);
     double total = 0.0, sum = 0.0;
-    for (const auto& p : d.points)
+    double coupled = 0.0, share = 0.0;
+    for (size_t p = 0; p < pointCount; ++p)
     {
-        const double x = p.rho * b.f / cab.coneDecoupleHz;
-        total += p.weight / (1.0 + x * x);
-        sum += p.weight;
+        const auto& pt = d.points[p];
+        if (p == 0 || pt.rho != d.points[p - 1].rho || pt.weight != d.points[p - 1].weight)
+        {
+            const double x = pt.rho * b.f / cab.coneDecoupleHz;
+            share = pt.weight / (1.0 + x * x);
+            coupled = 1.0 / (1.0 + x * x);
+        }
+        coupling[p] = coupled;
+        total += share;
+        sum += pt.weight;
     }
     const double mf = cab.coneFixedMassFraction;
     const Complex cd = mf > 0.0 ? eV / ((1.0 - mf) * total / sum + mf) : eV * sum / total;
@@ -218,19 +232,18 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     for (size_t p = 0; p < d.points.size(); ++p)
     {
         const auto& pt = d.points[p];
-        const double x = pt.rho * b.f / cab.coneDecoupleHz;
-        const double coupled = 1.0 / (1.0 + x * x);
+        const double coupled = coupling[p];
         Complex v = coupled;
         if (cab.coneDecoupleFloor > 0.0)
             v += (1.0 - coupled) * cab.coneDecoupleFloor * floorLowpass * jitterPhase[p];
-        v += modeSum (d.shapes.data() + p * modeCount, modeRe, modeIm, modeCount);
-        v *= cd;
+        v += modeSum (d.shapes.data() + p * modeCount, response, modeCount);
+        v = product (v, cd);
         Complex heardSum = 0.0;
         for (size_t i = p * images; i < (p + 1) * images; ++i)
-            heardSum += d.pointPaths[i].scale * heardAt (cab, d.pointPaths[i].arrival, b.mic) * arrivalPhase[i];
-        terms.cone += v * pt.weight * heardSum;
+            heardSum += product (d.pointPaths[i].scale * heardAt (cab, d.pointPaths[i].arrival, b.mic), arrivalPhase[i]);
+        terms.cone += product (v * pt.weight, heardSum);
         if (room)
-            terms.front += v * pt.weight * depthPhase[p];
+            terms.front += product (v * pt.weight, depthPhase[p]);
     }
     if (cab.capTop.gain > 0.0)
         terms.cone += bG * arrive (cab, d.capPaths, 0, d.capPaths.size(), b);
@@ -339,10 +352,10 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_
     Complex total = 0.0;
     Complex sumFront = 0.0;
     double lastKa = 0.0;
-    std::vector<double> modeResponse;
+    std::vector<double> modeResponse, coupling;
     for (size_t i = 0; i < c.drivers.size(); ++i)
     {
-        const auto terms = driverTerms (c, phases, i, b, eV, bG, modeResponse);
+        const auto terms = driverTerms (c, phases, i, b, eV, bG, modeResponse, coupling);
         const double gain = i < cab.driverGains.size() ? cab.driverGains[i] : 1.0;
         const Complex drive = gain * w * u * eK * b.coil;
         total += terms.cone * drive;

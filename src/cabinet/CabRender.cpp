@@ -1,6 +1,7 @@
 #include "cabinet/CabRender.h"
 
 #include "cabinet/BinContext.h"
+#include "cabinet/BinQueue.h"
 #include "cabinet/ComplexFft.h"
 #include "cabinet/ConePhases.h"
 
@@ -17,6 +18,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr size_t liveLength = 8192;
 constexpr size_t longestTransform = size_t (1) << 20;
+constexpr size_t binsPerChunk = 64; // two blocks of the cone phasors
 
 void layOverSection (Keys& keys, const Table& table, const std::string& name)
 {
@@ -163,15 +165,21 @@ std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
             n *= 2;
 
     auto context = prepareContext (cab, n);
-    forEachRange (n / 2 + 1, [&context] (size_t from, size_t to)
+    // Bins differ in cost and a busy core can hold one thread back, so equal ranges
+    // leave threads idle: each thread takes small chunks until none are left. A bin's
+    // value does not depend on which thread evaluates it.
+    BinQueue queue (1, n / 2 + 1, binsPerChunk);
+    queue.runOn (parts, [&context] (BinQueue& bins)
     {
         ConePhases phases (context);
-        for (size_t k = from; k < to; ++k)
-        {
-            phases.moveTo (k);
-            evaluateBin (context, phases, k);
-        }
-    }, 1, parts);
+        size_t from = 0, to = 0;
+        while (bins.take (from, to))
+            for (size_t k = from; k < to; ++k)
+            {
+                phases.moveTo (k);
+                evaluateBin (context, phases, k);
+            }
+    });
 
     auto& x = context.spectrum;
     for (size_t k = 1; k < n / 2; ++k)

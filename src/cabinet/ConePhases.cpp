@@ -27,7 +27,7 @@ void fill (std::vector<std::complex<double>>& out, size_t count, double omega, D
 void rotate (std::vector<std::complex<double>>& phases, const std::vector<std::complex<double>>& steps)
 {
     for (size_t i = 0; i < phases.size(); ++i)
-        phases[i] *= steps[i];
+        phases[i] = math::product (phases[i], steps[i]);
 }
 } // namespace
 

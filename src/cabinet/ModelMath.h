@@ -16,6 +16,14 @@ constexpr double rhoC = 411.6;
 constexpr double rhoC2 = 141178.8;
 constexpr double butterworthQ = 0.707;
 
+// a * b for finite values, without the library's recovery of infinite parts: the bins
+// multiply hundreds of phasors each, and the check around every product costs more than
+// the product itself.
+inline Complex product (const Complex& a, const Complex& b)
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
 inline Complex highPass2 (double f, double fc, double q)
 {
     if (fc <= 0.0)
