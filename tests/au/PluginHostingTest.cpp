@@ -102,14 +102,9 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedN
         comp->setValueNotifyingHost (0.0f);
 
     plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
-    {
-        // The plug-in reports its new latency to the host from its own message thread; JUCE's
-        // VST3 host asserts on that (harmless here: the report still arrives). Let the
-        // host take the report before the latency is read.
-        const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
-        plugin.prepareToPlay (48000.0, 512);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    }
+    // Let the host take the latency report before the latency is read.
+    plugin.prepareToPlay (48000.0, 512);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
     juce::MidiBuffer midi;
     std::vector<float> output;
@@ -157,6 +152,10 @@ TEST_P (PluginHosting, Vst3BuildLoadsAndPassesAudio)
     juce::VST3PluginFormat format;
     // The binary sits two folders below the bundle.
     const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
+    // For the plug-in's whole life: it tells the host about new latency and about state it
+    // changed by itself (an amp's cabinet landing from its background build) from its own
+    // message thread, and JUCE's VST3 host asserts on that although the report arrives.
+    const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
     auto plugin = instantiate (format, bundle.getFullPathName());
     ASSERT_NE (plugin, nullptr) << "could not load " << bundle.getFullPathName();
     expectPassThrough (*plugin, build.name, 1);
