@@ -196,14 +196,14 @@ void preparePaths (BinContext& c)
 }
 
 // A box's tail depends only on its decay, the box's seed, the salt and the length.
-std::vector<std::complex<double>> sharedNoiseTail (double decayMs, const Cab& cab, size_t n, uint32_t salt)
+std::shared_ptr<const std::vector<std::complex<double>>> sharedNoiseTail (double decayMs, const Cab& cab, size_t n, uint32_t salt)
 {
     const auto key = SpectrumCache::keyOf ("tail", { decayMs, cab.sampleRate, static_cast<double> (boxNoiseSeed (cab)),
                                                      static_cast<double> (salt), static_cast<double> (n) });
     return SpectrumCache::fetch (key, n, [&] { return noiseTail (decayMs, cab, n, salt); });
 }
 
-std::vector<std::complex<double>> sharedCoilSpectrum (const Cab& cab, size_t n)
+std::shared_ptr<const std::vector<std::complex<double>>> sharedCoilSpectrum (const Cab& cab, size_t n)
 {
     const auto key = SpectrumCache::keyOf ("coil", { cab.coilCornerHz, cab.sampleRate, static_cast<double> (n) });
     return SpectrumCache::fetch (key, n, [&] { return coilSpectrum (cab, n); });

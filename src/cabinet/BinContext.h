@@ -7,6 +7,7 @@
 
 #include <array>
 #include <complex>
+#include <memory>
 #include <vector>
 
 // The physical cabinet model: for one frequency bin, the complex pressure one capsule
@@ -55,7 +56,7 @@ struct BinContext
     MicPose mic;
     MicPose textMic;
     double tRef = 0.0;
-    std::vector<std::complex<double>> coil;
+    std::shared_ptr<const std::vector<std::complex<double>>> coil; // shared with other renders
     std::vector<Biquad> body, presence, horn;
     double floorY = 0.0;
     int imageCount = 1;
@@ -72,7 +73,7 @@ struct BinContext
     std::vector<Path> edgePaths;
     std::vector<Path> portPaths;
     std::vector<Path> hornPaths;
-    std::vector<std::complex<double>> topTail, boxTail;
+    std::shared_ptr<const std::vector<std::complex<double>>> topTail, boxTail; // shared; null when that tail is off
     double boxTailGain = 0.0;
     RoomData room;
     std::vector<std::complex<double>> spectrum;

@@ -331,7 +331,7 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_
     b.kw = b.omega / speedOfSound;
     b.s = Complex (0.0, b.omega);
     b.mic = micBinAt (cab, b.f);
-    b.coil = c.coil[k];
+    b.coil = (*c.coil)[k];
 
     Complex w, q;
     driveResponse (cab, b, w, q);
@@ -416,9 +416,9 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_
     // Decaying noise tails that follow the level reached so far.
     const double level = std::abs (total);
     if (cab.tailTop.gain > 0.0)
-        total += cab.tailTop.gain * level * c.topTail[k] * highPass2 (b.f, cab.tailTop.fromHz, butterworthQ);
+        total += cab.tailTop.gain * level * (*c.topTail)[k] * highPass2 (b.f, cab.tailTop.fromHz, butterworthQ);
     if (cab.boxTail.gain > 0.0)
-        total += level * c.boxTail[k] * c.boxTailGain
+        total += level * (*c.boxTail)[k] * c.boxTailGain
                * std::abs (highPass2 (b.f, cab.boxTail.lowHz, butterworthQ) * lowPass2 (b.f, cab.boxTail.highHz, butterworthQ));
 
     if (c.room.on)

@@ -13,7 +13,7 @@ namespace
 struct Entry
 {
     std::string key;
-    std::shared_ptr<const SpectrumCache::Spectrum> spectrum;
+    SpectrumCache::Shared spectrum;
 };
 
 std::mutex& cacheLock()
@@ -28,7 +28,7 @@ std::deque<Entry>& entries()
     return kept;
 }
 
-std::shared_ptr<const SpectrumCache::Spectrum> find (const std::string& key)
+SpectrumCache::Shared find (const std::string& key)
 {
     std::lock_guard<std::mutex> hold (cacheLock());
     for (const auto& entry : entries())
@@ -37,7 +37,7 @@ std::shared_ptr<const SpectrumCache::Spectrum> find (const std::string& key)
     return nullptr;
 }
 
-void keep (const std::string& key, std::shared_ptr<const SpectrumCache::Spectrum> spectrum)
+void keep (const std::string& key, SpectrumCache::Shared spectrum)
 {
     std::lock_guard<std::mutex> hold (cacheLock());
     auto& kept = entries();
@@ -50,15 +50,15 @@ void keep (const std::string& key, std::shared_ptr<const SpectrumCache::Spectrum
 }
 } // namespace
 
-SpectrumCache::Spectrum SpectrumCache::fetch (const std::string& key, size_t length, const std::function<Spectrum()>& make)
+SpectrumCache::Shared SpectrumCache::fetch (const std::string& key, size_t length, const std::function<Spectrum()>& make)
 {
     if (length > largest)
-        return make();
+        return std::make_shared<const Spectrum> (make());
     if (auto found = find (key))
-        return *found;
+        return found;
     auto made = std::make_shared<const Spectrum> (make());
     keep (key, made);
-    return *made;
+    return made;
 }
 
 std::string SpectrumCache::keyOf (const char* kind, std::initializer_list<double> numbers)

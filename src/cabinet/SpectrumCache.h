@@ -3,6 +3,7 @@
 #include <complex>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@ class SpectrumCache
 {
 public:
     using Spectrum = std::vector<std::complex<double>>;
+    using Shared = std::shared_ptr<const Spectrum>;
 
     // The spectrum kept under key, or make() kept under it when there is none. Spectra
     // longer than largest values are made every time rather than kept.
-    static Spectrum fetch (const std::string& key, size_t length, const std::function<Spectrum()>& make);
+    static Shared fetch (const std::string& key, size_t length, const std::function<Spectrum()>& make);
 
     // The key text of a list of numbers, exact to the bit.
     static std::string keyOf (const char* kind, std::initializer_list<double> numbers);

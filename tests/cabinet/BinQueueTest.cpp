@@ -66,8 +66,8 @@ TEST (CabSpectrumCache, KeepsOneSpectrumPerKeyAndRemakesLongOnes)
     const auto make = [&] { ++made; return SpectrumCache::Spectrum (4, { 1.0, 2.0 }); };
     const auto key = SpectrumCache::keyOf ("test", { 0.1, 3.0 });
     EXPECT_NE (key, SpectrumCache::keyOf ("test", { 0.1, 3.0000000000000004 }));
-    EXPECT_EQ (SpectrumCache::fetch (key, 4, make), SpectrumCache::Spectrum (4, { 1.0, 2.0 }));
-    EXPECT_EQ (SpectrumCache::fetch (key, 4, make), SpectrumCache::Spectrum (4, { 1.0, 2.0 }));
+    EXPECT_EQ (*SpectrumCache::fetch (key, 4, make), SpectrumCache::Spectrum (4, { 1.0, 2.0 }));
+    EXPECT_EQ (*SpectrumCache::fetch (key, 4, make), SpectrumCache::Spectrum (4, { 1.0, 2.0 }));
     EXPECT_EQ (made, 1);
     const auto longKey = SpectrumCache::keyOf ("test-long", { 1.0 });
     SpectrumCache::fetch (longKey, SpectrumCache::largest + 1, make);
