@@ -66,6 +66,11 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
     if (product.makeEngine != nullptr)
         engine = product.makeEngine (*this);
 
+    // A product with a default drawn cabinet starts with it; the others find a user IR the
+    // fresh state names in the IR folder.
+    if (! applyDefaultCabinet (parameters.state))
+        relinkUserIrs (parameters.state);
+
     finishStateSetup();
     startTimerHz (30);
 }

@@ -245,14 +245,46 @@ public:
     // before in this process, else when its build comes back. False when the product has
     // none, the tree is no "state" tree or the text does not read; the tree is then left as it was.
     bool loadCabFromState (juce::ValueTree& tree);
-    // What the convolver was last given by a request: "live:" and the generation for a
-    // preview; empty before any. Any thread.
+    // What the convolver was last given: "user:" and the content key or "factory:" and the
+    // choice for what the state selects, "live:" and the generation for a preview; empty
+    // before any. Any thread.
     juce::String getCurrentIrName() const;
     int getCurrentIrSerial() const noexcept { return currentIrSerial; }
     std::shared_ptr<const CabParts> getCurrentIrParts() const noexcept { return currentIrParts; }
     juce::String getAdoptedIrKey() const;
     std::shared_ptr<const CabParts> getAdoptedIrParts() const noexcept { return adoptedIrParts; }
     int getCabInstalledGeneration() const noexcept { return cabInstalledGeneration; }
+
+    // User impulse responses and the cabinet the state selects (AmpProcessorUserIrs.cpp);
+    // message thread.
+    struct CabIrSelection
+    {
+        int factoryIndex = 0;
+        const juce::MemoryBlock* userIr = nullptr; // registry bytes of "cab_ir_user", or null
+        juce::String userKey;
+        juce::String name;
+        juce::String from;
+    };
+    CabIrSelection currentCabIr() const;
+    // Names a user IR file in a state node: "cab_ir_name", "cab_ir_from" (the file's path
+    // relative to the folder) and "cab_ir_user".
+    static void pointStateAtUserIr (juce::ValueTree state, const juce::File& file, const juce::File& folder,
+                                    const juce::String& key);
+    // Repairs the "state" nodes of a tree whose user IR the registry lacks from the user IR
+    // folder: the file with the same content, else (bass chains) the first usable file.
+    void relinkUserIrs (juce::ValueTree tree);
+    // Makes an IR file the live state's cabinet. False, with the reason in
+    // getIrImportProblem(), when the file cannot be used; nothing changes then.
+    bool importUserIr (const juce::String& path);
+    juce::String getIrImportProblem() const;
+    // Gives a product with a default drawn cabinet that cabinet in a state tree; false (and
+    // the tree untouched) when the product has none or its text does not read.
+    bool applyDefaultCabinet (juce::ValueTree& state);
+
+    // The record of the response installed last.
+    void setCurrentIrName (std::shared_ptr<const juce::MemoryBlock> bytes, const juce::String& identity,
+                           std::shared_ptr<const CabParts> parts);
+    std::shared_ptr<const juce::MemoryBlock> getCurrentIrBytes() const { return currentIrBytes; }
 
     // The update checker's settings file, shared by every processor of the product.
     juce::PropertiesFile* updateSettingsFile();
@@ -371,7 +403,7 @@ private:
     void syncCabinetFilters();
     void syncCabinetChoice();
     dsp::IrShaping cabShapingFromParameters() const;
-    void installFactoryCabinet (int index);
+    void installFactoryCabinet (int index, const juce::String& id);
     void commitPendingCabIr();
     void runBassOutputCut (float* const* channels, int count, int n) noexcept;
     void runLimiterSlot (Piece& piece) noexcept;
@@ -548,6 +580,7 @@ private:
     };
     UserIrStore userIrs;
     bool cabChoiceRestored = true;
+    juce::String irImportProblem;
 
     // Compressor stage: one instance per channel of a stereo guitar piece.
     struct CompParameters

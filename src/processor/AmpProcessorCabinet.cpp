@@ -3,6 +3,7 @@
 // one chosen by `cab_ir`).
 #include "processor/AmpProcessor.h"
 
+#include "cabinet/Cabinets.h"
 #include "constants/FactoryIrTable.h"
 
 #include <cmath>
@@ -71,45 +72,59 @@ void AmpProcessor::syncCabinetChoice()
     auto state = parameters.state;
 
     // A new factory choice by the user drops the user response the state named.
-    if (! cabChoiceRestored && index != lastCabChoice && state.hasProperty (cabIrUserKey))
+    if (! cabChoiceRestored && index != lastCabChoice)
     {
-        state.removeProperty (cabIrUserKey, nullptr);
-        state.removeProperty (cabIrNameKey, nullptr);
-        state.removeProperty (cabIrFromKey, nullptr);
+        if (state.hasProperty (cabIrUserKey))
+        {
+            state.removeProperty (cabIrUserKey, nullptr);
+            state.removeProperty (cabIrNameKey, nullptr);
+            state.removeProperty (cabIrFromKey, nullptr);
+        }
+        relinkUserIrs (state);
     }
     cabChoiceRestored = false;
     lastCabChoice = index;
 
-    const int factoryIndex = juce::jlimit (0, factoryIrCount - 1, index);
-    const juce::String key = state.getProperty (cabIrUserKey).toString();
-    const juce::MemoryBlock* userBytes = key.isNotEmpty() ? irRegistryLookup (key) : nullptr;
-
-    currentUserIr.exchange (userBytes);
+    const auto selection = currentCabIr();
+    currentUserIr.exchange (selection.userIr);
     const bool reinstall = irReinstallRequested.exchange (false);
-    const juce::String id = userBytes != nullptr ? "user:" + key : "factory:" + juce::String (factoryIndex);
+    const juce::String id = selection.userIr != nullptr ? "user:" + selection.userKey
+                                                        : "factory:" + juce::String (selection.factoryIndex);
     if (! reinstall && id == appliedIrId)
         return;
     appliedIrId = id;
 
-    if (userBytes != nullptr)
+    if (const auto* bytes = selection.userIr)
     {
-        installIrBytes (userBytes->getData(), userBytes->getSize());
+        installIrBytes (bytes->getData(), bytes->getSize());
+        // A drawn cabinet keeps the two microphones' parts it was built with.
+        auto parts = selection.userKey == getAdoptedIrKey() ? adoptedIrParts : nullptr;
+        setCurrentIrName (std::make_shared<const juce::MemoryBlock> (*bytes), id, std::move (parts));
         return;
     }
-    installFactoryCabinet (factoryIndex);
+    installFactoryCabinet (selection.factoryIndex, id);
 }
 
 // Factory responses are install data; without the file a bass cabinet falls silent and a
 // guitar cabinet keeps what it plays.
-void AmpProcessor::installFactoryCabinet (int index)
+void AmpProcessor::installFactoryCabinet (int index, const juce::String& id)
 {
-    juce::ignoreUnused (index);
+    const auto& entry = device::Cabinets::forSet (productName (product), product.bass(), index);
+    if (entry.data != nullptr && entry.size > 0)
+    {
+        installIrBytes (entry.data, static_cast<size_t> (entry.size));
+        setCurrentIrName (std::make_shared<const juce::MemoryBlock> (entry.data, static_cast<size_t> (entry.size)), id, nullptr);
+        return;
+    }
     if (! product.bass())
         return;
     std::vector<float> previous;
-    const std::lock_guard<std::mutex> lock (cabIr.mutex);
-    previous.swap (cabIr.source.samples);
-    cabIr.setSource ({ 0.0f }, 48000.0);
-    rebuildCabIr();
+    {
+        const std::lock_guard<std::mutex> lock (cabIr.mutex);
+        previous.swap (cabIr.source.samples);
+        cabIr.setSource ({ 0.0f }, 48000.0);
+        rebuildCabIr();
+    }
+    setCurrentIrName (nullptr, id, nullptr);
 }
 } // namespace tonewell

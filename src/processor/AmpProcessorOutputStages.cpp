@@ -177,6 +177,9 @@ void AmpProcessor::installIrBytes (const void* data, size_t size)
     float* destination[] = { samples.data() };
     if (! reader->read (destination, 1, 0, length))
         return;
+    // A float file can hold values that are not numbers; they would silence the cabinet.
+    if (! std::all_of (samples.begin(), samples.end(), [] (float s) { return std::isfinite (s); }))
+        return;
 
     std::vector<float> previous;
     {

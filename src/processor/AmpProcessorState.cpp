@@ -258,8 +258,10 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     stripProductTags (tree);
     migrateInputZero (tree);
     migrateCabState (tree);
-    // The cabinet code re-requests drawn cabinets missing from the IR store (products
-    // with a default drawn cabinet) or relinks user IRs from disk (the others) here.
+    // Products with a default drawn cabinet render missing drawn cabinets again; the
+    // others find user IRs missing from the store in the IR folder.
+    if (product.defaultCabText == nullptr)
+        relinkUserIrs (tree);
     loadRestoredTree (tree);
 }
 

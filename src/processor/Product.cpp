@@ -1,6 +1,7 @@
 #include "processor/Product.h"
 
 #include "processor/AmpProcessor.h"
+#include "processor/GatherUserIrs.h"
 #include "processor/ParameterLayout.h"
 
 namespace tonewell
@@ -23,7 +24,7 @@ juce::String rigDrawnCabText()
 const Product rig {
     "Tonewell",
     createRigEditor,
-    nullptr, // user IRs are gathered once the IR store exists
+    gatherUserIrs,
     params::addCompAndDrive,
     nullptr,
     nullptr,

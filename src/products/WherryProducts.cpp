@@ -1,6 +1,7 @@
 #include "products/WherryProducts.h"
 
 #include "processor/ProductEngine.h"
+#include "processor/GatherUserIrs.h"
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
 #include "processor/AmpProcessor.h"
@@ -67,7 +68,7 @@ Product wherryProduct (const ProductSpec& spec)
     return Product {
         spec.name,
         nullptr, // the dashboard editor comes later; hosts show their generic view
-        nullptr,
+        gatherUserIrs,
         addParameters,
         createEngine,
         &spec,

@@ -1,0 +1,3 @@
+if(TONEWELL_WITH_JUCE)
+    tw_add_gtest(ir_store_tests SOURCES IrStoreTest.cpp IrImportTest.cpp LIBS tw_cabinet JUCE)
+endif()
