@@ -219,6 +219,7 @@ public:
     void stripProductTags (juce::ValueTree& tree);
     void migrateInputZero (juce::ValueTree& tree);
     void migrateCabState (juce::ValueTree& tree);
+    void renameCabinetToRedGiant (juce::ValueTree& tree, int oldEntry);
     bool isStateDirty() const noexcept { return stateDirty.load(); }
 
     // The editor's input picker: stores the choice and marks the state dirty on a change.

@@ -2,6 +2,7 @@
 // with its migrations of older states.
 #include "processor/AmpProcessor.h"
 
+#include "cabinet/Cabinets.h"
 #include "constants/ChoiceLists.h"
 #include "constants/FactoryIrTable.h"
 #include "processor/IrContentKey.h"
@@ -30,6 +31,9 @@ const juce::Identifier schemaKey ("schema");
 const juce::Identifier idKey ("id");
 const juce::Identifier valueKey ("value");
 const juce::Identifier cabIrUserKey ("cab_ir_user");
+const juce::Identifier cabIrNameKey ("cab_ir_name");
+const juce::Identifier cabIrFromKey ("cab_ir_from");
+const juce::Identifier cabinetKey ("cabinet");
 const juce::Identifier cabOpeningKey ("cab_opening");
 
 // The stored form of the input choice, index order.
@@ -393,13 +397,50 @@ void AmpProcessor::migrateCabState (juce::ValueTree& tree)
                 if (static_cast<int> (std::nearbyint (value)) == v)
                     param.setProperty (valueKey, static_cast<double> (redGiantEntry), nullptr);
             }
-            // The amp products' renaming of cabinet files to the red giant arrives with
-            // the factory IR bytes of the cabinet code.
+            if (product.makeEngine != nullptr)
+                renameCabinetToRedGiant (tree, v);
         }
         tree.setProperty (cabOpeningKey, redGiantEntry, nullptr);
     }
     for (auto child : tree)
         migrateCabState (child);
+}
+
+// The amp products named their cabinet file in the state; one that named the old opening
+// cabinet now names the red giant, whose factory bytes become its user response.
+void AmpProcessor::renameCabinetToRedGiant (juce::ValueTree& tree, int oldEntry)
+{
+    const juce::String oldFile = factoryIrTable[static_cast<size_t> (oldEntry)].file;
+    const juce::String newFile = factoryIrTable[redGiantEntry].file;
+    const auto oldName = oldFile.upToLastOccurrenceOf (".", false, false);
+    const auto newName = newFile.upToLastOccurrenceOf (".", false, false);
+    if (tree.getProperty (cabIrNameKey).toString() != oldName)
+        return;
+
+    const auto& entry = device::Cabinets::forSet (productName (product), product.bass(), redGiantEntry);
+    const auto key = entry.data != nullptr ? storeUserIr (juce::MemoryBlock (entry.data, static_cast<size_t> (entry.size)))
+                                           : juce::String();
+    if (key.isNotEmpty())
+    {
+        const auto from = tree.getProperty (cabIrFromKey).toString().replace (oldFile, newFile);
+        tree.setProperty (cabIrUserKey, key, nullptr);
+        tree.setProperty (cabIrNameKey, newName, nullptr);
+        tree.setProperty (cabIrFromKey, from, nullptr);
+    }
+    else
+    {
+        tree.removeProperty (cabIrUserKey, nullptr);
+        tree.removeProperty (cabIrNameKey, nullptr);
+        tree.removeProperty (cabIrFromKey, nullptr);
+    }
+    for (auto child : tree)
+    {
+        if (child.getProperty (cabinetKey).toString() == oldName)
+            child.setProperty (cabinetKey, newName, nullptr);
+        for (auto grandChild : child)
+            if (grandChild.getProperty (cabinetKey).toString() == oldName)
+                grandChild.setProperty (cabinetKey, newName, nullptr);
+    }
 }
 
 //==============================================================================

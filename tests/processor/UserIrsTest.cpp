@@ -343,3 +343,68 @@ TEST (UserIrImport, AnImportedIrTravelsInsideTheSavedStateAndPlaysAfterTheFileIs
     EXPECT_EQ (*second->irRegistryLookup (key), *first->irRegistryLookup (key));
     EXPECT_LT (rmsDifference (heard (*second), played), 1e-6);
 }
+
+namespace
+{
+// A factory folder holding only the red giant, listed in the set file of `setName`.
+juce::MemoryBlock installRedGiant (const juce::File& root, const juce::String& setName)
+{
+    const auto bytes = wavOf (response (11));
+    writeFile (root.getChildFile ("IRs/Vertical 212/11-red-giant.wav"), bytes);
+    root.getChildFile ("sets").createDirectory();
+    root.getChildFile ("sets/" + setName + ".txt").replaceWithText ("IRs/Vertical 212/11-red-giant.wav\n");
+    setenv ("TONEWELL_FACTORY_DIR", root.getFullPathName().toRawUTF8(), 1);
+    return bytes;
+}
+} // namespace
+
+TEST (FactoryCabinet, AChoiceWithoutItsFilePlaysTheRedGiantAndABassPlaysSilence)
+{
+    juce::TemporaryFile factory;
+    const auto guitar = statetest::productNamed ("Factory Guitar");
+    installRedGiant (factory.getFile(), "Factory Guitar");
+
+    auto p = playingRig (guitar);
+    statetest::setPlain (*p, "cab_ir", 5.0f);
+    const auto out = heard (*p);
+    EXPECT_EQ (p->getCurrentIrName(), "factory:5");
+    ASSERT_NE (p->getCurrentIrBytes(), nullptr);
+    EXPECT_EQ (*p->getCurrentIrBytes(), wavOf (response (11)));
+    EXPECT_GT (rms (out), 1e-4);
+
+    // The same response through the user path sounds the same.
+    auto q = playingRig (guitar);
+    ASSERT_TRUE (q->importUserIr (writeFile (guitarIrs().getChildFile ("red.wav"), wavOf (response (11))).getFullPathName()));
+    EXPECT_LT (rmsDifference (heard (*q), out), 1e-6);
+
+    auto bass = statetest::bassProduct();
+    bassIrs().deleteRecursively();
+    auto b = playingRig (bass);
+    EXPECT_LT (rms (heard (*b)), 1e-9);
+    EXPECT_TRUE (b->getCurrentIrName().startsWith ("factory:"));
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
+
+TEST (FactoryCabinet, AnAmpStateNamingTheOldOpeningCabinetMovesToTheRedGiant)
+{
+    juce::TemporaryFile factory;
+    auto amp = statetest::productNamed ("Factory Amp");
+    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return nullptr; };
+    const auto red = installRedGiant (factory.getFile(), "Factory Amp");
+    auto p = makeProcessor (amp);
+
+    juce::ValueTree state ("state", { { "cab_ir_name", "02-dark-matter" }, { "cab_ir_from", "Vertical 212/02-dark-matter.wav" } });
+    juce::ValueTree slot ("slot", { { "cabinet", "02-dark-matter" } });
+    slot.appendChild (juce::ValueTree ("inner", { { "cabinet", "02-dark-matter" } }), nullptr);
+    state.appendChild (slot, nullptr);
+    p->migrateCabState (state);
+
+    const auto key = state.getProperty ("cab_ir_user").toString();
+    EXPECT_EQ (key, tw::irContentKey (red));
+    ASSERT_NE (p->irRegistryLookup (key), nullptr);
+    EXPECT_EQ (state.getProperty ("cab_ir_name").toString(), "11-red-giant");
+    EXPECT_EQ (state.getProperty ("cab_ir_from").toString(), "Vertical 212/11-red-giant.wav");
+    EXPECT_EQ (slot.getProperty ("cabinet").toString(), "11-red-giant");
+    EXPECT_EQ (slot.getChild (0).getProperty ("cabinet").toString(), "11-red-giant");
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
