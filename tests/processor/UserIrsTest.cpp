@@ -408,3 +408,45 @@ TEST (FactoryCabinet, AnAmpStateNamingTheOldOpeningCabinetMovesToTheRedGiant)
     EXPECT_EQ (slot.getChild (0).getProperty ("cabinet").toString(), "11-red-giant");
     unsetenv ("TONEWELL_FACTORY_DIR");
 }
+
+namespace
+{
+juce::String defaultStateText()
+{
+    return juce::String::fromUTF8 (cabir::State::toToml (cabir::State {}).c_str());
+}
+
+juce::String unreadableText()
+{
+    return "box = [ this is not a cabinet";
+}
+} // namespace
+
+TEST (DefaultCabinet, AProductWithADrawnCabinetStartsWithItAndAnUnreadableTextChangesNothing)
+{
+    auto drawn = statetest::productNamed ("Drawn Default");
+    drawn.defaultCabText = defaultStateText;
+    auto p = makeProcessor (drawn);
+    EXPECT_EQ (prop (*p, "cab_ir_name").toString(), juce::String::fromUTF8 (cabir::State {}.box.c_str()));
+    EXPECT_EQ (prop (*p, "cab_ir_from").toString(), defaultStateText());
+
+    const auto limit = juce::Time::getMillisecondCounter() + 60000;
+    while (prop (*p, "cab_ir_user").toString().isEmpty() && juce::Time::getMillisecondCounter() < limit)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    const auto key = prop (*p, "cab_ir_user").toString();
+    ASSERT_TRUE (key.isNotEmpty());
+    EXPECT_NE (p->irRegistryLookup (key), nullptr);
+
+    // A second processor finds the build in the process's cache and adopts it at once.
+    auto q = makeProcessor (drawn);
+    EXPECT_EQ (prop (*q, "cab_ir_user").toString(), key);
+
+    auto broken = statetest::productNamed ("Drawn Broken");
+    broken.defaultCabText = unreadableText;
+    auto r = makeProcessor (broken);
+    juce::ValueTree tree ("state", { { "cab_ir_user", "k-1" }, { "cab_ir_name", "Mine" } });
+    EXPECT_FALSE (r->applyDefaultCabinet (tree));
+    EXPECT_EQ (tree.getProperty ("cab_ir_user").toString(), "k-1");
+    EXPECT_EQ (tree.getProperty ("cab_ir_name").toString(), "Mine");
+    EXPECT_FALSE (prop (*r, "cab_ir_from").isString());
+}
