@@ -4,7 +4,6 @@
 #include "processor/AmpProcessor.h"
 
 #include "cabinet/DecodeIr.h"
-#include "cabinet/IrCache.h"
 #include "cabinet/IrFileCheck.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/IrLibrary.h"
@@ -124,29 +123,10 @@ void AmpProcessor::relinkUserIrs (juce::ValueTree tree)
     }
 }
 
+// A product's default drawn cabinet is the same cabinet text a state loads.
 bool AmpProcessor::applyDefaultCabinet (juce::ValueTree& state)
 {
-    if (product.defaultCabText == nullptr || ! state.isValid() || ! state.hasType (stateType))
-        return false;
-    const auto text = product.defaultCabText();
-    const auto decoded = cabir::State::fromText (text.toStdString());
-    if (! decoded.read)
-        return false;
-
-    state.removeProperty (cabIrUserKey, nullptr);
-    state.removeProperty (cabIrNameKey, nullptr);
-    state.removeProperty (cabIrFromKey, nullptr);
-    state.setProperty (cabIrNameKey, juce::String::fromUTF8 (decoded.state.box.c_str()), nullptr);
-    state.setProperty (cabIrFromKey, text, nullptr);
-
-    // A cabinet already built in this process is adopted at once; otherwise it is built in
-    // the background and adopted when it arrives.
-    const auto built = cabir::synth::IrCache::instance().find (text.toStdString());
-    if (built.wav != nullptr && ! built.wav->empty())
-        adoptCabIr (state, decoded.state, juce::MemoryBlock (built.wav->data(), built.wav->size()), built.parts);
-    else
-        requestDrawnOnce (decoded.state, text);
-    return true;
+    return state.isValid() && loadCabFromState (state);
 }
 
 bool AmpProcessor::importUserIr (const juce::String& path)
