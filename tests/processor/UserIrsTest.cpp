@@ -321,6 +321,10 @@ TEST (UserIrImport, BadFilesAreRefusedInPlainWordsAndTheCabinetKeepsPlaying)
     }
     chmod (locked.getFullPathName().toRawUTF8(), 0755);
 
+    // Bytes that skip the import (a saved state's, say) are held to the same rule.
+    const auto nanBytes = wavOf (withNan, rate, 32);
+    p->installIrBytes (nanBytes.getData(), nanBytes.getSize());
+
     EXPECT_LT (rmsDifference (heard (*p), before), 1e-6);
     EXPECT_TRUE (good.existsAsFile());
 }
