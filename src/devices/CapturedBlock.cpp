@@ -172,6 +172,8 @@ void CapturedBlock::loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer:
         p.blendValues[blend.name] = blend.defaultValue.empty() ? blend.reference : blend.defaultValue;
     p.matches = Matches::fromCaptures (set);
     p.fileRates.assign (p.modelFiles.size(), std::numeric_limits<double>::quiet_NaN());
+    p.loadKey = set.rigId.empty() ? "load:" + std::to_string (p.loadCounter) : "rig:" + set.rigId;
+    p.adoptMatches (p.matches, true);
     p.publishAlignment();
     p.rigLoaded = true;
     if (p.prepared)
@@ -259,7 +261,10 @@ void CapturedBlock::applyDelays (const MatchMap& measured)
     m.cleanMatches = rigMatches;
     for (const auto& [file, match] : measured)
         m.cleanMatches.emplace (file, match); // stated matches win
+    player.adoptMatches (m, false);
     player.matches = std::move (m);
+    if (player.rigLoaded)
+        player.writeSlotDelays();
     player.publishAlignment();
 }
 

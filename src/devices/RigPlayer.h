@@ -130,6 +130,10 @@ public:
     static double relativeLag (const Matches& matches, const std::string& name,
                                const std::function<double (const std::string&)>& rateOf, double hostRate);
     void publishAlignment();
+    // Takes a new match record over, carrying the lag offset across when it can.
+    void adoptMatches (const Matches& m, bool checkLoadKey);
+    // Sends each stage the delay of the model it plays (one 64-bit word per stage).
+    void writeSlotDelays();
     void updateRate();
     // Frees replaced alignment tables the audio path can no longer be reading.
     void freeRetiredAlignments();
@@ -207,6 +211,12 @@ public:
     double previousRate = 0.0;
     std::vector<double> fileRates;
     int lagShift = 0;
+    // What the player adopted last, so a new record can keep the lag anchor.
+    std::string loadKey;
+    std::string matchedLoadKey;
+    std::string matchedReference;
+    double matchedLagRate = 0.0;
+    std::map<std::string, int> matchedLags;
     std::unique_ptr<AlignmentTable> alignment;
     std::atomic<AlignmentTable*> alignmentLive { nullptr };
     std::vector<std::pair<std::unique_ptr<AlignmentTable>, std::uint64_t>> retiredAlignments;
@@ -287,7 +297,6 @@ private:
     void recomputeParallelGains();
     std::pair<double, double> blendGains (const Blend& blend, const std::string& valueText) const;
     unsigned long long modelIdOfSlotCapture (int slot) const;
-    void writeSlotDelays();
     long long warmupOf (const vardo::nam::NamStage& stage) const;
     const Section* findSection (const std::string& name) const;
     const Blend* findBlend (const std::string& name) const;

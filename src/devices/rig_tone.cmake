@@ -4,6 +4,7 @@ list(APPEND DEVICES_DSP_SOURCES
     BandDesign.cpp
     CleanMatchSearch.cpp
     RigMatches.cpp
+    RigPlayerMatches.cpp
     RigPlayerTone.cpp
     RigRecords.cpp
     ToneCurves.cpp

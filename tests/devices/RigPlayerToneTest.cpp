@@ -95,3 +95,48 @@ TEST_F (PreparedToneRig, MovingASectionRebuildsItsBank)
     EXPECT_TRUE (player.placedFirOff[1].load());
     EXPECT_FALSE (player.setControlLabel ("presence", "missing"));
 }
+
+// A new match record keeps the lag offset when the reference still anchors it, and a
+// different rig starts from none.
+TEST (RigPlayerMatches, AdoptionKeepsOrDropsTheLagAnchor)
+{
+    RigPlayer player;
+    RigMatches first;
+    first.reference = "a.nam";
+    first.lags = { { "a.nam", 10 }, { "b.nam", 14 } };
+    player.loadKey = "rig:one";
+    player.adoptMatches (first, true);
+    player.lagShift = 7;
+
+    // The same facts again change nothing.
+    player.adoptMatches (first, false);
+    EXPECT_EQ (player.lagShift, 7);
+
+    // Lags moved as a whole: re-anchored on the reference.
+    RigMatches moved = first;
+    moved.lags = { { "a.nam", 3 }, { "b.nam", 7 } };
+    moved.reference = "b.nam";
+    player.adoptMatches (moved, true);
+    EXPECT_EQ (player.lagShift, 4);
+
+    // A measurement that names the reference at another rate cannot anchor.
+    RigMatches measured = moved;
+    measured.reference = "a.nam";
+    measured.lagRate = 44100.0;
+    player.adoptMatches (measured, false);
+    EXPECT_EQ (player.lagShift, 0);
+
+    player.lagShift = 5;
+    player.loadKey = "rig:two";
+    player.adoptMatches (first, true);
+    EXPECT_EQ (player.lagShift, 0);
+
+    // Shifts beyond the alignment range are dropped.
+    RigMatches far = first;
+    far.reference = "z.nam";
+    far.lags = { { "a.nam", -5000 } };
+    player.lagShift = 0;
+    player.matchedReference = "a.nam";
+    player.adoptMatches (far, false);
+    EXPECT_EQ (player.lagShift, 0);
+}
