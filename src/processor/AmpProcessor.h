@@ -559,6 +559,9 @@ private:
     static constexpr int maxBypassWire = 262144;
     dsp::PassThroughDevice ampStandIn;
     dsp::NamDevice namDevice;
+    // The capture device's control side is called from the host's thread (prepare) and
+    // from the message thread (loads, switches, garbage collection): one at a time.
+    std::mutex captureControlLock;
     dsp::CapturedAmpDevice capturedAmp { namDevice, ampStandIn };
     dsp::LatencyLine ampLine;
     dsp::AmpLevelGain ampLevelGain;

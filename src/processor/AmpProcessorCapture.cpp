@@ -50,12 +50,16 @@ dsp::NamDevice::Bytes readPackMember (const device::DeviceLibrary::Pack& pack, c
 
 void AmpProcessor::prepareCapture()
 {
+    const std::lock_guard<std::mutex> hold (captureControlLock);
     namDevice.prepare (workingRate, blockSize, workingChannels);
 }
 
 void AmpProcessor::collectCaptureGarbage()
 {
-    namDevice.collectGarbage();
+    // While the host prepares, this tick leaves the collection to the next one.
+    const std::unique_lock<std::mutex> hold (captureControlLock, std::try_to_lock);
+    if (hold.owns_lock())
+        namDevice.collectGarbage();
 }
 
 void AmpProcessor::loadCapture (const juce::File& file)
@@ -68,7 +72,10 @@ void AmpProcessor::loadCapture (const juce::File& file)
 
 void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
 {
-    job->settings = namDevice.settings();
+    {
+        const std::lock_guard<std::mutex> hold (captureControlLock);
+        job->settings = namDevice.settings();
+    }
     ++captureLoadsPending;
 
     juce::WeakReference<AmpProcessor> self (this);
@@ -90,6 +97,7 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
 
 void AmpProcessor::takeCapture (CaptureBuild& job)
 {
+    std::unique_lock<std::mutex> hold (captureControlLock);
     const auto now = namDevice.settings();
     const bool stale = now.rate != job.settings.rate || now.maxBlock != job.settings.maxBlock || now.channels != job.settings.channels;
     const auto name = job.pack != nullptr ? job.member : job.file.getFileName();
@@ -105,6 +113,7 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
         again->pack = job.pack;
         again->member = job.member;
         again->selection = job.selection;
+        hold.unlock();
         startCaptureJob (std::move (again));
     }
     else if (job.built.model == nullptr)

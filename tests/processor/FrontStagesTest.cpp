@@ -236,7 +236,7 @@ TEST (FrontStages, GateHoldsClosesAtItsDecayRateAndNeverJumps)
         if (c.changedWhileRunning)
         {
             setPlain (*gated, "gate_decay", c.decay);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+            gated->timerCallback(); // a tick, however late the real timer would fire
         }
 
         auto a = tone (1000.0, { { burstStart, 0.001f }, { burstEnd - burstStart, 0.3f }, { secondBurst - burstEnd, 0.001f }, { 4800, 0.3f } });
