@@ -28,16 +28,6 @@ cabir::DecodedState decode (const juce::String& text)
 {
     return cabir::State::fromText (text.toStdString());
 }
-
-bool decodesAsAudio (const juce::MemoryBlock& bytes)
-{
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    auto stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
-    return reader != nullptr && reader->lengthInSamples > 0;
-}
 } // namespace
 
 int Rig::cabinetIndex() const
@@ -277,22 +267,9 @@ void Rig::setUserCab (const juce::String& path)
     live.setProperty (cabIrFromKey, file.getRelativePathFrom (userIrFolder (isBass())).replaceCharacter ('\\', '/'), nullptr);
 }
 
+// The processor checks the file, keeps it among the user responses and names it in the state.
 bool Rig::importUserIr (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxCabFileBytes)
-        return false;
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || ! decodesAsAudio (bytes))
-        return false;
-    const auto key = processor.storeUserIr (bytes);
-    if (key.isEmpty())
-        return false;
-
-    auto live = liveState();
-    live.setProperty (cabIrNameKey, file.getFileNameWithoutExtension(), nullptr);
-    live.setProperty (cabIrFromKey, file.getRelativePathFrom (userIrFolder (isBass())).replaceCharacter ('\\', '/'), nullptr);
-    live.setProperty (cabIrUserKey, key, nullptr);
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
-    return true;
+    return processor.importUserIr (file.getFullPathName());
 }
 } // namespace tonewell::channels

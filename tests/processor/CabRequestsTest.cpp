@@ -4,6 +4,8 @@
 // ignores results still on their way.
 #include "processor/AmpProcessor.h"
 
+#include "MonoRun.h"
+
 #include "cabinet/IrCache.h"
 
 #include <gtest/gtest.h>
@@ -86,20 +88,7 @@ juce::String property (tw::AmpProcessor& p, const char* key)
 
 Signal run (tw::AmpProcessor& p, const Signal& input)
 {
-    Signal out;
-    juce::MidiBuffer midi;
-    for (size_t at = 0; at < input.size(); at += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, input.size() - at);
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, input[at + (size_t) i]);
-        p.processBlock (buffer, midi);
-        for (int i = 0; i < n; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    return out;
+    return tw::test::runMono (p, input, block);
 }
 
 // What the processor gives for an impulse, once waiting responses are handed over and faded in.

@@ -3,6 +3,8 @@
 // nobody holds leaves the cabinet as it was.
 #include "processor/AmpProcessor.h"
 
+#include "MonoRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,20 +49,7 @@ void setPlain (tw::AmpProcessor& p, const char* id, float value)
 
 Signal run (tw::AmpProcessor& p, const Signal& input)
 {
-    Signal out;
-    juce::MidiBuffer midi;
-    for (size_t at = 0; at < input.size(); at += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, input.size() - at);
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, input[at + (size_t) i]);
-        p.processBlock (buffer, midi);
-        for (int i = 0; i < n; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    return out;
+    return tw::test::runMono (p, input, block);
 }
 
 Signal decayingBurst (int n, unsigned seed)

@@ -2,6 +2,8 @@
 // relinking from the IR folders, the user's import with its refusals, and the round trip
 // of an imported IR through the saved state.
 #include "processor/AmpProcessor.h"
+
+#include "MonoRun.h"
 #include "processor/IrContentKey.h"
 #include "StateTestSupport.h"
 
@@ -56,20 +58,7 @@ juce::File bassIrs() { return tw::device::userFolder ("Bass IRs"); }
 
 Signal run (tw::AmpProcessor& p, const Signal& input)
 {
-    Signal out;
-    juce::MidiBuffer midi;
-    for (size_t at = 0; at < input.size(); at += (size_t) block)
-    {
-        const int n = (int) std::min<size_t> ((size_t) block, input.size() - at);
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, input[at + (size_t) i]);
-        p.processBlock (buffer, midi);
-        for (int i = 0; i < n; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    return out;
+    return tw::test::runMono (p, input, block);
 }
 
 std::unique_ptr<tw::AmpProcessor> playingRig (const tw::Product& product = tw::rigProduct())
