@@ -32,7 +32,7 @@ function(tw_add_sanitized_handover_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json Threads::Threads GTest::gtest GTest::gtest_main)
     # -O1 keeps the sanitized compile of the evaluator quick; the run is short either way.
-    target_compile_options(${name} PRIVATE ${ARGN} -O1 -g -fno-omit-frame-pointer)
+    target_compile_options(${name} PRIVATE ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE ${ARGN})
     target_compile_definitions(${name} PRIVATE
         TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
