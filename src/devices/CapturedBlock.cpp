@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace tonewell::core
 {
@@ -288,7 +289,12 @@ void CapturedBlock::pump (juce::ThreadPool* pool)
                                                        {
                                                            if (token.lock() == nullptr)
                                                                return;
-                                                           self->player.installLoaded (std::move (*loaded));
+                                                           {
+                                                               std::unique_lock<std::mutex> hold;
+                                                               if (self->playerLock != nullptr)
+                                                                   hold = std::unique_lock<std::mutex> (*self->playerLock);
+                                                               self->player.installLoaded (std::move (*loaded));
+                                                           }
                                                            if (self->onLoadsDone)
                                                                self->onLoadsDone();
                                                        });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     std::function<void()> onFitsDone;
     // Called after each model load handed back to the player.
     std::function<void()> onLoadsDone;
+    // Held while a load is handed to the player, when the owner prepares it on another thread.
+    std::mutex* playerLock = nullptr;
 
     vardo::rigplayer::RigPlayer player;
 

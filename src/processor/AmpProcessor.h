@@ -29,6 +29,7 @@
 #include "chain/PassThroughDevice.h"
 #include "processor/CapturedAmpDevice.h"
 #include "devices/CapturedBlock.h"
+#include "processor/RigAmpDevice.h"
 #include "chain/RollingSpectrumTapT.h"
 #include "processor/Product.h"
 #include "processor/ProductEngine.h"
@@ -432,7 +433,7 @@ private:
     AmpRun runAmpStage (Piece& piece) noexcept;
     void runAmpEq (Piece& piece) noexcept;
     void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
-    dsp::AmpDevice& ampDevice() noexcept { return capturedAmp; }
+    dsp::AmpDevice& ampDevice() noexcept { return rigAmp; }
     int ampDeviceLatency() const noexcept;
     bool ampDeviceHasTone() const noexcept;
     // The settings of the bass input cut, which the bass cuts inside the chain share.
@@ -758,6 +759,15 @@ private:
     void startCaptureJob (std::shared_ptr<CaptureBuild> job);
     void loadSelectedDevice();
     core::CapturedBlock capturedBlock;
+    // The selected pack's rig player takes the amp stage over once it holds a model of
+    // that pack; a loose capture taken later hands the stage back.
+    dsp::RigAmpDevice rigAmp { capturedAmp, capturedBlock.player, ampStandIn };
+    bool rigSelected = false;
+    unsigned rigSwitchesAtSelect = 0;
+    float appliedRigGain = -1.0f;
+    int appliedRigSmoothing = -1;
+    void playRigOnceLoaded();
+    void pushRigControls();
     void setCaptureStatus (const juce::String& text);
     std::shared_ptr<const juce::String> captureStatus;
     std::atomic<int> captureLoadsPending { 0 };

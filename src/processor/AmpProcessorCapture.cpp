@@ -52,6 +52,10 @@ void AmpProcessor::prepareCapture()
 {
     const std::lock_guard<std::mutex> hold (captureControlLock);
     namDevice.prepare (workingRate, blockSize, workingChannels);
+    capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
+    // Prepared again: every control goes to the player again on the next tick.
+    appliedRigGain = -1.0f;
+    appliedRigSmoothing = -1;
 }
 
 void AmpProcessor::collectCaptureGarbage()
@@ -128,6 +132,12 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
     {
         setCaptureStatus ({});
         capturedAmp.engage();
+        if (job.pack == nullptr)
+        {
+            // A capture loaded by hand plays instead of the selected pack's rig.
+            rigSelected = false;
+            rigAmp.usePlayer (false);
+        }
         checkBypassWire();
     }
     --captureLoadsPending;

@@ -262,7 +262,7 @@ AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
 
 int AmpProcessor::ampDeviceLatency() const noexcept
 {
-    return capturedAmp.latencySamples();
+    return rigAmp.latencySamples();
 }
 
 bool AmpProcessor::ampDeviceHasTone() const noexcept

@@ -1,0 +1,272 @@
+// A device pack whose two captures lie on a swept gain control, selected through the
+// device parameter and played by the whole processor through the rig player.
+#include "AllocationCounter.h"
+#include "processor/AmpProcessor.h"
+#include "devices/DeviceLibrary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace tw = tonewell;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+constexpr float quietGain = 0.2f; // the capture at the bottom of the sweep
+constexpr float loudGain = 0.6f;  // the capture at its top
+
+void setPlain (tw::AmpProcessor& p, const char* id, float value)
+{
+    if (auto* parameter = p.getParameterTree().getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// A Linear capture that only scales its input.
+std::string gainCapture (float gain)
+{
+    std::vector<float> taps (16, 0.0f);
+    taps[0] = gain;
+    const nlohmann::json model = { { "version", "0.5.4" },
+                                   { "architecture", "Linear" },
+                                   { "sample_rate", 48000 },
+                                   { "config", { { "receptive_field", 16 }, { "bias", false } } },
+                                   { "weights", taps } };
+    return model.dump();
+}
+
+// The pack: "gain" swept over ten steps, captured at 0 and at 10.
+void writeSweptPack()
+{
+    static bool written = false;
+    if (written)
+        return;
+    written = true;
+    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
+    const auto folder = devices.getChildFile ("Swept");
+    folder.getChildFile ("models").createDirectory();
+    folder.getChildFile ("models/quiet.nam").replaceWithText (gainCapture (quietGain));
+    folder.getChildFile ("models/loud.nam").replaceWithText (gainCapture (loudGain));
+    const nlohmann::json files = { { { "file", "models/quiet.nam" }, { "settings", { { "gain", "0" } } } },
+                                   { { "file", "models/loud.nam" }, { "settings", { { "gain", "10" } } } } };
+    const nlohmann::json controls = { { { "name", "gain" }, { "role", "gain" }, { "values", { "0", "10" } }, { "sweep", 10 } } };
+    const nlohmann::json rig = {
+        { "format", "toneset" },
+        { "name", "Swept" },
+        { "rig_id", "swept" },
+        { "chain", { { { "kind", "nam" }, { "slot", "amp" }, { "files", files }, { "controls", controls } } } }
+    };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
+std::unique_ptr<tw::AmpProcessor> makeProcessor()
+{
+    writeSweptPack();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
+        setPlain (*p, id, 0.0f);
+    setPlain (*p, "stereo_mode", 0.0f);
+    setPlain (*p, "preamp_on", 1.0f);
+    setPlain (*p, "preamp_smooth", 1.0f);
+    setPlain (*p, "preamp_gain", 5.0f);
+    p->setRateAndBufferSizeDetails (rate, blockSize);
+    p->prepareToPlay (rate, blockSize);
+    return p;
+}
+
+void tick (tw::AmpProcessor& p)
+{
+    p.timerCallback();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+void settle (tw::AmpProcessor& p)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        tick (p);
+        const auto& block = p.getCapturedBlock();
+        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
+            break;
+    }
+    ASSERT_EQ (p.capturesPending(), 0);
+}
+
+void selectSwept (tw::AmpProcessor& p)
+{
+    p.timerCallback(); // the first tick reads the library
+    const auto& packs = p.getCapturedBlock().packs;
+    int index = -1;
+    for (int i = 0; i < packs.size(); ++i)
+        if (packs[i].title == "Swept")
+            index = i;
+    ASSERT_GE (index, 0);
+    setPlain (p, "preamp_device", static_cast<float> (index));
+    settle (p);
+    ASSERT_EQ (p.getCapturedBlock().selectedName, "Swept");
+}
+
+std::vector<float> sine (int n, double hz = 200.0)
+{
+    std::vector<float> x (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * hz * i / rate));
+    return x;
+}
+
+// Plays the input on both channels and returns the left output; `between` runs after
+// every block (the message thread's turn).
+template <typename Between>
+std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input, Between&& between)
+{
+    std::vector<float> out (input.size());
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        const int n = static_cast<int> (std::min<size_t> (blockSize, input.size() - start));
+        buffer.setSize (2, n, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input.data() + start, n);
+        p.processBlock (buffer, midi);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
+        between (static_cast<int> (start / blockSize));
+    }
+    return out;
+}
+
+std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
+{
+    return play (p, input, [] (int) {});
+}
+
+// Largest difference over the second half: the chain's filters forget what played before.
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (size_t i = a.size() / 2; i < a.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
+}
+
+// Plays until the output equals `expected` (the player loads the models it needs while
+// it plays) and returns the difference of the last round.
+float playUntil (tw::AmpProcessor& p, const std::vector<float>& input, const std::vector<float>& expected)
+{
+    float difference = 0.0f;
+    for (int round = 0; round < 40; ++round)
+    {
+        difference = largestDifference (play (p, input, [&] (int) { tick (p); }), expected);
+        if (difference < 1e-5f)
+            break;
+    }
+    return difference;
+}
+
+// What the processor plays with a capture of `gain` loaded by hand instead of the pack.
+std::vector<float> looseOutput (float gain, const std::vector<float>& input)
+{
+    auto p = makeProcessor();
+    settle (*p);
+    const auto file = juce::File::createTempFile (".nam");
+    file.replaceWithText (gainCapture (gain));
+    p->loadCapture (file);
+    settle (*p);
+    play (*p, input);
+    const auto out = play (*p, input);
+    file.deleteFile();
+    return out;
+}
+
+float largestStep (const std::vector<float>& x)
+{
+    float largest = 0.0f;
+    for (size_t i = 1; i < x.size(); ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+    return largest;
+}
+} // namespace
+
+// The gain knob moves along the sweep: at its middle the two captures sound half each,
+// at its ends one capture alone.
+TEST (RigSweep, TheGainKnobBlendsTheSweptCaptures)
+{
+    const auto input = sine (4800);
+    auto p = makeProcessor();
+    selectSwept (*p);
+
+    struct Case
+    {
+        float knob;
+        float capturedGain;
+    };
+    const Case cases[] = { { 5.0f, 0.5f * (quietGain + loudGain) }, { 10.0f, loudGain }, { 0.0f, quietGain },
+                           { 2.5f, 0.75f * quietGain + 0.25f * loudGain } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.knob);
+        setPlain (*p, "preamp_gain", c.knob);
+        const auto expected = looseOutput (c.capturedGain, input);
+        ASSERT_GT (largestStep (expected), 0.0f);
+        EXPECT_LT (playUntil (*p, input, expected), 1e-5f);
+        EXPECT_LT (largestDifference (play (*p, input), expected), 1e-5f) << "and stays";
+    }
+}
+
+// Turning the knob while playing glides between the captures: no step in the output is
+// larger than the loudest capture's own sine makes.
+TEST (RigSweep, TurningTheKnobWhilePlayingDoesNotClick)
+{
+    auto p = makeProcessor();
+    selectSwept (*p);
+    setPlain (*p, "preamp_gain", 0.0f);
+    settle (*p);
+    const auto input = sine (48000);
+    play (*p, sine (9600), [&] (int) { tick (*p); });
+
+    const auto output = play (*p, input, [&] (int block) {
+        setPlain (*p, "preamp_gain", std::min (10.0f, 0.06f * static_cast<float> (block)));
+        tick (*p);
+    });
+    const float natural = largestStep (looseOutput (loudGain, input));
+    EXPECT_LT (largestStep (output), 1.5f * natural);
+
+    // The knob reached the top: the loud capture plays alone.
+    EXPECT_LT (playUntil (*p, sine (4800), looseOutput (loudGain, sine (4800))), 1e-5f);
+}
+
+TEST (RigSweep, PlayingTheRigAllocatesNothing)
+{
+    if (! tonewell::test::AllocationCounter::isActive())
+        GTEST_SKIP() << "allocations are not counted in this build";
+    auto p = makeProcessor();
+    selectSwept (*p);
+    const auto input = sine (blockSize);
+    play (*p, sine (9600), [&] (int) { tick (*p); });
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input.data(), blockSize);
+        {
+            tonewell::test::AllocationCounter counter;
+            p->processBlock (buffer, midi);
+            allocations += counter.allocations();
+        }
+        if (i % 10 == 5)
+        {
+            setPlain (*p, "preamp_gain", 2.0f + 0.2f * static_cast<float> (i)); // the player glides to the new blend
+            tick (*p);
+        }
+    }
+    EXPECT_EQ (allocations, 0u);
+}
