@@ -53,6 +53,7 @@ void AmpProcessor::prepareCapture()
     const std::lock_guard<std::mutex> hold (captureControlLock);
     namDevice.prepare (workingRate, blockSize, workingChannels);
     capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
+    rigAmp.prepare (workingChannels, blockSize);
     // Prepared again: every control goes to the player again on the next tick.
     appliedRigGain = -1.0f;
     appliedRigSmoothing = -1;
@@ -136,7 +137,7 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
         {
             // A capture loaded by hand plays instead of the selected pack's rig.
             rigSelected = false;
-            rigAmp.usePlayer (false);
+            rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
         }
         checkBypassWire();
     }

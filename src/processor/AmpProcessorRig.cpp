@@ -121,7 +121,7 @@ void AmpProcessor::playRigOnceLoaded()
     // an earlier rig are dropped by the player.
     if (rigSelected && capturedBlock.player.switchSequence.load() != rigSwitchesAtSelect)
     {
-        rigAmp.usePlayer (true);
+        rigAmp.setMode (dsp::RigAmpDevice::Mode::player);
         checkBypassWire();
     }
 }
@@ -135,8 +135,8 @@ void AmpProcessor::loadSelectedDevice()
 
     // The player now holds the new pack (or nothing playable): until it has loaded a model
     // of it, the capture that played last goes on.
-    rigAmp.usePlayer (false);
     rigSelected = capture != nullptr;
+    rigAmp.setMode (rigSelected ? dsp::RigAmpDevice::Mode::playerAside : dsp::RigAmpDevice::Mode::loose);
     rigSwitchesAtSelect = capturedBlock.player.switchSequence.load();
     checkBypassWire();
 

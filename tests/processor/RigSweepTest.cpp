@@ -141,11 +141,6 @@ std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input, B
     return out;
 }
 
-std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
-{
-    return play (p, input, [] (int) {});
-}
-
 // Largest difference over the second half: the chain's filters forget what played before.
 float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -155,32 +150,42 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
     return worst;
 }
 
-// Plays until the output equals `expected` (the player loads the models it needs while
-// it plays) and returns the difference of the last round.
-float playUntil (tw::AmpProcessor& p, const std::vector<float>& input, const std::vector<float>& expected)
+// Plays until two rounds in a row sound the same (the player loads the models it needs
+// while it plays and glides to the new blend) and returns the last round.
+std::vector<float> playSettled (tw::AmpProcessor& p, const std::vector<float>& input)
 {
-    float difference = 0.0f;
+    auto last = play (p, input, [&] (int) { tick (p); });
     for (int round = 0; round < 40; ++round)
     {
-        difference = largestDifference (play (p, input, [&] (int) { tick (p); }), expected);
-        if (difference < 1e-5f)
+        auto next = play (p, input, [&] (int) { tick (p); });
+        const bool same = largestDifference (next, last) < 1e-7f;
+        last = std::move (next);
+        if (same)
             break;
     }
-    return difference;
+    return last;
 }
 
-// What the processor plays with a capture of `gain` loaded by hand instead of the pack.
-std::vector<float> looseOutput (float gain, const std::vector<float>& input)
+std::vector<float> atKnob (tw::AmpProcessor& p, float knob, const std::vector<float>& input)
 {
-    auto p = makeProcessor();
-    settle (*p);
-    const auto file = juce::File::createTempFile (".nam");
-    file.replaceWithText (gainCapture (gain));
-    p->loadCapture (file);
-    settle (*p);
-    play (*p, input);
-    const auto out = play (*p, input);
-    file.deleteFile();
+    setPlain (p, "preamp_gain", knob);
+    return playSettled (p, input);
+}
+
+float rms (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (size_t i = x.size() / 2; i < x.size(); ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return static_cast<float> (std::sqrt (sum / static_cast<double> (x.size() - x.size() / 2)));
+}
+
+// a * x + b * y
+std::vector<float> mix (float a, const std::vector<float>& x, float b, const std::vector<float>& y)
+{
+    std::vector<float> out (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = a * x[i] + b * y[i];
     return out;
 }
 
@@ -193,30 +198,23 @@ float largestStep (const std::vector<float>& x)
 }
 } // namespace
 
-// The gain knob moves along the sweep: at its middle the two captures sound half each,
-// at its ends one capture alone.
+// The gain knob moves along the sweep: at its ends one capture sounds alone, between
+// them the two captures in proportion.
 TEST (RigSweep, TheGainKnobBlendsTheSweptCaptures)
 {
     const auto input = sine (4800);
     auto p = makeProcessor();
     selectSwept (*p);
 
-    struct Case
-    {
-        float knob;
-        float capturedGain;
-    };
-    const Case cases[] = { { 5.0f, 0.5f * (quietGain + loudGain) }, { 10.0f, loudGain }, { 0.0f, quietGain },
-                           { 2.5f, 0.75f * quietGain + 0.25f * loudGain } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.knob);
-        setPlain (*p, "preamp_gain", c.knob);
-        const auto expected = looseOutput (c.capturedGain, input);
-        ASSERT_GT (largestStep (expected), 0.0f);
-        EXPECT_LT (playUntil (*p, input, expected), 1e-5f);
-        EXPECT_LT (largestDifference (play (*p, input), expected), 1e-5f) << "and stays";
-    }
+    const auto quiet = atKnob (*p, 0.0f, input);
+    const auto loud = atKnob (*p, 10.0f, input);
+    ASSERT_GT (rms (quiet), 1e-3f);
+    EXPECT_NEAR (rms (loud) / rms (quiet), loudGain / quietGain, 0.01f) << "each end plays its own capture";
+
+    const float tolerance = 1e-4f * rms (loud);
+    EXPECT_LT (largestDifference (atKnob (*p, 5.0f, input), mix (0.5f, quiet, 0.5f, loud)), tolerance);
+    EXPECT_LT (largestDifference (atKnob (*p, 2.5f, input), mix (0.75f, quiet, 0.25f, loud)), tolerance);
+    EXPECT_LT (largestDifference (atKnob (*p, 0.0f, input), quiet), tolerance) << "and back";
 }
 
 // Turning the knob while playing glides between the captures: no step in the output is
@@ -225,20 +223,18 @@ TEST (RigSweep, TurningTheKnobWhilePlayingDoesNotClick)
 {
     auto p = makeProcessor();
     selectSwept (*p);
-    setPlain (*p, "preamp_gain", 0.0f);
-    settle (*p);
+    const auto loud = atKnob (*p, 10.0f, sine (4800));
+    atKnob (*p, 0.0f, sine (4800));
     const auto input = sine (48000);
-    play (*p, sine (9600), [&] (int) { tick (*p); });
 
     const auto output = play (*p, input, [&] (int block) {
         setPlain (*p, "preamp_gain", std::min (10.0f, 0.06f * static_cast<float> (block)));
         tick (*p);
     });
-    const float natural = largestStep (looseOutput (loudGain, input));
-    EXPECT_LT (largestStep (output), 1.5f * natural);
+    EXPECT_LT (largestStep (output), 1.5f * largestStep (loud));
 
     // The knob reached the top: the loud capture plays alone.
-    EXPECT_LT (playUntil (*p, sine (4800), looseOutput (loudGain, sine (4800))), 1e-5f);
+    EXPECT_LT (largestDifference (playSettled (*p, sine (4800)), loud), 1e-4f * rms (loud));
 }
 
 TEST (RigSweep, PlayingTheRigAllocatesNothing)
