@@ -1,6 +1,6 @@
 // Device packs written by the test, selected through the device parameter and played by
 // the whole processor; their captures' alignment is measured in the background.
-#include "processor/AmpProcessor.h"
+#include "RigProcessorFixture.h"
 #include "devices/DeviceLibrary.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +15,11 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::setPlain;
+
 constexpr double rate = 48000.0;
 
-void setPlain (tw::AmpProcessor& p, const char* id, float value)
-{
-    if (auto* parameter = p.getParameterTree().getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
-// A Linear capture: the input `lag` samples back, scaled by `gain`.
-std::string delayCapture (int lag, float gain)
-{
-    std::vector<float> taps (32, 0.0f);
-    taps[static_cast<size_t> (lag)] = gain;
-    const nlohmann::json model = { { "version", "0.5.4" },
-                                   { "architecture", "Linear" },
-                                   { "sample_rate", 48000 },
-                                   { "config", { { "receptive_field", 32 }, { "bias", false } } },
-                                   { "weights", taps } };
-    return model.dump();
-}
 
 void writePack (const juce::File& devices, const juce::String& name, const std::string& member,
                 const std::string& capture, const std::string& kind = "nam")
@@ -62,27 +47,18 @@ void writePacks()
     written = true;
     const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
     devices.createDirectory();
-    devices.getParentDirectory().getChildFile ("outside.nam").replaceWithText (delayCapture (0, 1.0f));
-    writePack (devices, "Clean", "models/amp.nam", delayCapture (0, 0.5f));
-    writePack (devices, "Dirty", "models/amp.nam", delayCapture (5, -0.25f));
+    devices.getParentDirectory().getChildFile ("outside.nam").replaceWithText (tw::test::linearCapture (0, 1.0f, 32));
+    writePack (devices, "Clean", "models/amp.nam", tw::test::linearCapture (0, 0.5f, 32));
+    writePack (devices, "Dirty", "models/amp.nam", tw::test::linearCapture (5, -0.25f, 32));
     writePack (devices, "Escape", "../../outside.nam", {});
     writePack (devices, "Broken", "models/amp.nam", "{ \"architecture\": \"Linear\", \"weights\": 7 }");
-    writePack (devices, "Cabinet", "models/amp.nam", delayCapture (0, 1.0f), "ir");
+    writePack (devices, "Cabinet", "models/amp.nam", tw::test::linearCapture (0, 1.0f, 32), "ir");
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
     writePacks();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
-        setPlain (*p, id, 0.0f);
-    setPlain (*p, "stereo_mode", 0.0f);
-    setPlain (*p, "preamp_on", 1.0f);
-    p->setRateAndBufferSizeDetails (rate, 256);
-    p->prepareToPlay (rate, 256);
-    return p;
+    return tw::test::ampOnlyRig (256);
 }
 
 int indexOf (tw::AmpProcessor& p, const juce::String& title)
@@ -163,8 +139,8 @@ TEST (RigDevice, TheDeviceParameterSelectsThePackThatPlays)
 {
     auto p = makeProcessor();
     const auto input = noise (24000);
-    const auto clean = referenceOutput (delayCapture (0, 0.5f), input);
-    const auto dirty = referenceOutput (delayCapture (5, -0.25f), input);
+    const auto clean = referenceOutput (tw::test::linearCapture (0, 0.5f, 32), input);
+    const auto dirty = referenceOutput (tw::test::linearCapture (5, -0.25f, 32), input);
     ASSERT_GT (largestDifference (clean, dirty), 0.01f);
 
     struct Step

@@ -1,7 +1,7 @@
 // A device pack whose two captures lie on a swept gain control, selected through the
 // device parameter and played by the whole processor through the rig player.
 #include "AllocationCounter.h"
-#include "processor/AmpProcessor.h"
+#include "RigProcessorFixture.h"
 #include "devices/DeviceLibrary.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +15,14 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::setPlain;
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr float quietGain = 0.2f; // the capture at the bottom of the sweep
 constexpr float loudGain = 0.6f;  // the capture at its top
 
-void setPlain (tw::AmpProcessor& p, const char* id, float value)
-{
-    if (auto* parameter = p.getParameterTree().getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
-// A Linear capture that only scales its input.
-std::string gainCapture (float gain)
-{
-    std::vector<float> taps (16, 0.0f);
-    taps[0] = gain;
-    const nlohmann::json model = { { "version", "0.5.4" },
-                                   { "architecture", "Linear" },
-                                   { "sample_rate", 48000 },
-                                   { "config", { { "receptive_field", 16 }, { "bias", false } } },
-                                   { "weights", taps } };
-    return model.dump();
-}
 
 // The pack: "gain" swept over ten steps, captured at 0 and at 10.
 void writeSweptPack()
@@ -49,8 +34,8 @@ void writeSweptPack()
     const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
     const auto folder = devices.getChildFile ("Swept");
     folder.getChildFile ("models").createDirectory();
-    folder.getChildFile ("models/quiet.nam").replaceWithText (gainCapture (quietGain));
-    folder.getChildFile ("models/loud.nam").replaceWithText (gainCapture (loudGain));
+    folder.getChildFile ("models/quiet.nam").replaceWithText (tw::test::linearCapture (0, quietGain, 16));
+    folder.getChildFile ("models/loud.nam").replaceWithText (tw::test::linearCapture (0, loudGain, 16));
     const nlohmann::json files = { { { "file", "models/quiet.nam" }, { "settings", { { "gain", "0" } } } },
                                    { { "file", "models/loud.nam" }, { "settings", { { "gain", "10" } } } } };
     const nlohmann::json controls = { { { "name", "gain" }, { "role", "gain" }, { "values", { "0", "10" } }, { "sweep", 10 } } };
@@ -66,18 +51,7 @@ void writeSweptPack()
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
     writeSweptPack();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
-        setPlain (*p, id, 0.0f);
-    setPlain (*p, "stereo_mode", 0.0f);
-    setPlain (*p, "preamp_on", 1.0f);
-    setPlain (*p, "preamp_smooth", 1.0f);
-    setPlain (*p, "preamp_gain", 5.0f);
-    p->setRateAndBufferSizeDetails (rate, blockSize);
-    p->prepareToPlay (rate, blockSize);
-    return p;
+    return tw::test::ampOnlyRig (blockSize, { { "preamp_smooth", 1.0f }, { "preamp_gain", 5.0f } });
 }
 
 void tick (tw::AmpProcessor& p)
