@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -19,22 +25,31 @@ juce::String shellQuote (const juce::String& s)
 }
 
 // A private JACK server with a dummy (real-time paced) driver, stopped with the test.
+// Its name is unique to this test process, so a server left over by an earlier run (or
+// one still shutting down) can never be mistaken for it; it is stopped with SIGTERM so it
+// cleans up its shared memory, and its output is kept for the failure message.
 struct DummyJack
 {
-    explicit DummyJack (const juce::String& serverName) : name (serverName)
+    explicit DummyJack (const juce::String& baseName)
+        : name (baseName + "-" + juce::String (static_cast<int> (getpid())))
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
-        server.start (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" });
-        for (int i = 0; i < 50 && ! ports().contains ("system:playback_1"); ++i)
-            juce::Thread::sleep (100);
+        for (int attempt = 0; attempt < 2 && ! running(); ++attempt)
+            start();
     }
 
     ~DummyJack()
     {
-        server.kill();
+        stop();
+        log.deleteFile();
+        // Clients killed with the test leave their semaphores behind.
+        for (const auto& left : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + name + "_*"))
+            left.deleteFile();
         unsetenv ("JACK_DEFAULT_SERVER");
     }
+
+    bool running() const { return ports().contains ("system:playback_1"); }
 
     juce::String ports (bool withConnections = false) const
     {
@@ -58,8 +73,55 @@ struct DummyJack
         return false;
     }
 
+    juce::String output() const { return log.loadFileAsString(); }
+
     juce::String name;
-    juce::ChildProcess server;
+    juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
+    pid_t pid = -1;
+
+private:
+    void start()
+    {
+        stop();
+        const std::string logPath = log.getFullPathName().toStdString();
+        const std::string serverName = name.toStdString();
+        pid = fork();
+        if (pid == 0)
+        {
+            const int fd = open (logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (fd < 0 || dup2 (fd, STDOUT_FILENO) < 0 || dup2 (fd, STDERR_FILENO) < 0)
+                _exit (127);
+            execlp ("jackd", "jackd", "-n", serverName.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
+                    static_cast<char*> (nullptr));
+            _exit (127);
+        }
+        for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+                pid = -1; // it gave up: the caller may try once more
+            else
+                juce::Thread::sleep (100);
+        }
+    }
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        kill (pid, SIGTERM);
+        for (int waited = 0; waited < 5000; waited += 50)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                pid = -1;
+                return;
+            }
+            juce::Thread::sleep (50);
+        }
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
 };
 
 // Settings the standalone wrapper writes go to a temporary home.
@@ -106,7 +168,7 @@ TEST (RigProgram, StreamsThroughAJackServer)
 
     TemporaryHome home;
     DummyJack jack ("tonewell-test-program");
-    ASSERT_TRUE (jack.ports().contains ("system:playback_1")) << "jackd did not start";
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }));
@@ -122,7 +184,7 @@ TEST (RigProgram, StreamsThroughAJackServer)
 TEST (PluginInJalv, InstantiatesOnAJackServer)
 {
     DummyJack jack ("tonewell-test-jalv");
-    ASSERT_TRUE (jack.ports().contains ("system:playback_1")) << "jackd did not start";
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
     // jalv reads commands from standard input and quits at its end: keep it open.
     const juce::String command = "sleep 8 | LV2_PATH=" + shellQuote (TONEWELL_LV2_DIR) + " exec jalv -n tonewell-jalv "
