@@ -8,6 +8,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,6 +99,11 @@ public:
     device::DeviceLibrary::Slot librarySlot = device::DeviceLibrary::Slot::Any;
     int selectedIndex = -1;
     juce::String selectedName;
+
+    // Level and boost in front of the player that the state push asks for; the audio
+    // thread ramps to them. A boost of -100 dB or less is silence.
+    std::atomic<float> inputLevel { 1.0f };
+    std::atomic<float> boostDb { 0.0f };
 
 private:
     void loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader);
