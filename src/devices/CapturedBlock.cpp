@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -192,6 +193,9 @@ void CapturedBlock::select (int packIndex)
         ++generation;
         fitQueue.clear();
         player.clear();
+        hasNativeTone = player.hasNativeTone();
+        forgetAppliedLevels();
+        lastSelector[0] = lastSelector[1] = -1;
         return;
     }
 
@@ -206,13 +210,40 @@ void CapturedBlock::select (int packIndex)
     if (nam != chain.end() && ! nam->captures.captures.empty())
         loadRig (*nam, packReader (shared));
     player.pickCenter = 0.5;
-    player.pickSmoothing = 1.0;
+    player.pickSmoothing = lastSmooth ? 1.0 : 0.0;
     if (player.rigLoaded)
         player.update();
 
     pack = std::move (shared);
     ++generation;
     rebuildChain();
+    if (sectionsAtReference)
+        reapplySections();
+    // The new rig gets every control on the next state push.
+    forgetAppliedLevels();
+    lastSelector[0] = lastSelector[1] = -1;
+    hasNativeTone = player.hasNativeTone();
+}
+
+void CapturedBlock::reapplySections()
+{
+    for (const auto& section : player.effectiveSections())
+        player.setControlLabel (section.name, section.reference);
+}
+
+void CapturedBlock::collectGarbage()
+{
+    for (auto& stage : player.heldStages)
+        stage.collectGarbage();
+    player.freeRetiredAlignments();
+    for (auto& convolver : player.toneConvolvers)
+        convolver.commitPending();
+}
+
+void CapturedBlock::forgetAppliedLevels() noexcept
+{
+    lastGain = -1.0f;
+    std::fill (std::begin (lastMeasure), std::end (lastMeasure), -1.0f);
 }
 
 void CapturedBlock::rebuildChain()

@@ -68,6 +68,15 @@ public:
     };
     juce::Array<SelectorChoice> selectorChoices() const;
 
+    // Message thread: holds every tone section of the loaded rig at its reference value
+    // (the universal EQ replaces the device's own tone controls).
+    void reapplySections();
+    // The gain and tone controls go to the player again on the next state push.
+    void forgetAppliedLevels() noexcept;
+    // Message thread: frees the models and tables the audio thread has passed and commits
+    // tone responses that had to wait. Safe while audio runs.
+    void collectGarbage();
+
     // Any thread: measures the captures of an ask; captures without a fit are absent.
     static MatchMap fitOne (const FitAsk& ask);
 
@@ -104,6 +113,22 @@ public:
     // thread ramps to them. A boost of -100 dB or less is silence.
     std::atomic<float> inputLevel { 1.0f };
     std::atomic<float> boostDb { 0.0f };
+
+    // What the state push applied last, so it only sends changes; -1 means nothing yet.
+    // Selecting another pack (and preparing) forgets them, so the new rig gets them all.
+    float lastMeasure[6] = { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
+    int lastSelector[2] = { -1, -1 };
+    float lastGain = -1.0f;
+    bool lastSmooth = true;
+    bool lastBoostOn = false;
+    double lastSweepValue = 0.0;
+    // The loaded rig carries tone data of its own.
+    bool hasNativeTone = false;
+    // The tone sections are held at their reference values (universal EQ in use).
+    bool sectionsAtReference = false;
+    // Clean blend last sent to the player: dry share and crossover.
+    float lastBlendDry = 0.0f;
+    float lastBlendHz = 150.0f;
 
 private:
     void loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader);

@@ -196,9 +196,13 @@ public:
     // The captured-device block: the device packs of this machine, the one the device
     // parameter selects, and its clean-match measurements (message thread).
     core::CapturedBlock& getCapturedBlock() noexcept { return capturedBlock; }
-    // Applies the device parameter to the block and drives its background work; the
+    // Applies the device parameters to the block and drives its background work; the
     // timer runs it on every tick.
     void pushStateToRig();
+    // Sends the clean blend parameters to the player (any thread; takes its own lock).
+    void syncCapturedBlock();
+    // Which of the device's first two selectors is its boost switch; -1 when neither.
+    int getBoostSlot() const noexcept { return boostSlot.load(); }
 
     // What the tuner strip reads after each timer tick (message thread).
     const tuner::PitchTracker& getPitchTracker() const noexcept { return pitchTracker; }
@@ -764,8 +768,7 @@ private:
     dsp::RigAmpDevice rigAmp { capturedAmp, capturedBlock.player, ampStandIn };
     bool rigSelected = false;
     unsigned rigSwitchesAtSelect = 0;
-    float appliedRigGain = -1.0f;
-    int appliedRigSmoothing = -1;
+    std::mutex blendLock;
     void playRigOnceLoaded();
     void pushRigControls();
     void setCaptureStatus (const juce::String& text);

@@ -50,13 +50,15 @@ dsp::NamDevice::Bytes readPackMember (const device::DeviceLibrary::Pack& pack, c
 
 void AmpProcessor::prepareCapture()
 {
+    // The clean blend first, so the player's prepare starts it at its settings.
+    if (raw ("amp_blend_wet") != nullptr)
+        syncCapturedBlock();
     const std::lock_guard<std::mutex> hold (captureControlLock);
     namDevice.prepare (workingRate, blockSize, workingChannels);
     capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
     rigAmp.prepare (workingChannels, blockSize);
-    // Prepared again: every control goes to the player again on the next tick.
-    appliedRigGain = -1.0f;
-    appliedRigSmoothing = -1;
+    // Prepared again: the gain and tone controls go to the player again on the next tick.
+    capturedBlock.forgetAppliedLevels();
 }
 
 void AmpProcessor::collectCaptureGarbage()

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace tonewell
 {
@@ -18,18 +20,24 @@ const vardo::rigplayer::Capture* startingCapture (const vardo::rigplayer::Rig& r
     return nullptr;
 }
 
-// The sweep position nearest to `target` among those the rig has captures for (the
-// first of equally near positions wins); `target` itself when none is captured.
-double nearestCapturedPosition (const vardo::rigplayer::RigPlayer& player, double target)
+// The sweep positions the rig has captures for at its current selector settings, ascending.
+std::vector<double> sweepTable (const vardo::rigplayer::RigPlayer& player)
+{
+    std::vector<double> table;
+    table.reserve (player.pair.entries.size());
+    for (const auto& entry : player.pair.entries)
+        table.push_back (entry.position);
+    return table;
+}
+
+// The captured position nearest to `target` (the first of equally near positions wins);
+// `target` itself when none is captured.
+double nearestCapturedPosition (const std::vector<double>& table, double target)
 {
     double best = target;
     double bestDistance = std::numeric_limits<double>::infinity();
-    for (const auto& capture : player.rig.captures.captures)
+    for (const double position : table)
     {
-        const auto setting = capture.settings.find (player.sweepName);
-        int position = 0;
-        if (setting == capture.settings.end() || ! vardo::rigplayer::numberOfText (setting->second, position))
-            continue;
         const double distance = std::abs (position - target);
         if (distance < bestDistance)
         {
@@ -40,6 +48,41 @@ double nearestCapturedPosition (const vardo::rigplayer::RigPlayer& player, doubl
     return best;
 }
 
+// Where the built-in boost takes the gain: two captured steps up the sweep, and 3 dB of
+// level for every step the sweep cannot take.
+struct BoostedGain
+{
+    double position;
+    float db;
+};
+
+BoostedGain walkBoost (const std::vector<double>& p, double target)
+{
+    const int n = static_cast<int> (p.size());
+    if (n <= 1)
+        return { n == 1 ? p[0] : target, 6.0f };
+
+    // Fractional index of the target in the table.
+    double q = n - 1;
+    if (p[1] > target)
+        q = (target - p[0]) / (p[1] - p[0]);
+    else
+        for (int i = 1; i <= n - 2; ++i)
+            if (p[(size_t) i + 1] > target)
+            {
+                q = i + (target - p[(size_t) i]) / (p[(size_t) i + 1] - p[(size_t) i]);
+                break;
+            }
+
+    const double w = q + 2.0;
+    if (w >= n - 1)
+        return { p[(size_t) n - 1], static_cast<float> ((w - (n - 1)) * 3.0) };
+    if (w < 0.0)
+        return { p[0] + w * (p[1] - p[0]), 0.0f };
+    const int k = static_cast<int> (std::floor (w));
+    return { p[(size_t) k] + (w - k) * (p[(size_t) k + 1] - p[(size_t) k]), 0.0f };
+}
+
 // Floats that differ by no more than rounding count as the same setting.
 bool sameSetting (float a, float b) noexcept
 {
@@ -47,6 +90,150 @@ bool sameSetting (float a, float b) noexcept
         return a == b;
     const float diff = std::fabs (a - b);
     return diff <= 1.17549435e-38f || diff <= std::max (std::fabs (a), std::fabs (b)) * 1.1920929e-07f;
+}
+
+// The integer nearest to x, ties to the even one.
+int nearest (float x) noexcept
+{
+    const float r = std::nearbyint (x);
+    if (! (r > -1.0e9f && r < 1.0e9f))
+        return r > 0.0f ? 1000000000 : -1000000000;
+    return static_cast<int> (r);
+}
+
+bool namedBoost (const juce::String& name)
+{
+    return name.trim().equalsIgnoreCase ("boost");
+}
+
+// Which of the first two selectors is the device's boost switch; -1 when neither.
+int boostSlotOf (const juce::Array<core::CapturedBlock::SelectorChoice>& choices)
+{
+    if (! choices.isEmpty() && namedBoost (choices.getReference (0).name))
+        return 0;
+    if (choices.size() > 1 && namedBoost (choices.getReference (1).name))
+        return 1;
+    return -1;
+}
+
+// The device parameters as the rig sees them.
+struct RigSettings
+{
+    int selectors[2] = { 0, 0 };
+    bool smooth = false;
+    float gain = 5.0f;
+    bool builtInBoost = false;
+    bool universalEq = false;
+    float measures[6] = {};
+};
+
+void pushSelectors (core::CapturedBlock& block, const juce::Array<core::CapturedBlock::SelectorChoice>& choices,
+                    const RigSettings& settings)
+{
+    for (int i = 0; i < 2 && i < choices.size(); ++i)
+    {
+        const auto& choice = choices.getReference (i);
+        const int index = std::clamp (settings.selectors[i], 0, std::max (0, choice.values.size() - 1));
+        if (index == block.lastSelector[i])
+            continue;
+        block.lastSelector[i] = index;
+        block.player.setControlLabel (choice.name.toStdString(), choice.values[index].toStdString());
+    }
+}
+
+void pushSmoothing (core::CapturedBlock& block, bool smooth)
+{
+    if (smooth == block.lastSmooth)
+        return;
+    block.lastSmooth = smooth;
+    auto& player = block.player;
+    player.pickCenter = 0.5;
+    player.pickSmoothing = smooth ? 1.0 : 0.0;
+    if (player.rigLoaded)
+        player.update();
+    block.lastGain = -1.0f; // the gain goes again with the new smoothing
+}
+
+// With a sweep the knob moves along the captured gain positions; without one it is an
+// output level from -20 dB to +20 dB, 0 dB at 5.
+void pushGain (core::CapturedBlock& block, const RigSettings& settings)
+{
+    auto& player = block.player;
+    if (! player.rigLoaded)
+    {
+        block.boostDb.store (0.0f);
+        return;
+    }
+    if (player.sweepName.empty())
+    {
+        const float db = (settings.gain - 5.0f) * 4.0f;
+        block.inputLevel.exchange (db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f);
+        block.boostDb.store (settings.builtInBoost ? 6.0f : 0.0f);
+        return;
+    }
+
+    block.inputLevel.exchange (1.0f);
+    if (sameSetting (settings.gain, block.lastGain) && settings.builtInBoost == block.lastBoostOn)
+        return;
+    block.lastGain = settings.gain;
+    block.lastBoostOn = settings.builtInBoost;
+
+    double target = player.sweepSteps * std::clamp (static_cast<double> (settings.gain) / 10.0, 0.0, 1.0);
+    const auto table = sweepTable (player);
+    if (! settings.smooth)
+        target = nearestCapturedPosition (table, target);
+    if (settings.builtInBoost)
+    {
+        const auto boosted = walkBoost (table, target);
+        target = boosted.position;
+        block.boostDb.store (boosted.db);
+    }
+    else
+        block.boostDb.store (0.0f);
+    block.lastSweepValue = target;
+    player.setControlValue (player.sweepName, target);
+}
+
+void pushToneControls (core::CapturedBlock& block, const RigSettings& settings)
+{
+    auto& player = block.player;
+    if (block.sectionsAtReference || ! player.rigLoaded)
+        return;
+    const auto sections = player.effectiveSections();
+    for (size_t i = 0; i < 6 && i < sections.size(); ++i)
+    {
+        const float value = settings.measures[i];
+        if (sameSetting (value, block.lastMeasure[i]))
+            continue;
+        block.lastMeasure[i] = value;
+        const auto& section = sections[i];
+        const double share = std::clamp (static_cast<double> (value), 0.0, 1.0);
+        if (section.sweep > 0)
+            player.setControlValue (section.name, section.sweep * share);
+        else if (! section.positions.empty())
+        {
+            const int last = static_cast<int> (section.positions.size()) - 1;
+            const int index = std::clamp (nearest (value * static_cast<float> (last)), 0, last);
+            player.setControlLabel (section.name, section.positions[(size_t) index].value);
+        }
+    }
+}
+
+void pushEqMode (core::CapturedBlock& block, bool universal)
+{
+    if (universal == block.sectionsAtReference)
+        return;
+    block.sectionsAtReference = universal;
+    if (universal)
+        block.reapplySections();
+    else
+        std::fill (std::begin (block.lastMeasure), std::end (block.lastMeasure), -1.0f); // all tones go again
+}
+
+bool onMessageThread()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->isThisTheMessageThread();
 }
 } // namespace
 
@@ -68,51 +255,78 @@ void AmpProcessor::pushStateToRig()
         const std::lock_guard<std::mutex> hold (captureControlLock);
         if (auto* device = raw ("preamp_device"))
         {
-            const int index = static_cast<int> (std::nearbyint (device->load()));
+            const int index = nearest (device->load());
             if (index != capturedBlock.selectedIndex)
             {
                 capturedBlock.select (index);
-                appliedRigGain = -1.0f;
-                appliedRigSmoothing = -1;
                 selected = true;
             }
         }
         pushRigControls();
+        capturedBlock.collectGarbage();
         capturedBlock.pump (&captureLoader);
     }
     if (selected)
         loadSelectedDevice();
     capturedBlock.serveFit (&captureLoader);
+    if (raw ("amp_blend_wet") != nullptr && onMessageThread())
+        syncCapturedBlock();
 }
 
 void AmpProcessor::pushRigControls()
 {
-    auto& player = capturedBlock.player;
-    if (! player.rigLoaded)
-        return;
-
-    const auto* smoothing = raw ("preamp_smooth");
-    const int smooth = smoothing != nullptr && smoothing->load() > 0.5f ? 1 : 0;
-    if (smooth != appliedRigSmoothing)
+    const auto plain = [this] (const juce::String& id, float fallback)
     {
-        appliedRigSmoothing = smooth;
-        player.pickCenter = 0.5;
-        player.pickSmoothing = smooth == 1 ? 1.0 : 0.0;
-        player.update();
-        appliedRigGain = -1.0f; // the gain goes again with the new smoothing
-    }
+        const auto* value = raw (id.toRawUTF8());
+        return value != nullptr ? value->load() : fallback;
+    };
 
-    const auto* gain = raw ("preamp_gain");
-    if (gain == nullptr || player.sweepName.empty())
-        return;
-    const float value = gain->load();
-    if (sameSetting (value, appliedRigGain))
-        return;
-    appliedRigGain = value;
-    double target = player.sweepSteps * std::clamp (static_cast<double> (value) / 10.0, 0.0, 1.0);
-    if (smooth == 0)
-        target = nearestCapturedPosition (player, target);
-    player.setControlValue (player.sweepName, target);
+    RigSettings settings;
+    for (int i = 0; i < 2; ++i)
+        settings.selectors[i] = nearest (plain (core::CapturedBlock::selParamId ("preamp", i), 0.0f));
+    settings.smooth = plain ("preamp_smooth", 0.0f) > 0.5f;
+    settings.gain = plain ("preamp_gain", 5.0f);
+    for (int i = 0; i < 6; ++i)
+        settings.measures[i] = plain ("preamp_meas" + juce::String (i + 1), 0.0f);
+
+    const int slot = boostSlotOf (capturedBlock.selectorChoices());
+    boostSlot.store (slot);
+    settings.builtInBoost = slot == -1 && plain ("preamp_boost", 0.0f) > 0.5f && ! product.bass();
+    settings.universalEq = product.bass() ? ! capturedBlock.hasNativeTone : nearest (plain ("preamp_eq_mode", 0.0f)) == 1;
+
+    pushEqMode (capturedBlock, settings.universalEq);
+    pushSelectors (capturedBlock, capturedBlock.selectorChoices(), settings);
+    pushSmoothing (capturedBlock, settings.smooth);
+    pushGain (capturedBlock, settings);
+    pushToneControls (capturedBlock, settings);
+}
+
+void AmpProcessor::syncCapturedBlock()
+{
+    const std::lock_guard<std::mutex> hold (blendLock);
+    const auto* wetParameter = raw ("amp_blend_wet");
+    const auto* hzParameter = raw ("amp_blend_hz");
+    float wet = wetParameter != nullptr ? wetParameter->load() : 1.0f;
+    if (engine != nullptr)
+        if (const auto forced = engine->blendOverride())
+            wet = *forced;
+    const float hz = product.fullBandBlend ? 20000.0f : (hzParameter != nullptr ? hzParameter->load() : 150.0f);
+
+    auto& block = capturedBlock;
+    auto& clean = block.player.clean;
+    const float dry = 1.0f - wet;
+    if (dry != block.lastBlendDry)
+    {
+        block.lastBlendDry = dry;
+        if (std::isfinite (dry))
+            clean.dry.store (std::clamp (dry, 0.0f, 1.0f));
+    }
+    if (hz != block.lastBlendHz)
+    {
+        block.lastBlendHz = hz;
+        if (std::isfinite (hz))
+            clean.hz.store (hz >= 20000.0f ? 20000.0f : (hz < 20.0f ? 20.0f : std::min (hz, 2000.0f)));
+    }
 }
 
 void AmpProcessor::playRigOnceLoaded()

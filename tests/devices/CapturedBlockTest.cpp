@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <juce_events/juce_events.h>
 
 using namespace rig_pack_test;
@@ -291,4 +294,63 @@ TEST_F (CapturedBlockTest, SelectorChoicesStartAtTheOffValue)
     EXPECT_EQ (choices[0].name, "boost");
     EXPECT_EQ (choices[0].values.joinIntoString ("|"), "On| OFF ");
     EXPECT_EQ (choices[0].current, 1);
+}
+
+// Selecting a pack makes the next state push send everything again, starts the player on
+// the smoothing last applied and, while the universal EQ is in use, holds the new rig's
+// tone sections at their reference values.
+TEST_F (CapturedBlockTest, SelectForgetsWhatWasAppliedAndKeepsTheEqMode)
+{
+    const auto folder = writeFolderPack (root, "Toned", { { "models/a.nam", delayNam (0, 1.0f), "1" } }, "t");
+    auto toned = packOf (folder);
+    vardo::rigplayer::Section bass;
+    bass.name = "bass";
+    bass.sweep = 10;
+    bass.reference = "5";
+    bass.defaultValue = "8";
+    vardo::rigplayer::BandRange shelf;
+    shelf.type = vardo::rigplayer::BandType::LowShelf;
+    shelf.hz = 100.0;
+    shelf.q = 0.7;
+    shelf.rangeDb[0] = -12.0;
+    shelf.rangeDb[1] = 12.0;
+    bass.bands = { shelf };
+    toned.rigFile.chain[0].sections = { bass };
+
+    CapturedBlock block;
+    block.packs.add (toned);
+    block.packs.add (packOf (unstatedPack ("Plain")));
+
+    struct Case
+    {
+        int pack;
+        bool smooth, atReference;
+        const char* bassValue; // empty: the rig has no such section
+        bool nativeTone;
+    };
+    const Case cases[] = { { 0, true, false, "8", true }, { 0, false, true, "5", true }, { 1, true, true, "", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pack);
+        block.lastSmooth = c.smooth;
+        block.sectionsAtReference = c.atReference;
+        block.lastGain = 3.0f;
+        block.lastSelector[0] = block.lastSelector[1] = 1;
+        std::fill (std::begin (block.lastMeasure), std::end (block.lastMeasure), 0.5f);
+
+        block.select (c.pack);
+        EXPECT_EQ (block.lastGain, -1.0f);
+        EXPECT_EQ (block.lastSelector[0], -1);
+        EXPECT_EQ (block.lastSelector[1], -1);
+        for (const float measure : block.lastMeasure)
+            EXPECT_EQ (measure, -1.0f);
+        EXPECT_EQ (block.player.pickSmoothing, c.smooth ? 1.0 : 0.0);
+        EXPECT_EQ (block.hasNativeTone, c.nativeTone);
+        const auto value = block.player.sectionValues.find ("bass");
+        EXPECT_EQ (value != block.player.sectionValues.end() ? value->second : "", c.bassValue);
+    }
+
+    block.packs.clear();
+    block.select (0);
+    EXPECT_FALSE (block.hasNativeTone);
 }
