@@ -199,6 +199,11 @@ void pushToneControls (core::CapturedBlock& block, const RigSettings& settings)
     auto& player = block.player;
     if (block.sectionsAtReference || ! player.rigLoaded)
         return;
+    bool changed = false;
+    for (size_t i = 0; i < 6; ++i)
+        changed = changed || ! sameSetting (settings.measures[i], block.lastMeasure[i]);
+    if (! changed)
+        return; // nothing to send: spare the copy of the sections
     const auto sections = player.effectiveSections();
     for (size_t i = 0; i < 6 && i < sections.size(); ++i)
     {
@@ -289,13 +294,15 @@ void AmpProcessor::pushRigControls()
     for (int i = 0; i < 6; ++i)
         settings.measures[i] = plain ("preamp_meas" + juce::String (i + 1), 0.0f);
 
-    const int slot = boostSlotOf (capturedBlock.selectorChoices());
+    // The selector controls stay the same for the whole pass: the pack was selected above.
+    const auto choices = capturedBlock.selectorChoices();
+    const int slot = boostSlotOf (choices);
     boostSlot.store (slot);
     settings.builtInBoost = slot == -1 && plain ("preamp_boost", 0.0f) > 0.5f && ! product.bass();
     settings.universalEq = product.bass() ? ! capturedBlock.hasNativeTone : nearest (plain ("preamp_eq_mode", 0.0f)) == 1;
 
     pushEqMode (capturedBlock, settings.universalEq);
-    pushSelectors (capturedBlock, capturedBlock.selectorChoices(), settings);
+    pushSelectors (capturedBlock, choices, settings);
     pushSmoothing (capturedBlock, settings.smooth);
     pushGain (capturedBlock, settings);
     pushToneControls (capturedBlock, settings);
