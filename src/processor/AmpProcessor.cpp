@@ -57,6 +57,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 
     cacheParameterPointers();
     lastAutomaticStereoMode = automaticStereoMode();
+    restorePreampDevice();
     fillSanitizer();
 
     // The delay and reverb report their tails from the parameters before any prepare.
@@ -65,6 +66,8 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 
     if (product.makeEngine != nullptr)
         engine = product.makeEngine (*this);
+    storePreampKeys (false);
+    preampKeysPrimed = true;
 
     // A product with a default drawn cabinet starts with it; the others find a user IR the
     // fresh state names in the IR folder.
@@ -151,6 +154,7 @@ void AmpProcessor::cacheParameterPointers()
     cacheFrontStagePointers();
     cacheDynamicsStagePointers();
     cacheBackStagePointers();
+    cachePreampKeyParameters();
 }
 
 void AmpProcessor::fillSanitizer()
@@ -285,12 +289,14 @@ void AmpProcessor::timerCallback()
     if (engine != nullptr)
         engine->update();
     workspace.tick();
+    settleRestoredPreamp();
     pushStateToRig();
     syncCabinetState();
     commitPendingCabIr();
     syncGateSettings();
     collectCaptureGarbage();
     tunerTick();
+    syncPreampDevice();
     refreshStateBlob (false);
 }
 

@@ -204,6 +204,23 @@ public:
     // Which of the device's first two selectors is its boost switch; -1 when neither.
     int getBoostSlot() const noexcept { return boostSlot.load(); }
 
+    // Device and tone-position keys (AmpProcessorPreampKeys.cpp), message thread. The device
+    // parameter is an index into this machine's device list and the tone parameters are
+    // fractions along a control's positions; the state also keeps the selected device's
+    // key and the label each tone control stands at, so that both survive other machines,
+    // added packs and updated packs.
+    // The label of the position of tone control `index` that `value` (0..1) selects; empty
+    // for a sweep control, a control without positions or no such control.
+    static juce::String tonePositionLabel (const core::CapturedBlock& block, int index, float value);
+    // Stores the device key and the six position labels for the current parameter values;
+    // false (nothing stored) while the block has not selected the device the parameter names.
+    bool storePreampKeys (bool rewrite);
+    // Keeps the keys following the parameters (a timer step).
+    void syncPreampDevice();
+    // Rescans the device library, keeping the selected device selected: the device
+    // parameter follows it to its new index.
+    void restorePreampDevice();
+
     // What the tuner strip reads after each timer tick (message thread).
     const tuner::PitchTracker& getPitchTracker() const noexcept { return pitchTracker; }
     const tuner::HumOscillators& getStrobe() const noexcept { return strobe; }
@@ -482,6 +499,17 @@ private:
     std::array<float, 6> lastToneValues {};
     float lastDeviceNormal = -1.0f;
     std::array<float, 6> lastToneNormals {};
+    // The device and tone parameters the keys follow, and their plain values.
+    juce::RangedAudioParameter* preampDeviceParameter = nullptr;
+    std::array<juce::RangedAudioParameter*, 6> preampToneParameters {};
+    std::atomic<float>* preampDeviceValue = nullptr;
+    std::array<std::atomic<float>*, 6> preampToneValues {};
+    void cachePreampKeyParameters();
+    void storeToneKey (int index);
+    // After a restore: brings the parameters back to the saved device and tone positions
+    // over the next ticks (a timer step).
+    void settleRestoredPreamp();
+    void selectPreampDevice (int index);
 
     std::shared_ptr<prefs::UpdateStore> updateStore;
     vardo::appkit::UpdateChecker updateChecker;

@@ -246,8 +246,7 @@ void AmpProcessor::pushStateToRig()
 {
     if (! capturedBlock.chainBuilt)
     {
-        // The same list, in the same order, as the device parameter's choices.
-        capturedBlock.packs = device::DeviceLibrary::scan (productName (product), capturedBlock.librarySlot, true);
+        // The device list was scanned by restorePreampDevice at construction.
         capturedBlock.chainBuilt = true;
         capturedBlock.rebuildChain();
         capturedBlock.onLoadsDone = [this] { playRigOnceLoaded(); };

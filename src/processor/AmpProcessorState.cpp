@@ -107,7 +107,7 @@ void AmpProcessor::postApply()
         if (auto* tone = parameters.getRawParameterValue (id))
         {
             lastToneValues[i] = tone->load();
-            lastToneNormals[i] = tone->load();
+            lastToneNormals[i] = parameters.getParameter (id)->getValue();
         }
     }
 }
@@ -122,7 +122,12 @@ void AmpProcessor::setInputChoice (int choice)
 void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
     if (juce::MessageManager::existsAndIsCurrentThread() && restoresPending.load() <= 0)
+    {
+        // The saved device and tone keys are those of the parameters as they stand now.
+        pushStateToRig();
+        syncPreampDevice();
         refreshStateBlob (true);
+    }
 
     const std::lock_guard<std::mutex> guard (stateBlobLock);
     if (&dest == &stateBlob)
@@ -293,7 +298,8 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
 
     // Synthesised cabinets whose responses did not come with the state are built again.
     requestRestoredCabinets (tree);
-    // The device selection step runs here once per restore.
+    // The restored device and tone positions start settling at once.
+    settleRestoredPreamp();
     --restoresPending;
     refreshStateBlob (true);
 }
