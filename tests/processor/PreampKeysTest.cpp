@@ -143,6 +143,46 @@ std::unique_ptr<tw::AmpProcessor> restoredOn (const std::vector<std::pair<juce::
     return p;
 }
 
+// Ticks with the message loop running until the selected device's loads and
+// measurements are done.
+void settleLoads (tw::AmpProcessor& p)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        tick (p);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        const auto& block = p.getCapturedBlock();
+        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
+            return;
+    }
+    ADD_FAILURE() << "the device did not settle";
+}
+
+// Output over input level of a 1 kHz sine, over the second half of about 0.2 s.
+float levelOf (tw::AmpProcessor& p)
+{
+    constexpr int block = 256, length = 40 * block;
+    std::vector<float> input (length), output (length);
+    for (int i = 0; i < length; ++i)
+        input[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * 1000.0 * i / 48000.0));
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, block);
+    for (int start = 0; start < length; start += block)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input.data() + start, block);
+        p.processBlock (buffer, midi);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + block, output.begin() + start);
+    }
+    double in = 0.0, out = 0.0;
+    for (size_t i = length / 2; i < length; ++i)
+    {
+        in += static_cast<double> (input[i]) * input[i];
+        out += static_cast<double> (output[i]) * output[i];
+    }
+    return static_cast<float> (std::sqrt (out / in));
+}
+
 class PreampKeys : public ::testing::Test
 {
 protected:
@@ -335,4 +375,18 @@ TEST_F (PreampKeys, RescanKeepsTheSelectedDevice)
         EXPECT_EQ (property (*p, "preamp_device_dev"), "Delta");
         EXPECT_EQ (property (*p, "preamp_meas1_pos"), "8");
     }
+}
+
+// The device the constructor selects is loaded and played without the device parameter
+// ever moving.
+TEST_F (PreampKeys, TheDeviceSelectedAtConstructionPlays)
+{
+    useDevices ({ { "Alpha", {} } });
+    auto p = tw::test::ampOnlyRig (256, { { "out_boost", 0.0f } });
+    EXPECT_EQ (p->getCapturedBlock().selectedName, "Alpha");
+    EXPECT_EQ (property (*p, "preamp_device_dev"), "Alpha");
+
+    settleLoads (*p);
+    levelOf (*p);
+    EXPECT_NEAR (levelOf (*p), 0.5f, 0.01f); // the pack's capture halves the level
 }
