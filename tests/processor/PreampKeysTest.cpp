@@ -390,3 +390,23 @@ TEST_F (PreampKeys, TheDeviceSelectedAtConstructionPlays)
     levelOf (*p);
     EXPECT_NEAR (levelOf (*p), 0.5f, 0.01f); // the pack's capture halves the level
 }
+
+// The device parameter names indices 0..127 only: a saved device found above that is
+// treated like a device this machine lacks, and no other device is put in its place.
+TEST_F (PreampKeys, SavedDeviceBeyondTheParameterRangeKeepsTheIndex)
+{
+    useDevices ({ { "Bravo", {} }, { "Zulu", bassMidTreble } });
+    const auto blob = savedState (*playing ("Zulu", { 0.5f }));
+
+    std::vector<std::pair<juce::String, std::vector<Tone>>> many;
+    for (int i = 0; i < 129; ++i)
+        many.push_back ({ "P" + juce::String (i).paddedLeft ('0', 3), {} });
+    many.push_back ({ "Zulu", bassMidTreble });
+    auto p = restoredOn (many, blob);
+    ASSERT_EQ (indexOf (*p, "Zulu"), 129);
+
+    tick (*p, 3);
+    EXPECT_EQ (plain (*p, "preamp_device"), 1.0f);
+    EXPECT_EQ (p->getCapturedBlock().selectedName, "P001");
+    EXPECT_EQ (property (*p, "preamp_device_dev"), "Zulu");
+}
