@@ -300,6 +300,22 @@ void CapturedBlock::applyDelays (const MatchMap& measured)
     player.publishAlignment();
 }
 
+namespace
+{
+// Why a load ended without a model, in plain words; empty when it has one.
+std::string loadProblem (const vardo::rigplayer::RigPlayer::Loaded& loaded)
+{
+    if (loaded.prepared != nullptr)
+        return {};
+    if (loaded.modelBytes == nullptr || loaded.modelBytes->empty())
+        return "The device pack has no readable capture of that name.";
+    std::string failure;
+    vardo::nam::NamStage::prepareModel (loaded.modelBytes, loaded.rate, loaded.maxBlock, 0.0f, loaded.channels,
+                                        vardo::nam::NamStage::Warm::Light, &failure);
+    return failure.empty() ? std::string ("It is not a capture that can be played.") : failure;
+}
+} // namespace
+
 void CapturedBlock::pump (juce::ThreadPool* pool)
 {
     if (pool == nullptr)
@@ -316,20 +332,33 @@ void CapturedBlock::pump (juce::ThreadPool* pool)
                       // on the message thread, while the block still exists.
                       auto loaded = std::make_shared<vardo::rigplayer::RigPlayer::Loaded> (
                           vardo::rigplayer::RigPlayer::prepareLoad (std::move (*job)));
-                      juce::MessageManager::callAsync ([self, token, loaded]
+                      auto problem = std::make_shared<std::string> (loadProblem (*loaded));
+                      juce::MessageManager::callAsync ([self, token, loaded, problem]
                                                        {
                                                            if (token.lock() == nullptr)
                                                                return;
-                                                           {
-                                                               std::unique_lock<std::mutex> hold;
-                                                               if (self->playerLock != nullptr)
-                                                                   hold = std::unique_lock<std::mutex> (*self->playerLock);
-                                                               self->player.installLoaded (std::move (*loaded));
-                                                           }
-                                                           if (self->onLoadsDone)
-                                                               self->onLoadsDone();
+                                                           self->handBack (std::move (*loaded), *problem);
                                                        });
                   });
+}
+
+void CapturedBlock::handBack (vardo::rigplayer::RigPlayer::Loaded loaded, const std::string& problem)
+{
+    const bool current = loaded.generation == player.loadCounter && player.rigLoaded;
+    const auto file = juce::String::fromUTF8 (loaded.name.c_str());
+    const auto switchesBefore = player.switchSequence.load();
+    {
+        std::unique_lock<std::mutex> hold;
+        if (playerLock != nullptr)
+            hold = std::unique_lock<std::mutex> (*playerLock);
+        player.installLoaded (std::move (loaded));
+    }
+    const bool taken = player.switchSequence.load() != switchesBefore;
+    if (current && ! taken && onLoadFailed)
+        onLoadFailed (file, problem.empty() ? juce::String ("It cannot run at this sample rate and block size.")
+                                            : juce::String::fromUTF8 (problem.c_str()));
+    if (onLoadsDone)
+        onLoadsDone();
 }
 
 juce::Array<CapturedBlock::SelectorChoice> CapturedBlock::selectorChoices() const

@@ -5,6 +5,8 @@
 #include "RigMatches.h"
 #include "RigPlayer.h"
 #include "RigRecords.h"
+#include "StageRamps.h"
+#include "StageScope.h"
 
 #include <juce_events/juce_events.h>
 
@@ -90,6 +92,9 @@ public:
     std::function<void()> onFitsDone;
     // Called after each model load handed back to the player.
     std::function<void()> onLoadsDone;
+    // Called when a model of the loaded rig could not be read or built: its file name and
+    // the reason in plain words. The player keeps what it played.
+    std::function<void (const juce::String& file, const juce::String& problem)> onLoadFailed;
     // Held while a load is handed to the player, when the owner prepares it on another thread.
     std::mutex* playerLock = nullptr;
 
@@ -113,6 +118,10 @@ public:
     // thread ramps to them. A boost of -100 dB or less is silence.
     std::atomic<float> inputLevel { 1.0f };
     std::atomic<float> boostDb { 0.0f };
+    // The audio thread's ramps towards those targets, and what the panel draws of the
+    // stage (written after each run of the player).
+    StageRamps ramps;
+    StageScope scope;
 
     // What the state push applied last, so it only sends changes; -1 means nothing yet.
     // Selecting another pack (and preparing) forgets them, so the new rig gets them all.
@@ -133,6 +142,8 @@ public:
 private:
     void loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader);
     static void postFitResult (CapturedBlock* self, std::weak_ptr<int> token, int gen, MatchMap results);
+    // Message thread: gives a finished load to the player and tells whether it failed.
+    void handBack (vardo::rigplayer::RigPlayer::Loaded loaded, const std::string& problem);
 
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };

@@ -778,9 +778,11 @@ private:
     struct CaptureBuild
     {
         juce::File file;
-        // Set when the capture is a member of a device pack instead of a loose file.
-        std::shared_ptr<const device::DeviceLibrary::Pack> pack;
-        juce::String member;
+        // Set when the build is the loose copy of the model the rig player took last
+        // (what plays while the player loads another pack), with the player's gains.
+        dsp::NamDevice::Bytes held;
+        float gainBefore = 1.0f;
+        float gainAfter = 1.0f;
         int selection = 0;
         dsp::NamDevice::Settings settings;
         dsp::NamDevice::Built built;
@@ -793,10 +795,22 @@ private:
     core::CapturedBlock capturedBlock;
     // The selected pack's rig player takes the amp stage over once it holds a model of
     // that pack; a loose capture taken later hands the stage back.
-    dsp::RigAmpDevice rigAmp { capturedAmp, capturedBlock.player, ampStandIn };
+    dsp::RigAmpDevice rigAmp { capturedAmp, capturedBlock, ampStandIn };
     bool rigSelected = false;
     unsigned rigSwitchesAtSelect = 0;
     std::mutex blendLock;
+    // The loose copy of the player's model: which one was asked for and which selection
+    // the newest one taken belongs to.
+    unsigned long long heldModel = 0;
+    int heldSelection = -1;
+    int heldTakenSelection = -1;
+    // A capture loaded by hand waits until it has warmed up before the stage fades to it.
+    bool looseTakeoverPending = false;
+    std::atomic<float>* packLevelComp = nullptr;
+    void holdPlayedModel();
+    void takePlayedCopy (CaptureBuild& job);
+    void looseCaptureReady();
+    void rigLoadFailed (const juce::String& file, const juce::String& problem);
     void playRigOnceLoaded();
     void pushRigControls();
     void setCaptureStatus (const juce::String& text);

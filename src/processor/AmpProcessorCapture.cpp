@@ -33,19 +33,6 @@ dsp::NamDevice::Bytes readCaptureBytes (const juce::File& file, juce::String& pr
         std::memcpy (bytes->data(), block.getData(), block.getSize());
     return bytes;
 }
-dsp::NamDevice::Bytes readPackMember (const device::DeviceLibrary::Pack& pack, const juce::String& member,
-                                      juce::String& problem)
-{
-    const auto block = device::DeviceLibrary::readPackFile (pack, member);
-    if (block.getSize() == 0)
-    {
-        problem = "The device pack has no readable capture of that name.";
-        return {};
-    }
-    auto bytes = std::make_shared<std::vector<std::byte>> (block.getSize());
-    std::memcpy (bytes->data(), block.getData(), block.getSize());
-    return bytes;
-}
 } // namespace
 
 void AmpProcessor::prepareCapture()
@@ -56,7 +43,7 @@ void AmpProcessor::prepareCapture()
     const std::lock_guard<std::mutex> hold (captureControlLock);
     namDevice.prepare (workingRate, blockSize, workingChannels);
     capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
-    rigAmp.prepare (workingChannels, blockSize);
+    rigAmp.prepare (workingRate, workingChannels, blockSize);
     // Prepared again: the gain and tone controls go to the player again on the next tick.
     capturedBlock.forgetAppliedLevels();
 }
@@ -64,9 +51,28 @@ void AmpProcessor::prepareCapture()
 void AmpProcessor::collectCaptureGarbage()
 {
     // While the host prepares, this tick leaves the collection to the next one.
-    const std::unique_lock<std::mutex> hold (captureControlLock, std::try_to_lock);
-    if (hold.owns_lock())
-        namDevice.collectGarbage();
+    {
+        const std::unique_lock<std::mutex> hold (captureControlLock, std::try_to_lock);
+        if (hold.owns_lock())
+        {
+            namDevice.collectGarbage();
+            if (! namDevice.switching())
+                looseCaptureReady();
+        }
+    }
+    // The stage's latency follows the side it plays, which the audio thread switches.
+    checkBypassWire();
+}
+
+void AmpProcessor::looseCaptureReady()
+{
+    rigAmp.setLooseSettling (false);
+    if (looseTakeoverPending)
+    {
+        looseTakeoverPending = false;
+        rigSelected = false;
+        rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
+    }
 }
 
 void AmpProcessor::loadCapture (const juce::File& file)
@@ -88,8 +94,7 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
     juce::WeakReference<AmpProcessor> self (this);
     captureLoader.addJob ([self, job] {
         juce::String problem;
-        auto bytes = job->pack != nullptr ? readPackMember (*job->pack, job->member, problem)
-                                          : readCaptureBytes (job->file, problem);
+        auto bytes = job->held != nullptr ? job->held : readCaptureBytes (job->file, problem);
         if (bytes != nullptr)
             job->built = dsp::NamDevice::build (std::move (bytes), job->settings, 0.0f);
         else
@@ -107,43 +112,57 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
     std::unique_lock<std::mutex> hold (captureControlLock);
     const auto now = namDevice.settings();
     const bool stale = now.rate != job.settings.rate || now.maxBlock != job.settings.maxBlock || now.channels != job.settings.channels;
-    const auto name = job.pack != nullptr ? job.member : job.file.getFileName();
-    if (job.pack != nullptr && job.selection != capturedBlock.generation)
-    {
-        // Another device was selected meanwhile: its own load follows.
-    }
-    else if (job.built.model != nullptr && stale)
+    const bool copy = job.held != nullptr;
+    if (job.built.model != nullptr && stale)
     {
         // Prepared again while the capture was being built: build it for the new settings.
         auto again = std::make_shared<CaptureBuild>();
         again->file = job.file;
-        again->pack = job.pack;
-        again->member = job.member;
+        again->held = job.held;
+        again->gainBefore = job.gainBefore;
+        again->gainAfter = job.gainAfter;
         again->selection = job.selection;
         hold.unlock();
         startCaptureJob (std::move (again));
     }
+    else if (copy)
+        takePlayedCopy (job);
     else if (job.built.model == nullptr)
-    {
-        setCaptureStatus ("\"" + name + "\" was not loaded: " + juce::String (job.built.problem));
-    }
+        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: " + juce::String (job.built.problem));
     else if (! namDevice.use (std::move (job.built.model)))
-    {
-        setCaptureStatus ("\"" + name + "\" was not loaded: it cannot run at this sample rate and block size.");
-    }
+        setCaptureStatus ("\"" + job.file.getFileName() + "\" was not loaded: it cannot run at this sample rate and block size.");
     else
     {
         setCaptureStatus ({});
         capturedAmp.engage();
-        if (job.pack == nullptr)
+        rigAmp.setLooseGains (1.0f, 1.0f);
+        heldTakenSelection = capturedBlock.generation + 1; // late copies of the rig's model stay out
+        // A capture loaded by hand plays instead of the selected pack's rig: at once when
+        // the player is not heard, else once the capture has warmed up.
+        looseTakeoverPending = rigAmp.usesPlayer();
+        rigAmp.setLooseSettling (true);
+        if (! looseTakeoverPending)
         {
-            // A capture loaded by hand plays instead of the selected pack's rig.
             rigSelected = false;
             rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
         }
         checkBypassWire();
     }
     --captureLoadsPending;
+}
+
+void AmpProcessor::takePlayedCopy (CaptureBuild& job)
+{
+    // Only a copy of the newest selection's model replaces one taken before; a copy that
+    // cannot be built leaves the loose device as it was (the player plays the model).
+    if (job.selection < heldTakenSelection || looseTakeoverPending || job.built.model == nullptr)
+        return;
+    if (! namDevice.use (std::move (job.built.model)))
+        return;
+    heldTakenSelection = job.selection;
+    capturedAmp.engage();
+    rigAmp.setLooseGains (job.gainBefore, job.gainAfter);
+    rigAmp.setLooseSettling (true);
 }
 
 void AmpProcessor::setCaptureStatus (const juce::String& text)

@@ -49,6 +49,7 @@ bool approximatelyEqual (float a, float b) noexcept
 void AmpProcessor::cacheFrontStagePointers()
 {
     gateThreshold = raw ("gate_threshold");
+    packLevelComp = raw ("pack_level_comp");
     gatePosition = raw ("gate_pos");
     gateDecay = raw ("gate_decay");
 
@@ -253,6 +254,8 @@ AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
     ampLevelGain.apply (piece.front, w, n);
     ampOffsetShown.store (ampOffsetGain.apply (piece.front, w, n), relaxed);
 
+    // The rig player evens out its captures' levels when the pack level switch is on.
+    capturedBlock.player.levelComp.store (packLevelComp == nullptr || packLevelComp->load (relaxed) > 0.5f, relaxed);
     device.process (piece.front, w, n);
 
     if (monitored)

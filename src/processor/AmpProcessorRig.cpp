@@ -339,10 +339,54 @@ void AmpProcessor::playRigOnceLoaded()
 {
     // Every activation after the selection is one of the selected rig's models: loads of
     // an earlier rig are dropped by the player.
-    if (rigSelected && capturedBlock.player.switchSequence.load() != rigSwitchesAtSelect)
+    if (! rigSelected || capturedBlock.player.switchSequence.load() == rigSwitchesAtSelect)
+        return;
+    if (rigAmp.requestedMode() != dsp::RigAmpDevice::Mode::player)
     {
+        // The stage fades over as soon as the player sounds.
         rigAmp.setMode (dsp::RigAmpDevice::Mode::player);
-        checkBypassWire();
+        setCaptureStatus ({});
+    }
+    holdPlayedModel();
+    checkBypassWire();
+}
+
+void AmpProcessor::holdPlayedModel()
+{
+    // The loose device keeps a copy of the model the player took last: the player empties
+    // when another pack is selected, and the copy plays on until that pack sounds. It is
+    // built from the bytes the player already read, at the player's gains, so the pack
+    // keeps its level across the change.
+    auto& player = capturedBlock.player;
+    const auto id = player.switchModel.load();
+    if (id == 0 || id > player.modelFiles.size() || looseTakeoverPending)
+        return;
+    if (id == heldModel && heldSelection == capturedBlock.generation)
+        return;
+    const auto& file = player.modelFiles[static_cast<size_t> (id - 1)];
+    if (file.bytes == nullptr || file.bytes->empty())
+        return;
+    heldModel = id;
+    heldSelection = capturedBlock.generation;
+
+    auto job = std::make_shared<CaptureBuild>();
+    job->held = file.bytes;
+    job->selection = capturedBlock.generation;
+    const int slot = player.switchSlot.load() & 1;
+    const float slotGain = player.levelComp.load() ? player.slotGain[slot].load() : 1.0f;
+    job->gainBefore = player.inputGain.load() * player.offsetGain.load() * slotGain;
+    job->gainAfter = player.outputGain.load();
+    startCaptureJob (std::move (job));
+}
+
+void AmpProcessor::rigLoadFailed (const juce::String& file, const juce::String& problem)
+{
+    setCaptureStatus ("\"" + file + "\" was not loaded: " + problem);
+    // Nothing of the new pack plays yet: it is refused and the device that played goes on.
+    if (rigSelected && rigAmp.requestedMode() == dsp::RigAmpDevice::Mode::playerAside)
+    {
+        rigSelected = false;
+        rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
     }
 }
 
@@ -351,26 +395,20 @@ void AmpProcessor::loadSelectedDevice()
     if (capturedBlock.pack == nullptr)
         return; // no device packs on this machine: the amp keeps what it plays
     const auto* rig = capturedBlock.loadedRig();
-    const auto* capture = rig != nullptr ? startingCapture (*rig) : nullptr;
+    const bool playable = rig != nullptr && startingCapture (*rig) != nullptr;
 
-    // The player now holds the new pack (or nothing playable): until it has loaded a model
-    // of it, the capture that played last goes on.
-    rigSelected = capture != nullptr;
-    rigAmp.setMode (rigSelected ? dsp::RigAmpDevice::Mode::playerAside : dsp::RigAmpDevice::Mode::loose);
+    // The player now holds the new pack (or nothing playable): it loads the models it
+    // needs as it runs beside the device that played, which goes on until the player
+    // sounds (or the pack turns out to be unplayable).
+    capturedBlock.onLoadFailed = [this] (const juce::String& file, const juce::String& problem)
+    { rigLoadFailed (file, problem); };
+    looseTakeoverPending = false;
+    rigSelected = playable;
+    rigAmp.setMode (playable ? dsp::RigAmpDevice::Mode::playerAside : dsp::RigAmpDevice::Mode::loose);
     rigSwitchesAtSelect = capturedBlock.player.switchSequence.load();
     checkBypassWire();
 
-    if (capture == nullptr)
-    {
-        // A pack without a playable capture rig leaves the playing device in place.
+    if (! playable)
         setCaptureStatus ("\"" + capturedBlock.selectedName + "\" has no capture to play.");
-        return;
-    }
-    auto job = std::make_shared<CaptureBuild>();
-    job->file = capturedBlock.pack->path;
-    job->pack = capturedBlock.pack;
-    job->member = juce::String::fromUTF8 (capture->file.c_str());
-    job->selection = capturedBlock.generation;
-    startCaptureJob (std::move (job));
 }
 } // namespace tonewell

@@ -7,16 +7,25 @@ CapturedAmpDevice::CapturedAmpDevice (NamDevice& captureToUse, PassThroughDevice
 {
 }
 
+int CapturedAmpDevice::captureLatency() const noexcept
+{
+    return engaged.load (std::memory_order_acquire) ? capture.latencySamples() : 0;
+}
+
 int CapturedAmpDevice::latencySamples() const noexcept
 {
-    const int captureLatency = engaged.load (std::memory_order_acquire) ? capture.latencySamples() : 0;
-    return captureLatency + standIn.latencySamples();
+    return captureLatency() + standIn.latencySamples();
+}
+
+void CapturedAmpDevice::processCapture (float* const* channels, int channelCount, int n) noexcept
+{
+    if (engaged.load (std::memory_order_acquire))
+        capture.process (channels, channelCount, n);
 }
 
 void CapturedAmpDevice::process (float* const* channels, int channelCount, int n) noexcept
 {
-    if (engaged.load (std::memory_order_acquire))
-        capture.process (channels, channelCount, n);
+    processCapture (channels, channelCount, n);
     standIn.process (channels, channelCount, n);
 }
 } // namespace tonewell::dsp

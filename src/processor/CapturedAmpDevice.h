@@ -24,6 +24,11 @@ public:
     int latencySamples() const noexcept override;
     void process (float* const* channels, int channelCount, int n) noexcept override;
 
+    // The capture alone, without the stand-in's delay (for a caller that mixes it with
+    // another device before that delay).
+    int captureLatency() const noexcept;
+    void processCapture (float* const* channels, int channelCount, int n) noexcept;
+
 private:
     NamDevice& capture;
     PassThroughDevice& standIn;

@@ -72,13 +72,20 @@ int indexOf (tw::AmpProcessor& p, const juce::String& title)
     return 0;
 }
 
+// The player asks for its models while audio runs, so every round plays a quiet block;
+// the first rounds leave time for the stage to fade over.
 void settle (tw::AmpProcessor& p)
 {
+    juce::AudioBuffer<float> quiet (2, 256);
+    juce::MidiBuffer midi;
     for (int i = 0; i < 500; ++i)
     {
+        quiet.clear();
+        p.processBlock (quiet, midi);
         p.timerCallback();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        if (p.capturesPending() == 0 && ! p.getCapturedBlock().fitRunning && p.getCapturedBlock().fitQueue.empty())
+        const auto& block = p.getCapturedBlock();
+        if (i >= 30 && p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
             break;
     }
     ASSERT_EQ (p.capturesPending(), 0);
