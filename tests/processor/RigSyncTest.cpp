@@ -290,12 +290,8 @@ TEST (RigSync, TheBuiltInBoostWalksUpTheSweep)
         EXPECT_EQ (block.boostDb.load(), c.db);
         EXPECT_EQ (block.lastSweepValue, c.capture);
         EXPECT_EQ (block.inputLevel.load(), 1.0f);
-        // The boost's level is applied in front of the player; until that part of the
-        // chain is there the capture plays at its own level.
-        const float boostGain = std::pow (10.0f, c.db / 20.0f);
-        const bool atCapture = std::abs (level - walkGain (c.capture)) < 1e-4f;
-        const bool boosted = std::abs (level - walkGain (c.capture) * boostGain) < 1e-4f * boostGain;
-        EXPECT_TRUE (atCapture || boosted) << "level " << level;
+        // The boost itself sounds in front of the player.
+        EXPECT_NEAR (level, walkGain (c.capture) * std::pow (10.0f, c.db / 20.0f), 1e-4f);
     }
 }
 
