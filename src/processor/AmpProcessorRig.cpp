@@ -381,9 +381,12 @@ void AmpProcessor::holdPlayedModel()
 
 void AmpProcessor::rigLoadFailed (const juce::String& file, const juce::String& problem)
 {
+    // A capture loaded by hand since then plays instead: the pack's loads no longer matter.
+    if (! rigSelected)
+        return;
     setCaptureStatus ("\"" + file + "\" was not loaded: " + problem);
     // Nothing of the new pack plays yet: it is refused and the device that played goes on.
-    if (rigSelected && rigAmp.requestedMode() == dsp::RigAmpDevice::Mode::playerAside)
+    if (rigAmp.requestedMode() == dsp::RigAmpDevice::Mode::playerAside)
     {
         rigSelected = false;
         rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
