@@ -145,14 +145,19 @@ std::unique_ptr<tw::AmpProcessor> restoredOn (const std::vector<std::pair<juce::
 
 // Ticks with the message loop running until the selected device's loads and
 // measurements are done.
+// The rig player asks for its models while audio runs, so every round plays a quiet block.
 void settleLoads (tw::AmpProcessor& p)
 {
+    juce::AudioBuffer<float> quiet (2, 256);
+    juce::MidiBuffer midi;
     for (int i = 0; i < 500; ++i)
     {
+        quiet.clear();
+        p.processBlock (quiet, midi);
         tick (p);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         const auto& block = p.getCapturedBlock();
-        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
+        if (i >= 10 && p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
             return;
     }
     ADD_FAILURE() << "the device did not settle";
