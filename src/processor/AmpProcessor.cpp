@@ -81,8 +81,14 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 AmpProcessor::~AmpProcessor()
 {
     // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
-    // before it is destroyed off the message thread.
+    // before it is destroyed off the message thread. Stopping does not wait for a tick
+    // that is running on the message thread: wait for it here, and keep any tick that
+    // was already on its way from starting.
     stopTimer();
+    {
+        const std::lock_guard<std::recursive_mutex> hold (tickLock);
+        closing = true;
+    }
     // Queued cabinet jobs go; a running build finishes first. Only then can the render
     // memory go, and results still on their way find the token gone.
     cabPool.removeAllJobs (true, -1);
@@ -283,6 +289,10 @@ void AmpProcessor::checkBypassWire()
 //==============================================================================
 void AmpProcessor::timerCallback()
 {
+    const std::lock_guard<std::recursive_mutex> hold (tickLock);
+    if (closing)
+        return;
+
     // Order matters: the workspace sees the live state before this tick's edits reach the
     // rig, and the blob is rebuilt after every edit of the tick. The post-restore device
     // settling, the tuner step and the device-key sync slot in around the rig push.

@@ -799,6 +799,9 @@ private:
     bool rigSelected = false;
     unsigned rigSwitchesAtSelect = 0;
     std::mutex blendLock;
+    // Held through each timer tick, so that a destructor on another thread waits for it.
+    std::recursive_mutex tickLock;
+    bool closing = false;
     // The loose copy of the player's model: which one was asked for and which selection
     // the newest one taken belongs to.
     unsigned long long heldModel = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -99,4 +101,42 @@ TEST (TimerTick, QuietChangesBecomeUndoStepsThroughTheTick)
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
     p->getWorkspace().redo();
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 4.0f);
+}
+
+namespace
+{
+// An engine whose update holds the tick until the processor's deletion on another thread
+// has had ample time to finish, and notes whether it did.
+struct HoldingEngine : tw::ProductEngine
+{
+    void update() override
+    {
+        entered = true;
+        for (int waited = 0; waited < 300 && ! deleted; ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        deletedDuringTick = deleted.load();
+    }
+    void resync() override {}
+
+    static inline std::atomic<bool> entered { false };
+    static inline std::atomic<bool> deleted { false };
+    static inline std::atomic<bool> deletedDuringTick { false };
+};
+} // namespace
+
+TEST (TimerTick, AHostDeletingTheProcessorOnItsOwnThreadWaitsForARunningTick)
+{
+    tw::Product amp = productNamed ("Held Tick Amp");
+    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<HoldingEngine>(); };
+    auto* processor = makeProcessor (amp).release();
+
+    std::thread host ([processor] {
+        while (! HoldingEngine::entered)
+            std::this_thread::yield();
+        delete processor;
+        HoldingEngine::deleted = true;
+    });
+    processor->timerCallback(); // the message thread's tick, still using the processor throughout
+    host.join();
+    EXPECT_FALSE (HoldingEngine::deletedDuringTick);
 }
