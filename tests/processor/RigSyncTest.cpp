@@ -317,24 +317,28 @@ TEST (RigSync, TogglingSmoothingResendsTheGain)
 // built-in boost adds 6 dB.
 TEST (RigSync, WithoutASweepTheKnobIsALevel)
 {
-    auto p = rigWith ("Tone");
+    auto p = rigWith ("Tone", { { "preamp_gain", 5.0f } });
+    const float atFive = settledLevel (*p);
+    ASSERT_GT (atFive, 0.1f);
     struct Case
     {
         float knob;
         bool boost;
         float level, db;
     };
-    const Case cases[] = { { 5.0f, false, 1.0f, 0.0f }, { 10.0f, false, 10.0f, 0.0f }, { 0.0f, false, 0.1f, 0.0f },
-                           { 7.5f, true, 3.1622777f, 6.0f } };
+    const Case cases[] = { { 10.0f, false, 10.0f, 0.0f }, { 0.0f, false, 0.1f, 0.0f }, { 7.5f, true, 3.1622777f, 6.0f },
+                           { 5.0f, false, 1.0f, 0.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "knob " << c.knob);
         setPlain (*p, "preamp_gain", c.knob);
         setPlain (*p, "preamp_boost", c.boost ? 1.0f : 0.0f);
-        tick (*p);
+        const float heard = settledLevel (*p) / atFive;
         const auto& block = p->getCapturedBlock();
         EXPECT_NEAR (block.inputLevel.load(), c.level, 1e-5f * c.level);
         EXPECT_EQ (block.boostDb.load(), c.db);
+        const float expected = c.level * std::pow (10.0f, c.db / 20.0f);
+        EXPECT_NEAR (heard, expected, 1e-4f * expected);
     }
 }
 
@@ -469,7 +473,10 @@ std::unique_ptr<tw::AmpProcessor> bassWith (const tw::Product& product, const ju
 // only when the device has no tone data of its own.
 TEST (RigSync, BassProductsNeverBoostWithoutASelector)
 {
-    auto p = bassWith (bassProduct (false, false), "Tone", { { "preamp_boost", 1.0f }, { "preamp_gain", 10.0f } });
+    auto p = bassWith (bassProduct (false, false), "Tone", { { "preamp_gain", 10.0f } });
+    const float unboosted = settledLevel (*p);
+    setPlain (*p, "preamp_boost", 1.0f);
+    EXPECT_NEAR (settledLevel (*p), unboosted, 1e-4f * unboosted);
     const auto& block = p->getCapturedBlock();
     EXPECT_EQ (block.boostDb.load(), 0.0f);
     EXPECT_NEAR (block.inputLevel.load(), 10.0f, 1e-4f);
