@@ -131,20 +131,10 @@ bool AmpProcessor::storePreampKeys (bool rewrite)
 
     for (int i = 0; i < toneCount; ++i)
     {
-        auto* tone = preampToneValues[static_cast<size_t> (i)];
-        if (tone == nullptr)
-            continue;
-        const float value = tone->load();
-        const auto& id = tonePositionIds[static_cast<size_t> (i)];
         // Rewriting moves every label behind the other properties, as a fresh write would.
-        if (rewrite)
-            state.removeProperty (id, nullptr);
-        const auto label = tonePositionLabel (capturedBlock, i, value);
-        if (label.isNotEmpty())
-            state.setProperty (id, label, nullptr);
-        else if (! rewrite)
-            state.removeProperty (id, nullptr);
-        lastToneValues[static_cast<size_t> (i)] = value;
+        if (rewrite && preampToneValues[static_cast<size_t> (i)] != nullptr)
+            state.removeProperty (tonePositionIds[static_cast<size_t> (i)], nullptr);
+        storeToneKey (i);
     }
     return true;
 }

@@ -3,6 +3,8 @@
 #include "processor/AmpProcessor.h"
 
 #include "AllocationCounter.h"
+#include "RigProcessorFixture.h"
+#include "RigProcessorRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +21,14 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::ampOnlyRig;
+using tonewell::test::setPlain;
+
 constexpr double twoPi = 6.283185307179586;
 
 juce::File fixture (const char* name)
 {
     return juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile (name);
-}
-
-void setPlain (tw::AmpProcessor& p, const char* id, float value)
-{
-    if (auto* parameter = p.getParameterTree().getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-// A rig at the given rate with only the amp stage in the path.
-std::unique_ptr<tw::AmpProcessor> makeRig (const tw::Product& product, double rate, int block = 256)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (product);
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
-        setPlain (*p, id, 0.0f);
-    setPlain (*p, "stereo_mode", 0.0f);
-    setPlain (*p, "preamp_on", 1.0f);
-    p->setRateAndBufferSizeDetails (rate, block);
-    p->prepareToPlay (rate, block);
-    return p;
 }
 
 // Pumps the message loop until every capture load was handed over or refused.
@@ -65,23 +49,11 @@ std::vector<float> noise (int n, unsigned seed, float level = 0.1f)
     return x;
 }
 
-// Runs a mono signal through the processor in host blocks (both channels fed), ticking the
-// timer between blocks so that waiting captures start; returns the left output.
-std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input, int hostBlock = 256)
+// Runs a mono signal through the processor (both channels fed), ticking the timer between
+// blocks so that waiting captures start; returns the left output.
+std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
 {
-    std::vector<float> out (input.size());
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < input.size(); start += static_cast<size_t> (hostBlock))
-    {
-        const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (hostBlock), input.size() - start));
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, n);
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
-        p.timerCallback();
-    }
-    return out;
+    return tw::test::play (p, input, [&] (int) { p.timerCallback(); });
 }
 
 // The lag at which the output best matches the input.
@@ -133,7 +105,7 @@ TEST (CaptureLoad, LoadedCaptureIsHeardAtTheReportedLatency)
         for (const char* model : { "wavenet.nam", "lstm.nam" })
         {
             SCOPED_TRACE (std::string (model) + " at " + std::to_string (rate));
-            auto p = makeRig (tw::rigProduct(), rate);
+            auto p = ampOnlyRig (tw::rigProduct(), rate, 256);
             const int withoutCapture = p->getLatencySamples();
             const auto input = noise (static_cast<int> (rate), 7);
             const auto dry = play (*p, input);
@@ -173,7 +145,7 @@ TEST (CaptureLoad, RefusedFileKeepsThePlayingCaptureAndSaysWhy)
     const auto missing = tmp.getSiblingFile ("no-such-capture.nam");
 
     const auto input = noise (48000, 3);
-    auto reference = makeRig (tw::rigProduct(), 48000.0);
+    auto reference = ampOnlyRig (tw::rigProduct(), 48000.0, 256);
     reference->loadCapture (fixture ("wavenet.nam"));
     waitForLoads (*reference);
     const auto expected = play (*reference, input);
@@ -181,7 +153,7 @@ TEST (CaptureLoad, RefusedFileKeepsThePlayingCaptureAndSaysWhy)
     for (const auto& bad : { notACapture, truncated, missing })
     {
         SCOPED_TRACE (bad.getFileName().toStdString());
-        auto p = makeRig (tw::rigProduct(), 48000.0);
+        auto p = ampOnlyRig (tw::rigProduct(), 48000.0, 256);
         p->loadCapture (fixture ("wavenet.nam"));
         waitForLoads (*p);
         p->loadCapture (bad);
@@ -206,7 +178,7 @@ TEST (CaptureLoad, SwitchingWhileAudioRunsIsSmoothAndAllocatesNothing)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 128;
-    auto p = makeRig (tw::rigProduct(), rate, block);
+    auto p = ampOnlyRig (tw::rigProduct(), rate, block);
     p->loadCapture (fixture ("wavenet.nam"));
     waitForLoads (*p);
 
@@ -282,7 +254,7 @@ TEST (TunerTimer, PluckedStringReadsOnTheNeedle)
     constexpr double rate = 48000.0;
     tw::Product product = tw::rigProduct();
     product.createEditor = makeBlankEditor;
-    auto p = makeRig (product, rate, 1440);
+    auto p = ampOnlyRig (product, rate, 1440);
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
     ASSERT_NE (p->getActiveEditor(), nullptr);
 
@@ -312,8 +284,8 @@ TEST (TunerTimer, PluckedStringReadsOnTheNeedle)
 
 TEST (TunerTimer, NoEditorLeavesTheNeedleIdle)
 {
-    auto p = makeRig (tw::rigProduct(), 48000.0, 1440);
+    auto p = ampOnlyRig (tw::rigProduct(), 48000.0, 1440);
     const auto signal = pluck (48000.0, 110.0, 0.6);
-    play (*p, signal, 1440);
+    play (*p, signal);
     EXPECT_EQ (p->getPitchTracker().frequencyHz, 0.0f);
 }

@@ -3,6 +3,7 @@
 // device list differs, and kept through a rescan of the device library. The timer is
 // ticked by hand.
 #include "RigProcessorFixture.h"
+#include "RigProcessorRun.h"
 #include "devices/DeviceLibrary.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace tw = tonewell;
 
 namespace
 {
+using tw::test::indexOf;
 using tw::test::setPlain;
 
 struct Tone
@@ -97,16 +99,6 @@ float plain (tw::AmpProcessor& p, const char* id)
     return p.getParameterTree().getRawParameterValue (id)->load();
 }
 
-int indexOf (tw::AmpProcessor& p, const juce::String& title)
-{
-    const auto& packs = p.getCapturedBlock().packs;
-    for (int i = 0; i < packs.size(); ++i)
-        if (packs[i].title == title)
-            return i;
-    ADD_FAILURE() << "no pack " << title;
-    return 0;
-}
-
 void tick (tw::AmpProcessor& p, int count = 1)
 {
     for (int i = 0; i < count; ++i)
@@ -148,37 +140,18 @@ std::unique_ptr<tw::AmpProcessor> restoredOn (const std::vector<std::pair<juce::
 // The rig player asks for its models while audio runs, so every round plays a quiet block.
 void settleLoads (tw::AmpProcessor& p)
 {
-    juce::AudioBuffer<float> quiet (2, 256);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 500; ++i)
-    {
-        quiet.clear();
-        p.processBlock (quiet, midi);
-        tick (p);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        const auto& block = p.getCapturedBlock();
-        if (i >= 10 && p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
-            return;
-    }
-    ADD_FAILURE() << "the device did not settle";
+    if (! tw::test::settle (p, { true, 10 }))
+        ADD_FAILURE() << "the device did not settle";
 }
 
 // Output over input level of a 1 kHz sine, over the second half of about 0.2 s.
 float levelOf (tw::AmpProcessor& p)
 {
     constexpr int block = 256, length = 40 * block;
-    std::vector<float> input (length), output (length);
+    std::vector<float> input (length);
     for (int i = 0; i < length; ++i)
         input[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * 1000.0 * i / 48000.0));
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, block);
-    for (int start = 0; start < length; start += block)
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, block);
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + block, output.begin() + start);
-    }
+    const auto output = tw::test::play (p, input);
     double in = 0.0, out = 0.0;
     for (size_t i = length / 2; i < length; ++i)
     {

@@ -1,10 +1,9 @@
 // Device packs written by the test, selected through the device parameter and played by
 // the whole processor; their captures' alignment is measured in the background.
 #include "RigProcessorFixture.h"
-#include "devices/DeviceLibrary.h"
+#include "RigProcessorRun.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>
@@ -15,79 +14,34 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::play;
 using tonewell::test::setPlain;
+using tonewell::test::writePack;
 
 constexpr double rate = 48000.0;
 
-
-
-void writePack (const juce::File& devices, const juce::String& name, const std::string& member,
-                const std::string& capture, const std::string& kind = "nam")
+// Packs beside and in the user's device folder.
+void writePacks (const juce::File& devices)
 {
-    const auto folder = devices.getChildFile (name);
-    folder.getChildFile ("models").createDirectory();
-    if (! capture.empty())
-        folder.getChildFile ("models/amp.nam").replaceWithText (capture);
-    const nlohmann::json rig = {
-        { "format", "toneset" },
-        { "name", name.toStdString() },
-        { "rig_id", name.toStdString() },
-        { "chain", { { { "kind", kind }, { "slot", "amp" }, { "files", { { { "file", member } } } } } } }
-    };
-    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
-}
-
-// Packs in the user's device folder of this test process, written once before the first
-// processor scans them.
-void writePacks()
-{
-    static bool written = false;
-    if (written)
-        return;
-    written = true;
-    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
-    devices.createDirectory();
     devices.getParentDirectory().getChildFile ("outside.nam").replaceWithText (tw::test::linearCapture (0, 1.0f, 32));
-    writePack (devices, "Clean", "models/amp.nam", tw::test::linearCapture (0, 0.5f, 32));
-    writePack (devices, "Dirty", "models/amp.nam", tw::test::linearCapture (5, -0.25f, 32));
-    writePack (devices, "Escape", "../../outside.nam", {});
-    writePack (devices, "Broken", "models/amp.nam", "{ \"architecture\": \"Linear\", \"weights\": 7 }");
-    writePack (devices, "Cabinet", "models/amp.nam", tw::test::linearCapture (0, 1.0f, 32), "ir");
+    writePack (devices, "Clean", tw::test::linearCapture (0, 0.5f, 32));
+    writePack (devices, "Dirty", tw::test::linearCapture (5, -0.25f, 32));
+    writePack (devices, "Escape", {}, "../../outside.nam");
+    writePack (devices, "Broken", "{ \"architecture\": \"Linear\", \"weights\": 7 }");
+    writePack (devices, "Cabinet", tw::test::linearCapture (0, 1.0f, 32), "models/amp.nam", "ir");
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
-    writePacks();
+    tw::test::writePacksOnce (writePacks);
     return tw::test::ampOnlyRig (256);
-}
-
-int indexOf (tw::AmpProcessor& p, const juce::String& title)
-{
-    p.timerCallback(); // the first tick reads the library
-    const auto& packs = p.getCapturedBlock().packs;
-    for (int i = 0; i < packs.size(); ++i)
-        if (packs[i].title == title)
-            return i;
-    ADD_FAILURE() << "no pack " << title;
-    return 0;
 }
 
 // The player asks for its models while audio runs, so every round plays a quiet block;
 // the first rounds leave time for the stage to fade over.
 void settle (tw::AmpProcessor& p)
 {
-    juce::AudioBuffer<float> quiet (2, 256);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 500; ++i)
-    {
-        quiet.clear();
-        p.processBlock (quiet, midi);
-        p.timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        const auto& block = p.getCapturedBlock();
-        if (i >= 30 && p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
-            break;
-    }
+    tw::test::settle (p, { true, 30 });
     ASSERT_EQ (p.capturesPending(), 0);
 }
 
@@ -99,23 +53,6 @@ std::vector<float> noise (int n)
     for (auto& v : x)
         v = d (random);
     return x;
-}
-
-// Plays the input on both channels and returns the left output.
-std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
-{
-    std::vector<float> out (input.size());
-    juce::MidiBuffer midi;
-    for (size_t start = 0; start < input.size(); start += 256)
-    {
-        const int n = static_cast<int> (std::min<size_t> (256, input.size() - start));
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, n);
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
-    }
-    return out;
 }
 
 // Largest difference over the second half (after the device's crossfade).
@@ -163,7 +100,7 @@ TEST (RigDevice, TheDeviceParameterSelectsThePackThatPlays)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.pack);
-        setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, step.pack)));
+        tw::test::chooseDevice (*p, step.pack);
         settle (*p);
         EXPECT_EQ (p->getCapturedBlock().selectedName, step.pack);
         EXPECT_EQ (p->getCaptureStatus().isNotEmpty(), step.refused) << p->getCaptureStatus();
@@ -175,7 +112,7 @@ TEST (RigDevice, TheDeviceParameterSelectsThePackThatPlays)
 TEST (RigDevice, UnstatedCapturesAreMeasuredInTheBackground)
 {
     auto p = makeProcessor();
-    setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, "Dirty")));
+    tw::test::chooseDevice (*p, "Dirty");
     settle (*p);
     const auto& matches = p->getCapturedBlock().currentMatches().cleanMatches;
     ASSERT_EQ (matches.count ("models/amp.nam"), 1u);
@@ -190,7 +127,7 @@ TEST (RigDevice, DestroyedWhileLoadingAndMeasuring)
     for (int round = 0; round < 3; ++round)
     {
         auto p = makeProcessor();
-        setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, round == 1 ? "Clean" : "Dirty")));
+        tw::test::chooseDevice (*p, round == 1 ? "Clean" : "Dirty");
         p->timerCallback();
         p->timerCallback();
         p.reset();

@@ -1,12 +1,14 @@
 #pragma once
 
 // Shared by the tests that play device packs through the whole processor.
+#include "devices/DeviceLibrary.h"
 #include "processor/AmpProcessor.h"
 
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,12 +34,43 @@ inline std::string linearCapture (int lag, float gain, int taps)
     return model.dump();
 }
 
-// The rig with only the amp stage in the path, mono, prepared at 48 kHz; `settings` are
-// applied before the prepare.
-inline std::unique_ptr<AmpProcessor> ampOnlyRig (int block, std::initializer_list<std::pair<const char*, float>> settings = {})
+// A pack folder named `name` whose rig is one capture of `kind` read from `member`; the
+// capture's text goes to models/amp.nam unless it is empty.
+inline void writePack (const juce::File& devices, const juce::String& name, const std::string& capture,
+                       const std::string& member = "models/amp.nam", const std::string& kind = "nam")
+{
+    const auto folder = devices.getChildFile (name);
+    folder.getChildFile ("models").createDirectory();
+    if (! capture.empty())
+        folder.getChildFile ("models/amp.nam").replaceWithText (capture);
+    const nlohmann::json rig = {
+        { "format", "toneset" },
+        { "name", name.toStdString() },
+        { "rig_id", name.toStdString() },
+        { "chain", { { { "kind", kind }, { "slot", "amp" }, { "files", { { { "file", member } } } } } } }
+    };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
+// Runs `write` on the rig product's device folder of this test process once, before the
+// first processor scans it.
+inline void writePacksOnce (void (*write) (const juce::File& devices))
+{
+    static std::set<void (*) (const juce::File&)> written;
+    if (! written.insert (write).second)
+        return;
+    const auto devices = device::DeviceLibrary::devicesFolder (productName (rigProduct()));
+    devices.createDirectory();
+    write (devices);
+}
+
+// The rig of `product` with only the amp stage in the path, mono, prepared at `rate`;
+// `settings` are applied before the prepare.
+inline std::unique_ptr<AmpProcessor> ampOnlyRig (const Product& product, double rate, int block,
+                                                 std::initializer_list<std::pair<const char*, float>> settings = {})
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<AmpProcessor> (rigProduct());
+    auto p = std::make_unique<AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
         setPlain (*p, id, 0.0f);
@@ -45,8 +78,14 @@ inline std::unique_ptr<AmpProcessor> ampOnlyRig (int block, std::initializer_lis
     setPlain (*p, "preamp_on", 1.0f);
     for (const auto& [id, value] : settings)
         setPlain (*p, id, value);
-    p->setRateAndBufferSizeDetails (48000.0, block);
-    p->prepareToPlay (48000.0, block);
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
     return p;
+}
+
+// The rig product the same way, at 48 kHz.
+inline std::unique_ptr<AmpProcessor> ampOnlyRig (int block, std::initializer_list<std::pair<const char*, float>> settings = {})
+{
+    return ampOnlyRig (rigProduct(), 48000.0, block, settings);
 }
 } // namespace tonewell::test

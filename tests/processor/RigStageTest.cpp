@@ -1,14 +1,11 @@
 // The amp stage around the rig player, through the whole processor: the device changes
 // while audio plays, the level and boost in front of the player, and the scope data.
-#include "AllocationCounter.h"
 #include "RigProcessorFixture.h"
-#include "devices/DeviceLibrary.h"
+#include "RigProcessorRun.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,105 +14,37 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::play;
 using tonewell::test::setPlain;
+using tonewell::test::tick;
+using tonewell::test::writePack;
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int span = 24000; // half a second per step
 constexpr float quietGain = 0.2f;
 constexpr float loudGain = 0.6f;
-
-void writePack (const juce::File& devices, const juce::String& name, const std::string& capture)
-{
-    const auto folder = devices.getChildFile (name);
-    folder.getChildFile ("models").createDirectory();
-    if (! capture.empty())
-        folder.getChildFile ("models/amp.nam").replaceWithText (capture);
-    const nlohmann::json rig = {
-        { "format", "toneset" },
-        { "name", name.toStdString() },
-        { "rig_id", name.toStdString() },
-        { "chain", { { { "kind", "nam" }, { "slot", "amp" }, { "files", { { { "file", "models/amp.nam" } } } } } } }
-    };
-    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
-}
+constexpr int waitMs = 2; // the message thread's turn after each block
 
 // Two plain packs, one whose capture is not a model and one whose capture is missing.
-void writePacks()
+void writePacks (const juce::File& devices)
 {
-    static bool written = false;
-    if (written)
-        return;
-    written = true;
-    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
-    devices.createDirectory();
     writePack (devices, "Quiet", tw::test::linearCapture (0, quietGain, 16));
     writePack (devices, "Loud", tw::test::linearCapture (0, loudGain, 16));
     writePack (devices, "Broken", "{ \"architecture\": \"Linear\", \"weights\": 7 }");
     writePack (devices, "Missing", {});
 }
 
-void tick (tw::AmpProcessor& p)
-{
-    p.timerCallback();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-}
-
-// Plays the input on both channels in blocks and returns the left output; `between`
-// runs after every block (the message thread's turn). Allocations inside the processor
-// are added to `allocations`.
-std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input, const std::function<void (int)>& between,
-                         std::size_t* allocations = nullptr)
-{
-    std::vector<float> out (input.size());
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (size_t start = 0; start < input.size(); start += blockSize)
-    {
-        const int n = static_cast<int> (std::min<size_t> (blockSize, input.size() - start));
-        buffer.setSize (2, n, false, false, true);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, n);
-        {
-            tonewell::test::AllocationCounter counter;
-            p.processBlock (buffer, midi);
-            if (allocations != nullptr)
-                *allocations += counter.allocations();
-        }
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
-        between (static_cast<int> (start / blockSize));
-    }
-    return out;
-}
-
-// Plays quiet blocks while the message thread works, until every load and fade is done.
+// Thirty quiet blocks at a time, until every load and fade is done.
 void settle (tw::AmpProcessor& p)
 {
-    const std::vector<float> quiet (30 * blockSize, 0.0f);
-    for (int round = 0; round < 20; ++round)
-    {
-        play (p, quiet, [&] (int) { tick (p); });
-        const auto& block = p.getCapturedBlock();
-        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
-            return;
-    }
-    ADD_FAILURE() << "the processor did not settle";
-}
-
-int indexOf (tw::AmpProcessor& p, const juce::String& title)
-{
-    p.timerCallback(); // the first tick reads the library
-    const auto& packs = p.getCapturedBlock().packs;
-    for (int i = 0; i < packs.size(); ++i)
-        if (packs[i].title == title)
-            return i;
-    ADD_FAILURE() << "no pack " << title;
-    return 0;
+    if (! tw::test::settle (p, { true, 0, 30, 600, waitMs }))
+        ADD_FAILURE() << "the processor did not settle";
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
-    writePacks();
+    tw::test::writePacksOnce (writePacks);
     return tw::test::ampOnlyRig (blockSize);
 }
 
@@ -171,7 +100,7 @@ struct Device
 void choose (tw::AmpProcessor& p, const Device& device)
 {
     if (device.pack != nullptr)
-        setPlain (p, "preamp_device", static_cast<float> (indexOf (p, device.pack)));
+        tw::test::chooseDevice (p, device.pack);
     else
         p.loadCapture (handCapture());
 }
@@ -202,7 +131,7 @@ TEST (RigStage, ChangingTheDeviceWhilePlayingIsSmooth)
     auto p = makeProcessor();
     choose (*p, route[0]);
     settle (*p);
-    play (*p, input, [&] (int) { tick (*p); });
+    play (*p, input, [&] (int) { tick (*p, waitMs); });
 
     std::size_t allocations = 0;
     for (size_t step = 1; step < std::size (route); ++step)
@@ -213,7 +142,7 @@ TEST (RigStage, ChangingTheDeviceWhilePlayingIsSmooth)
         const auto out = play (*p, input, [&] (int block) {
             if (block == 4)
                 choose (*p, route[step]);
-            tick (*p);
+            tick (*p, waitMs);
         }, &allocations);
 
         EXPECT_LT (largestStep (out, blockSize), 1.05f * std::max (largestStep (from, blockSize), largestStep (to, blockSize)));
@@ -241,11 +170,11 @@ TEST (RigStage, AnUnplayablePackKeepsTheOldOutput)
         auto p = makeProcessor();
         choose (*p, { "Quiet" });
         settle (*p);
-        play (*p, input, [&] (int) { tick (*p); });
+        play (*p, input, [&] (int) { tick (*p, waitMs); });
         const auto out = play (*p, input, [&] (int block) {
             if (block == 50)
                 choose (*p, { pack });
-            tick (*p);
+            tick (*p, waitMs);
         });
         EXPECT_LT (largestDifference (out, quiet, span / 2), 1e-5f);
         settle (*p);

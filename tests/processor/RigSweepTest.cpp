@@ -2,7 +2,7 @@
 // device parameter and played by the whole processor through the rig player.
 #include "AllocationCounter.h"
 #include "RigProcessorFixture.h"
-#include "devices/DeviceLibrary.h"
+#include "RigProcessorRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,16 +22,12 @@ constexpr int blockSize = 256;
 constexpr float quietGain = 0.2f; // the capture at the bottom of the sweep
 constexpr float loudGain = 0.6f;  // the capture at its top
 
-
+// Waiting for loads runs the timer and the message loop only.
+const tw::test::Settling idle { false };
 
 // The pack: "gain" swept over ten steps, captured at 0 and at 10.
-void writeSweptPack()
+void writeSweptPack (const juce::File& devices)
 {
-    static bool written = false;
-    if (written)
-        return;
-    written = true;
-    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
     const auto folder = devices.getChildFile ("Swept");
     folder.getChildFile ("models").createDirectory();
     folder.getChildFile ("models/quiet.nam").replaceWithText (tw::test::linearCapture (0, quietGain, 16));
@@ -50,40 +46,14 @@ void writeSweptPack()
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
-    writeSweptPack();
+    tw::test::writePacksOnce (writeSweptPack);
     return tw::test::ampOnlyRig (blockSize, { { "preamp_smooth", 1.0f }, { "preamp_gain", 5.0f } });
-}
-
-void tick (tw::AmpProcessor& p)
-{
-    p.timerCallback();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
-
-void settle (tw::AmpProcessor& p)
-{
-    for (int i = 0; i < 500; ++i)
-    {
-        tick (p);
-        const auto& block = p.getCapturedBlock();
-        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
-            break;
-    }
-    ASSERT_EQ (p.capturesPending(), 0);
 }
 
 void selectSwept (tw::AmpProcessor& p)
 {
-    p.timerCallback(); // the first tick reads the library
-    const auto& packs = p.getCapturedBlock().packs;
-    int index = -1;
-    for (int i = 0; i < packs.size(); ++i)
-        if (packs[i].title == "Swept")
-            index = i;
-    ASSERT_GE (index, 0);
-    setPlain (p, "preamp_device", static_cast<float> (index));
-    settle (p);
-    ASSERT_EQ (p.getCapturedBlock().selectedName, "Swept");
+    tw::test::selectPack (p, "Swept", idle);
+    ASSERT_EQ (p.capturesPending(), 0);
 }
 
 std::vector<float> sine (int n, double hz = 200.0)
@@ -92,27 +62,6 @@ std::vector<float> sine (int n, double hz = 200.0)
     for (int i = 0; i < n; ++i)
         x[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * hz * i / rate));
     return x;
-}
-
-// Plays the input on both channels and returns the left output; `between` runs after
-// every block (the message thread's turn).
-template <typename Between>
-std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input, Between&& between)
-{
-    std::vector<float> out (input.size());
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (size_t start = 0; start < input.size(); start += blockSize)
-    {
-        const int n = static_cast<int> (std::min<size_t> (blockSize, input.size() - start));
-        buffer.setSize (2, n, false, false, true);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, n);
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
-        between (static_cast<int> (start / blockSize));
-    }
-    return out;
 }
 
 // Largest difference over the second half: the chain's filters forget what played before.
@@ -128,10 +77,10 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
 // while it plays and glides to the new blend) and returns the last round.
 std::vector<float> playSettled (tw::AmpProcessor& p, const std::vector<float>& input)
 {
-    auto last = play (p, input, [&] (int) { tick (p); });
+    auto last = tw::test::play (p, input, [&] (int) { tw::test::tick (p); });
     for (int round = 0; round < 40; ++round)
     {
-        auto next = play (p, input, [&] (int) { tick (p); });
+        auto next = tw::test::play (p, input, [&] (int) { tw::test::tick (p); });
         const bool same = largestDifference (next, last) < 1e-7f;
         last = std::move (next);
         if (same)
@@ -201,9 +150,9 @@ TEST (RigSweep, TurningTheKnobWhilePlayingDoesNotClick)
     atKnob (*p, 0.0f, sine (4800));
     const auto input = sine (48000);
 
-    const auto output = play (*p, input, [&] (int block) {
+    const auto output = tw::test::play (*p, input, [&] (int block) {
         setPlain (*p, "preamp_gain", std::min (10.0f, 0.06f * static_cast<float> (block)));
-        tick (*p);
+        tw::test::tick (*p);
     });
     EXPECT_LT (largestStep (output), 1.5f * largestStep (loud));
 
@@ -218,7 +167,7 @@ TEST (RigSweep, PlayingTheRigAllocatesNothing)
     auto p = makeProcessor();
     selectSwept (*p);
     const auto input = sine (blockSize);
-    play (*p, sine (9600), [&] (int) { tick (*p); });
+    tw::test::play (*p, sine (9600), [&] (int) { tw::test::tick (*p); });
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -235,7 +184,7 @@ TEST (RigSweep, PlayingTheRigAllocatesNothing)
         if (i % 10 == 5)
         {
             setPlain (*p, "preamp_gain", 2.0f + 0.2f * static_cast<float> (i)); // the player glides to the new blend
-            tick (*p);
+            tw::test::tick (*p);
         }
     }
     EXPECT_EQ (allocations, 0u);

@@ -2,6 +2,7 @@
 // selector switches, the boost, the gain knob with and without a sweep, the smoothing
 // switch, the tone controls, the EQ mode and the clean blend.
 #include "RigProcessorFixture.h"
+#include "RigProcessorRun.h"
 #include "devices/DeviceLibrary.h"
 #include "processor/ProductEngine.h"
 
@@ -139,36 +140,8 @@ const juce::File& devicesOf (const tw::Product& product)
     return written[name];
 }
 
-void tick (tw::AmpProcessor& p)
-{
-    p.timerCallback();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
-
-void settle (tw::AmpProcessor& p)
-{
-    for (int i = 0; i < 500; ++i)
-    {
-        tick (p);
-        const auto& block = p.getCapturedBlock();
-        if (p.capturesPending() == 0 && ! block.fitRunning && block.fitQueue.empty() && ! block.player.jobInFlight)
-            break;
-    }
-}
-
-void selectPack (tw::AmpProcessor& p, const juce::String& title)
-{
-    p.timerCallback(); // the first tick reads the library
-    const auto& packs = p.getCapturedBlock().packs;
-    int index = -1;
-    for (int i = 0; i < packs.size(); ++i)
-        if (packs[i].title == title)
-            index = i;
-    ASSERT_GE (index, 0) << title;
-    setPlain (p, "preamp_device", static_cast<float> (index));
-    settle (p);
-    ASSERT_EQ (p.getCapturedBlock().selectedName, title);
-}
+// Waiting for loads runs the timer and the message loop only.
+const tw::test::Settling idle { false };
 
 std::unique_ptr<tw::AmpProcessor> rigWith (const juce::String& pack,
                                            std::initializer_list<std::pair<const char*, float>> settings = {})
@@ -176,7 +149,7 @@ std::unique_ptr<tw::AmpProcessor> rigWith (const juce::String& pack,
     devicesOf (tw::rigProduct());
     auto p = tw::test::ampOnlyRig (blockSize, settings);
     setPlain (*p, "out_boost", 0.0f); // the output boost follows the boost switches too
-    selectPack (*p, pack);
+    tw::test::selectPack (*p, pack, idle);
     return p;
 }
 
@@ -190,20 +163,7 @@ std::vector<float> sine (int n)
 
 std::vector<float> play (tw::AmpProcessor& p, const std::vector<float>& input)
 {
-    std::vector<float> out (input.size());
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (size_t start = 0; start < input.size(); start += blockSize)
-    {
-        const int n = static_cast<int> (std::min<size_t> (blockSize, input.size() - start));
-        buffer.setSize (2, n, false, false, true);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + start, n);
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, out.begin() + static_cast<long> (start));
-        tick (p);
-    }
-    return out;
+    return tw::test::play (p, input, [&] (int) { tw::test::tick (p); });
 }
 
 // RMS over the second half: the chain's filters and glides are done by then.
@@ -366,7 +326,7 @@ TEST (RigSync, ToneKnobsPickTheirPositions)
     }
 
     setPlain (*p, "preamp_meas2", 0.3f);
-    tick (*p);
+    tw::test::tick (*p);
     EXPECT_EQ (p->getCapturedBlock().player.sectionValues.at ("bass"), "3");
 }
 
@@ -381,9 +341,9 @@ TEST (RigSync, AToneChangeDuringAFadeStillArrives)
 
     // Down and straight up again before the audio thread has taken the first change.
     setPlain (*p, "preamp_meas1", 0.0f);
-    tick (*p);
+    tw::test::tick (*p);
     setPlain (*p, "preamp_meas1", 1.0f);
-    tick (*p);
+    tw::test::tick (*p);
     EXPECT_NEAR (settledLevel (*p) / low, 4.0f, 0.12f);
 }
 
@@ -453,18 +413,8 @@ std::unique_ptr<tw::AmpProcessor> bassWith (const tw::Product& product, const ju
                                             std::initializer_list<std::pair<const char*, float>> settings)
 {
     devicesOf (product);
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (product);
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
-        setPlain (*p, id, 0.0f);
-    setPlain (*p, "stereo_mode", 0.0f);
-    setPlain (*p, "preamp_on", 1.0f);
-    for (const auto& [id, value] : settings)
-        setPlain (*p, id, value);
-    p->setRateAndBufferSizeDetails (rate, blockSize);
-    p->prepareToPlay (rate, blockSize);
-    selectPack (*p, pack);
+    auto p = tw::test::ampOnlyRig (product, rate, blockSize, settings);
+    tw::test::selectPack (*p, pack, idle);
     return p;
 }
 } // namespace
@@ -483,7 +433,7 @@ TEST (RigSync, BassProductsNeverBoostWithoutASelector)
     EXPECT_TRUE (block.hasNativeTone);
     EXPECT_FALSE (block.sectionsAtReference);
 
-    selectPack (*p, "Walk");
+    tw::test::selectPack (*p, "Walk", idle);
     EXPECT_FALSE (block.hasNativeTone);
     EXPECT_TRUE (block.sectionsAtReference);
 }
@@ -506,7 +456,7 @@ TEST (RigSync, TheBlendReachesThePlayer)
         SCOPED_TRACE (testing::Message() << "wet " << c.wet << ", hz " << c.hz);
         setPlain (*p, "amp_blend_wet", c.wet);
         setPlain (*p, "amp_blend_hz", c.hz);
-        tick (*p);
+        tw::test::tick (*p);
         EXPECT_FLOAT_EQ (clean.dry.load(), c.dry);
         EXPECT_FLOAT_EQ (clean.hz.load(), c.crossover);
     }
