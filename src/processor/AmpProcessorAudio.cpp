@@ -1,6 +1,7 @@
 // The audio side of the processor: prepare, the host block, and the chain frame that runs
 // each prepared piece through the stations in their fixed order.
 #include "processor/AmpProcessor.h"
+#include "processor/SettingValues.h"
 
 #include "appkit/MonotonicClock.h"
 #include "chain/DemoPlayback.h"
@@ -15,11 +16,7 @@ namespace
 {
 using HostClock = vardo::appkit::MonotonicClock;
 
-// Nearest integer, ties to even, as the chain reads choice parameters.
-int nearestInt (float value) noexcept
-{
-    return static_cast<int> (std::nearbyint (value));
-}
+using params::nearestInt;
 } // namespace
 
 void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -2,6 +2,7 @@
 // gains, latency alignment, crossfade and monitor, and the amp EQ with its spectrum taps.
 // They run on the front channels only.
 #include "processor/AmpProcessor.h"
+#include "processor/SettingValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,7 @@ constexpr dsp::CutPair::Settings bassCutFallback { false, 22.0, false, 4500.0 };
 // The stand-in device can hold up to this much latency.
 constexpr int standInLatencyCapacity = 16384;
 
-int nearestInt (float value) noexcept
-{
-    return static_cast<int> (std::nearbyint (value));
-}
+using params::nearestInt;
 
 float valueOr (const std::atomic<float>* parameter, float fallback) noexcept
 {
@@ -37,12 +35,6 @@ bool switchOn (const std::atomic<float>* parameter, bool fallback) noexcept
     return parameter != nullptr ? parameter->load (relaxed) > 0.5f : fallback;
 }
 
-// Floats that differ by no more than rounding count as the same setting.
-bool approximatelyEqual (float a, float b) noexcept
-{
-    const float diff = std::fabs (a - b);
-    return diff <= 1.1754944e-38f || diff <= std::max (std::fabs (a), std::fabs (b)) * 1.1920929e-07f;
-}
 } // namespace
 
 //==============================================================================
@@ -131,7 +123,7 @@ void AmpProcessor::syncGateSettings()
         return;
 
     const float decay = gateDecay->load (relaxed);
-    if (! std::isfinite (decay) || approximatelyEqual (decay, appliedGateDecay))
+    if (! std::isfinite (decay) || params::sameSetting (decay, appliedGateDecay))
         return;
 
     appliedGateDecay = decay;

@@ -3,6 +3,7 @@
 // look-ahead limiter, widening, the host-bypass crossfade, the tuner mute, the final
 // clean-up and the output meters. Also the cabinet's impulse-response pipeline.
 #include "processor/AmpProcessor.h"
+#include "processor/SettingValues.h"
 
 #include "cabinet/DecodeIr.h"
 #include "cabinet/LoudnessGain.h"
@@ -23,10 +24,7 @@ constexpr int cabinetTapOrder = 11;
 constexpr int hostBypassMaxChannels = 8;
 constexpr float silenceFloor = 1e-4f;
 
-int nearestInt (float value) noexcept
-{
-    return static_cast<int> (std::nearbyint (value));
-}
+using params::nearestInt;
 
 float load (const std::atomic<float>* value, float fallback) noexcept
 {

@@ -4,6 +4,7 @@
 // keeps the selected device's key and the label each tone control stands at, and maps
 // them back onto the parameters after a restore or a rescan.
 #include "processor/AmpProcessor.h"
+#include "processor/SettingValues.h"
 
 #include <algorithm>
 #include <array>
@@ -23,21 +24,6 @@ const std::array<juce::Identifier, toneCount> tonePositionIds = [] {
         ids[static_cast<size_t> (n - 1)] = juce::Identifier ("preamp_meas" + juce::String (n) + "_pos");
     return ids;
 }();
-
-// Floats that differ by no more than rounding count as the same value.
-bool sameValue (float a, float b) noexcept
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-    const float diff = std::fabs (a - b);
-    return diff <= 1.17549435e-38f || diff <= std::max (std::fabs (a), std::fabs (b)) * 1.1920929e-07f;
-}
-
-int nearestIndex (float value) noexcept
-{
-    const double rounded = std::nearbyint (static_cast<double> (value));
-    return std::isfinite (rounded) ? static_cast<int> (std::clamp (rounded, -1.0e9, 1.0e9)) : -1;
-}
 
 juce::String keyOf (const device::DeviceLibrary::Pack& pack)
 {
@@ -119,7 +105,7 @@ bool AmpProcessor::storePreampKeys (bool rewrite)
     if (preampDeviceValue == nullptr)
         return false;
     const float device = preampDeviceValue->load();
-    if (nearestIndex (device) != capturedBlock.selectedIndex)
+    if (params::nearestInt (device) != capturedBlock.selectedIndex)
         return false;
 
     auto& state = parameters.state;
@@ -165,7 +151,7 @@ void AmpProcessor::syncPreampDevice()
             if (auto* tone = preampToneValues[static_cast<size_t> (i)])
                 lastToneValues[static_cast<size_t> (i)] = tone->load();
     }
-    else if (sameValue (device, lastDeviceValue))
+    else if (params::sameSetting (device, lastDeviceValue))
     {
         lastDeviceValue = device;
         for (int i = 0; i < toneCount; ++i)
@@ -174,7 +160,7 @@ void AmpProcessor::syncPreampDevice()
             if (tone == nullptr)
                 continue;
             const float value = tone->load();
-            if (sameValue (value, lastToneValues[static_cast<size_t> (i)]))
+            if (params::sameSetting (value, lastToneValues[static_cast<size_t> (i)]))
                 lastToneValues[static_cast<size_t> (i)] = value;
             else
                 storeToneKey (i);
@@ -203,7 +189,7 @@ void AmpProcessor::settleRestoredPreamp()
     if (savedKey.isNotEmpty() && preampDeviceParameter != nullptr)
     {
         const float current = preampDeviceParameter->getValue();
-        if (! sameValue (current, lastDeviceNormal))
+        if (! params::sameSetting (current, lastDeviceNormal))
         {
             // The user picked a device after the restore: its keys replace the saved ones.
             if (storePreampKeys (true))
@@ -228,7 +214,7 @@ void AmpProcessor::settleRestoredPreamp()
             else
             {
                 const float wanted = preampDeviceParameter->convertTo0to1 (static_cast<float> (index));
-                if (! sameValue (current, wanted))
+                if (! params::sameSetting (current, wanted))
                 {
                     pending.add (preampDeviceParameter, wanted);
                     lastDeviceNormal = wanted;
@@ -256,7 +242,7 @@ void AmpProcessor::settleRestoredPreamp()
 
             auto& lastNormal = lastToneNormals[static_cast<size_t> (i)];
             const float current = tone->getValue();
-            if (! sameValue (current, lastNormal))
+            if (! params::sameSetting (current, lastNormal))
             {
                 // Moved by the user after the restore: the new position is the truth.
                 storeToneKey (i);
@@ -269,7 +255,7 @@ void AmpProcessor::settleRestoredPreamp()
             float fraction = 0.0f;
             if (fractionOfLabel (controls, i, label, fraction))
             {
-                if (! sameValue (current, fraction))
+                if (! params::sameSetting (current, fraction))
                 {
                     pending.add (tone, fraction);
                     lastNormal = tone->convertTo0to1 (tone->convertFrom0to1 (fraction));
@@ -301,7 +287,7 @@ void AmpProcessor::restorePreampDevice()
 {
     const auto oldKey = capturedBlock.selectedName;
     const float device = preampDeviceValue != nullptr ? preampDeviceValue->load() : 0.0f;
-    const int named = nearestIndex (device);
+    const int named = params::nearestInt (device);
 
     capturedBlock.packs = device::DeviceLibrary::scan (productName (product), capturedBlock.librarySlot, true);
     const int moved = indexOfKey (capturedBlock.packs, oldKey);

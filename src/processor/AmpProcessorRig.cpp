@@ -1,5 +1,6 @@
 #include "processor/AmpProcessor.h"
 #include "devices/CaptureSearch.h"
+#include "processor/SettingValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,24 +84,6 @@ BoostedGain walkBoost (const std::vector<double>& p, double target)
     return { p[(size_t) k] + (w - k) * (p[(size_t) k + 1] - p[(size_t) k]), 0.0f };
 }
 
-// Floats that differ by no more than rounding count as the same setting.
-bool sameSetting (float a, float b) noexcept
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-    const float diff = std::fabs (a - b);
-    return diff <= 1.17549435e-38f || diff <= std::max (std::fabs (a), std::fabs (b)) * 1.1920929e-07f;
-}
-
-// The integer nearest to x, ties to the even one.
-int nearest (float x) noexcept
-{
-    const float r = std::nearbyint (x);
-    if (! (r > -1.0e9f && r < 1.0e9f))
-        return r > 0.0f ? 1000000000 : -1000000000;
-    return static_cast<int> (r);
-}
-
 bool namedBoost (const juce::String& name)
 {
     return name.trim().equalsIgnoreCase ("boost");
@@ -173,7 +156,7 @@ void pushGain (core::CapturedBlock& block, const RigSettings& settings)
     }
 
     block.inputLevel.exchange (1.0f);
-    if (sameSetting (settings.gain, block.lastGain) && settings.builtInBoost == block.lastBoostOn)
+    if (params::sameSetting (settings.gain, block.lastGain) && settings.builtInBoost == block.lastBoostOn)
         return;
     block.lastGain = settings.gain;
     block.lastBoostOn = settings.builtInBoost;
@@ -201,14 +184,14 @@ void pushToneControls (core::CapturedBlock& block, const RigSettings& settings)
         return;
     bool changed = false;
     for (size_t i = 0; i < 6; ++i)
-        changed = changed || ! sameSetting (settings.measures[i], block.lastMeasure[i]);
+        changed = changed || ! params::sameSetting (settings.measures[i], block.lastMeasure[i]);
     if (! changed)
         return; // nothing to send: spare the copy of the sections
     const auto sections = player.effectiveSections();
     for (size_t i = 0; i < 6 && i < sections.size(); ++i)
     {
         const float value = settings.measures[i];
-        if (sameSetting (value, block.lastMeasure[i]))
+        if (params::sameSetting (value, block.lastMeasure[i]))
             continue;
         block.lastMeasure[i] = value;
         const auto& section = sections[i];
@@ -218,7 +201,7 @@ void pushToneControls (core::CapturedBlock& block, const RigSettings& settings)
         else if (! section.positions.empty())
         {
             const int last = static_cast<int> (section.positions.size()) - 1;
-            const int index = std::clamp (nearest (value * static_cast<float> (last)), 0, last);
+            const int index = std::clamp (params::nearestInt (value * static_cast<float> (last)), 0, last);
             player.setControlLabel (section.name, section.positions[(size_t) index].value);
         }
     }
@@ -259,7 +242,7 @@ void AmpProcessor::pushStateToRig()
         const std::lock_guard<std::mutex> hold (captureControlLock);
         if (auto* device = raw ("preamp_device"))
         {
-            const int index = nearest (device->load());
+            const int index = params::nearestInt (device->load());
             if (index != capturedBlock.selectedIndex)
             {
                 capturedBlock.select (index);
@@ -287,7 +270,7 @@ void AmpProcessor::pushRigControls()
 
     RigSettings settings;
     for (int i = 0; i < 2; ++i)
-        settings.selectors[i] = nearest (plain (core::CapturedBlock::selParamId ("preamp", i), 0.0f));
+        settings.selectors[i] = params::nearestInt (plain (core::CapturedBlock::selParamId ("preamp", i), 0.0f));
     settings.smooth = plain ("preamp_smooth", 0.0f) > 0.5f;
     settings.gain = plain ("preamp_gain", 5.0f);
     for (int i = 0; i < 6; ++i)
@@ -298,7 +281,7 @@ void AmpProcessor::pushRigControls()
     const int slot = boostSlotOf (choices);
     boostSlot.store (slot);
     settings.builtInBoost = slot == -1 && plain ("preamp_boost", 0.0f) > 0.5f && ! product.bass();
-    settings.universalEq = product.bass() ? ! capturedBlock.hasNativeTone : nearest (plain ("preamp_eq_mode", 0.0f)) == 1;
+    settings.universalEq = product.bass() ? ! capturedBlock.hasNativeTone : params::nearestInt (plain ("preamp_eq_mode", 0.0f)) == 1;
 
     pushEqMode (capturedBlock, settings.universalEq);
     pushSelectors (capturedBlock, choices, settings);
