@@ -2,6 +2,7 @@
 // come back on the message thread, where a live preview goes straight into the convolver
 // and any other result is stored among the user responses and named in the state.
 #include "processor/AmpProcessor.h"
+#include "processor/StateKeys.h"
 
 #include "cabinet/IrCache.h"
 
@@ -9,10 +10,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Identifier stateType ("state");
-const juce::Identifier cabIrUserKey ("cab_ir_user");
-const juce::Identifier cabIrNameKey ("cab_ir_name");
-const juce::Identifier cabIrFromKey ("cab_ir_from");
+using namespace statekeys;
 
 juce::MemoryBlock imageBytes (const cabir::synth::BuiltIr& built)
 {

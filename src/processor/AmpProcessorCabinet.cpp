@@ -2,6 +2,7 @@
 // which response the cabinet plays (a user response named by the state tree, or a factory
 // one chosen by `cab_ir`).
 #include "processor/AmpProcessor.h"
+#include "processor/StateKeys.h"
 
 #include "cabinet/Cabinets.h"
 #include "constants/FactoryIrTable.h"
@@ -12,9 +13,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Identifier cabIrUserKey ("cab_ir_user");
-const juce::Identifier cabIrNameKey ("cab_ir_name");
-const juce::Identifier cabIrFromKey ("cab_ir_from");
+using namespace statekeys;
 
 float plain (const std::atomic<float>* value, float fallback) noexcept
 {

@@ -1,6 +1,7 @@
 // The processor's saved state: the cached blob the host receives and the restore pipeline
 // with its migrations of older states.
 #include "processor/AmpProcessor.h"
+#include "processor/StateKeys.h"
 
 #include "cabinet/Cabinets.h"
 #include "constants/ChoiceLists.h"
@@ -15,8 +16,9 @@ namespace tonewell
 {
 namespace
 {
+using namespace statekeys;
+
 const juce::Identifier workspaceType ("Workspace");
-const juce::Identifier stateType ("state");
 const juce::Identifier liveType ("Live");
 const juce::Identifier snapsType ("Snaps");
 const juce::Identifier embeddedType ("EmbeddedIRs");
@@ -30,9 +32,6 @@ const juce::Identifier countKey ("count");
 const juce::Identifier schemaKey ("schema");
 const juce::Identifier idKey ("id");
 const juce::Identifier valueKey ("value");
-const juce::Identifier cabIrUserKey ("cab_ir_user");
-const juce::Identifier cabIrNameKey ("cab_ir_name");
-const juce::Identifier cabIrFromKey ("cab_ir_from");
 const juce::Identifier cabinetKey ("cabinet");
 const juce::Identifier cabOpeningKey ("cab_opening");
 

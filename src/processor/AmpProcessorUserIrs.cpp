@@ -2,6 +2,7 @@
 // states whose IR the registry lacks, the user's import of a file, and the record of the
 // response installed last.
 #include "processor/AmpProcessor.h"
+#include "processor/StateKeys.h"
 
 #include "cabinet/DecodeIr.h"
 #include "cabinet/IrFileCheck.h"
@@ -16,10 +17,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Identifier stateType ("state");
-const juce::Identifier cabIrUserKey ("cab_ir_user");
-const juce::Identifier cabIrNameKey ("cab_ir_name");
-const juce::Identifier cabIrFromKey ("cab_ir_from");
+using namespace statekeys;
 
 const char* userIrFolderName (const Product& product)
 {

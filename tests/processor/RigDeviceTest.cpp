@@ -14,6 +14,7 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::largestDifference;
 using tonewell::test::play;
 using tonewell::test::setPlain;
 using tonewell::test::writePack;
@@ -53,15 +54,6 @@ std::vector<float> noise (int n)
     for (auto& v : x)
         v = d (random);
     return x;
-}
-
-// Largest difference over the second half (after the device's crossfade).
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float worst = 0.0f;
-    for (size_t i = a.size() / 2; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    return worst;
 }
 
 // What the processor plays with the capture loaded as a loose file instead of a pack.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -117,5 +118,15 @@ inline void selectPack (AmpProcessor& p, const juce::String& title, const Settli
     chooseDevice (p, title);
     settle (p, how);
     ASSERT_EQ (p.getCapturedBlock().selectedName, title);
+}
+
+// Largest difference between two outputs over their second half, where what played
+// before (a device's crossfade, the chain's filters) has passed.
+inline float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (size_t i = a.size() / 2; i < a.size() && i < b.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
 }
 } // namespace tonewell::test

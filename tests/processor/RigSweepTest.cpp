@@ -15,6 +15,7 @@ namespace tw = tonewell;
 
 namespace
 {
+using tonewell::test::largestDifference;
 using tonewell::test::setPlain;
 
 constexpr double rate = 48000.0;
@@ -62,15 +63,6 @@ std::vector<float> sine (int n, double hz = 200.0)
     for (int i = 0; i < n; ++i)
         x[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * hz * i / rate));
     return x;
-}
-
-// Largest difference over the second half: the chain's filters forget what played before.
-float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float worst = 0.0f;
-    for (size_t i = a.size() / 2; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    return worst;
 }
 
 // Plays until two rounds in a row sound the same (the player loads the models it needs
