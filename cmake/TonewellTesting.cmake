@@ -4,12 +4,13 @@ include(GoogleTest)
 set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
     "Folder with the NAM example models and their reference outputs")
 
-# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [TIMEOUT <s>])
+# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>])
 #   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
 #         otherwise GoogleTest's own main.
+#   RESOURCE_LOCK: tests holding the same lock never run at the same time.
 #   A test whose libraries are not built in this configuration (JUCE off) is left out.
 function(tw_add_gtest name)
-    cmake_parse_arguments(T "JUCE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "JUCE" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     if(T_JUCE AND NOT TONEWELL_WITH_JUCE)
         return()
     endif()
@@ -33,8 +34,12 @@ function(tw_add_gtest name)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    set(properties TIMEOUT ${T_TIMEOUT})
+    if(T_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${T_TIMEOUT})
+        PROPERTIES ${properties})
 endfunction()
 
 # tw_add_bench(<name> SOURCES <files...> [LIBS <targets...>]): Google Benchmark program.

@@ -35,8 +35,12 @@ struct DummyJack
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
-        for (int attempt = 0; attempt < 2 && ! running(); ++attempt)
+        for (int attempt = 0; attempt < 4 && ! running(); ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (300);
             start();
+        }
     }
 
     ~DummyJack()
@@ -73,11 +77,12 @@ struct DummyJack
         return false;
     }
 
-    juce::String output() const { return log.loadFileAsString(); }
+    juce::String output() const { return log.loadFileAsString() + exits; }
 
     juce::String name;
     juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
     pid_t pid = -1;
+    juce::String exits;
 
 private:
     void start()
@@ -97,8 +102,15 @@ private:
         }
         for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)
         {
-            if (waitpid (pid, nullptr, WNOHANG) == pid)
-                pid = -1; // it gave up: the caller may try once more
+            int status = 0;
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                // It gave up: note how, and let the caller try again.
+                exits << (WIFSIGNALED (status) ? "jackd ended by signal " + juce::String (WTERMSIG (status))
+                                               : "jackd exited with " + juce::String (WEXITSTATUS (status)))
+                      << "\n";
+                pid = -1;
+            }
             else
                 juce::Thread::sleep (100);
         }
