@@ -5,8 +5,6 @@
 #include "RigMatches.h"
 #include "RigPlayer.h"
 #include "RigRecords.h"
-#include "StageRamps.h"
-#include "StageScope.h"
 
 #include <juce_events/juce_events.h>
 
@@ -113,15 +111,6 @@ public:
     device::DeviceLibrary::Slot librarySlot = device::DeviceLibrary::Slot::Any;
     int selectedIndex = -1;
     juce::String selectedName;
-
-    // Level and boost in front of the player that the state push asks for; the audio
-    // thread ramps to them. A boost of -100 dB or less is silence.
-    std::atomic<float> inputLevel { 1.0f };
-    std::atomic<float> boostDb { 0.0f };
-    // The audio thread's ramps towards those targets, and what the panel draws of the
-    // stage (written after each run of the player).
-    StageRamps ramps;
-    StageScope scope;
 
     // What the state push applied last, so it only sends changes; -1 means nothing yet.
     // Selecting another pack (and preparing) forgets them, so the new rig gets them all.

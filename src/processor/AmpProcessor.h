@@ -159,6 +159,9 @@ public:
     using AmpMonitor = dsp::AmpMonitor;
     using SpectrumTap = vardo::analysis::RollingSpectrumTapT<14>;
     const AmpMonitor& getAmpMonitor() const noexcept { return ampMonitor; }
+    // The level and extra gain the amp stage ramps to in front of its device.
+    dsp::AmpLevelGain& getAmpLevelGain() noexcept { return ampLevelGain; }
+    dsp::AmpOffsetGain& getAmpOffsetGain() noexcept { return ampOffsetGain; }
     SpectrumTap& getPreEqTap() noexcept { return preEqTap; }
     SpectrumTap& getPostEqTap() noexcept { return postEqTap; }
 

@@ -137,25 +137,33 @@ void pushSmoothing (core::CapturedBlock& block, bool smooth)
     block.lastGain = -1.0f; // the gain goes again with the new smoothing
 }
 
+// The amp stage's level and extra gain in front of the device, which the audio thread
+// ramps to.
+struct StageGains
+{
+    dsp::AmpLevelGain& level;
+    dsp::AmpOffsetGain& offset;
+};
+
 // With a sweep the knob moves along the captured gain positions; without one it is an
 // output level from -20 dB to +20 dB, 0 dB at 5.
-void pushGain (core::CapturedBlock& block, const RigSettings& settings)
+void pushGain (core::CapturedBlock& block, StageGains gains, const RigSettings& settings)
 {
     auto& player = block.player;
     if (! player.rigLoaded)
     {
-        block.boostDb.store (0.0f);
+        gains.offset.setDb (0.0f);
         return;
     }
     if (player.sweepName.empty())
     {
         const float db = (settings.gain - 5.0f) * 4.0f;
-        block.inputLevel.exchange (db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f);
-        block.boostDb.store (settings.builtInBoost ? 6.0f : 0.0f);
+        gains.level.setTarget (db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f);
+        gains.offset.setDb (settings.builtInBoost ? 6.0f : 0.0f);
         return;
     }
 
-    block.inputLevel.exchange (1.0f);
+    gains.level.setTarget (1.0f);
     if (params::sameSetting (settings.gain, block.lastGain) && settings.builtInBoost == block.lastBoostOn)
         return;
     block.lastGain = settings.gain;
@@ -169,10 +177,10 @@ void pushGain (core::CapturedBlock& block, const RigSettings& settings)
     {
         const auto boosted = walkBoost (table, target);
         target = boosted.position;
-        block.boostDb.store (boosted.db);
+        gains.offset.setDb (boosted.db);
     }
     else
-        block.boostDb.store (0.0f);
+        gains.offset.setDb (0.0f);
     block.lastSweepValue = target;
     player.setControlValue (player.sweepName, target);
 }
@@ -286,7 +294,7 @@ void AmpProcessor::pushRigControls()
     pushEqMode (capturedBlock, settings.universalEq);
     pushSelectors (capturedBlock, choices, settings);
     pushSmoothing (capturedBlock, settings.smooth);
-    pushGain (capturedBlock, settings);
+    pushGain (capturedBlock, { ampLevelGain, ampOffsetGain }, settings);
     pushToneControls (capturedBlock, settings);
 }
 

@@ -20,7 +20,7 @@ void scale (float* const* buffers, int count, int n, float gain) noexcept
 
 RigAmpDevice::RigAmpDevice (CapturedAmpDevice& looseToUse, core::CapturedBlock& blockToUse,
                             PassThroughDevice& standInToUse) noexcept
-    : loose (looseToUse), block (blockToUse), player (blockToUse.player), standIn (standInToUse)
+    : loose (looseToUse), player (blockToUse.player), standIn (standInToUse)
 {
 }
 
@@ -52,15 +52,12 @@ void RigAmpDevice::prepare (double sampleRate, int channelCount, int maxBlock)
         copyPointers.push_back (copies[ch].data());
         sparePointers.push_back (spares[ch].data());
     }
-    scopeInput.assign (length, 0.0f);
     prepared = maxBlock;
 
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     fadeStep = 1.0f / static_cast<float> (std::max (1L, std::lround (fadeSeconds * rate)));
     playerWeight = usesPlayer() ? 1.0f : 0.0f;
 
-    block.ramps.prepare (rate, block.inputLevel.load(), block.boostDb.load());
-    block.scope.prepare (rate);
 }
 
 bool RigAmpDevice::playerSounds() const noexcept
@@ -90,14 +87,7 @@ void RigAmpDevice::decide() noexcept
 
 void RigAmpDevice::runPlayer (float* const* buffers, int count, int n) noexcept
 {
-    block.ramps.apply (buffers, count, n, block.inputLevel.load (std::memory_order_relaxed),
-                       block.boostDb.load (std::memory_order_relaxed));
-    const bool scoped = count > 0 && n <= static_cast<int> (scopeInput.size());
-    if (scoped)
-        std::memcpy (scopeInput.data(), buffers[0], sizeof (float) * static_cast<size_t> (n));
     player.process (buffers, count, n);
-    if (scoped)
-        block.scope.write (scopeInput.data(), buffers[0], n);
 }
 
 void RigAmpDevice::runLoose (float* const* buffers, int count, int n) noexcept

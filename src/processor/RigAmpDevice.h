@@ -12,8 +12,7 @@ namespace tonewell::dsp
 {
 // The amp stage's device: the captured-device block's rig player, or the loose capture
 // device (a capture loaded by hand, or the copy of the player's last model that carries
-// the sound while the player loads another pack). The player runs behind the level and
-// boost ramps and feeds the block's scope.
+// the sound while the player loads another pack).
 //
 // A change of device never jumps: while the player waits for the first model of a new
 // pack it runs on a copy of the input and the loose device goes on; once the player
@@ -35,7 +34,7 @@ public:
 
     static constexpr double fadeSeconds = 0.015;
 
-    // Audio stopped: sizes the copies and snaps the ramps, the scope and any fade.
+    // Audio stopped: sizes the copies and snaps any fade.
     void prepare (double sampleRate, int channelCount, int maxBlock);
 
     // Message thread.
@@ -55,7 +54,6 @@ public:
 
 private:
     CapturedAmpDevice& loose;
-    core::CapturedBlock& block;
     vardo::rigplayer::RigPlayer& player;
     PassThroughDevice& standIn;
     std::atomic<Mode> mode { Mode::loose };
@@ -72,7 +70,6 @@ private:
     std::vector<float*> copyPointers;
     std::vector<std::vector<float>> spares;
     std::vector<float*> sparePointers;
-    std::vector<float> scopeInput;
 
     bool playerSounds() const noexcept;
     void decide() noexcept;

@@ -191,7 +191,6 @@ TEST (RigStage, LevelAndBoostRampInFrontOfThePlayer)
     auto p = makeProcessor();
     choose (*p, { "Loud" });
     settle (*p);
-    auto& block = p->getCapturedBlock();
     const auto loud = play (*p, input, [] (int) {});
     const float loudRms = rms (loud, 2400, 4800);
 
@@ -204,8 +203,8 @@ TEST (RigStage, LevelAndBoostRampInFrontOfThePlayer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.level) + " / " + std::to_string (c.boostDb) + " dB");
-        block.inputLevel.store (c.level);
-        block.boostDb.store (c.boostDb);
+        p->getAmpLevelGain().setTarget (c.level);
+        p->getAmpOffsetGain().setDb (c.boostDb);
         const auto out = play (*p, input, [] (int) {});
         EXPECT_NEAR (rms (out, 2400, 4800), c.gain * loudRms, 0.01f * loudRms);
         EXPECT_LT (largestStep (out), 1.05f * std::max (1.0f, c.gain) * largestStep (loud));
@@ -215,8 +214,8 @@ TEST (RigStage, LevelAndBoostRampInFrontOfThePlayer)
         {
             EXPECT_EQ (rms (out, static_cast<size_t> (c.glide) + 64, 4800), 0.0f);
         }
-        block.inputLevel.store (1.0f);
-        block.boostDb.store (0.0f);
+        p->getAmpLevelGain().setTarget (1.0f);
+        p->getAmpOffsetGain().setDb (0.0f);
         play (*p, input, [] (int) {});
     }
 }
@@ -229,16 +228,18 @@ TEST (RigStage, ScopeAndEnvelopeFollowTheStage)
     auto p = makeProcessor();
     choose (*p, { "Loud" });
     settle (*p);
-    const auto& scope = p->getCapturedBlock().scope;
-    const auto out = play (*p, sine (96000), [&] (int) { ASSERT_EQ (scope.scopeSeq.load() % 2, 0); });
+    const auto& monitor = p->getAmpMonitor();
+    constexpr int ring = tw::dsp::AmpMonitor::ringLength;
+    std::vector<float> in (ring), ringOut (ring);
+    // Between blocks no write is in progress, so the rings copy whole.
+    const auto out = play (*p, sine (96000), [&] (int) { ASSERT_TRUE (monitor.copyRings (in.data(), ringOut.data())); });
 
     float worst = 0.0f;
-    for (int i = 0; i < tw::core::StageScope::ringSize; ++i)
-        worst = std::max (worst, std::abs (scope.scopeOut[i] - loudGain * scope.scopeIn[i]));
+    for (int i = 0; i < ring; ++i)
+        worst = std::max (worst, std::abs (ringOut[(size_t) i] - loudGain * in[(size_t) i]));
     EXPECT_LT (worst, 1e-6f);
-    EXPECT_NEAR (rms (std::vector<float> (scope.scopeOut, scope.scopeOut + tw::core::StageScope::ringSize), 0, 2048),
-                 rms (out, out.size() - 2048, out.size()), 0.02f * rms (out, out.size() - 2048, out.size()))
+    EXPECT_NEAR (rms (ringOut, 0, ring), rms (out, out.size() - ring, out.size()), 0.02f * rms (out, out.size() - ring, out.size()))
         << "the output ring is the stage's output";
-    EXPECT_NEAR (scope.envGain, 1.0f / loudGain, 0.01f / loudGain);
-    EXPECT_GE (scope.envSerial.load(), 96000 / scope.envBucketSize);
+    EXPECT_NEAR (monitor.rmsRatio(), 1.0f / loudGain, 0.01f / loudGain);
+    EXPECT_GE (monitor.bucketsDone(), 96000 / monitor.bucketLength());
 }

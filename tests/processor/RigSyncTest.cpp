@@ -212,7 +212,7 @@ TEST (RigSync, SelectorsPickTheCaptureThatPlays)
         setPlain (*p, "preamp_sel1", c.sel1);
         setPlain (*p, "preamp_sel2", c.sel2);
         EXPECT_NEAR (settledLevel (*p), switchGain (c.channel, c.boost), 1e-4f);
-        EXPECT_EQ (p->getCapturedBlock().boostDb.load(), 0.0f);
+        EXPECT_EQ (p->getAmpOffsetGain().db(), 0.0f);
     }
 }
 
@@ -247,9 +247,9 @@ TEST (RigSync, TheBuiltInBoostWalksUpTheSweep)
         setPlain (*p, "preamp_boost", c.boost ? 1.0f : 0.0f);
         const float level = settledLevel (*p);
         const auto& block = p->getCapturedBlock();
-        EXPECT_EQ (block.boostDb.load(), c.db);
+        EXPECT_EQ (p->getAmpOffsetGain().db(), c.db);
         EXPECT_EQ (block.lastSweepValue, c.capture);
-        EXPECT_EQ (block.inputLevel.load(), 1.0f);
+        EXPECT_EQ (p->getAmpLevelGain().targetGain(), 1.0f);
         // The boost itself sounds in front of the player.
         EXPECT_NEAR (level, walkGain (c.capture) * std::pow (10.0f, c.db / 20.0f), 1e-4f);
     }
@@ -294,9 +294,8 @@ TEST (RigSync, WithoutASweepTheKnobIsALevel)
         setPlain (*p, "preamp_gain", c.knob);
         setPlain (*p, "preamp_boost", c.boost ? 1.0f : 0.0f);
         const float heard = settledLevel (*p) / atFive;
-        const auto& block = p->getCapturedBlock();
-        EXPECT_NEAR (block.inputLevel.load(), c.level, 1e-5f * c.level);
-        EXPECT_EQ (block.boostDb.load(), c.db);
+        EXPECT_NEAR (p->getAmpLevelGain().targetGain(), c.level, 1e-5f * c.level);
+        EXPECT_EQ (p->getAmpOffsetGain().db(), c.db);
         const float expected = c.level * std::pow (10.0f, c.db / 20.0f);
         EXPECT_NEAR (heard, expected, 1e-4f * expected);
     }
@@ -428,8 +427,8 @@ TEST (RigSync, BassProductsNeverBoostWithoutASelector)
     setPlain (*p, "preamp_boost", 1.0f);
     EXPECT_NEAR (settledLevel (*p), unboosted, 1e-4f * unboosted);
     const auto& block = p->getCapturedBlock();
-    EXPECT_EQ (block.boostDb.load(), 0.0f);
-    EXPECT_NEAR (block.inputLevel.load(), 10.0f, 1e-4f);
+    EXPECT_EQ (p->getAmpOffsetGain().db(), 0.0f);
+    EXPECT_NEAR (p->getAmpLevelGain().targetGain(), 10.0f, 1e-4f);
     EXPECT_TRUE (block.hasNativeTone);
     EXPECT_FALSE (block.sectionsAtReference);
 
