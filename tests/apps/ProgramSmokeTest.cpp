@@ -66,11 +66,12 @@ struct DummyJack
         return lsp.readAllProcessOutput();
     }
 
-    bool waitForPort (const juce::String& port, int ms = 8000) const
+    // Waits until `text` shows in the port list (with the connections when asked).
+    bool waitFor (const juce::String& text, bool withConnections = false, int ms = 8000) const
     {
         for (int waited = 0; waited < ms; waited += 100)
         {
-            if (ports().contains (port))
+            if (ports (withConnections).contains (text))
                 return true;
             juce::Thread::sleep (100);
         }
@@ -184,11 +185,11 @@ TEST (RigProgram, StreamsThroughAJackServer)
 
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }));
-    EXPECT_TRUE (jack.waitForPort ("Tonewell:out_1")) << jack.ports();
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << jack.ports();
 
-    // Its outputs are wired to the server's playback ports: audio is streaming.
-    const auto connections = jack.ports (true);
-    EXPECT_TRUE (connections.contains ("Tonewell:out_1\n   system:playback_1")) << connections;
+    // Its outputs get wired to the server's playback ports: audio is streaming. The
+    // program may open the device more than once while it starts, so wait for the wiring.
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
     EXPECT_TRUE (program.isRunning());
     program.kill();
 }
@@ -203,6 +204,6 @@ TEST (PluginInJalv, InstantiatesOnAJackServer)
                                  + shellQuote (TONEWELL_LV2_URI);
     juce::ChildProcess jalv;
     ASSERT_TRUE (jalv.start (juce::StringArray { "sh", "-c", command }));
-    EXPECT_TRUE (jack.waitForPort ("tonewell-jalv:")) << jack.ports();
+    EXPECT_TRUE (jack.waitFor ("tonewell-jalv:")) << jack.ports();
     jalv.kill();
 }
