@@ -18,9 +18,11 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    # As root apt runs directly; otherwise through sudo, keeping the environment so
+    # the non-interactive front end reaches apt.
+    as_root=()
+    [ "$(id -u)" -ne 0 ] && as_root=(sudo -E)
     export DEBIAN_FRONTEND=noninteractive   # jackd2 asks a debconf question otherwise
-    $sudo apt-get update -q
-    $sudo -E apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get update -q
+    "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
