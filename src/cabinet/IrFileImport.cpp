@@ -2,6 +2,8 @@
 
 #include "cabinet/UniqueChildFile.h"
 
+#include "appkit/VisitedFolders.h"
+
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,19 @@ namespace tonewell
 {
 namespace
 {
+using vardo::appkit::VisitedFolders;
+
+std::filesystem::path pathOf (const juce::File& item)
+{
+    return item.getFullPathName().toStdString();
+}
+
+// Only plain files: copying or unpacking a pipe under an IR's name would wait for ever.
+bool isPlainFile (const juce::File& file)
+{
+    return vardo::appkit::isPlainFile (pathOf (file));
+}
+
 bool isIrName (const juce::File& file)
 {
     return file.hasFileExtension ("wav;aif;aiff") && ! file.getFileName().startsWithChar ('.');
@@ -16,7 +31,7 @@ bool isIrName (const juce::File& file)
 
 bool isZip (const juce::File& file)
 {
-    return file.existsAsFile() && file.hasFileExtension ("zip");
+    return file.hasFileExtension ("zip") && isPlainFile (file);
 }
 
 struct KeptEntry
@@ -56,6 +71,27 @@ juce::String commonTopOf (const std::vector<KeptEntry>& kept)
     return top;
 }
 
+// Copies the IR files below source (a folder the walk has entered) into destination.
+int copyFolder (const juce::File& source, const juce::File& destination, VisitedFolders& visited)
+{
+    int written = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto child = entry.getFile();
+        if (child.isHidden())
+            continue;
+        if (child.isDirectory())
+        {
+            if (visited.enter (pathOf (child)))
+                written += copyFolder (child, destination.getChildFile (child.getFileName()), visited);
+        }
+        else if (isIrName (child) && isPlainFile (child) && destination.createDirectory())
+            written += child.copyFileTo (uniqueChildFile (destination, child.getFileName())) ? 1 : 0;
+    }
+    return written;
+}
+
 // Copies one member; a member that expands beyond its limit is removed again.
 bool writeEntry (juce::ZipFile& zip, int index, const juce::File& target, std::int64_t& budget)
 {
@@ -92,14 +128,14 @@ bool IrFileImport::isImportable (const juce::File& item)
 {
     if (item.getFullPathName().isEmpty())
         return false;
-    return (item.existsAsFile() && isIrName (item)) || item.isDirectory() || isZip (item);
+    return (isIrName (item) && isPlainFile (item)) || item.isDirectory() || isZip (item);
 }
 
 int IrFileImport::importIrs (const juce::File& item, const juce::File& folder)
 {
     if (item.getFullPathName().isEmpty())
         return 0;
-    if (item.existsAsFile() && isIrName (item))
+    if (isIrName (item) && isPlainFile (item))
         return item.copyFileTo (uniqueChildFile (folder, item.getFileName())) ? 1 : 0;
     if (item.isDirectory())
         return copyIrFolder (item, uniqueChildFile (folder, item.getFileName()));
@@ -110,19 +146,11 @@ int IrFileImport::importIrs (const juce::File& item, const juce::File& folder)
 
 int IrFileImport::copyIrFolder (const juce::File& source, const juce::File& destination)
 {
-    int written = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::no))
-    {
-        const auto child = entry.getFile();
-        if (child.isHidden())
-            continue;
-        if (child.isDirectory())
-            written += copyIrFolder (child, destination.getChildFile (child.getFileName()));
-        else if (child.existsAsFile() && isIrName (child) && destination.createDirectory())
-            written += child.copyFileTo (uniqueChildFile (destination, child.getFileName())) ? 1 : 0;
-    }
-    return written;
+    // Links are followed once per folder; the copies themselves are never walked, even
+    // when the destination lies inside the source.
+    VisitedFolders visited (pathOf (source));
+    visited.exclude (pathOf (destination));
+    return visited.enter (pathOf (source)) ? copyFolder (source, destination, visited) : 0;
 }
 
 int IrFileImport::extractZip (const juce::File& archive, const juce::File& folder)

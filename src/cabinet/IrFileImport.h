@@ -13,14 +13,16 @@ class IrFileImport
 {
 public:
     // An existing IR file whose name does not begin with ".", an existing folder, or an
-    // existing zip file.
+    // existing zip file; the files must be plain files.
     static bool isImportable (const juce::File& item);
 
     // Copies `item` into `folder`; gives the number of files written.
     static int importIrs (const juce::File& item, const juce::File& folder);
 
     // Copies the IR files below `source` into `destination`, keeping the sub-folders;
-    // folders without IR files are not made.
+    // folders without IR files are not made. Links are followed, but every folder is
+    // copied once (a folder of the source reached through a link only at its own place),
+    // and the destination is never walked.
     static int copyIrFolder (const juce::File& source, const juce::File& destination);
 
     // What an archive may expand to. A larger entry or archive is a zip bomb: the entry

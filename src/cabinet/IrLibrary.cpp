@@ -1,22 +1,19 @@
 #include "cabinet/IrLibrary.h"
 
+#include "appkit/VisitedFolders.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <set>
-#include <string>
 
 namespace tonewell::device
 {
 namespace
 {
-using Visiting = std::set<std::string>;
+using vardo::appkit::VisitedFolders;
 
-// The folder's real path, so that a link and its target count as one folder.
-std::string realPathOf (const juce::File& folder)
+std::filesystem::path pathOf (const juce::File& item)
 {
-    std::error_code ec;
-    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), ec);
-    return ec ? folder.getFullPathName().toStdString() : real.string();
+    return item.getFullPathName().toStdString();
 }
 
 // On Linux an item is hidden when its name begins with a dot.
@@ -27,7 +24,8 @@ bool isHiddenItem (const juce::File& item)
 
 bool isIrFile (const juce::File& item)
 {
-    return item.existsAsFile() && item.hasFileExtension ("wav;aif;aiff") && ! item.getFileName().startsWithChar ('.');
+    return item.hasFileExtension ("wav;aif;aiff") && ! item.getFileName().startsWithChar ('.')
+           && vardo::appkit::isPlainFile (pathOf (item));
 }
 
 bool sortsBefore (const IrLibrary::Node& a, const IrLibrary::Node& b)
@@ -43,13 +41,13 @@ bool sortsBefore (const IrLibrary::Node& a, const IrLibrary::Node& b)
     return nameA.compare (nameB) < 0;
 }
 
-void build (IrLibrary::Node& node, Visiting& visiting)
+// Fills node (a folder the walk has entered) with its sorted children. The folders are
+// entered in the tree's order, so which of two ways to one folder keeps it does not hang
+// on the order the disk lists them in; a folder not entered is left out.
+void build (IrLibrary::Node& node, VisitedFolders& visited)
 {
     node.isFolder = true;
-    const auto real = realPathOf (node.path);
-    if (! visiting.insert (real).second)
-        return;
-
+    std::vector<IrLibrary::Node> children;
     for (const auto& entry : juce::RangedDirectoryIterator (node.path, false, "*",
                                                             juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::yes))
@@ -57,30 +55,34 @@ void build (IrLibrary::Node& node, Visiting& visiting)
         const auto child = entry.getFile();
         if (isHiddenItem (child))
             continue;
-        if (child.isDirectory())
-        {
-            IrLibrary::Node folder;
-            folder.path = child;
-            build (folder, visiting);
-            node.children.push_back (std::move (folder));
-        }
-        else if (isIrFile (child))
-        {
-            IrLibrary::Node file;
-            file.path = child;
-            node.children.push_back (std::move (file));
-        }
+        IrLibrary::Node item;
+        item.path = child;
+        item.isFolder = child.isDirectory();
+        if (item.isFolder || isIrFile (child))
+            children.push_back (std::move (item));
     }
-    std::sort (node.children.begin(), node.children.end(), sortsBefore);
-    visiting.erase (real);
+    std::sort (children.begin(), children.end(), sortsBefore);
+
+    for (auto& child : children)
+    {
+        if (child.isFolder)
+        {
+            if (! visited.enter (pathOf (child.path)))
+                continue;
+            build (child, visited);
+        }
+        node.children.push_back (std::move (child));
+    }
 }
 } // namespace
 
 IrLibrary::Node::Node (const juce::File& folder)
     : path (folder)
 {
-    Visiting visiting;
-    build (*this, visiting);
+    VisitedFolders visited (pathOf (folder));
+    isFolder = true;
+    if (visited.enter (pathOf (folder)))
+        build (*this, visited);
 }
 
 void IrLibrary::Node::collectFiles (const Node& node, juce::Array<juce::File>& files)

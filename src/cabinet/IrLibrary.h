@@ -15,8 +15,9 @@ public:
     {
         Node() = default;
         // The sorted tree of `folder`: folders first, then files, each in natural order
-        // without regard to case. Links are followed, but a folder already on the way down
-        // is not entered again, so a link loop ends.
+        // without regard to case; files are plain files. Links are followed, but every
+        // folder appears once: a folder of the tree reached through a link is shown only at
+        // its own place, and a link loop ends.
         explicit Node (const juce::File& folder);
 
         juce::File path;

@@ -2,11 +2,14 @@
 
 #include "JsonDepth.h"
 #include "QorbReader.h"
+#include "RigJsonReader.h"
 #include "appkit/AppSupport.h"
+#include "appkit/VisitedFolders.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -53,32 +56,47 @@ juce::StringArray readSetFile (const juce::File& root, const juce::String& name)
     return lines;
 }
 
+std::filesystem::path pathOf (const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
+
 bool isRigPack (const juce::File& child, bool& isZip)
 {
     isZip = false;
     if (child.isDirectory())
         return child.getChildFile ("rig.json").existsAsFile();
-    isZip = child.existsAsFile() && child.getFileName().endsWithIgnoreCase (".toneset.zip");
+    // Only plain files: a pipe under a pack's name would never open.
+    isZip = vardo::appkit::isPlainFile (pathOf (child)) && child.getFileName().endsWithIgnoreCase (".toneset.zip");
     return isZip;
-}
-
-// A link that leads back to the folder being walked (or above it) would repeat the same
-// packs at every level: such a folder is not entered.
-bool leadsBack (const juce::File& folder, const juce::File& child)
-{
-    const auto target = child.getLinkedTarget();
-    if (target == child && ! child.isSymbolicLink())
-        return false;
-    const auto here = folder.getLinkedTarget();
-    return here == target || here.isAChildOf (target);
 }
 
 // No capture or description comes near this size; a member that claims or inflates to
 // more (a zip bomb, a device file) is refused before it fills the memory.
 constexpr juce::int64 largestMemberBytes = 256 * 1024 * 1024;
 
-// The whole stream, or nothing when it runs past the size limit.
-juce::MemoryBlock readLimited (juce::InputStream& stream)
+// A rig description of thousands of captures still fits many times over; a larger one is
+// not a rig description, and reading it would stall the scan.
+constexpr juce::int64 largestRigJsonBytes = 1024 * 1024;
+
+// How much of a loose ".nam" capture the scan reads for its "metadata": its weights come
+// after it and are never read for the list.
+constexpr int namMetaReach = 64 * 1024;
+
+// How reading one member of a pack ended.
+enum class MemberRead
+{
+    ok,
+    missing,
+    notPlain,
+    outside,
+    tooLarge,
+    unreadable,
+    notArchive
+};
+
+// The whole stream, or nothing (and tooLarge) when it runs past limit.
+juce::MemoryBlock readLimited (juce::InputStream& stream, juce::int64 limit, MemberRead& status)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
@@ -88,26 +106,49 @@ juce::MemoryBlock readLimited (juce::InputStream& stream)
         const int got = stream.read (buffer, static_cast<int> (sizeof (buffer)));
         if (got <= 0)
             break;
-        if (out.getDataSize() + static_cast<size_t> (got) > static_cast<size_t> (largestMemberBytes))
+        if (out.getDataSize() + static_cast<size_t> (got) > static_cast<size_t> (limit))
+        {
+            status = MemberRead::tooLarge;
             return {};
+        }
         out.write (buffer, static_cast<size_t> (got));
     }
     out.flush();
     block.setSize (out.getDataSize());
+    status = MemberRead::ok;
     return block;
 }
 
-juce::MemoryBlock readWholeFile (const juce::File& file)
+juce::MemoryBlock readWholeFile (const juce::File& file, juce::int64 limit, MemberRead& status)
 {
     // Only plain files: a pipe or device under a capture's name would never end.
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) || error
-        || file.getSize() > largestMemberBytes)
+    status = ! file.exists() ? MemberRead::missing
+             : ! vardo::appkit::isPlainFile (pathOf (file)) ? MemberRead::notPlain
+             : file.getSize() > limit ? MemberRead::tooLarge
+                                      : MemberRead::ok;
+    if (status != MemberRead::ok)
+        return {};
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+    {
+        status = MemberRead::unreadable;
+        return {};
+    }
+    return readLimited (stream, limit, status);
+}
+
+// At most the first `count` bytes of a plain file.
+juce::MemoryBlock readFirstBytes (const juce::File& file, int count)
+{
+    if (! vardo::appkit::isPlainFile (pathOf (file)))
         return {};
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
         return {};
-    return readLimited (stream);
+    juce::MemoryBlock block (static_cast<size_t> (count));
+    const int got = stream.read (block.getData(), count);
+    block.setSize (static_cast<size_t> (std::max (got, 0)));
+    return block;
 }
 
 // A member that a link inside the pack would carry outside the pack folder is refused.
@@ -124,20 +165,160 @@ bool staysInside (const juce::File& folder, const juce::File& member)
     return ! rel.empty() && *rel.begin() != "..";
 }
 
+// A folder member name that stays inside the folder: relative, no ".." segment.
+bool safeMemberName (const juce::String& name)
+{
+    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('\\') || juce::File::isAbsolutePath (name))
+        return false;
+    juce::StringArray segments;
+    segments.addTokens (name, "/\\", "");
+    return ! segments.contains ("..");
+}
+
+// Member `name` of the pack, refused (with the reason in status) beyond limit bytes.
+juce::MemoryBlock readMember (const DeviceLibrary::Pack& pack, const juce::String& name, juce::int64 limit,
+                              MemberRead& status)
+{
+    if (pack.isLoose)
+        return readWholeFile (pack.path, limit, status);
+    if (! pack.isZip)
+    {
+        const auto member = pack.path.getChildFile (name);
+        status = ! safeMemberName (name) || ! member.exists() ? MemberRead::missing
+                 : ! staysInside (pack.path, member)           ? MemberRead::outside
+                                                               : MemberRead::ok;
+        return status == MemberRead::ok ? readWholeFile (member, limit, status) : juce::MemoryBlock();
+    }
+
+    status = MemberRead::notArchive;
+    if (! vardo::appkit::isPlainFile (pathOf (pack.path)))
+        return {};
+    juce::ZipFile zip (pack.path);
+    if (zip.getNumEntries() > 0)
+        status = MemberRead::missing;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry->filename != name)
+            continue;
+        if (entry->uncompressedSize > limit)
+        {
+            status = MemberRead::tooLarge;
+            return {};
+        }
+        status = MemberRead::unreadable;
+        if (std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i)); stream != nullptr)
+            return readLimited (*stream, limit, status);
+        break;
+    }
+    return {};
+}
+
+constexpr size_t notFound = std::string::npos;
+
+size_t skipSpace (const char* text, size_t size, size_t at)
+{
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// Past the closing quote of the string that opens at `at`; notFound when the text ends first.
+size_t skipString (const char* text, size_t size, size_t at)
+{
+    for (++at; at < size; ++at)
+    {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return notFound;
+}
+
+// Past the JSON value that starts at `at`, counting brackets without recursing; notFound
+// when the text ends first.
+size_t skipValue (const char* text, size_t size, size_t at)
+{
+    if (at >= size)
+        return notFound;
+    if (text[at] == '"')
+        return skipString (text, size, at);
+    if (text[at] != '{' && text[at] != '[')
+    {
+        while (at < size && std::strchr (",}] \t\n\r", text[at]) == nullptr)
+            ++at;
+        return at < size ? at : notFound;
+    }
+    long depth = 0;
+    for (; at < size; ++at)
+    {
+        const char c = text[at];
+        if (c == '"')
+        {
+            at = skipString (text, size, at);
+            if (at == notFound)
+                return notFound;
+            --at;
+        }
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0)
+            return at + 1;
+    }
+    return notFound;
+}
+
+// Where the value of the top-level member "metadata" lies in the start of a JSON text (the
+// last one, as a parser keeps it); false when the start holds none that ends in it.
+bool findMetadata (const char* text, size_t size, size_t& begin, size_t& end)
+{
+    bool found = false;
+    size_t at = skipSpace (text, size, 0);
+    if (at >= size || text[at] != '{')
+        return false;
+    at = skipSpace (text, size, at + 1);
+    while (at < size && text[at] == '"')
+    {
+        const size_t keyEnd = skipString (text, size, at);
+        if (keyEnd == notFound)
+            break;
+        const bool isMetadata = keyEnd - at == 10 && std::memcmp (text + at, "\"metadata\"", 10) == 0;
+        at = skipSpace (text, size, keyEnd);
+        if (at >= size || text[at] != ':')
+            break;
+        at = skipSpace (text, size, at + 1);
+        const size_t valueEnd = skipValue (text, size, at);
+        if (valueEnd == notFound)
+            break;
+        if (isMetadata)
+        {
+            begin = at;
+            end = valueEnd;
+            found = true;
+        }
+        at = skipSpace (text, size, valueEnd);
+        if (at >= size || text[at] != ',')
+            break;
+        at = skipSpace (text, size, at + 1);
+    }
+    return found;
+}
+
+// The "metadata" object of a ".nam" capture, read from the start of the file only.
 MetaMap readNamMeta (const juce::File& file)
 {
     MetaMap meta;
-    const auto bytes = readWholeFile (file);
-    if (bytes.getSize() == 0 || ! qorb::jsonDepthOk (bytes.getData(), bytes.getSize()))
+    const auto bytes = readFirstBytes (file, namMetaReach);
+    const auto* text = static_cast<const char*> (bytes.getData());
+    size_t begin = 0, end = 0;
+    if (bytes.getSize() == 0 || ! findMetadata (text, bytes.getSize(), begin, end)
+        || ! qorb::jsonDepthOk (text + begin, end - begin))
         return meta;
-    const auto* begin = static_cast<const char*> (bytes.getData());
-    const auto document = nlohmann::json::parse (begin, begin + bytes.getSize(), nullptr, false, false);
-    if (document.is_discarded() || ! document.is_object())
+    const auto found = nlohmann::json::parse (text + begin, text + end, nullptr, false, false);
+    if (found.is_discarded() || ! found.is_object())
         return meta;
-    const auto found = document.find ("metadata");
-    if (found == document.end() || ! found->is_object())
-        return meta;
-    for (const auto& item : found->items())
+    for (const auto& item : found.items())
         meta[item.key()] = item.value().is_string() ? item.value().get<std::string>()
                                                     : item.value().dump (-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return meta;
@@ -147,7 +328,7 @@ MetaMap readLooseMeta (const juce::File& file)
 {
     if (! file.hasFileExtension ("qorb"))
         return readNamMeta (file);
-    const auto bytes = readWholeFile (file);
+    const auto bytes = readFirstBytes (file, static_cast<int> (qorb::metaReach));
     if (bytes.getSize() == 0)
         return {};
     return qorb::readMeta (bytes.getData(), bytes.getSize());
@@ -189,9 +370,32 @@ DeviceLibrary::Pack loosePack (const juce::File& file, bool factory, const juce:
     return pack;
 }
 
-// Reads a rig pack; false when it is not a usable pack.
+// Why a pack's rig.json could not be read, as the rest of a sentence about the pack.
+juce::String memberRefusal (MemberRead status)
+{
+    switch (status)
+    {
+        case MemberRead::ok:
+            break;
+        case MemberRead::missing:
+            return "it has no rig.json";
+        case MemberRead::notPlain:
+            return "its rig.json is not a plain file";
+        case MemberRead::outside:
+            return "its rig.json is a link that leads out of the pack";
+        case MemberRead::tooLarge:
+            return "its rig.json is larger than " + juce::String (largestRigJsonBytes / (1024 * 1024)) + " MB";
+        case MemberRead::unreadable:
+            return "its rig.json cannot be read";
+        case MemberRead::notArchive:
+            return "it is not a zip archive this program can open";
+    }
+    return "its rig.json is empty";
+}
+
+// Reads a rig pack; false, with the reason in refusal, when it is not a usable pack.
 bool readRigPack (const juce::File& child, bool isZip, bool factory, const juce::StringArray& folderPath,
-                  DeviceLibrary::Pack& pack)
+                  DeviceLibrary::Pack& pack, juce::String& refusal)
 {
     pack.path = child;
     pack.isZip = isZip;
@@ -199,11 +403,16 @@ bool readRigPack (const juce::File& child, bool isZip, bool factory, const juce:
     pack.folderPath = folderPath;
     pack.modified = child.getLastModificationTime().toMilliseconds();
 
-    const auto bytes = DeviceLibrary::readPackFile (pack, "rig.json");
+    MemberRead status = MemberRead::ok;
+    const auto bytes = readMember (pack, "rig.json", largestRigJsonBytes, status);
     if (bytes.getSize() == 0)
+    {
+        refusal = memberRefusal (status);
         return false;
+    }
     bool ok = false;
-    readRigJson (pack.rigFile, bytes.toString().toStdString(), &ok);
+    std::string why;
+    readRigJson (pack.rigFile, bytes.toString().toStdString(), &ok, &why);
 
     pack.title = child.getFileName().upToFirstOccurrenceOf (".", false, false).trim();
     pack.name = fromUtf8 (pack.rigFile.name).trim();
@@ -219,17 +428,43 @@ bool readRigPack (const juce::File& child, bool isZip, bool factory, const juce:
             pack.slot = parseSlot (rig.slot);
             break;
         }
+    if (! ok)
+        refusal = "its rig.json " + fromUtf8 (why);
+    else if (pack.rigFile.chain.empty())
+        refusal = "its rig.json lists no devices";
     return ok && ! pack.rigFile.chain.empty();
 }
 
-// A folder member name that stays inside the folder: relative, no ".." segment.
-bool safeMemberName (const juce::String& name)
+// Appends the packs among the children of folder, which the walk has just entered.
+void walkFolder (const juce::File& folder, bool factory, juce::Array<DeviceLibrary::Pack>& out,
+                 const juce::StringArray& folderPath, int depth, const juce::StringArray* only,
+                 vardo::appkit::VisitedFolders& visited, juce::Array<DeviceLibrary::Refusal>* refused)
 {
-    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('\\') || juce::File::isAbsolutePath (name))
-        return false;
-    juce::StringArray segments;
-    segments.addTokens (name, "/\\", "");
-    return ! segments.contains ("..");
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                    juce::File::FollowSymlinks::yes))
+    {
+        if (only != nullptr && ! only->contains (child.getFileName()))
+            continue;
+
+        bool isZip = false;
+        if (isRigPack (child, isZip))
+        {
+            DeviceLibrary::Pack pack;
+            juce::String refusal;
+            if (readRigPack (child, isZip, factory, folderPath, pack, refusal))
+                out.add (std::move (pack));
+            else if (refused != nullptr)
+                refused->add ({ child, "\"" + child.getFileName() + "\" was left out: " + refusal + "." });
+        }
+        else if (child.hasFileExtension ("nam;qorb") && vardo::appkit::isPlainFile (pathOf (child)))
+            out.add (loosePack (child, factory, folderPath));
+        else if (depth > 0 && child.isDirectory() && visited.enter (pathOf (child)))
+        {
+            auto inner = folderPath;
+            inner.add (child.getFileName());
+            walkFolder (child, factory, out, inner, depth - 1, nullptr, visited, refused);
+        }
+    }
 }
 
 // Keeps the factory pack, else the later one, else the smaller title.
@@ -444,68 +679,29 @@ juce::File DeviceLibrary::devicesFolder (const juce::String& product)
 
 juce::MemoryBlock DeviceLibrary::readPackFile (const Pack& pack, const juce::String& name)
 {
-    if (pack.isLoose)
-        return readWholeFile (pack.path);
-    if (! pack.isZip)
-    {
-        const auto member = pack.path.getChildFile (name);
-        if (! safeMemberName (name) || ! staysInside (pack.path, member))
-            return {};
-        return readWholeFile (member);
-    }
-
-    juce::ZipFile zip (pack.path);
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto* entry = zip.getEntry (i);
-        if (entry->filename != name)
-            continue;
-        if (entry->uncompressedSize > largestMemberBytes)
-            return {};
-        if (std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i)); stream != nullptr)
-            return readLimited (*stream);
-        break;
-    }
-    return {};
+    MemberRead status = MemberRead::ok;
+    return readMember (pack, name, largestMemberBytes, status);
 }
 
 void DeviceLibrary::walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,
-                          const juce::StringArray& folderPath, int depth, const juce::StringArray* only)
+                          const juce::StringArray& folderPath, int depth, const juce::StringArray* only,
+                          juce::Array<Refusal>* refused)
 {
     if (! folder.isDirectory())
         return;
-
-    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                    juce::File::FollowSymlinks::yes))
-    {
-        if (only != nullptr && ! only->contains (child.getFileName()))
-            continue;
-
-        bool isZip = false;
-        if (isRigPack (child, isZip))
-        {
-            Pack pack;
-            if (readRigPack (child, isZip, factory, folderPath, pack))
-                out.add (std::move (pack));
-        }
-        else if (child.existsAsFile() && child.hasFileExtension ("nam;qorb"))
-            out.add (loosePack (child, factory, folderPath));
-        else if (depth > 0 && child.isDirectory() && ! leadsBack (folder, child))
-        {
-            auto inner = folderPath;
-            inner.add (child.getFileName());
-            walk (child, factory, out, inner, depth - 1, nullptr);
-        }
-    }
+    vardo::appkit::VisitedFolders visited (pathOf (folder));
+    if (visited.enter (pathOf (folder)))
+        walkFolder (folder, factory, out, folderPath, depth, only, visited, refused);
 }
 
-juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& product, Slot slot, bool mergeDuplicatePacks)
+juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& product, Slot slot, bool mergeDuplicatePacks,
+                                                      juce::Array<Refusal>* refused)
 {
     juce::Array<Pack> found;
     const auto root = factoryRoot();
     const auto setList = readSetFile (root, product);
-    walk (root, true, found, {}, 0, &setList);
-    walk (devicesFolder (product), false, found, {}, 8, nullptr);
+    walk (root, true, found, {}, 0, &setList, refused);
+    walk (devicesFolder (product), false, found, {}, 8, nullptr, refused);
 
     juce::Array<Pack> kept;
     for (const auto& pack : found)

@@ -66,16 +66,29 @@ public:
         std::vector<Folder> folders;
     };
 
-    // Every pack of the product in menu order; slot Any admits every slot.
-    static juce::Array<Pack> scan (const juce::String& product, Slot slot, bool mergeDuplicates);
+    // A rig pack that a scan left out, with a sentence that says which and why, for the
+    // device menu to show (for example: "Lead.toneset.zip" was left out: its rig.json is
+    // not valid JSON.).
+    struct Refusal
+    {
+        juce::File path;
+        juce::String message;
+    };
+
+    // Every pack of the product in menu order; slot Any admits every slot. refused, when
+    // given, receives the rig packs that could not be read, in the order they were met.
+    static juce::Array<Pack> scan (const juce::String& product, Slot slot, bool mergeDuplicates,
+                                   juce::Array<Refusal>* refused = nullptr);
 
     // The product's user "Devices" folder, created when missing.
     static juce::File devicesFolder (const juce::String& product);
 
     // Appends the packs found among the children of folder; only, when given, lists the
-    // child names that may be looked at.
+    // child names that may be looked at. Links are followed, but every folder is entered
+    // once, at its own place when it lies inside folder. Loose captures are plain files.
     static void walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,
-                      const juce::StringArray& folderPath, int depth, const juce::StringArray* only);
+                      const juce::StringArray& folderPath, int depth, const juce::StringArray* only,
+                      juce::Array<Refusal>* refused = nullptr);
 
     // The whole content of a member of the pack, or an empty block when it cannot be read.
     // Member names never reach outside a folder pack.

@@ -25,6 +25,10 @@ Decoded decode (const void* data, std::size_t size, std::size_t maxWeights);
 // cannot be read. Does not look at the config or the weights.
 std::map<std::string, std::string> readMeta (const void* data, std::size_t size);
 
+// A metadata block ends within this many bytes of the start of a container (a 10-byte
+// header and at most 65535 bytes of block), so readMeta needs no more of a file.
+constexpr std::size_t metaReach = 10 + 65535;
+
 // The bytes start with the container magic.
 bool isQorb (const void* data, std::size_t size) noexcept;
 } // namespace qorb

@@ -195,18 +195,21 @@ bool readChainEntry (const Json& entry, const RigFile& file, Rig& rig)
     return true;
 }
 
-bool acceptedHeader (const Json& document)
+// Why the "format" and "schema" members refuse the document, or nullptr when they pass.
+const char* headerRefusal (const Json& document)
 {
     const auto* format = member (document, "format");
     if (format == nullptr || ! format->is_string() || format->get<std::string>() != "toneset")
-        return false;
+        return "is not a rig description";
     if (const auto* schema = member (document, "schema"))
     {
         long long version = 0;
-        if (! readWholeInteger (*schema, version) || version < 1 || version > 5)
-            return false;
+        if (! readWholeInteger (*schema, version) || version < 1)
+            return "has a schema version that does not exist";
+        if (version > 5)
+            return "needs a newer version of this program";
     }
-    return true;
+    return nullptr;
 }
 } // namespace
 
@@ -370,15 +373,28 @@ bool parseBandType (const std::string& text, BandType& type)
 //==============================================================================
 void readRigJson (RigFile& out, const std::string& text, bool* ok)
 {
+    readRigJson (out, text, ok, nullptr);
+}
+
+void readRigJson (RigFile& out, const std::string& text, bool* ok, std::string* refusal)
+{
     *ok = false;
     out = RigFile();
+    const auto refuse = [refusal] (const char* why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
+    };
+    refuse ("");
 
     // The parser and the value tree recurse: absurdly nested texts are refused first.
     if (! qorb::jsonDepthOk (text.data(), text.size()))
-        return;
+        return refuse ("is not valid JSON");
     const auto document = Json::parse (text, nullptr, false, false);
-    if (document.is_discarded() || ! document.is_object() || ! acceptedHeader (document))
-        return;
+    if (document.is_discarded() || ! document.is_object())
+        return refuse ("is not valid JSON");
+    if (const auto* why = headerRefusal (document))
+        return refuse (why);
 
     out.rigId = readText (document, "rig_id");
     out.familyId = readText (document, "family_id");
@@ -390,7 +406,7 @@ void readRigJson (RigFile& out, const std::string& text, bool* ok)
 
     const auto* chain = member (document, "chain");
     if (chain == nullptr || ! chain->is_array())
-        return;
+        return refuse ("has no device chain");
 
     for (const auto& element : *chain)
     {
@@ -400,7 +416,7 @@ void readRigJson (RigFile& out, const std::string& text, bool* ok)
         if (! readChainEntry (element, out, rig))
         {
             out = RigFile();
-            return;
+            return refuse ("has tone settings this program cannot read");
         }
         out.chain.push_back (std::move (rig));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RigFile.h"
 #include "RigRecords.h"
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,10 @@ bool parseBandType (const std::string& text, vardo::rigplayer::BandType& type);
 // Reads the "tone" and "blend" groups of a "nam" entry into rig. False when a rule of the
 // whole document is broken.
 bool readToneAndBlends (const Json& entry, vardo::rigplayer::Rig& rig);
+
+// readRigJson, and when it refuses the text, the reason as the rest of a sentence that
+// begins "its rig.json" (for example "is not valid JSON"); empty when it accepts it.
+void readRigJson (RigFile& out, const std::string& text, bool* ok, std::string* refusal);
 
 // Removes the frequency-point sections that no band range names in its "hz_by".
 void dropUnlinkedSweeps (std::vector<vardo::rigplayer::Section>& sections);

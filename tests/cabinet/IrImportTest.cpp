@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using tonewell::IrFileImport;
 
@@ -164,6 +165,45 @@ TEST_F (ImportFolder, AFolderBringsOnlyItsVisibleIrFiles)
     EXPECT_FALSE (irs().getChildFile ("Pack/Text only").exists());
 
     EXPECT_EQ (IrFileImport::importIrs (outside().getChildFile ("Pack/Text only"), irs()), 0);
+}
+
+TEST_F (ImportFolder, LinkedFoldersAreCopiedOnce)
+{
+    make ("Pack/a.wav");
+    make ("Pack/Sub/b.wav");
+    make ("Extra/e.wav");
+    const auto pack = outside().getChildFile ("Pack");
+    const auto extra = outside().getChildFile ("Extra");
+    ASSERT_TRUE (pack.createSymbolicLink (pack.getChildFile ("Sub/up"), true));            // a loop
+    ASSERT_TRUE (pack.getChildFile ("Sub").createSymbolicLink (pack.getChildFile ("Twin"), true)); // Sub again
+    ASSERT_TRUE (extra.createSymbolicLink (pack.getChildFile ("Ext"), true));              // out of the folder
+    ASSERT_TRUE (pack.createSymbolicLink (extra.getChildFile ("back"), true));             // and back in
+
+    EXPECT_EQ (IrFileImport::importIrs (pack, irs()), 3);
+    EXPECT_EQ (written(), sorted ({ "Pack/a.wav", "Pack/Ext/e.wav", "Pack/Sub/b.wav" }));
+}
+
+TEST_F (ImportFolder, AFolderHoldingTheIrFolderIsNotCopiedIntoItself)
+{
+    make ("x.wav");
+    const auto top = base.getFile();
+    EXPECT_EQ (IrFileImport::importIrs (top, irs()), 1);
+    EXPECT_EQ (written(), juce::StringArray ({ top.getFileName() + "/outside/x.wav" }));
+}
+
+TEST_F (ImportFolder, PipesAreNeitherOfferedNorCopied)
+{
+    // Reading a pipe waits for a writer: copying one would stall the program.
+    make ("Pack/a.wav");
+    for (const auto* name : { "Pipe.wav", "Pipe.zip", "Pack/pipe.aif" })
+        ASSERT_EQ (mkfifo (outside().getChildFile (name).getFullPathName().toRawUTF8(), 0600), 0) << name;
+
+    EXPECT_FALSE (IrFileImport::isImportable (outside().getChildFile ("Pipe.wav")));
+    EXPECT_FALSE (IrFileImport::isImportable (outside().getChildFile ("Pipe.zip")));
+    EXPECT_EQ (IrFileImport::importIrs (outside().getChildFile ("Pipe.wav"), irs()), 0);
+    EXPECT_EQ (IrFileImport::importIrs (outside().getChildFile ("Pipe.zip"), irs()), 0);
+    EXPECT_EQ (IrFileImport::importIrs (outside().getChildFile ("Pack"), irs()), 1);
+    EXPECT_EQ (written(), juce::StringArray ({ "Pack/a.wav" }));
 }
 
 TEST_F (ImportFolder, ZipMembersLandBelowOneFolderWithLegalNames)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dev = tonewell::device;
@@ -84,17 +85,45 @@ TEST_F (TempTree, LibraryListsFoldersFirstThenFilesInNaturalOrderWithoutHiddenOr
 
 TEST_F (TempTree, LinksAreFollowedButALoopEnds)
 {
-    make ("real/a.wav");
-    const auto base = root.getFile();
-    ASSERT_EQ (symlink (base.getChildFile ("real").getFullPathName().toRawUTF8(),
+    make ("tree/real/a.wav");
+    make ("elsewhere/b.wav");
+    const auto base = root.getFile().getChildFile ("tree");
+    ASSERT_EQ (symlink (root.getFile().getChildFile ("elsewhere").getFullPathName().toRawUTF8(),
                         base.getChildFile ("link").getFullPathName().toRawUTF8()), 0);
     // A link back up the tree would otherwise be walked without end.
     ASSERT_EQ (symlink (base.getFullPathName().toRawUTF8(), base.getChildFile ("real/up").getFullPathName().toRawUTF8()), 0);
 
     const auto files = relativeNames (dev::IrLibrary::scan (base), base);
-    EXPECT_TRUE (files.contains ("link/a.wav")) << files.joinIntoString (", ");
+    EXPECT_TRUE (files.contains ("link/b.wav")) << files.joinIntoString (", ");
     EXPECT_TRUE (files.contains ("real/a.wav")) << files.joinIntoString (", ");
     EXPECT_LE (files.size(), 6) << files.joinIntoString (", ");
+}
+
+TEST_F (TempTree, LinkedFoldersAppearOnceAtTheirOwnPlaceAndPipesNever)
+{
+    // Three folders that each link to the other two (the tree would multiply), a link to a
+    // folder outside that links back, and a pipe named like an IR (reading it would wait).
+    const juce::StringArray names { "A", "B", "C" };
+    for (const auto& name : names)
+        make ("tree/" + name + "/" + name.toLowerCase() + ".wav");
+    const auto base = root.getFile().getChildFile ("tree");
+    for (const auto& from : names)
+        for (const auto& to : names)
+            if (from != to)
+            {
+                ASSERT_TRUE (base.getChildFile (to).createSymbolicLink (base.getChildFile (from + "/to" + to), true));
+            }
+    const auto outside = make ("outside/o.wav").getParentDirectory();
+    ASSERT_TRUE (outside.createSymbolicLink (base.getChildFile ("Out"), true));
+    ASSERT_TRUE (base.createSymbolicLink (outside.getChildFile ("back"), true));
+    ASSERT_EQ (mkfifo (base.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (relativeNames (dev::IrLibrary::scan (base), base),
+               juce::StringArray ({ "A/a.wav", "B/b.wav", "C/c.wav", "Out/o.wav" }));
+    const dev::IrLibrary::Node tree (base);
+    ASSERT_EQ (tree.children.size(), 4u) << "the folders, without the pipe";
+    EXPECT_TRUE (tree.children[0].children.size() == 1u && ! tree.children[0].children[0].isFolder)
+        << "A holds its file only";
 }
 
 TEST_F (TempTree, AnUnreadableOrMissingFolderGivesAnEmptyTree)

@@ -1,9 +1,12 @@
+#include "QorbBytes.h"
 #include "devices/DeviceLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <sys/stat.h>
 
 using tonewell::device::DeviceLibrary;
@@ -278,6 +281,163 @@ TEST_F (DeviceLibraryTest, DepthLimitAndLinkLoopsEndTheWalk)
     EXPECT_EQ (packs.size(), 8) << titles.joinIntoString (",");
     EXPECT_TRUE (titles.contains ("P8"));
     EXPECT_FALSE (titles.contains ("P9"));
+}
+
+juce::StringArray titlesAndFolders (const juce::Array<Pack>& packs)
+{
+    juce::StringArray found;
+    for (const auto& pack : packs)
+        found.add (pack.folderPath.joinIntoString ("/") + ":" + pack.title);
+    found.sort (false);
+    return found;
+}
+
+TEST_F (DeviceLibraryTest, LinkedFoldersAreWalkedOnceEachAtTheirOwnPlace)
+{
+    // Three folders that each link to the other two, and a link to a folder outside with
+    // links back: every folder holds one pack, and each pack is listed once.
+    const juce::StringArray names { "A", "B", "C" };
+    for (const auto& name : names)
+        makeFolderPack (devices.getChildFile (name), "P" + name, rigJson ("P" + name, "p" + name));
+    for (const auto& from : names)
+        for (const auto& to : names)
+            if (from != to)
+            {
+                ASSERT_TRUE (devices.getChildFile (to).createSymbolicLink (devices.getChildFile (from + "/to" + to), true));
+            }
+    const auto outside = root.getChildFile ("outside");
+    makeFolderPack (outside, "PO", rigJson ("PO", "po"));
+    ASSERT_TRUE (outside.createSymbolicLink (devices.getChildFile ("Ext"), true));
+    ASSERT_TRUE (devices.createSymbolicLink (outside.getChildFile ("back"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (outside.getChildFile ("self"), true));
+    // A link to a folder that holds Devices leads around and back in: not followed.
+    makeFolderPack (root, "PR", rigJson ("PR", "pr"));
+    ASSERT_TRUE (root.createSymbolicLink (devices.getChildFile ("A/Above"), true));
+
+    const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false);
+    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ "A:PA", "B:PB", "C:PC", "Ext:PO" }));
+}
+
+TEST_F (DeviceLibraryTest, PipesAreNeverListedOrOpened)
+{
+    // Opening a pipe waits for a writer: a pipe named like a capture or a pack would stall
+    // the scan for ever.
+    for (const auto* name : { "Pipe.nam", "Pipe.QORB", "Pipe.toneset.zip" })
+        ASSERT_EQ (mkfifo (devices.getChildFile (name).getFullPathName().toRawUTF8(), 0600), 0) << name;
+    fixtureModel().copyFileTo (devices.getChildFile ("Real.nam"));
+
+    const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false);
+    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ ":Real" }));
+}
+
+TEST_F (DeviceLibraryTest, LooseCapturesAreListedFromTheirFirstBytes)
+{
+    // A capture's metadata comes before its weights: the scan reads the start of the file
+    // only, so a huge capture (sparse here) lists as fast as a small one.
+    const auto writeSparse = [] (const juce::File& file, const void* head, size_t size)
+    {
+        juce::FileOutputStream out (file);
+        out.write (head, size);
+        out.setPosition (oversize);
+        out.writeByte (0);
+    };
+    const std::string namHead = R"({"version":"0.5.4","metadata":{"gear_model":"Huge Nam","tone_type":"crunch"},"weights":[)";
+    writeSparse (devices.getChildFile ("huge.nam"), namHead.data(), namHead.size());
+    devices_test::QorbSpec spec;
+    spec.metadata = R"({"gear_model":"Huge Qorb","slot":"pedal"})";
+    spec.config = "{}";
+    const auto qorb = devices_test::buildQorb (spec);
+    writeSparse (devices.getChildFile ("huge.qorb"), qorb.data(), qorb.size());
+
+    // Where the top-level "metadata" is found in the text, and where it is not.
+    std::string weights = "0";
+    while (weights.size() < 70 * 1024)
+        weights += ",0";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "quoted.nam", R"({"metadata" : {"gear_model":"Say \"hi\" {[", "alias":1}})", "Say \"hi\" {[" },
+        { "nested.nam", R"({"config":{"metadata":{"gear_model":"Inner"}},"metadata":{"gear_model":"Outer"}})", "Outer" },
+        { "late.nam", R"({"weights":[)" + weights + R"(],"metadata":{"gear_model":"Late"}})", "late" },
+        { "cut.nam", R"({"metadata":{"gear_model":"Cut")", "cut" },
+        { "array.nam", R"([{"metadata":{"gear_model":"Array"}}])", "array" },
+    };
+    for (const auto& c : cases)
+        devices.getChildFile (c.file).replaceWithText (juce::String::fromUTF8 (c.text.c_str()));
+
+    juce::StringArray titles;
+    for (const auto& pack : DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false))
+    {
+        titles.add (pack.title);
+        if (pack.title == "Huge Nam")
+        {
+            EXPECT_EQ (pack.toneLevel, 2);
+        }
+        if (pack.title == "Huge Qorb")
+        {
+            EXPECT_EQ (pack.slot, DeviceLibrary::Slot::Pedal);
+        }
+        if (pack.title == cases[0].title)
+        {
+            EXPECT_EQ (pack.name, "1");
+        }
+    }
+    for (const auto* expected : { "Huge Nam", "Huge Qorb" })
+        EXPECT_TRUE (titles.contains (expected)) << titles.joinIntoString ("|");
+    for (const auto& c : cases)
+        EXPECT_TRUE (titles.contains (c.title)) << c.file << ": " << titles.joinIntoString ("|");
+}
+
+TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)
+{
+    makeFolderPack (devices, "Good", rigJson ("Good", "g1"));
+    const juce::String padding = juce::String::repeatedString ("x", 1100 * 1024);
+    struct Case
+    {
+        const char* folder;
+        juce::String json;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "Big", rigJson ("Big", "b1").replace (R"("chain")", R"("modeled_by":")" + padding + R"(","chain")"),
+          "its rig.json is larger than 1 MB" },
+        { "Broken", "{ not json", "its rig.json is not valid JSON" },
+        { "Foreign", R"({"format":"other","chain":[]})", "its rig.json is not a rig description" },
+        { "Future", R"({"format":"toneset","schema":6,"chain":[]})", "its rig.json needs a newer version of this program" },
+        { "Chainless", R"({"format":"toneset","name":"x"})", "its rig.json has no device chain" },
+        { "Bare", R"({"format":"toneset","chain":[]})", "its rig.json lists no devices" },
+        { "Blank", "", "its rig.json is empty" },
+    };
+    for (const auto& c : cases)
+        makeFolderPack (devices, c.folder, c.json);
+    devices.getChildFile ("Sub/Piped").createDirectory();
+    ASSERT_EQ (mkfifo (devices.getChildFile ("Sub/Piped/rig.json").getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new ZeroStream (2 * 1024 * 1024), 9, "rig.json", juce::Time::getCurrentTime());
+    {
+        juce::FileOutputStream out (devices.getChildFile ("Zeros.toneset.zip"));
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    devices.getChildFile ("Text.toneset.zip").replaceWithText ("not an archive");
+
+    juce::Array<DeviceLibrary::Refusal> refused;
+    const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, true, &refused);
+    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ ":Good" }));
+
+    std::map<juce::String, juce::String> messages;
+    for (const auto& refusal : refused)
+        messages[refusal.path.getRelativePathFrom (devices)] = refusal.message;
+    EXPECT_EQ (messages.size(), std::size (cases) + 3u);
+    for (const auto& c : cases)
+        EXPECT_EQ (messages[c.folder], "\"" + juce::String (c.folder) + "\" was left out: " + c.message + ".");
+    EXPECT_EQ (messages["Sub/Piped"], "\"Piped\" was left out: its rig.json is not a plain file.");
+    EXPECT_EQ (messages["Zeros.toneset.zip"], "\"Zeros.toneset.zip\" was left out: its rig.json is larger than 1 MB.");
+    EXPECT_EQ (messages["Text.toneset.zip"], "\"Text.toneset.zip\" was left out: it is not a zip archive this program can open.");
 }
 
 //==============================================================================

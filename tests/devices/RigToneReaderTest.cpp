@@ -1,4 +1,5 @@
 #include "devices/RigFile.h"
+#include "devices/RigJsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +132,10 @@ TEST_P (RigToneSection, ReadsAsDescribed)
     const auto& c = GetParam();
     RigFile file;
     bool ok = ! c.accepted;
-    readRigJson (file, c.text, &ok);
+    std::string refusal = "unset";
+    readRigJson (file, c.text, &ok, &refusal);
     ASSERT_EQ (ok, c.accepted);
+    EXPECT_EQ (refusal, c.accepted ? "" : "has tone settings this program cannot read");
     if (! c.accepted)
         EXPECT_TRUE (file.chain.empty());
     else if (c.check)
