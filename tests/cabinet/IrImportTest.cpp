@@ -183,12 +183,18 @@ TEST_F (ImportFolder, LinkedFoldersAreCopiedOnce)
     EXPECT_EQ (written(), sorted ({ "Pack/a.wav", "Pack/Ext/e.wav", "Pack/Sub/b.wav" }));
 }
 
-TEST_F (ImportFolder, AFolderHoldingTheIrFolderIsNotCopiedIntoItself)
+TEST_F (ImportFolder, TheDestinationIsNeverWalked)
 {
-    make ("x.wav");
-    const auto top = base.getFile();
-    EXPECT_EQ (IrFileImport::importIrs (top, irs()), 1);
-    EXPECT_EQ (written(), juce::StringArray ({ top.getFileName() + "/outside/x.wav" }));
+    // A folder copied into a folder inside itself (a folder holding the IR folder dropped
+    // onto it): the copies must not be copied again.
+    make ("Top/a.wav");
+    make ("Top/IRs/b.wav");
+    const auto top = outside().getChildFile ("Top");
+    EXPECT_EQ (IrFileImport::copyIrFolder (top, top.getChildFile ("IRs")), 1);
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (top, true, "*", juce::File::findFiles))
+        names.add (entry.getFile().getRelativePathFrom (top));
+    EXPECT_EQ (sorted (names).joinIntoString ("|"), "IRs/a.wav|IRs/b.wav|a.wav");
 }
 
 TEST_F (ImportFolder, PipesAreNeitherOfferedNorCopied)

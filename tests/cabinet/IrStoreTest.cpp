@@ -118,8 +118,7 @@ TEST_F (TempTree, LinkedFoldersAppearOnceAtTheirOwnPlaceAndPipesNever)
     ASSERT_TRUE (base.createSymbolicLink (outside.getChildFile ("back"), true));
     ASSERT_EQ (mkfifo (base.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
 
-    EXPECT_EQ (relativeNames (dev::IrLibrary::scan (base), base),
-               juce::StringArray ({ "A/a.wav", "B/b.wav", "C/c.wav", "Out/o.wav" }));
+    EXPECT_EQ (relativeNames (dev::IrLibrary::scan (base), base).joinIntoString ("|"), "A/a.wav|B/b.wav|C/c.wav|Out/o.wav");
     const dev::IrLibrary::Node tree (base);
     ASSERT_EQ (tree.children.size(), 4u) << "the folders, without the pipe";
     EXPECT_TRUE (tree.children[0].children.size() == 1u && ! tree.children[0].children[0].isFolder)

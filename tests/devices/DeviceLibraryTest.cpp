@@ -283,13 +283,14 @@ TEST_F (DeviceLibraryTest, DepthLimitAndLinkLoopsEndTheWalk)
     EXPECT_FALSE (titles.contains ("P9"));
 }
 
-juce::StringArray titlesAndFolders (const juce::Array<Pack>& packs)
+// "folder/path:title" of every pack, sorted and joined by "|".
+juce::String titlesAndFolders (const juce::Array<Pack>& packs)
 {
     juce::StringArray found;
     for (const auto& pack : packs)
         found.add (pack.folderPath.joinIntoString ("/") + ":" + pack.title);
     found.sort (false);
-    return found;
+    return found.joinIntoString ("|");
 }
 
 TEST_F (DeviceLibraryTest, LinkedFoldersAreWalkedOnceEachAtTheirOwnPlace)
@@ -315,7 +316,7 @@ TEST_F (DeviceLibraryTest, LinkedFoldersAreWalkedOnceEachAtTheirOwnPlace)
     ASSERT_TRUE (root.createSymbolicLink (devices.getChildFile ("A/Above"), true));
 
     const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false);
-    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ "A:PA", "B:PB", "C:PC", "Ext:PO" }));
+    EXPECT_EQ (titlesAndFolders (packs), "A:PA|B:PB|C:PC|Ext:PO");
 }
 
 TEST_F (DeviceLibraryTest, PipesAreNeverListedOrOpened)
@@ -327,7 +328,7 @@ TEST_F (DeviceLibraryTest, PipesAreNeverListedOrOpened)
     fixtureModel().copyFileTo (devices.getChildFile ("Real.nam"));
 
     const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false);
-    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ ":Real" }));
+    EXPECT_EQ (titlesAndFolders (packs), ":Real");
 }
 
 TEST_F (DeviceLibraryTest, LooseCapturesAreListedFromTheirFirstBytes)
@@ -427,7 +428,7 @@ TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)
 
     juce::Array<DeviceLibrary::Refusal> refused;
     const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, true, &refused);
-    EXPECT_EQ (titlesAndFolders (packs), juce::StringArray ({ ":Good" }));
+    EXPECT_EQ (titlesAndFolders (packs), ":Good");
 
     std::map<juce::String, juce::String> messages;
     for (const auto& refusal : refused)
