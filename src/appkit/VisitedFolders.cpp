@@ -13,6 +13,15 @@ fs::path realPathOf (const fs::path& path)
     return error ? fs::path() : real;
 }
 
+// The path without "." and ".." steps or a separator at its end.
+fs::path tidy (const fs::path& path)
+{
+    auto normal = path.lexically_normal();
+    if (! normal.has_filename() && normal != normal.root_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
 // inner is outer or lies below it.
 bool isWithin (const fs::path& inner, const fs::path& outer)
 {
@@ -22,7 +31,7 @@ bool isWithin (const fs::path& inner, const fs::path& outer)
 } // namespace
 
 VisitedFolders::VisitedFolders (const fs::path& rootToUse)
-    : root (rootToUse.lexically_normal()),
+    : root (tidy (rootToUse)),
       realRoot (realPathOf (rootToUse))
 {
 }
@@ -31,7 +40,7 @@ fs::path VisitedFolders::ownPlace (const fs::path& folder) const
 {
     if (realRoot.empty())
         return {};
-    const auto relative = folder.lexically_normal().lexically_relative (root);
+    const auto relative = tidy (folder).lexically_relative (root);
     if (relative.empty() || *relative.begin() == "..")
         return {};
     return relative == "." ? realRoot : (realRoot / relative).lexically_normal();
