@@ -16,6 +16,13 @@ void store (std::atomic<float>& a, float v) noexcept
 {
     a.store (v, relaxed);
 }
+
+// A sample that is not finite reads as silence: one of them in the level sums would
+// hold the smoothed levels, and with them the level match, at NaN or infinity for good.
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
 } // namespace
 
 void AmpMonitor::prepare (double sampleRate) noexcept
@@ -43,8 +50,8 @@ void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
     int w = writeIndex.load (relaxed);
     for (int i = 0; i < n; ++i)
     {
-        store (preRing[static_cast<size_t> (w)], pre[i]);
-        store (postRing[static_cast<size_t> (w)], post[i]);
+        store (preRing[static_cast<size_t> (w)], finiteOrZero (pre[i]));
+        store (postRing[static_cast<size_t> (w)], finiteOrZero (post[i]));
         w = (w + 1) % ringLength;
     }
     writeIndex.store (w, relaxed);
@@ -53,8 +60,8 @@ void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         const auto b = static_cast<size_t> (currentBucket.load (relaxed));
-        const float a = pre[i];
-        const float p = post[i];
+        const float a = finiteOrZero (pre[i]);
+        const float p = finiteOrZero (post[i]);
         if (fill == 0)
         {
             store (preMin[b], a);

@@ -521,6 +521,10 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
                 double p = offsetWriteIndex - std::clamp (static_cast<float> (o), 0.0f, maxOffset);
                 if (p < 0.0)
                     p += offsetLength;
+                // An offset gliding to 0 leaves a sliver that wrapping rounds up to the
+                // line's length itself; that position is the line's start.
+                if (p >= offsetLength)
+                    p -= offsetLength;
                 const int a = static_cast<int> (p);
                 const float f = static_cast<float> (p - a);
                 const int b = a + 1 == offsetLength ? 0 : a + 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tonewell::dsp
 {
@@ -113,6 +114,18 @@ EqCascade::Coefficients firstOrderLowPass (double f, double fs) noexcept
     return out;
 }
 
+// How far a section's poles may move in one redesign and keep its states. The states of
+// the transposed direct form belong to the coefficients they were made with: after a
+// small move they still fit and the filter glides on, but after a far one (a high-Q band
+// jumping octaves, a cut changing its slope) they excite the new poles and a resonance
+// can ring tens of dB above anything the new design passes. Knob moves stay well below.
+constexpr double farMove = 0.02;
+
+bool movesFar (const EqCascade::Coefficients& from, const EqCascade::Coefficients& to) noexcept
+{
+    return std::abs (to.a1 - from.a1) + std::abs (to.a2 - from.a2) > farMove;
+}
+
 bool isFinite (const EqCascade::Coefficients& c) noexcept
 {
     return std::isfinite (c.b0) && std::isfinite (c.b1) && std::isfinite (c.b2) && std::isfinite (c.a1)
@@ -157,6 +170,7 @@ void EqCascade::prepare (double sampleRate, int channels) noexcept
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     channelCount = std::clamp (channels, 1, maxChannels);
+    fadeLength = std::max (1, static_cast<int> (fadeSeconds * rate));
     design (designed, true);
 }
 
@@ -164,9 +178,20 @@ void EqCascade::setSection (int section, bool flag, const Coefficients& c) noexc
 {
     // A design that failed (a non-finite setting) leaves the section out, never NaN audio.
     const bool usable = isFinite (c);
+    const bool wasOn = on[section];
     on[section] = flag && usable;
+    const Coefficients chosen = usable ? c : Coefficients {};
+    const bool far = on[section] && wasOn && movesFar (perChannel[0][section].c, chosen);
     for (auto& channel : perChannel)
-        channel[section].c = usable ? c : Coefficients {};
+    {
+        auto& sec = channel[section];
+        sec.c = chosen;
+        // A section coming back holds states of whatever it last played; one moved far
+        // starts from rest while the cascade as it was fades out.
+        if (on[section] && (! wasOn || far))
+            sec.s1 = sec.s2 = 0.0f;
+    }
+    movedFar = movedFar || far;
 }
 
 void EqCascade::clearStates() noexcept
@@ -297,6 +322,15 @@ EqCascade::Coefficients EqCascade::designShelf (bool lowShelf, double db, double
 
 void EqCascade::design (const EqSettings& s, bool clearStatesToo) noexcept
 {
+    // The cascade as it plays now, in case a section moves far (a fade already running
+    // keeps the cascade it fades from).
+    if (fadeLeft == 0 && ! clearStatesToo)
+    {
+        std::copy (std::begin (on), std::end (on), std::begin (fadingOn));
+        std::copy (&perChannel[0][0], &perChannel[0][0] + maxChannels * sectionCount, &fading[0][0]);
+    }
+    movedFar = false;
+
     const double fs = rate;
     const double fmax = 0.49 * fs;
     const auto bandHz = [fmax] (double hz) { return std::clamp (hz, 10.0, fmax); };
@@ -312,19 +346,65 @@ void EqCascade::design (const EqSettings& s, bool clearStatesToo) noexcept
 
     designed = s;
     if (clearStatesToo)
+    {
         clearStates();
+        fadeLeft = 0;
+    }
+    else if (movedFar && fadeLeft == 0)
+    {
+        fadeLeft = fadeLength;
+    }
 }
 
 void EqCascade::process (float* const* channelData, int count, int n) noexcept
 {
     const int channels = channelData != nullptr ? std::min (channelCount, std::max (0, count)) : 0;
+    if (fadeLeft == 0 || channels == 0 || n < 1)
+    {
+        run (on, perChannel, channelData, channels, n);
+    }
+    else
+    {
+        // In chunks, so the fading cascade's copy of the input lives on the stack.
+        constexpr int chunk = 64;
+        float before[maxChannels][chunk];
+        for (int done = 0; done < n;)
+        {
+            const int m = std::min (chunk, n - done);
+            float* now[maxChannels] {};
+            float* old[maxChannels] {};
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                now[ch] = channelData[ch] + done;
+                old[ch] = before[ch];
+                std::copy (now[ch], now[ch] + m, before[ch]);
+            }
+            run (fadingOn, fading, old, channels, m);
+            run (on, perChannel, now, channels, m);
+            for (int i = 0; i < m; ++i)
+            {
+                const float w = fadeLeft > 0 ? static_cast<float> (fadeLeft) / static_cast<float> (fadeLength) : 0.0f;
+                for (int ch = 0; ch < channels; ++ch)
+                    now[ch][i] += (old[ch][i] - now[ch][i]) * w;
+                if (fadeLeft > 0)
+                    --fadeLeft;
+            }
+            done += m;
+        }
+        cleanStates (fading);
+    }
+    cleanStates (perChannel);
+}
+
+void EqCascade::run (const bool (&flags)[sectionCount], Bank& bank, float* const* channelData, int channels, int n) noexcept
+{
     for (int section = 0; section < sectionCount; ++section)
     {
-        if (! on[section])
+        if (! flags[section])
             continue;
         for (int ch = 0; ch < channels; ++ch)
         {
-            Section& sec = perChannel[ch][section];
+            Section& sec = bank[ch][section];
             const Coefficients& c = sec.c;
             double s1 = sec.s1;
             double s2 = sec.s2;
@@ -341,10 +421,13 @@ void EqCascade::process (float* const* channelData, int count, int n) noexcept
             sec.s2 = static_cast<float> (s2);
         }
     }
+}
 
+void EqCascade::cleanStates (Bank& bank) noexcept
+{
     // Non-finite or denormal-range states never outlive a piece.
-    for (int ch = 0; ch < channelCount; ++ch)
-        for (auto& sec : perChannel[ch])
+    for (auto& channel : bank)
+        for (auto& sec : channel)
         {
             if (! std::isfinite (sec.s1) || ! std::isfinite (sec.s2))
                 sec.s1 = sec.s2 = 0.0f;

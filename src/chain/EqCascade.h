@@ -43,7 +43,11 @@ public:
     static Coefficients designShelf (bool lowShelf, double db, double hz, double sampleRate) noexcept;
 
     // Audio thread: the sections in use, in order, over min(prepared channels, channelCount).
+    // After a redesign that moved a section far, the cascade as it was plays on and fades
+    // into the new one over `fadeSeconds`.
     void process (float* const* channels, int channelCount, int n) noexcept;
+
+    static constexpr double fadeSeconds = 0.01;
 
     const EqSettings& settings() const noexcept { return designed; }
     bool sectionOn (int section) const noexcept { return on[section]; }
@@ -62,13 +66,25 @@ private:
         float s2 = 0.0f;
     };
 
+    using Bank = Section[maxChannels][sectionCount];
+
     void setSection (int section, bool flag, const Coefficients& c) noexcept;
     void clearStates() noexcept;
+    static void run (const bool (&flags)[sectionCount], Bank& bank, float* const* channelData, int channels, int n) noexcept;
+    static void cleanStates (Bank& bank) noexcept;
 
     double rate = 48000.0;
     int channelCount = maxChannels;
     bool on[sectionCount] {};
     Section perChannel[maxChannels][sectionCount];
     EqSettings designed;
+
+    // The cascade before a far move, fading out (samples left of fadeLength).
+    bool fadingOn[sectionCount] {};
+    Section fading[maxChannels][sectionCount];
+    int fadeLeft = 0;
+    int fadeLength = 480;
+    // Set while design() finds a section moved far.
+    bool movedFar = false;
 };
 } // namespace tonewell::dsp

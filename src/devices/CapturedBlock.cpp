@@ -194,6 +194,7 @@ void CapturedBlock::select (int packIndex)
         fitQueue.clear();
         player.clear();
         hasNativeTone = player.hasNativeTone();
+        nativeToneShown.store (hasNativeTone, std::memory_order_relaxed);
         forgetAppliedLevels();
         lastSelector[0] = lastSelector[1] = -1;
         return;
@@ -223,6 +224,7 @@ void CapturedBlock::select (int packIndex)
     forgetAppliedLevels();
     lastSelector[0] = lastSelector[1] = -1;
     hasNativeTone = player.hasNativeTone();
+    nativeToneShown.store (hasNativeTone, std::memory_order_relaxed);
 }
 
 void CapturedBlock::reapplySections()

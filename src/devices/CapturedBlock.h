@@ -122,6 +122,8 @@ public:
     double lastSweepValue = 0.0;
     // The loaded rig carries tone data of its own.
     bool hasNativeTone = false;
+    // Any thread: `hasNativeTone` as the audio path reads it.
+    bool offersNativeTone() const noexcept { return nativeToneShown.load (std::memory_order_relaxed); }
     // The tone sections are held at their reference values (universal EQ in use).
     bool sectionsAtReference = false;
     // Clean blend last sent to the player: dry share and crossover.
@@ -135,5 +137,7 @@ private:
     void handBack (vardo::rigplayer::RigPlayer::Loaded loaded, const std::string& problem);
 
     std::shared_ptr<int> alive = std::make_shared<int> (0);
+    // Written with `hasNativeTone` on the message thread.
+    std::atomic<bool> nativeToneShown { false };
 };
 } // namespace tonewell::core

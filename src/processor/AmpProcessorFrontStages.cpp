@@ -262,8 +262,9 @@ int AmpProcessor::ampDeviceLatency() const noexcept
 
 bool AmpProcessor::ampDeviceHasTone() const noexcept
 {
-    // The stand-in device offers no tone controls of its own.
-    return false;
+    // The selected pack's tone controls shape the sound unless a capture loaded by hand
+    // plays instead; that capture has no tone controls of its own.
+    return capturedBlock.offersNativeTone() && rigAmp.requestedMode() != dsp::RigAmpDevice::Mode::loose;
 }
 
 //==============================================================================

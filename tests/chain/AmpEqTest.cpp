@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace
@@ -267,6 +268,104 @@ TEST (AmpEq, MovingSettingsDoNotClick)
     });
     // A 800 Hz sine of 0.1 at +15 dB moves at most 0.1 * 5.62 * 2 pi 800 / 48000 per sample.
     EXPECT_LT (maxStep (x), 0.1f * 5.63f * 0.105f * 1.15f);
+}
+
+// The largest output any bounded input can draw from the cascade's current design: the sum
+// of its impulse response's magnitudes.
+double worstCaseGain (const EqCascade& eq)
+{
+    EqCascade rest = eq;
+    rest.design (eq.settings(), true);
+    std::vector<float> response (48000, 0.0f);
+    response[0] = 1.0f;
+    float* data = response.data();
+    rest.process (&data, 1, static_cast<int> (response.size()));
+    double sum = 0.0;
+    for (const float v : response)
+        sum += std::fabs (v);
+    return sum;
+}
+
+// Every setting moved at random between pieces, with jumps and the ends of every range, on
+// a full-scale input: the output never leaves what the designs in play can give.
+TEST (AmpEq, RandomAutomationStaysWithinTheDesignsGain)
+{
+    const double rate = 48000.0;
+    const int piece = 256;
+    EqCascade eq;
+    eq.prepare (rate, 1);
+    EqSettings s;
+    eq.design (s, true);
+
+    std::mt19937 rng (20251217u);
+    const auto chance = [&rng] (int oneIn) { return std::uniform_int_distribution<int> (1, oneIn) (rng) == 1; };
+    const auto pick = [&rng] (double low, double high, double standard) {
+        switch (std::uniform_int_distribution<int> (0, 4) (rng))
+        {
+            case 0: return low;
+            case 1: return high;
+            case 2: return standard;
+            default: return std::uniform_real_distribution<double> (low, high) (rng);
+        }
+    };
+    const int slopes[] = { 6, 12, 18, 24, 48 };
+
+    double phase = 0.0;
+    std::vector<double> recentGains (8, 1.0);
+    double worstRatio = 0.0;
+    for (int p = 0; p < 8 * 48000 / piece; ++p)
+    {
+        const bool jump = chance (60);
+        const auto moves = [&] { return jump || chance (25); };
+        if (moves()) s.hpfOn = chance (2);
+        if (moves()) s.hpfHz = pick (0.0, 1000.0, 80.0);
+        if (moves()) s.hpfSlope = slopes[std::uniform_int_distribution<int> (0, 4) (rng)];
+        if (moves()) s.loDb = pick (-15.0, 15.0, 0.0);
+        if (moves()) s.loHz = pick (30.0, 500.0, 100.0);
+        if (moves()) s.b1Db = pick (-15.0, 15.0, 0.0);
+        if (moves()) s.b1Hz = pick (60.0, 3000.0, 400.0);
+        if (moves()) s.b1Q = pick (0.3, 6.0, 1.0);
+        if (moves()) s.b2Db = pick (-15.0, 15.0, 0.0);
+        if (moves()) s.b2Hz = pick (300.0, 12000.0, 2500.0);
+        if (moves()) s.b2Q = pick (0.3, 6.0, 1.0);
+        if (moves()) s.b3On = chance (2);
+        if (moves()) s.b3Db = pick (-15.0, 15.0, 0.0);
+        if (moves()) s.b3Hz = pick (100.0, 12000.0, 3000.0);
+        if (moves()) s.b3Q = pick (1.0, 18.0, 8.0);
+        if (moves()) s.hiDb = pick (-15.0, 15.0, 0.0);
+        if (moves()) s.hiHz = pick (1500.0, 16000.0, 8000.0);
+        if (moves()) s.lpfOn = chance (2);
+        if (moves()) s.lpfHz = pick (1200.0, 20000.0, 10000.0);
+        if (moves()) s.lpfSlope = slopes[std::uniform_int_distribution<int> (0, 4) (rng)];
+        if (! EqSettings::equals (s, eq.settings()))
+        {
+            eq.design (s, false);
+            recentGains.erase (recentGains.begin());
+            recentGains.push_back (worstCaseGain (eq));
+        }
+
+        // A sine gliding over the whole range, square bursts at full scale.
+        std::vector<float> x (static_cast<size_t> (piece));
+        for (int i = 0; i < piece; ++i)
+        {
+            const int t = p * piece + i;
+            phase += 2.0 * pi * 40.0 * std::pow (200.0, std::fmod (t / (4.0 * rate), 1.0)) / rate;
+            const double v = std::sin (phase);
+            x[static_cast<size_t> (i)] = static_cast<float> ((t / 4800) % 3 == 2 ? (v >= 0.0 ? 1.0 : -1.0) : v);
+        }
+        float* data = x.data();
+        eq.process (&data, 1, piece);
+        float peak = 0.0f;
+        for (const float v : x)
+        {
+            ASSERT_TRUE (std::isfinite (v)) << "piece " << p;
+            peak = std::max (peak, std::fabs (v));
+        }
+        worstRatio = std::max (worstRatio, peak / *std::max_element (recentGains.begin(), recentGains.end()));
+    }
+    // Moves that keep the states leave a little transient; before, far moves rang 30 to
+    // 57 dB above the designs.
+    EXPECT_LT (20.0 * std::log10 (worstRatio), 12.0);
 }
 
 TEST (AmpEq, NonFiniteSettingsOrSamplesNeverReachLaterPieces)

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -213,6 +215,29 @@ TEST (AmpMonitor, SpansThreeSecondsAndDrawsTheAfterTraceLevelMatched)
     const auto quiet = monitor->bucket ((monitor->bucketIndex() + monitor->bucketCount() - 1) % monitor->bucketCount());
     EXPECT_EQ (quiet.preMax, 0.0f);
     EXPECT_EQ (quiet.postMin, 0.0f);
+}
+
+// A device that puts out one bad sample must not freeze the level match: once the bad
+// sample has passed, the after-trace is level-matched again and everything drawn is finite.
+TEST (AmpMonitor, OneNonFiniteSampleDoesNotFreezeTheLevelMatch)
+{
+    const double rate = 48000.0;
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        auto monitor = std::make_unique<AmpMonitor>();
+        monitor->prepare (rate);
+        const auto pre = sine (220.0, rate, 4 * 48000, 0.5);
+        auto post = sine (220.0, rate, 4 * 48000, 0.1);
+        post[1000] = bad;
+        monitor->feed (pre.data(), post.data(), 2000);
+        std::vector<float> ringPre (AmpMonitor::ringLength), ringPost (AmpMonitor::ringLength);
+        ASSERT_TRUE (monitor->copyRings (ringPre.data(), ringPost.data()));
+        EXPECT_TRUE (std::all_of (ringPost.begin(), ringPost.end(), [] (float x) { return std::isfinite (x); })) << bad;
+        for (int offset = 2000; offset < 4 * 48000; offset += 500)
+            monitor->feed (pre.data() + offset, post.data() + offset, 500);
+        EXPECT_NEAR (monitor->rmsRatio(), 5.0f, 0.01f) << bad;
+    }
 }
 
 TEST (AmpMonitor, RingsHoldTheLastSamplesOldestFirst)

@@ -2,6 +2,7 @@ tw_add_gtest(chain_effects_tests
     SOURCES
         CompressorTest.cpp
         DelayTest.cpp
+        DelayBoundsTest.cpp
         ReverbTest.cpp
         DriveTest.cpp
         PhaserTest.cpp
@@ -9,3 +10,16 @@ tw_add_gtest(chain_effects_tests
         OctaverTest.cpp
         EnvelopeFilterTest.cpp
     LIBS tw_chain_dsp)
+
+# The delay's line reads under the address sanitizer: the delay and the few sources it
+# needs are compiled straight into the program with the sanitizer flags, so the rest of
+# the build is untouched. A read outside a line fails the test through the exit code.
+set(delay_asan_sources Delay.cpp MixedWetPath.cpp StationMix.cpp FilterMath.cpp)
+list(TRANSFORM delay_asan_sources PREPEND "${PROJECT_SOURCE_DIR}/src/chain/")
+add_executable(chain_delay_asan DelayBoundsTest.cpp ${delay_asan_sources})
+target_include_directories(chain_delay_asan PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(chain_delay_asan PRIVATE GTest::gtest GTest::gtest_main)
+set(delay_asan_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+target_compile_options(chain_delay_asan PRIVATE ${delay_asan_flags} -O1 -g1 -fno-omit-frame-pointer)
+target_link_options(chain_delay_asan PRIVATE ${delay_asan_flags})
+gtest_discover_tests(chain_delay_asan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -1,0 +1,202 @@
+// The whole rig under random automation of every parameter: whatever a host or a user does
+// to the controls, between blocks, with jumps and extreme values, the output stays finite
+// and bounded. With the limiter on it never passes the limiter's ceiling.
+#include "processor/AmpProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace tw = tonewell;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr double twoPi = 6.283185307179586;
+
+// Without the limiter only the ranges of the stages hold the level, and they allow a lot
+// of gain: input trim +24 dB, five EQ boosts of 15 dB, the compressor's makeup, output
+// boost +9 dB and output trim +24 dB. This bound (+100 dBFS) catches a stage that runs
+// away (a filter ringing on, a loop feeding itself), not gain a user dialled in.
+constexpr float unlimitedBound = 1.0e5f;
+
+std::unique_ptr<tw::AmpProcessor> makeRig()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return p;
+}
+
+float plain (tw::AmpProcessor& p, const char* id)
+{
+    auto* parameter = p.getParameterTree().getParameter (id);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+}
+
+void setPlain (tw::AmpProcessor& p, const char* id, float value)
+{
+    if (auto* parameter = p.getParameterTree().getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// A guitar-like part: plucked notes with a few harmonics and a fast decay, peaking near
+// -6 dBFS, one after another.
+std::vector<float> guitarPart (int samples)
+{
+    std::vector<float> x (static_cast<size_t> (samples), 0.0f);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 220.0, 164.81 };
+    const int noteLength = static_cast<int> (0.25 * rate);
+    for (int start = 0, k = 0; start < samples; start += noteLength, ++k)
+    {
+        const double f = notes[k % 8];
+        for (int i = 0; i < noteLength && start + i < samples; ++i)
+        {
+            const double t = i / rate;
+            double v = 0.0;
+            for (int h = 1; h <= 5; ++h)
+                v += std::sin (twoPi * f * h * t) / h;
+            x[static_cast<size_t> (start + i)] = static_cast<float> (0.3 * v * std::exp (-4.0 * t));
+        }
+    }
+    return x;
+}
+
+// Full scale: a sine gliding from 40 Hz to 8 kHz with square bursts at 0 dBFS.
+std::vector<float> fullScale (int samples)
+{
+    std::vector<float> x (static_cast<size_t> (samples));
+    double phase = 0.0;
+    for (int i = 0; i < samples; ++i)
+    {
+        const double f = 40.0 * std::pow (200.0, static_cast<double> (i) / samples);
+        phase += twoPi * f / rate;
+        const double s = std::sin (phase);
+        x[static_cast<size_t> (i)] = static_cast<float> ((i / 4800) % 3 == 2 ? (s >= 0.0 ? 1.0 : -1.0) : s);
+    }
+    return x;
+}
+
+// Random automation of every parameter of the tree: each block a few parameters move to a
+// random value, an end of their range or back to their default; now and then all of them
+// jump at once.
+class Automation
+{
+public:
+    Automation (tw::AmpProcessor& p, unsigned seed) : rng (seed)
+    {
+        for (auto* parameter : p.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (ranged->getParameterID() != "bypass")
+                    parameters.push_back (ranged);
+    }
+
+    void step()
+    {
+        const bool jump = std::uniform_int_distribution<int> (0, 60) (rng) == 0;
+        for (auto* parameter : parameters)
+            if (jump || std::uniform_int_distribution<int> (0, 24) (rng) == 0)
+                parameter->setValueNotifyingHost (pick (*parameter));
+    }
+
+private:
+    float pick (juce::RangedAudioParameter& parameter)
+    {
+        switch (std::uniform_int_distribution<int> (0, 4) (rng))
+        {
+            case 0: return 0.0f;
+            case 1: return 1.0f;
+            case 2: return parameter.getDefaultValue();
+            default: return std::uniform_real_distribution<float> (0.0f, 1.0f) (rng);
+        }
+    }
+
+    std::mt19937 rng;
+    std::vector<juce::RangedAudioParameter*> parameters;
+};
+
+struct RunawayCase
+{
+    const char* name;
+    std::vector<float> (*signal) (int);
+    unsigned seed;
+};
+
+class RigUnderAutomation : public ::testing::TestWithParam<RunawayCase>
+{
+};
+
+TEST_P (RigUnderAutomation, StaysFiniteAndBounded)
+{
+    const auto& c = GetParam();
+    auto p = makeRig();
+    setPlain (*p, "comp_present", 1.0f);
+    setPlain (*p, "drive_present", 1.0f);
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
+    p->timerCallback();
+
+    const int seconds = 4;
+    const auto input = c.signal (seconds * static_cast<int> (rate));
+    Automation automation (*p, c.seed);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+
+    // The limiter holds its ceiling once it has been on for longer than its 15 ms switch
+    // fade (a lowered ceiling glides down over a few milliseconds, so the highest ceiling
+    // of those blocks counts).
+    const int settledBlocks = static_cast<int> (std::ceil (0.015 * rate / block)) + 1;
+    int blocksOn = 0;
+    int blocksLimited = 0;
+    float highestCeiling = -100.0f;
+    for (int start = 0, index = 0; start + block <= static_cast<int> (input.size()); start += block, ++index)
+    {
+        automation.step();
+        // Keep every block in the strip; the present switches are not user controls.
+        setPlain (*p, "comp_present", 1.0f);
+        setPlain (*p, "drive_present", 1.0f);
+        if (index % 20 == 0)
+            p->timerCallback();
+
+        const bool limiterOn = plain (*p, "limiter_on") > 0.5f;
+        blocksOn = limiterOn ? blocksOn + 1 : 0;
+        const float ceilingDb = plain (*p, "limiter_ceiling") - 1.0f;
+        highestCeiling = blocksOn > settledBlocks ? std::max (highestCeiling, ceilingDb) : ceilingDb;
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input.data() + start, block);
+        p->processBlock (buffer, midi);
+
+        float peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                const float v = buffer.getSample (ch, i);
+                ASSERT_TRUE (std::isfinite (v)) << c.name << ": block " << index << " channel " << ch << " sample " << i;
+                peak = std::max (peak, std::fabs (v));
+            }
+
+        if (blocksOn > settledBlocks)
+        {
+            ++blocksLimited;
+            EXPECT_LE (20.0f * std::log10 (std::max (peak, 1e-9f)), highestCeiling + 0.3f) << c.name << ": block " << index;
+            highestCeiling = ceilingDb;
+        }
+        else
+        {
+            EXPECT_LE (peak, unlimitedBound) << c.name << ": block " << index;
+        }
+    }
+    EXPECT_GT (blocksLimited, 100) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, RigUnderAutomation,
+                          ::testing::Values (RunawayCase { "guitar", guitarPart, 1234u },
+                                             RunawayCase { "full scale", fullScale, 98765u }),
+                          [] (const auto& info) { return std::string (info.param.name[0] == 'g' ? "Guitar" : "FullScale"); });
+} // namespace
