@@ -83,6 +83,8 @@ juce::String VolumeColumn::trimText (float db)
 
 void VolumeColumn::timerCallback()
 {
+    const float shownBefore = levelY (shownDb);
+    const float holdBefore = levelY (holdDb);
     const float now = level->load (std::memory_order_relaxed);
     shownDb = std::max (shownDb - 1.4f, now);
     if (now >= holdDb)
@@ -94,7 +96,14 @@ void VolumeColumn::timerCallback()
     {
         holdDb = std::max (holdDb - 0.8f, -80.0f);
     }
-    repaint();
+
+    // A silent or steady input changes nothing on screen; only a visible move repaints.
+    const bool clipNow = clip->load (std::memory_order_relaxed);
+    if (std::abs (levelY (shownDb) - shownBefore) >= 0.1f || std::abs (levelY (holdDb) - holdBefore) >= 0.1f || clipNow != clipShown)
+    {
+        clipShown = clipNow;
+        repaint();
+    }
 }
 
 void VolumeColumn::paint (juce::Graphics& g)

@@ -75,6 +75,7 @@ private:
     bool clickHandled = false;
     float dragStartTrimDb = 0.0f;
     float dragStartHoldDb = -90.0f;
+    bool clipShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VolumeColumn)
 };
