@@ -5,12 +5,15 @@
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
 #include "editor/FaceplateView.h"
+#include "editor/Knob.h"
+#include "editor/VoicingSelector.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 #include "products/ProductRegistry.h"
 
+#include <array>
 #include <memory>
 
 namespace tonewell::devtools
@@ -173,6 +176,66 @@ void menuStates (std::vector<Shot>& shots)
     }
 }
 
+// The block kit: knobs in both forms and with their value fields, and voicing selectors.
+class KitSheet : public BlockFrame
+{
+public:
+    KitSheet() : BlockFrame ("Block kit", 1)
+    {
+        setHasPowerButton (false);
+        const float values[] = { 0.0f, 0.35f, 1.0f };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto& knob = knobs[static_cast<size_t> (i)];
+            knob.setRange (0.0, 10.0);
+            knob.setValue (values[i] * 10.0f);
+            addAndMakeVisible (knob);
+        }
+        knobs[1].gradientArc = true;
+        knobs[2].setShowValueField (true);
+        knobs[2].showCentreValue = false;
+        knobs[3].setRange (-12.0, 12.0);
+        knobs[3].setValue (4.0);
+        knobs[3].setColumn (true);
+        knobs[3].setShowValueField (true);
+        addAndMakeVisible (knobs[3]);
+
+        boxed.items = { { "Clean", 0, false }, { "Crunch", 2, false }, { "Lead", 4, true } };
+        boxed.selected = 1;
+        boxed.fontHeight = 11.0f;
+        pill.items = { { "Plate", 1, false } };
+        pill.boxed = false;
+        pill.fontHeight = 11.0f;
+        longName.items = { { "Brown sound deluxe overdrive", 3, false } };
+        longName.fontHeight = 16.0f;
+        for (auto* selector : { &boxed, &pill, &longName })
+            addAndMakeVisible (*selector);
+        setSize (560, 220);
+    }
+
+    void layoutBody (juce::Rectangle<int> body) override
+    {
+        for (int i = 0; i < 3; ++i)
+            knobs[static_cast<size_t> (i)].setBounds (body.getX() + i * 90, body.getY() + 8, 80, 107);
+        knobs[3].setBounds (body.getX() + 280, body.getY() + 4, 46, 150);
+        boxed.setBounds (body.getX() + 350, body.getY() + 10, boxed.idealWidth(), 22);
+        pill.setBounds (body.getX() + 350, body.getY() + 44, pill.idealWidth(), 20);
+        longName.setBounds (body.getX() + 350, body.getY() + 76, 120, 26);
+    }
+
+private:
+    std::array<Knob, 4> knobs { Knob ("Gain", theme::orange, 11), Knob ("Tone", theme::violet, 0), Knob ("Mix", theme::lilac, 0),
+                                Knob ("Volume", theme::orange, 0) };
+    VoicingSelector boxed, pill, longName;
+};
+
+void kitStates (std::vector<Shot>& shots)
+{
+    KitSheet sheet;
+    StripPicture picture (sheet);
+    shots.push_back ({ "block-kit", "Knobs (stepped, gradient arc, value field, column) and voicing selectors", snapshot (picture) });
+}
+
 void bassStates (std::vector<Shot>& shots)
 {
     // No product of this system is a bass product; this record is the rig's, marked bass.
@@ -217,6 +280,7 @@ std::vector<Shot> renderGallery()
     std::vector<Shot> shots;
     rigStates (shots);
     menuStates (shots);
+    kitStates (shots);
     bassStates (shots);
     productStates (shots);
     return shots;
