@@ -6,6 +6,8 @@
 #include "editor/AmpEditor.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
+#include "editor/LevelColumns.h"
+#include "editor/LevelReadout.h"
 #include "editor/VoicingSelector.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
@@ -180,8 +182,15 @@ void menuStates (std::vector<Shot>& shots)
 class KitSheet : public BlockFrame
 {
 public:
-    KitSheet() : BlockFrame ("Block kit", 1)
+    explicit KitSheet (juce::RangedAudioParameter& volume) : BlockFrame ("Block kit", 1), readout (volume)
     {
+        columns.inPeak = [] { return 0.35f; };
+        columns.outPeak = [] { return 0.7f; };
+        columns.attachOutFader (volume);
+        for (int i = 0; i < 4; ++i)
+            columns.timerCallback();
+        addAndMakeVisible (columns);
+        addAndMakeVisible (readout);
         setHasPowerButton (false);
         const float values[] = { 0.0f, 0.35f, 1.0f };
         for (int i = 0; i < 3; ++i)
@@ -210,7 +219,7 @@ public:
         longName.fontHeight = 16.0f;
         for (auto* selector : { &boxed, &pill, &longName })
             addAndMakeVisible (*selector);
-        setSize (560, 220);
+        setSize (640, 220);
     }
 
     void layoutBody (juce::Rectangle<int> body) override
@@ -221,19 +230,25 @@ public:
         boxed.setBounds (body.getX() + 350, body.getY() + 10, boxed.idealWidth(), 22);
         pill.setBounds (body.getX() + 350, body.getY() + 44, pill.idealWidth(), 20);
         longName.setBounds (body.getX() + 350, body.getY() + 76, 120, 26);
+        columns.setBounds (body.getX() + 500, body.getY() + 4, 26, 104);
+        readout.setBounds (body.getX() + 470, body.getY() + 120, 64, 16);
     }
 
 private:
     std::array<Knob, 4> knobs { Knob ("Gain", theme::orange, 11), Knob ("Tone", theme::violet, 0), Knob ("Mix", theme::lilac, 0),
                                 Knob ("Volume", theme::orange, 0) };
     VoicingSelector boxed, pill, longName;
+    LevelColumns columns;
+    LevelReadout readout;
 };
 
 void kitStates (std::vector<Shot>& shots)
 {
-    KitSheet sheet;
+    ParameterHost host ({});
+    KitSheet sheet (*host.volume);
     StripPicture picture (sheet);
-    shots.push_back ({ "block-kit", "Knobs (stepped, gradient arc, value field, column) and voicing selectors", snapshot (picture) });
+    shots.push_back ({ "block-kit", "Knobs (stepped, gradient arc, value field, column), voicing selectors, level columns and readout",
+                       snapshot (picture) });
 }
 
 void bassStates (std::vector<Shot>& shots)

@@ -32,5 +32,7 @@ public:
     void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
+    // A -12..+12 dB volume, 0 by default.
+    juce::RangedAudioParameter* volume = nullptr;
 };
 } // namespace tonewell::devtools
