@@ -141,6 +141,12 @@ void rigStates (std::vector<Shot>& shots)
         editor->getFaceplate().isBlockShowing = [] (juce::Component& block) { return block.isVisible(); };
         editor->getFaceplate().openMenu ("COMP");
         addMenu (shots, "menu-station-comp", "COMP station menu", catcher);
+        if (auto* button = editor->getLayoutStrip().getChecklistButton())
+        {
+            MenuCatcher checklist;
+            editor->showChecklist (*button);
+            addMenu (shots, "menu-in-the-strip", "The checklist of optional blocks", checklist);
+        }
     }
     {
         auto processor = rigProcessor (false);

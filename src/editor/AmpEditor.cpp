@@ -2,6 +2,7 @@
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
+#include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -88,6 +89,9 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     inColumn.onDrag = showRuler (inRuler);
     outColumn.onDrag = showRuler (outRuler);
 
+    chrome.labelAtTop = true;
+    buildLayoutStrip();
+
     setConstrainer (&aspect);
     setResizable (true, true);
     updateLimits();
@@ -103,6 +107,172 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
 AmpEditor::~AmpEditor()
 {
     setConstrainer (nullptr);
+}
+
+void AmpEditor::buildLayoutStrip()
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    const auto& table = stationTable();
+
+    std::vector<LayoutStrip::Item> items;
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const auto& info = table[static_cast<size_t> (s)];
+        LayoutStrip::Item item;
+        item.name = info.title;
+        item.colour = s == indexOf (Station::drive) ? theme::driveGreen : (stations::warm (s) ? theme::orange : theme::violet);
+        item.on = true;
+        const auto station = static_cast<Station> (s);
+        if (station == Station::gate)
+            item.shown = true;
+        else if (station == Station::in || station == Station::tuner || station == Station::out)
+            item.shown = false;
+        else
+            item.shown = info.onParameter != nullptr && stationPresent (ampProcessor, s);
+        items.push_back (item);
+    }
+    layoutStrip = std::make_unique<LayoutStrip> (std::move (items));
+    layoutStrip->onToggle = [this] (int station, bool on) { toggleStation (station, on); };
+
+    // The chevrons follow the stations' on switches.
+    for (int s = indexOf (Station::gate); s <= indexOf (Station::limit); ++s)
+    {
+        const char* id = table[static_cast<size_t> (s)].onParameter;
+        auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
+        if (parameter == nullptr || ! stations::allowed (product, s))
+            continue;
+        onAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this, s] (float value) {
+            layoutStrip->items[static_cast<size_t> (s)].on = value > 0.5f;
+            layoutStrip->repaint();
+        }));
+    }
+    for (auto& attachment : onAttachments)
+        attachment->sendInitialUpdate();
+
+    // Presence: the strip's chevrons, the faceplate and the window width follow it.
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = table[static_cast<size_t> (s)].presentParameter;
+        auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
+        if (parameter != nullptr && stations::allowed (product, s))
+            presentAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { presenceChanged(); }));
+    }
+    if (! presentAttachments.empty())
+        layoutStrip->setChecklist ([this] (juce::Component& anchor) { showChecklist (anchor); });
+
+    for (const char* id : { "delay_place", "reverb_place" })
+        if (auto* parameter = tree.getParameter (id))
+            placeAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { refreshChainOrder(); }));
+
+    refreshChainOrder();
+    addAndMakeVisible (*layoutStrip);
+}
+
+void AmpEditor::toggleStation (int station, bool on)
+{
+    if (station <= indexOf (Station::in) || station >= indexOf (Station::out))
+        return;
+    const char* id = stationTable()[static_cast<size_t> (station)].onParameter;
+    auto* parameter = id != nullptr ? ampProcessor.getParameterTree().getParameter (id) : nullptr;
+    if (parameter == nullptr)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    parameter->endChangeGesture();
+}
+
+void AmpEditor::refreshChainOrder()
+{
+    auto order = stations::chainOrder (ampProcessor.getParameterTree());
+    if (order != layoutStrip->order)
+    {
+        layoutStrip->order = std::move (order);
+        layoutStrip->repaint();
+    }
+    faceplate.resized();
+    faceplate.repaint();
+}
+
+int AmpEditor::maximumDesignWidth() const
+{
+    const int d = designHeight() + (demoShown ? 26 : 0);
+    return std::max (minimumWidth, static_cast<int> (2.2 * d) - 4);
+}
+
+void AmpEditor::presenceChanged()
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = stationTable()[static_cast<size_t> (s)].presentParameter;
+        if (id == nullptr || tree.getParameter (id) == nullptr || ! stations::allowed (product, s))
+            continue;
+        auto& item = layoutStrip->items[static_cast<size_t> (s)];
+        const bool shown = stationPresent (ampProcessor, s);
+        if (item.shown != shown)
+        {
+            item.shown = shown;
+            layoutStrip->repaint();
+        }
+    }
+    faceplate.resized();
+    faceplate.repaint();
+
+    minimumWidth = minimumWidthFor (ampProcessor);
+    updateLimits();
+    const int newWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
+    if (newWidth != designWidth)
+    {
+        designWidth = newWidth;
+        setBounds (getX(), getY(), juce::roundToInt (static_cast<float> (newWidth + 4) * layoutScale), getHeight());
+    }
+}
+
+void AmpEditor::applyLayoutSize()
+{
+    updateLimits();
+    const int d = designHeight() + (demoShown ? 26 : 0);
+    designWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
+    setBounds (getX(), getY(), juce::roundToInt (static_cast<float> (designWidth + 4) * layoutScale),
+               juce::roundToInt (static_cast<float> (d) * layoutScale));
+}
+
+void AmpEditor::showChecklist (juce::Component& anchor)
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("IN THE STRIP");
+    std::vector<std::pair<int, bool>> offered;
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = stationTable()[static_cast<size_t> (s)].presentParameter;
+        if (id == nullptr || tree.getParameter (id) == nullptr || ! stations::allowed (product, s))
+            continue;
+        const bool present = stationPresent (ampProcessor, s);
+        offered.emplace_back (s, present);
+        menu.addItem (static_cast<int> (offered.size()), stationTable()[static_cast<size_t> (s)].title, true, present);
+    }
+
+    juce::Component::SafePointer<AmpEditor> self (this);
+    showMenuHooked (menu, juce::PopupMenu::Options().withTargetComponent (&anchor), [self, offered] (int result) {
+        if (self == nullptr || result <= 0 || result > static_cast<int> (offered.size()))
+            return;
+        const auto [station, present] = offered[static_cast<size_t> (result - 1)];
+        const char* id = stationTable()[static_cast<size_t> (station)].presentParameter;
+        auto* parameter = id != nullptr ? self->ampProcessor.getParameterTree().getParameter (id) : nullptr;
+        if (parameter == nullptr || ! stations::allowed (self->ampProcessor.getProduct(), station))
+            return;
+        // One undo step for the whole change.
+        auto& workspace = self->ampProcessor.getWorkspace();
+        workspace.beginGesture ("In the strip");
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (present ? 0.0f : 1.0f);
+        parameter->endChangeGesture();
+        workspace.endGesture();
+    });
 }
 
 void AmpEditor::setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft)
@@ -213,6 +383,21 @@ void AmpEditor::resized()
     const int t = (w - 34) / 2;
 
     placeChild (chrome, 2, 2, w, 68, s);
+
+    // The strip sits in the top bar's lower half. Until the top bar is built, its brand is
+    // taken as 24 px high and its settings button as 28 px wide, 48 px from its right end.
+    const int brandHeight = 24;
+    const int settingsX = w - 48;
+    const int settingsWidth = 28;
+    const int u = nearest (0.86 * brandHeight + brandHeight + 20);
+    layoutStrip->itemsLeft = 0;
+    layoutStrip->itemsRight = settingsX + std::max (settingsWidth - 4, 0) - u + 4;
+    if (layoutStrip->getChecklistButton() != nullptr)
+    {
+        layoutStrip->buttonCentre = settingsX + settingsWidth / 2 - u + 2;
+        layoutStrip->itemsRight = layoutStrip->buttonCentre - 18;
+    }
+    placeChild (*layoutStrip, u, 36, w - u + 2, 34, s);
     placeChild (inColumn, 2, 84, 38, l, s);
     placeChild (outColumn, w - 36, 84, 38, l, s);
     placeChild (faceplate, 50, 70, w - 96, f, s);

@@ -2,6 +2,7 @@
 
 #include "editor/DragRuler.h"
 #include "editor/FaceplateView.h"
+#include "editor/LayoutStrip.h"
 #include "editor/StandInPanel.h"
 #include "editor/VolumeColumn.h"
 
@@ -30,6 +31,12 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     void updateLimits();
+    // Re-applies the window size after the design height or the width limits changed.
+    void applyLayoutSize();
+    // Recomputes the station order from the place parameters and lays the strip out again.
+    void refreshChainOrder();
+    // Opens "IN THE STRIP" under the anchor.
+    void showChecklist (juce::Component& anchor);
     int designHeight() const;
     int getDesignWidth() const noexcept { return designWidth; }
     int getMinimumWidth() const noexcept { return minimumWidth; }
@@ -67,6 +74,7 @@ public:
     VolumeColumn& getOutColumn() noexcept { return outColumn; }
     DragRuler& getInRuler() noexcept { return inRuler; }
     DragRuler& getOutRuler() noexcept { return outRuler; }
+    LayoutStrip& getLayoutStrip() noexcept { return *layoutStrip; }
     StandInPanel& getChrome() noexcept { return chrome; }
     StandInPanel& getTuner() noexcept { return tuner; }
     StandInPanel& getFooter() noexcept { return footer; }
@@ -74,16 +82,25 @@ public:
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
     void placeChild (juce::Component& child, int x, int y, int w, int h, float scale);
+    void buildLayoutStrip();
+    void toggleStation (int station, bool on);
+    void presenceChanged();
+    int maximumDesignWidth() const;
 
+    using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
     int minimumWidth;
+    Attachments presentAttachments;
+    Attachments placeAttachments;
     int designWidth;
     AspectRange aspect;
     bool demoShown = false;
+    Attachments onAttachments;
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
     AmpProcessor& ampProcessor;
     StandInPanel chrome { "Top bar" };
     FaceplateView faceplate;
+    std::unique_ptr<LayoutStrip> layoutStrip;
     VolumeColumn inColumn;
     VolumeColumn outColumn;
     StandInPanel tuner { "Tuner" };

@@ -3,6 +3,8 @@
 #include "constants/Palette.h"
 #include "editor/UiText.h"
 
+#include <algorithm>
+
 namespace tonewell
 {
 StandInPanel::StandInPanel (juce::String text) : label (std::move (text))
@@ -18,6 +20,7 @@ void StandInPanel::paint (juce::Graphics& g)
     g.setColour (theme::hair2);
     g.drawRoundedRectangle (area, 7.0f, 1.5f);
     g.setColour (theme::txFaint);
-    ui::drawText (g, label.toUpperCase(), ui::font (11.0f), juce::Justification::centred, area, 0.15f);
+    const auto labelArea = labelAtTop ? area.withHeight (std::min (area.getHeight(), 34.0f)) : area;
+    ui::drawText (g, label.toUpperCase(), ui::font (11.0f), juce::Justification::centred, labelArea, 0.15f);
 }
 } // namespace tonewell

@@ -15,6 +15,9 @@ public:
     void paint (juce::Graphics& g) override;
     const juce::String& getLabel() const noexcept { return label; }
 
+    // Draws the label in the top 34 px only (where another child covers the rest).
+    bool labelAtTop = false;
+
 private:
     juce::String label;
 };
