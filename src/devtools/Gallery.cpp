@@ -137,10 +137,16 @@ void rigStates (std::vector<Shot>& shots)
         editor->getInRuler().setVisible (false);
         processor->meters.outputClip = false;
 
-        MenuCatcher catcher;
         editor->getFaceplate().isBlockShowing = [] (juce::Component& block) { return block.isVisible(); };
-        editor->getFaceplate().openMenu ("COMP");
-        addMenu (shots, "menu-station-comp", "COMP station menu", catcher);
+        if (auto* time = processor->getParameterTree().getParameter ("delay_time_ms"))
+            time->setValueNotifyingHost (time->convertTo0to1 (437.0f));
+        for (const char* station : { "COMP", "DELAY", "REVERB", "CAB IR" })
+        {
+            MenuCatcher catcher;
+            editor->getFaceplate().openMenu (station);
+            const auto name = "menu-station-" + juce::String (station).toLowerCase().replaceCharacter (' ', '-');
+            addMenu (shots, name, juce::String (station) + " station menu, submenus opened", catcher);
+        }
         if (auto* button = editor->getLayoutStrip().getChecklistButton())
         {
             MenuCatcher checklist;

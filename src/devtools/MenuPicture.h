@@ -2,10 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace tonewell::devtools
 {
 // Draws a popup menu's items as a still picture (headers, separators, ticks, disabled
-// items), so menus can be looked at without opening them on a screen.
+// items, submenus with their items indented below them), so menus can be looked at
+// without opening them on a screen.
 class MenuPicture : public juce::Component
 {
 public:
@@ -14,11 +17,14 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    void addRows (const juce::PopupMenu& menu, int depth);
+
     struct Row
     {
         juce::String text;
-        bool header, separator, ticked, enabled;
+        int depth;
+        bool header, separator, ticked, enabled, subMenu;
     };
-    juce::Array<Row> rows;
+    std::vector<Row> rows;
 };
 } // namespace tonewell::devtools

@@ -1,6 +1,7 @@
 #include "editor/FaceplateView.h"
 
 #include "constants/Palette.h"
+#include "editor/BlockMenus.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -350,9 +351,6 @@ void FaceplateView::openMenu (const juce::String& station)
     if (! showing)
         return;
 
-    // The station's options arrive with its panel; until then its menu holds its "ON" item.
-    juce::PopupMenu menu;
-    menu.addSectionHeader (station);
-    onfirst::show (menu, block, juce::PopupMenu::Options().withTargetComponent (block), nullptr);
+    bass::show (bass::blockMenu (tree, station), block);
 }
 } // namespace tonewell

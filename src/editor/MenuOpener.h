@@ -11,7 +11,4 @@ public:
     virtual ~MenuOpener() = default;
     virtual void openMenu (const juce::String& station) = 0;
 };
-
-// Asks the nearest MenuOpener from `from` up through its parents; false when there is none.
-bool open (juce::Component* from, const juce::String& station);
 } // namespace tonewell::bass

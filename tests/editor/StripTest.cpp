@@ -218,12 +218,12 @@ TEST_F (FaceplateFixture, StationMenusOpenOnlyAtShowingBlocksWithMenus)
     FaceplateView view (rig, host.tree);
     view.setSize (1200, 420);
     int menus = 0;
-    juce::String header;
+    juce::String first;
     setMenuHook ([&] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
         ++menus;
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            if (it.getItem().isSectionHeader)
-                header = it.getItem().text;
+        juce::PopupMenu::MenuItemIterator it (menu);
+        if (it.next())
+            first = it.getItem().text;
     });
     view.isBlockShowing = [] (juce::Component& block) { return block.isVisible(); };
 
@@ -233,7 +233,7 @@ TEST_F (FaceplateFixture, StationMenusOpenOnlyAtShowingBlocksWithMenus)
 
     view.openMenu ("COMP");
     EXPECT_EQ (menus, 1);
-    EXPECT_EQ (header, "COMP");
+    EXPECT_EQ (first, "ON") << "the COMP station's menu";
 
     host["comp_present"].setValueNotifyingHost (0.0f);
     view.resized();

@@ -19,6 +19,9 @@ public:
     {
     }
 
+    // Any layout of its own.
+    explicit TreeHost (juce::AudioProcessorValueTreeState::ParameterLayout layout) : tree (*this, nullptr, "T", std::move (layout)) {}
+
     juce::RangedAudioParameter& operator[] (const char* id) { return *tree.getParameter (id); }
 
     const juce::String getName() const override { return "TreeHost"; }
