@@ -3,6 +3,7 @@
 #include "constants/Palette.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
+#include "editor/WebFaceplate.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -102,6 +103,11 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     const auto size = initialSize (userArea, minimumWidth, designHeight());
     layoutScale = size.scale;
     setSize (size.width, size.height);
+
+    // Developer export: the editor only passes the folder on.
+    const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {});
+    if (exportFolder.isNotEmpty())
+        WebFaceplate::exportAfterOpening (*this, juce::File::getCurrentWorkingDirectory().getChildFile (exportFolder));
 }
 
 AmpEditor::~AmpEditor()
