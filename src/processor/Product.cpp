@@ -6,13 +6,14 @@
 
 namespace tonewell
 {
+// The rig's editor (editor/AmpEditor.h); the editor library links with this one.
+juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);
+
 namespace
 {
-// The rig's own editor comes with the editor shell; until then the rig shows JUCE's
-// generic parameter editor.
 juce::AudioProcessorEditor* createRigEditor (AmpProcessor& processor)
 {
-    return new juce::GenericAudioProcessorEditor (processor);
+    return makeAmpEditor (processor);
 }
 
 // No featured guitar cabinet preset exists yet, so there is no default drawn cabinet.

@@ -1,0 +1,189 @@
+// The rig editor's drawing cost. Repaint: every frame gets fresh meter levels and one timer
+// tick of each column, then the whole editor is painted at its design size into an image by
+// JUCE's software renderer; JUCE's generic editor of the same processor, at the same size
+// and on the same levels, is the peer. Idle: the editor on screen (Xvfb) with audio running
+// on its own thread; the figure is the message thread's CPU time over the wall time.
+#include "editor/AmpEditor.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int framesPerRun = 200;
+constexpr int designWidth = 1482;
+constexpr int designHeight = 540;
+
+std::unique_ptr<tonewell::AmpProcessor> widestRig()
+{
+    auto processor = std::make_unique<tonewell::AmpProcessor> (tonewell::rigProduct());
+    for (const char* id : { "comp_present", "drive_present" })
+        processor->getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
+    return processor;
+}
+
+// Paints `framesPerRun` frames and reports the median and worst milliseconds per frame.
+template <typename Freshen>
+void paintFrames (benchmark::State& state, juce::Component& component, Freshen freshen)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+    std::vector<double> ms (framesPerRun);
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < framesPerRun; ++frame)
+        {
+            freshen (frame);
+            juce::Graphics g (image);
+            const auto start = std::chrono::steady_clock::now();
+            component.paintEntireComponent (g, true);
+            ms[static_cast<size_t> (frame)] = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+    std::sort (ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+struct Levels
+{
+    std::mt19937 random { 7 };
+    std::uniform_real_distribution<float> db { -60.0f, 0.0f };
+
+    void feed (tonewell::AmpProcessor& processor)
+    {
+        processor.meters.inputLevelDb = db (random);
+        processor.meters.outputLevelDb = db (random);
+    }
+};
+
+void RigEditorRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    std::unique_ptr<tonewell::AmpEditor> editor (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+    editor->setSize (designWidth, designHeight);
+    Levels levels;
+    paintFrames (state, *editor, [&] (int) {
+        levels.feed (*processor);
+        editor->getInColumn().timerCallback();
+        editor->getOutColumn().timerCallback();
+    });
+}
+
+void GenericEditorRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    juce::GenericAudioProcessorEditor editor (*processor);
+    editor.setSize (designWidth, designHeight);
+    Levels levels;
+    paintFrames (state, editor, [&] (int) { levels.feed (*processor); });
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
+}
+
+// With `withEditor` false the peer: the same processor and audio with no editor, so the
+// processor's own message-thread timer shows apart from the editor's share.
+void idleWithAudio (benchmark::State& state, bool withEditor)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    auto processor = widestRig();
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    processor->prepareToPlay (rate, block);
+    std::unique_ptr<tonewell::AmpEditor> editor;
+    if (withEditor)
+    {
+        editor.reset (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+        editor->setSize (designWidth / 2, designHeight / 2);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    // Audio in real time: a guitar-like decaying tone, restruck every half second.
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        const int channels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+        long long n = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+            for (int i = 0; i < block; ++i, ++n)
+            {
+                const double t = static_cast<double> (n % 24000) / rate;
+                const float x = static_cast<float> (0.5 * std::exp (-4.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.setSample (ch, i, x);
+            }
+            processor->processBlock (buffer, midi);
+            next += std::chrono::microseconds (static_cast<long long> (1e6 * block / rate));
+            std::this_thread::sleep_until (next);
+        }
+    });
+
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // settle
+        const double cpu0 = threadCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5000);
+        const double cpu = threadCpuSeconds() - cpu0;
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        share = 100.0 * cpu / wall;
+    }
+    running = false;
+    audio.join();
+    editor.reset();
+    processor->releaseResources();
+    state.counters["message_thread_cpu_percent"] = share;
+}
+
+void RigEditorIdleWithAudio (benchmark::State& state)
+{
+    idleWithAudio (state, true);
+}
+
+void ProcessorAloneIdleWithAudio (benchmark::State& state)
+{
+    idleWithAudio (state, false);
+}
+} // namespace
+
+BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    // No JUCEApplication: keep JUCE from needing a window manager's atoms under Xvfb.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,2 @@
+# The interface palette and shared texts.
+list(APPEND CONSTANTS_SOURCES Palette.cpp)

@@ -1,0 +1,465 @@
+#include "editor/AmpEditor.h"
+
+#include "constants/Palette.h"
+#include "editor/Stations.h"
+#include "editor/UiText.h"
+#include "editor/WebFaceplate.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonewell
+{
+namespace
+{
+// The nearest integer, halves to the even neighbour.
+int nearest (double x)
+{
+    return static_cast<int> (std::nearbyint (x));
+}
+
+juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
+{
+    auto* p = processor.getParameterTree().getParameter (id);
+    jassert (p != nullptr); // every layout has the trims
+    return *p;
+}
+
+// Letters match in either case, Latin and Cyrillic alike (X11 reports the lower-case
+// letter while Shift is up); special keys such as the arrows lie above this range.
+juce::juce_wchar upperCaseKey (int code)
+{
+    if (code >= 'a' && code <= 'z')
+        return static_cast<juce::juce_wchar> (code - 'a' + 'A');
+    if (code >= 0x0430 && code <= 0x044f)
+        return static_cast<juce::juce_wchar> (code - 0x20);
+    return static_cast<juce::juce_wchar> (code);
+}
+
+void flip (juce::RangedAudioParameter* p)
+{
+    if (p == nullptr)
+        return;
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
+    p->endChangeGesture();
+}
+} // namespace
+
+AmpEditor::AmpEditor (AmpProcessor& processor)
+    : juce::AudioProcessorEditor (processor),
+      minimumWidth (minimumWidthFor (processor)),
+      designWidth (minimumWidth),
+      ampProcessor (processor),
+      faceplate (processor),
+      inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameter (processor, "in_trim")),
+      outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameter (processor, "out_trim"))
+{
+    setWantsKeyboardFocus (true);
+
+    addAndMakeVisible (chrome);
+    addAndMakeVisible (faceplate);
+    tooltips.setColour (juce::TooltipWindow::backgroundColourId, theme::panel2);
+    tooltips.setColour (juce::TooltipWindow::textColourId, theme::txDim);
+    tooltips.setColour (juce::TooltipWindow::outlineColourId, theme::hair2);
+    addAndMakeVisible (inColumn);
+    addAndMakeVisible (outColumn);
+    addAndMakeVisible (tuner);
+    addAndMakeVisible (footer);
+
+    setUpRuler (inRuler, "in_trim", true);
+    setUpRuler (outRuler, "out_trim", false);
+    addChildComponent (inRuler);
+    addChildComponent (outRuler);
+
+    auto& tree = processor.getParameterTree();
+    if (auto* level = tree.getParameter ("gate_threshold"); level != nullptr && tree.getParameter ("gate_on") != nullptr)
+        inColumn.showGuard (*level, *tree.getParameter ("gate_on"));
+    if (auto* level = tree.getParameter ("limiter_ceiling"); level != nullptr && tree.getParameter ("limiter_on") != nullptr)
+        outColumn.showGuard (*level, *tree.getParameter ("limiter_on"));
+
+    auto showRuler = [] (DragRuler& ruler) {
+        return [&ruler] (bool starting) {
+            ruler.setVisible (starting);
+            if (starting)
+                ruler.toFront (false);
+        };
+    };
+    inColumn.onDrag = showRuler (inRuler);
+    outColumn.onDrag = showRuler (outRuler);
+
+    chrome.labelAtTop = true;
+    buildLayoutStrip();
+
+    setConstrainer (&aspect);
+    setResizable (true, true);
+    updateLimits();
+
+    std::optional<juce::Rectangle<int>> userArea;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        userArea = display->userArea;
+    const auto size = initialSize (userArea, minimumWidth, designHeight());
+    layoutScale = size.scale;
+    setSize (size.width, size.height);
+
+    // Developer export: the editor only passes the folder on.
+    const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {});
+    if (exportFolder.isNotEmpty())
+        WebFaceplate::exportAfterOpening (*this, juce::File::getCurrentWorkingDirectory().getChildFile (exportFolder));
+}
+
+AmpEditor::~AmpEditor()
+{
+    setConstrainer (nullptr);
+}
+
+void AmpEditor::buildLayoutStrip()
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    const auto& table = stationTable();
+
+    std::vector<LayoutStrip::Item> items;
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const auto& info = table[static_cast<size_t> (s)];
+        LayoutStrip::Item item;
+        item.name = info.title;
+        item.colour = s == indexOf (Station::drive) ? theme::driveGreen : (stations::warm (s) ? theme::orange : theme::violet);
+        item.on = true;
+        const auto station = static_cast<Station> (s);
+        if (station == Station::gate)
+            item.shown = true;
+        else if (station == Station::in || station == Station::tuner || station == Station::out)
+            item.shown = false;
+        else
+            item.shown = info.onParameter != nullptr && stationPresent (ampProcessor, s);
+        items.push_back (item);
+    }
+    layoutStrip = std::make_unique<LayoutStrip> (std::move (items));
+    layoutStrip->onToggle = [this] (int station, bool on) { toggleStation (station, on); };
+
+    // The chevrons follow the stations' on switches.
+    for (int s = indexOf (Station::gate); s <= indexOf (Station::limit); ++s)
+    {
+        const char* id = table[static_cast<size_t> (s)].onParameter;
+        auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
+        if (parameter == nullptr || ! stations::allowed (product, s))
+            continue;
+        onAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this, s] (float value) {
+            layoutStrip->items[static_cast<size_t> (s)].on = value > 0.5f;
+            layoutStrip->repaint();
+        }));
+    }
+    for (auto& attachment : onAttachments)
+        attachment->sendInitialUpdate();
+
+    // Presence: the strip's chevrons, the faceplate and the window width follow it.
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = table[static_cast<size_t> (s)].presentParameter;
+        auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
+        if (parameter != nullptr && stations::allowed (product, s))
+            presentAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { presenceChanged(); }));
+    }
+    if (! presentAttachments.empty())
+        layoutStrip->setChecklist ([this] (juce::Component& anchor) { showChecklist (anchor); });
+
+    for (const char* id : { "delay_place", "reverb_place" })
+        if (auto* parameter = tree.getParameter (id))
+            placeAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { refreshChainOrder(); }));
+
+    refreshChainOrder();
+    addAndMakeVisible (*layoutStrip);
+}
+
+void AmpEditor::toggleStation (int station, bool on)
+{
+    if (station <= indexOf (Station::in) || station >= indexOf (Station::out))
+        return;
+    const char* id = stationTable()[static_cast<size_t> (station)].onParameter;
+    auto* parameter = id != nullptr ? ampProcessor.getParameterTree().getParameter (id) : nullptr;
+    if (parameter == nullptr)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    parameter->endChangeGesture();
+}
+
+void AmpEditor::refreshChainOrder()
+{
+    auto order = stations::chainOrder (ampProcessor.getParameterTree());
+    if (order != layoutStrip->order)
+    {
+        layoutStrip->order = std::move (order);
+        layoutStrip->repaint();
+    }
+    faceplate.resized();
+    faceplate.repaint();
+}
+
+int AmpEditor::maximumDesignWidth() const
+{
+    const int d = designHeight() + (demoShown ? 26 : 0);
+    return std::max (minimumWidth, static_cast<int> (2.2 * d) - 4);
+}
+
+void AmpEditor::presenceChanged()
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = stationTable()[static_cast<size_t> (s)].presentParameter;
+        if (id == nullptr || tree.getParameter (id) == nullptr || ! stations::allowed (product, s))
+            continue;
+        auto& item = layoutStrip->items[static_cast<size_t> (s)];
+        const bool shown = stationPresent (ampProcessor, s);
+        if (item.shown != shown)
+        {
+            item.shown = shown;
+            layoutStrip->repaint();
+        }
+    }
+    faceplate.resized();
+    faceplate.repaint();
+
+    minimumWidth = minimumWidthFor (ampProcessor);
+    updateLimits();
+    const int newWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
+    if (newWidth != designWidth)
+    {
+        designWidth = newWidth;
+        setBounds (getX(), getY(), juce::roundToInt (static_cast<float> (newWidth + 4) * layoutScale), getHeight());
+    }
+}
+
+void AmpEditor::applyLayoutSize()
+{
+    updateLimits();
+    const int d = designHeight() + (demoShown ? 26 : 0);
+    designWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
+    setBounds (getX(), getY(), juce::roundToInt (static_cast<float> (designWidth + 4) * layoutScale),
+               juce::roundToInt (static_cast<float> (d) * layoutScale));
+}
+
+void AmpEditor::showChecklist (juce::Component& anchor)
+{
+    const auto& product = ampProcessor.getProduct();
+    auto& tree = ampProcessor.getParameterTree();
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("IN THE STRIP");
+    std::vector<std::pair<int, bool>> offered;
+    for (int s = 0; s < stationCount; ++s)
+    {
+        const char* id = stationTable()[static_cast<size_t> (s)].presentParameter;
+        if (id == nullptr || tree.getParameter (id) == nullptr || ! stations::allowed (product, s))
+            continue;
+        const bool present = stationPresent (ampProcessor, s);
+        offered.emplace_back (s, present);
+        menu.addItem (static_cast<int> (offered.size()), stationTable()[static_cast<size_t> (s)].title, true, present);
+    }
+
+    juce::Component::SafePointer<AmpEditor> self (this);
+    showMenuHooked (menu, juce::PopupMenu::Options().withTargetComponent (&anchor), [self, offered] (int result) {
+        if (self == nullptr || result <= 0 || result > static_cast<int> (offered.size()))
+            return;
+        const auto [station, present] = offered[static_cast<size_t> (result - 1)];
+        const char* id = stationTable()[static_cast<size_t> (station)].presentParameter;
+        auto* parameter = id != nullptr ? self->ampProcessor.getParameterTree().getParameter (id) : nullptr;
+        if (parameter == nullptr || ! stations::allowed (self->ampProcessor.getProduct(), station))
+            return;
+        // One undo step for the whole change.
+        auto& workspace = self->ampProcessor.getWorkspace();
+        workspace.beginGesture ("In the strip");
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (present ? 0.0f : 1.0f);
+        parameter->endChangeGesture();
+        workspace.endGesture();
+    });
+}
+
+void AmpEditor::setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft)
+{
+    for (int db = -24; db <= 24; db += 3)
+        ruler.marks.push_back ({ static_cast<float> (db), db % 6 == 0 });
+    ruler.marksLeft = marksLeft;
+    ruler.toY = [] (juce::Rectangle<float> area, float db) {
+        return db / -24.0f * (area.getHeight() / 2.0f - 6.0f) + area.getY() + area.getHeight() / 2.0f;
+    };
+    auto* trim = &parameter (ampProcessor, trimId);
+    ruler.current = [trim] { return trim->convertFrom0to1 (trim->getValue()); };
+}
+
+int AmpEditor::designHeight() const
+{
+    return faceplate.bassLayout ? 712 : 540;
+}
+
+bool AmpEditor::stationPresent (const AmpProcessor& processor, int station)
+{
+    auto& p = const_cast<AmpProcessor&> (processor);
+    return stations::present (p.getProduct(), p.getParameterTree(), station);
+}
+
+int AmpEditor::minimumWidthFor (const AmpProcessor& processor)
+{
+    auto& p = const_cast<AmpProcessor&> (processor);
+    return stations::minimumWidth (p.getProduct(), p.getParameterTree());
+}
+
+AmpEditor::InitialSize AmpEditor::initialSize (std::optional<juce::Rectangle<int>> userArea, int m, int d)
+{
+    float s0 = 1.0f;
+    if (userArea.has_value())
+    {
+        const double byHeight = (nearest (userArea->getHeight()) - 60) / static_cast<double> (d);
+        const double byWidth = nearest (userArea->getWidth()) / static_cast<double> (m + 4);
+        const double s = std::min (byHeight, byWidth);
+        s0 = static_cast<float> (s < 0.5 ? 0.5 : std::min (s, 1.0));
+    }
+    return { s0, nearest ((m + 4) * static_cast<double> (s0)), nearest (static_cast<double> (s0) * d) };
+}
+
+void AmpEditor::updateLimits()
+{
+    const int d = designHeight() + (demoShown ? 26 : 0);
+    const int m = minimumWidth;
+    aspect.minRatio = (m + 4) / static_cast<double> (d);
+    const int wMax = std::max (m, static_cast<int> (2.2 * d) - 4) + 4;
+    aspect.maxRatio = std::max (wMax / static_cast<double> (d), aspect.minRatio);
+    aspect.setSizeLimits (nearest ((m + 4) * 0.5), nearest (d * 0.5), nearest (wMax * 4.0), nearest (d * 4.0));
+}
+
+void AmpEditor::AspectRange::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                          const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                                          bool stretchingBottom, bool stretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft, stretchingBottom,
+                                                   stretchingRight);
+    const int h = bounds.getHeight() < 2 ? 1 : bounds.getHeight();
+    if (stretchingRight || stretchingLeft || ! (stretchingTop || stretchingBottom))
+    {
+        const int lo = nearest (minRatio * h);
+        const int hi = std::max (nearest (maxRatio * h), lo);
+        const int width = std::max (std::clamp (bounds.getWidth(), lo, hi), 0);
+        const int right = bounds.getRight();
+        bounds.setWidth (width);
+        if (stretchingLeft)
+            bounds.setX (right - width);
+    }
+    else
+    {
+        const int lo = nearest (bounds.getWidth() / maxRatio);
+        const int hi = nearest (bounds.getWidth() / minRatio);
+        const int height = std::max (std::max (lo, std::min (h, hi)), 0);
+        const int bottom = bounds.getBottom();
+        bounds.setHeight (height);
+        if (stretchingTop)
+            bounds.setY (bottom - height);
+    }
+}
+
+void AmpEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (theme::ground);
+}
+
+void AmpEditor::placeChild (juce::Component& child, int x, int y, int w, int h, float scale)
+{
+    child.setBounds (x, y, w, h);
+    child.setTransform (juce::AffineTransform::scale (scale));
+}
+
+void AmpEditor::resized()
+{
+    const int d = demoShown ? 26 : 0;
+    const int hDesign = designHeight();
+    const int dTotal = hDesign + d;
+    const float s = static_cast<float> (getHeight()) / static_cast<float> (dTotal);
+    layoutScale = s;
+    const int upper = std::max (minimumWidth, static_cast<int> (2.2 * dTotal) - 4);
+    designWidth = std::clamp (nearest (getWidth() / static_cast<double> (s)) - 4, minimumWidth, upper);
+
+    const int w = designWidth;
+    const int f = hDesign - 124;
+    const int l = f < 16 ? 0 : f - 16;
+    const int t = (w - 34) / 2;
+
+    placeChild (chrome, 2, 2, w, 68, s);
+
+    // The strip sits in the top bar's lower half. Until the top bar is built, its brand is
+    // taken as 24 px high and its settings button as 28 px wide, 48 px from its right end.
+    const int brandHeight = 24;
+    const int settingsX = w - 48;
+    const int settingsWidth = 28;
+    const int u = nearest (0.86 * brandHeight + brandHeight + 20);
+    layoutStrip->itemsLeft = 0;
+    layoutStrip->itemsRight = settingsX + std::max (settingsWidth - 4, 0) - u + 4;
+    if (layoutStrip->getChecklistButton() != nullptr)
+    {
+        layoutStrip->buttonCentre = settingsX + settingsWidth / 2 - u + 2;
+        layoutStrip->itemsRight = layoutStrip->buttonCentre - 18;
+    }
+    placeChild (*layoutStrip, u, 36, w - u + 2, 34, s);
+    placeChild (inColumn, 2, 84, 38, l, s);
+    placeChild (outColumn, w - 36, 84, 38, l, s);
+    placeChild (faceplate, 50, 70, w - 96, f, s);
+    placeChild (tuner, 14, f + 80, t, 32, s);
+    placeChild (inRuler, 42, 84, 56, l, s);
+    placeChild (outRuler, w - 94, 84, 56, l, s);
+    placeChild (footer, t + 24, f + 83, w - 34 - t, 26, s);
+}
+
+bool AmpEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
+    const int code = key.getKeyCode();
+
+    // Space plays the demo loops and Escape closes the device block's enlarged scope; this
+    // build offers neither, so both go on to the host or the window.
+    if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::escapeKey)
+        return false;
+    if (! plain)
+        return false;
+
+    const juce::juce_wchar upper = upperCaseKey (code);
+    if (upper == 'G' || upper == 0x041F)
+    {
+        flip (ampProcessor.getParameterTree().getParameter ("gate_on"));
+        return true;
+    }
+
+    struct SlotKey
+    {
+        juce::juce_wchar latin, cyrillic, digit;
+    };
+    static constexpr SlotKey slotKeys[] = { { 'A', 0x0424, '1' }, { 'B', 0x0418, '2' }, { 'C', 0x0421, '3' }, { 'D', 0x0412, '4' } };
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const auto& k = slotKeys[slot];
+        if (upper == k.latin || upper == k.cyrillic || code == static_cast<int> (k.digit))
+        {
+            auto& workspace = ampProcessor.getWorkspace();
+            if (workspace.slotCount <= slot)
+                return false;
+            workspace.select (slot);
+            return true;
+        }
+    }
+
+    // The arrows step the cabinet's featured presets; the key is the rig's even before the
+    // cabinet block is on the strip.
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+        return true;
+    return false;
+}
+
+juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor)
+{
+    return new AmpEditor (processor);
+}
+} // namespace tonewell

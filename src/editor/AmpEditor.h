@@ -1,0 +1,116 @@
+#pragma once
+
+#include "editor/DragRuler.h"
+#include "editor/FaceplateView.h"
+#include "editor/LayoutStrip.h"
+#include "editor/StandInPanel.h"
+#include "editor/VolumeColumn.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tonewell
+{
+class AmpProcessor;
+
+// The rig's editor: top bar, faceplate strip, IN/OUT level columns with their rulers,
+// tuner strip and footer, placed in fixed design pixels under one uniform scale. The window
+// keeps size and aspect limits derived from the blocks that are present.
+// Message thread only; it reads the processor through atomics and parameter attachments.
+class AmpEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit AmpEditor (AmpProcessor& processor);
+    ~AmpEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    void updateLimits();
+    // Re-applies the window size after the design height or the width limits changed.
+    void applyLayoutSize();
+    // Recomputes the station order from the place parameters and lays the strip out again.
+    void refreshChainOrder();
+    // Opens "IN THE STRIP" under the anchor.
+    void showChecklist (juce::Component& anchor);
+    int designHeight() const;
+    int getDesignWidth() const noexcept { return designWidth; }
+    int getMinimumWidth() const noexcept { return minimumWidth; }
+    float getLayoutScale() const noexcept { return layoutScale; }
+
+    static bool stationPresent (const AmpProcessor& processor, int station);
+    static int minimumWidthFor (const AmpProcessor& processor);
+
+    // The opening size: at most the design size, never below half of it, within the usable
+    // area less 60 px of height. Without a display the design size.
+    struct InitialSize
+    {
+        float scale;
+        int width;
+        int height;
+    };
+    static InitialSize initialSize (std::optional<juce::Rectangle<int>> userArea, int minimumWidth, int designHeight);
+
+    // Keeps the window between the design aspect limits, whichever edge is dragged.
+    class AspectRange : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                          bool stretchingTop, bool stretchingLeft, bool stretchingBottom, bool stretchingRight) override;
+
+        double minRatio = 1.0;
+        double maxRatio = 2.0;
+    };
+
+    const AspectRange& getAspect() const noexcept { return aspect; }
+
+    // Children, for tests and the gallery.
+    FaceplateView& getFaceplate() noexcept { return faceplate; }
+    VolumeColumn& getInColumn() noexcept { return inColumn; }
+    VolumeColumn& getOutColumn() noexcept { return outColumn; }
+    DragRuler& getInRuler() noexcept { return inRuler; }
+    DragRuler& getOutRuler() noexcept { return outRuler; }
+    LayoutStrip& getLayoutStrip() noexcept { return *layoutStrip; }
+    StandInPanel& getChrome() noexcept { return chrome; }
+    StandInPanel& getTuner() noexcept { return tuner; }
+    StandInPanel& getFooter() noexcept { return footer; }
+
+private:
+    void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
+    void placeChild (juce::Component& child, int x, int y, int w, int h, float scale);
+    void buildLayoutStrip();
+    void toggleStation (int station, bool on);
+    void presenceChanged();
+    int maximumDesignWidth() const;
+
+    using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
+    int minimumWidth;
+    Attachments presentAttachments;
+    Attachments placeAttachments;
+    int designWidth;
+    AspectRange aspect;
+    bool demoShown = false;
+    Attachments onAttachments;
+    float layoutScale = 1.0f;
+    juce::TooltipWindow tooltips { nullptr, 450 };
+    AmpProcessor& ampProcessor;
+    StandInPanel chrome { "Top bar" };
+    FaceplateView faceplate;
+    std::unique_ptr<LayoutStrip> layoutStrip;
+    VolumeColumn inColumn;
+    VolumeColumn outColumn;
+    StandInPanel tuner { "Tuner" };
+    StandInPanel footer { "Footer" };
+    DragRuler inRuler;
+    DragRuler outRuler;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
+};
+
+// The rig product's editor factory.
+juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);
+} // namespace tonewell

@@ -1,0 +1,356 @@
+#include "editor/FaceplateView.h"
+
+#include "constants/Palette.h"
+#include "editor/BlockMenus.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <algorithm>
+
+namespace tonewell
+{
+namespace
+{
+constexpr int gapWidth = 14;
+
+int gapFrom (int rest)
+{
+    return std::min (rest, gapWidth);
+}
+} // namespace
+
+FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree())
+{
+}
+
+FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree)
+    : product (productRecord), tree (parameterTree)
+{
+    build();
+}
+
+FaceplateView::~FaceplateView()
+{
+    // Blocks go in the reverse of their declaration order.
+    drive.reset();
+    comp.reset();
+    chorus.reset();
+    envelope.reset();
+    octave.reset();
+}
+
+void FaceplateView::addBlock (BlockFrame& block, const char* onParameter)
+{
+    // Stations are switched from their menus and the layout strip, never on the block.
+    block.setHasPowerButton (false);
+    if (auto* parameter = tree.getParameter (onParameter))
+        block.attachPower (*parameter);
+    addAndMakeVisible (block);
+}
+
+void FaceplateView::build()
+{
+    bassLayout = product.bass();
+
+    addBlock (amp, "preamp_on");
+    addBlock (delay, "delay_on");
+    addBlock (reverb, "reverb_on");
+    addBlock (cabinet, "cab_on");
+
+    if (product.bass() || product.hasComp)
+    {
+        comp = std::make_unique<BlockFrame> ("COMP", 1);
+        addBlock (*comp, "comp_on");
+    }
+    if (! product.bass() && product.hasDrive)
+    {
+        drive = std::make_unique<BlockFrame> ("DRIVE", 1);
+        drive->setAccent (theme::driveGreen);
+        addBlock (*drive, "drive_on");
+    }
+    if (product.bass())
+    {
+        octave = std::make_unique<BlockFrame> ("OCTAVE", 1);
+        envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
+        chorus = std::make_unique<BlockFrame> ("CHORUS", 1);
+        addBlock (*octave, "octave_on");
+        addBlock (*envelope, "filter_on");
+        addBlock (*chorus, "chorus_on");
+    }
+    addBlock (gate, "gate_on");
+    addBlock (limit, "limiter_on");
+
+    auto menuAction = [this] (const char* station) { return [this, station] { openMenu (station); }; };
+    if (product.bass())
+    {
+        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
+            block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
+    }
+    else
+    {
+        if (comp != nullptr)
+            comp->onRightClick = menuAction ("COMP");
+        delay.setRightClick (menuAction ("DELAY"));
+        reverb.setRightClick (menuAction ("REVERB"));
+    }
+}
+
+bool FaceplateView::on (const char* presentId) const
+{
+    const auto* parameter = tree.getParameter (presentId);
+    return parameter == nullptr || parameter->getValue() > 0.5f;
+}
+
+bool FaceplateView::post (const char* placeId) const
+{
+    const auto* parameter = tree.getParameter (placeId);
+    return parameter != nullptr && parameter->getValue() > 0.5f;
+}
+
+void FaceplateView::resized()
+{
+    const int w = std::max (getWidth(), 0);
+    const int a = std::max (getHeight() - 4, 0);
+    if (bassLayout)
+        layoutThreeRows (w, a);
+    else
+        layoutTwoRows (w, a);
+}
+
+void FaceplateView::layoutTwoRows (int w, int a)
+{
+    const int topH = std::min (a, 200);
+    const int gap1 = std::min (a - topH, 12);
+    const int bottomH = std::min (a - topH - gap1, 200);
+    const int bottomY = topH + gap1 + 2;
+    const bool topRow = w >= 1 && topH >= 1;
+    const bool bottomRow = w >= 1 && bottomH >= 1;
+
+    gate.setVisible (topRow);
+    limit.setVisible (bottomRow);
+    const bool compShown = comp != nullptr && on ("comp_present") && topRow;
+    const bool driveShown = drive != nullptr && on ("drive_present") && topRow;
+    if (comp != nullptr)
+        comp->setVisible (compShown);
+    if (drive != nullptr)
+        drive->setVisible (driveShown);
+
+    if (topRow)
+    {
+        int x = 0;
+        int rest = w;
+        auto place = [&] (BlockFrame& block, int wanted) {
+            const int width = std::min (rest, wanted);
+            block.setBounds (x, 2, width, topH);
+            x += width;
+            rest -= width;
+            const int gap = gapFrom (rest);
+            x += gap;
+            rest -= gap;
+        };
+        place (gate, 80);
+        if (compShown)
+            place (*comp, 320);
+        if (driveShown)
+            place (*drive, 250);
+        amp.setBounds (x, 2, rest, topH);
+    }
+    else
+    {
+        amp.setBounds (0, 2, w, topH);
+    }
+
+    int shared = w;
+    if (bottomRow)
+    {
+        const int lw = std::min (w, 80);
+        limit.setBounds (w - lw, bottomY, lw, bottomH);
+        shared = w - lw;
+        shared -= gapFrom (shared);
+    }
+
+    BlockFrame* order[3];
+    int n = 0;
+    const bool delayPost = post ("delay_place");
+    const bool reverbPost = post ("reverb_place");
+    if (! delayPost)
+        order[n++] = &delay;
+    if (! reverbPost)
+        order[n++] = &reverb;
+    order[n++] = &cabinet;
+    if (delayPost)
+        order[n++] = &delay;
+    if (reverbPost)
+        order[n++] = &reverb;
+
+    int x = 0;
+    int rest = shared;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int left = 3 - i;
+        const int width = std::max (std::min (rest, (rest - gapWidth * (left - 1)) / left), 0);
+        order[i]->setBounds (x, bottomY, width, bottomH);
+        x += width;
+        rest -= width;
+        if (left > 1)
+        {
+            const int gap = gapFrom (rest);
+            x += gap;
+            rest -= gap;
+        }
+    }
+    amp.setVisible (true);
+    delay.setVisible (true);
+    reverb.setVisible (true);
+    cabinet.setVisible (true);
+}
+
+void FaceplateView::layoutThreeRows (int w, int a)
+{
+    int remaining = a;
+    auto take = [&remaining] (int wanted) {
+        const int v = std::min (remaining, wanted);
+        remaining -= v;
+        return v;
+    };
+    const int h1 = take (180);
+    const int g1 = take (12);
+    const int h2 = take (200);
+    const int g2 = take (12);
+    const int h3 = take (180);
+    const int y2 = h1 + g1 + 2;
+    const int y3 = y2 + h2 + g2;
+
+    const bool octaveShown = on ("octave_present");
+    const bool envelopeShown = on ("filter_present");
+    const bool chorusShown = on ("chorus_present");
+    const bool delayShown = on ("delay_present");
+    const bool reverbShown = on ("reverb_present");
+    octave->setVisible (octaveShown);
+    envelope->setVisible (envelopeShown);
+    chorus->setVisible (chorusShown);
+    delay.setVisible (delayShown);
+    reverb.setVisible (reverbShown);
+    for (auto* block : { &gate, comp.get(), &amp, &cabinet, &limit })
+        block->setVisible (true);
+
+    const int gw = std::min (w, 80);
+    gate.setBounds (0, 2, gw, h1);
+    int x = gw + std::min (w - gw, gapWidth);
+    const int u = w - gw - std::min (w - gw, gapWidth);
+
+    if (octaveShown && envelopeShown)
+    {
+        const int c = std::max (std::min (u, 320 + (std::max (u, 836) - 836) / 3), 0);
+        comp->setBounds (x, 2, c, h1);
+        x += c;
+        int v = u - c;
+        int gap = gapFrom (v);
+        x += gap;
+        v -= gap;
+        const int ow = std::max (std::min (v, (v - gapWidth) / 2), 0);
+        octave->setBounds (x, 2, ow, h1);
+        x += ow;
+        v -= ow;
+        gap = gapFrom (v);
+        x += gap;
+        v -= gap;
+        envelope->setBounds (x, 2, std::max (v, 0), h1);
+    }
+    else if (octaveShown || envelopeShown)
+    {
+        const int c = std::max (std::min (u, 320 + (std::max (u, 578) - 578) / 3), 0);
+        comp->setBounds (x, 2, c, h1);
+        x += c;
+        int v = u - c;
+        const int gap = gapFrom (v);
+        x += gap;
+        v -= gap;
+        (octaveShown ? octave : envelope)->setBounds (x, 2, std::max (v, 0), h1);
+    }
+    else
+    {
+        comp->setBounds (x, 2, std::max (u, 0), h1);
+    }
+
+    amp.setBounds (0, y2, w, h2);
+
+    limit.setBounds (w - gw, y3, gw, h3);
+    int right = std::max (u, 0);
+    int free = std::max (u, 0);
+    auto fromRight = [&] (BlockFrame& block) {
+        const int width = std::min (free, 256);
+        block.setBounds (right - width, y3, width, h3);
+        right -= width;
+        free -= width;
+        const int gap = gapFrom (free);
+        right -= gap;
+        free -= gap;
+    };
+    if (reverbShown && post ("reverb_place"))
+        fromRight (reverb);
+    if (delayShown && post ("delay_place"))
+        fromRight (delay);
+
+    int left = 0;
+    auto fromLeft = [&] (BlockFrame& block) {
+        const int width = std::min (free, 256);
+        block.setBounds (left, y3, width, h3);
+        left += width;
+        free -= width;
+        const int gap = gapFrom (free);
+        left += gap;
+        free -= gap;
+    };
+    if (chorusShown)
+        fromLeft (*chorus);
+    if (delayShown && ! post ("delay_place"))
+        fromLeft (delay);
+    if (reverbShown && ! post ("reverb_place"))
+        fromLeft (reverb);
+    cabinet.setBounds (left, y3, free, h3);
+}
+
+BlockFrame* FaceplateView::blockFor (const juce::String& station)
+{
+    if (station == "COMP")
+        return comp.get();
+    if (station == "OCTAVE")
+        return octave.get();
+    if (station == "ENVELOPE")
+        return envelope.get();
+    if (station == "CHORUS")
+        return chorus.get();
+    if (station == "DRIVE")
+        return drive.get();
+    if (station == "DELAY")
+        return &delay;
+    if (station == "REVERB")
+        return &reverb;
+    if (station == "AMP")
+        return &amp;
+    if (station == "CAB IR")
+        return &cabinet;
+    if (station == "GATE")
+        return &gate;
+    if (station == "LIMIT")
+        return &limit;
+    return nullptr;
+}
+
+void FaceplateView::openMenu (const juce::String& station)
+{
+    // Only the stations with options menus; GATE, LIMIT and DRIVE have their own handling.
+    static const juce::StringArray withMenus { "COMP", "OCTAVE", "ENVELOPE", "CHORUS", "DELAY", "REVERB", "AMP", "CAB IR" };
+    if (! withMenus.contains (station))
+        return;
+    auto* block = blockFor (station);
+    if (block == nullptr)
+        return;
+    const bool showing = isBlockShowing ? isBlockShowing (*block) : block->isShowing();
+    if (! showing)
+        return;
+
+    bass::show (bass::blockMenu (tree, station), block);
+}
+} // namespace tonewell

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/BlockFrame.h"
+#include "editor/MenuOpener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace tonewell
+{
+class AmpProcessor;
+struct Product;
+
+// The strip of blocks between the editor's level columns: one framed block per station
+// from GATE to LIMIT, placed in two rows (three for bass products) by the presence and
+// place parameters. Blocks whose panels come later are labelled empty frames that follow
+// their station's on switch. Message thread only.
+class FaceplateView : public juce::Component,
+                      public bass::MenuOpener
+{
+public:
+    explicit FaceplateView (AmpProcessor& processor);
+    // For tests and the gallery: the strip of any product record over a parameter tree.
+    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree);
+    ~FaceplateView() override;
+
+    void resized() override;
+    void openMenu (const juce::String& station) override;
+
+    // The block of a station title ("AMP", "CAB IR", "COMP"...); null when the strip has none.
+    BlockFrame* blockFor (const juce::String& station);
+
+    bool bassLayout = false;
+    // Replaces Component::isShowing when set (tests and the gallery draw off screen).
+    std::function<bool (juce::Component& block)> isBlockShowing;
+
+private:
+    void build();
+    void layoutTwoRows (int w, int a);
+    void layoutThreeRows (int w, int a);
+    bool on (const char* presentId) const;
+    bool post (const char* placeId) const;
+    void addBlock (BlockFrame& block, const char* onParameter);
+
+    const Product& product;
+    juce::AudioProcessorValueTreeState& tree;
+
+    BlockFrame amp { "Amp", 0 };
+    BlockFrame delay { "Delay", 1 };
+    BlockFrame reverb { "Reverb", 1 };
+    BlockFrame cabinet { "CAB IR", 0 };
+    BlockFrame gate { "GATE", 1 };
+    BlockFrame limit { "LIMIT", 1 };
+    std::unique_ptr<BlockFrame> octave;
+    std::unique_ptr<BlockFrame> envelope;
+    std::unique_ptr<BlockFrame> chorus;
+    std::unique_ptr<BlockFrame> comp;
+    std::unique_ptr<BlockFrame> drive;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceplateView)
+};
+} // namespace tonewell

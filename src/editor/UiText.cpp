@@ -1,0 +1,167 @@
+#include "editor/UiText.h"
+
+#include "editor/EmbeddedFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <utility>
+
+namespace tonewell::ui
+{
+namespace
+{
+juce::Typeface::Ptr& sharedTypeface()
+{
+    static juce::Typeface::Ptr shared;
+    return shared;
+}
+
+// The laid-out glyphs of one line, at x 0 on the baseline 0, with no width limit.
+struct Line
+{
+    juce::GlyphArrangement glyphs;
+    int count = 0;
+    float span = 0.0f;
+
+    Line (const juce::String& text, const juce::Font& font)
+    {
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        count = glyphs.getNumGlyphs();
+        if (count > 0)
+            span = glyphs.getGlyph (count - 1).getRight() - glyphs.getGlyph (0).getLeft();
+    }
+
+    float width (float tracking, float height) const { return span + static_cast<float> (count - 1) * tracking * height; }
+};
+
+// Whether FreeType reads the bytes as a font face with a family name. JUCE's own loader
+// does not check, and crashes on bytes that are not a font.
+bool isReadableFont (const juce::MemoryBlock& bytes)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    const bool readable = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (bytes.getData()),
+                                              static_cast<FT_Long> (bytes.getSize()), 0, &face)
+                              == 0
+                          && face->family_name != nullptr && face->units_per_EM > 0;
+    if (face != nullptr)
+        FT_Done_Face (face);
+    FT_Done_FreeType (library);
+    return readable;
+}
+} // namespace
+
+juce::Typeface::Ptr typefaceFromBase64 (const char* const* pieces, int count)
+{
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < count; ++i)
+        text << pieces[i];
+
+    juce::MemoryOutputStream decoded;
+    if (! juce::Base64::convertFromBase64 (decoded, text.toString()) || decoded.getDataSize() == 0)
+        return nullptr;
+    const auto bytes = decoded.getMemoryBlock();
+    if (! isReadableFont (bytes))
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
+}
+
+void makeTypeface()
+{
+    sharedTypeface() = typefaceFromBase64 (embeddedFontPieces, embeddedFontPieceCount);
+}
+
+juce::Typeface::Ptr typeface()
+{
+    static const bool built = [] {
+        makeTypeface();
+        return true;
+    }();
+    juce::ignoreUnused (built);
+    return sharedTypeface();
+}
+
+juce::Font font (juce::Typeface::Ptr face, float height)
+{
+    if (face == nullptr)
+        return juce::Font (height, juce::Font::bold);
+    return juce::Font (face).withHeight (height);
+}
+
+juce::Font font (float height)
+{
+    return font (typeface(), height);
+}
+
+float textWidth (const juce::String& text, const juce::Font& font, float tracking)
+{
+    const Line line (text, font);
+    return line.count == 0 ? 0.0f : line.width (tracking, font.getHeight());
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Justification justification,
+               juce::Rectangle<float> area, float tracking)
+{
+    Line line (text, font);
+    if (line.count == 0)
+        return;
+
+    const float height = font.getHeight();
+    const float total = line.width (tracking, height);
+
+    float x = area.getX();
+    if (justification.testFlags (juce::Justification::horizontallyCentred))
+        x = area.getX() + (area.getWidth() - total) * 0.5f;
+    else if (justification.testFlags (juce::Justification::right))
+        x = area.getRight() - total;
+
+    const float ascent = font.getAscent();
+    const float descent = height - ascent;
+    float y = area.getY() + area.getHeight() * 0.5f + (ascent - descent) * 0.5f;
+    if (justification.testFlags (juce::Justification::top))
+        y = area.getY() + ascent;
+    else if (justification.testFlags (juce::Justification::bottom))
+        y = area.getBottom() - descent;
+
+    const float firstX = line.glyphs.getGlyph (0).getLeft();
+    for (int i = 0; i < line.count; ++i)
+    {
+        const auto& glyph = line.glyphs.getGlyph (i);
+        if (glyph.isWhitespace())
+            continue;
+        const float dx = x - firstX + static_cast<float> (i) * tracking * height;
+        glyph.draw (g, juce::AffineTransform::translation (dx, y));
+    }
+}
+} // namespace tonewell::ui
+
+namespace tonewell
+{
+namespace
+{
+MenuHook& menuHook()
+{
+    static MenuHook hook;
+    return hook;
+}
+} // namespace
+
+void showMenuHooked (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback)
+{
+    if (auto& hook = menuHook())
+    {
+        hook (menu, options, std::move (callback));
+        return;
+    }
+    juce::PopupMenu shown (menu);
+    shown.showMenuAsync (options, std::move (callback));
+}
+
+void setMenuHook (MenuHook hook)
+{
+    menuHook() = std::move (hook);
+}
+} // namespace tonewell

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "editor/GripEditor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tonewell
+{
+// One of the editor's two side columns: a falling level meter with a peak-hold line and a
+// clip lamp, the side's trim hand (drag, double-click, type-in) and an optional guard line
+// (gate threshold on the input, limiter ceiling on the output).
+// Message thread. The audio thread writes `level` and sets `clip`; the column reads the
+// level once per 30 Hz tick and clears the clip flag with an exchange. No lock is taken.
+class VolumeColumn : public juce::Component,
+                     private juce::Timer
+{
+public:
+    enum class Side
+    {
+        In,
+        Out
+    };
+
+    VolumeColumn (Side side, const std::atomic<float>& level, std::atomic<bool>& clip, juce::RangedAudioParameter& trim);
+    ~VolumeColumn() override;
+
+    void showGuard (juce::RangedAudioParameter& level, juce::RangedAudioParameter& on);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Geometry in column pixels.
+    juce::Rectangle<float> meterArea() const;
+    float levelY (float db) const;
+    float trimY (float db) const;
+    float trimDb() const;
+
+    float getShownDb() const noexcept { return shownDb; }
+    float getHoldDb() const noexcept { return holdDb; }
+    bool isDragging() const noexcept { return dragging; }
+    meterrail::GripEditor& getGripEditor() noexcept { return gripEditor; }
+
+    // The trim label: whole numbers without decimals, a "+" above 0.05 dB.
+    static juce::String trimText (float db);
+
+    std::function<void (bool)> onDrag;
+    std::function<void (juce::Point<int>)> onMenu;
+
+private:
+    float half() const;
+    float centre() const;
+
+    Side side;
+    const std::atomic<float>* level;
+    std::atomic<bool>* clip;
+    juce::RangedAudioParameter* trim;
+    juce::RangedAudioParameter* guardLevel = nullptr;
+    juce::RangedAudioParameter* guardOn = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> guardLevelAttachment;
+    std::unique_ptr<juce::ParameterAttachment> guardOnAttachment;
+    std::unique_ptr<juce::ParameterAttachment> trimAttachment;
+    meterrail::GripEditor gripEditor;
+    float shownDb = -90.0f;
+    float holdDb = -90.0f;
+    int holdTicks = 0;
+    bool dragging = false;
+    bool clickHandled = false;
+    float dragStartTrimDb = 0.0f;
+    float dragStartHoldDb = -90.0f;
+    bool clipShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VolumeColumn)
+};
+} // namespace tonewell

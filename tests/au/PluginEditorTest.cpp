@@ -1,0 +1,125 @@
+// The rig's editor inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
+// of the rig product, opens the plug-in's editor on screen (Xvfb) and plays audio through
+// the plug-in while the editor's timers run.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+struct PluginBuild
+{
+    const char* name;
+    const char* vst3BinaryDir;
+    const char* lv2Bundle;
+    const char* lv2Uri;
+};
+
+const PluginBuild pluginBuilds[] = {
+#include "PluginTable.inc"
+};
+
+// The rig product's row ("Twel" is the bundle's first product).
+const PluginBuild& rigBuild()
+{
+    return pluginBuilds[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+// Tolerates JUCE's VST3 host assertion about reports that come from the plug-in's own
+// message thread; every other assertion still fails the test.
+class Tolerated : private juce::Logger
+{
+public:
+    Tolerated() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~Tolerated() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("JUCE Assertion failure") && message.contains ("juce_VST3PluginFormat.cpp"))
+            return;
+        if (previous != nullptr)
+            previous->writeToLog (message);
+    }
+    juce::Logger* previous;
+};
+
+// Opens the editor on screen, plays a second of audio with it open and its timers running,
+// and closes it again.
+void openEditorAndPlay (juce::AudioPluginInstance& plugin)
+{
+    ASSERT_TRUE (plugin.hasEditor());
+    // The cabinet has no response loaded here and would be silent: take it out of the path.
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == "Cabinet" && parameter->getNumSteps() == 2)
+            parameter->setValueNotifyingHost (0.0f);
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    // The rig editor opens at its design size or smaller: 540 design pixels high, at
+    // least 884 wide per 540 high and at most 2.2 times as wide as high.
+    EXPECT_GT (editor->getHeight(), 269);
+    EXPECT_LE (editor->getHeight(), 540);
+    const double aspect = editor->getWidth() / static_cast<double> (editor->getHeight());
+    EXPECT_GE (aspect, 884.0 / 540.0 - 0.01) << editor->getWidth() << "x" << editor->getHeight();
+    EXPECT_LE (aspect, 1482.0 / 540.0 + 0.01);
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    juce::MidiBuffer midi;
+    double energy = 0.0;
+    for (int block = 0; block < 94; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.2f * std::sin (2.0f * 3.14159265f * 440.0f * static_cast<float> (block * 512 + i) / 48000.0f));
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+            energy += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    EXPECT_GT (energy, 1.0) << "the plug-in keeps sounding with its editor open";
+
+    editor->setVisible (false);
+    editor.reset();
+    plugin.releaseResources();
+}
+} // namespace
+
+TEST (PluginEditor, Vst3RigShowsItsEditor)
+{
+    const Tolerated tolerated;
+    juce::VST3PluginFormat format;
+    const auto bundle = juce::File (rigBuild().vst3BinaryDir).getParentDirectory().getParentDirectory();
+    auto plugin = instantiate (format, bundle.getFullPathName());
+    ASSERT_NE (plugin, nullptr) << "could not load " << bundle.getFullPathName();
+    openEditorAndPlay (*plugin);
+}
+
+TEST (PluginEditor, Lv2RigShowsItsEditor)
+{
+    juce::LV2PluginFormat format;
+    juce::FileSearchPath path (juce::File (rigBuild().lv2Bundle).getParentDirectory().getFullPathName());
+    format.searchPathsForPlugins (path, false, false);
+    auto plugin = instantiate (format, rigBuild().lv2Uri);
+    ASSERT_NE (plugin, nullptr);
+    openEditorAndPlay (*plugin);
+}

@@ -1,0 +1,185 @@
+// The rig editor's window rules, layout and keys, on the rig's own processor.
+#include "TreeHost.h"
+
+#include "editor/AmpEditor.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tonewell
+{
+namespace
+{
+class RigEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<AmpProcessor> (rigProduct());
+        // COMP and DRIVE in the strip: the widest guitar faceplate.
+        for (const char* id : { "comp_present", "drive_present" })
+            processor->getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
+        open();
+    }
+    void open()
+    {
+        editor.reset();
+        editor.reset (dynamic_cast<AmpEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr) << "the rig opens its own editor";
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    float value (const char* id) { return processor->getParameterTree().getParameter (id)->getValue(); }
+
+    std::unique_ptr<AmpProcessor> processor;
+    std::unique_ptr<AmpEditor> editor;
+};
+} // namespace
+
+TEST (AmpEditorSize, OpensAtTheDesignSizeOrSmaller)
+{
+    struct Case
+    {
+        std::optional<juce::Rectangle<int>> area;
+        int m, d, w, h;
+    };
+    const Case cases[] = {
+        { juce::Rectangle<int> (0, 0, 1280, 700), 880, 540, 884, 540 },  // limited to 1.0
+        { juce::Rectangle<int> (0, 0, 900, 500), 880, 540, 720, 440 },   // 440 / 540
+        { juce::Rectangle<int> (0, 0, 400, 300), 880, 540, 442, 270 },   // never below half
+        { std::nullopt, 1478, 540, 1482, 540 },                          // no display
+        { juce::Rectangle<int> (0, 0, 1280, 800), 1478, 540, 1280, 466 }, // width decides
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = AmpEditor::initialSize (c.area, c.m, c.d);
+        EXPECT_EQ (size.width, c.w) << c.m << (c.area ? " " + c.area->toString() : juce::String (" none"));
+        EXPECT_EQ (size.height, c.h);
+    }
+}
+
+TEST (AmpEditorSize, AspectRangeHoldsEitherEdge)
+{
+    AmpEditor::AspectRange range;
+    range.minRatio = 884.0 / 540.0;
+    range.maxRatio = 1188.0 / 540.0;
+    range.setSizeLimits (442, 270, 4752, 2160);
+    const juce::Rectangle<int> previous (100, 100, 884, 540);
+    struct Case
+    {
+        juce::Rectangle<int> asked;
+        bool top, left, bottom, right;
+        juce::Rectangle<int> result;
+    };
+    const Case cases[] = {
+        { { 100, 100, 3000, 540 }, false, false, false, true, { 100, 100, 1188, 540 } }, // too wide for its height
+        { { 100, 100, 500, 540 }, false, false, false, true, { 100, 100, 884, 540 } },   // too narrow
+        { { 0, 100, 2000, 540 }, false, true, false, false, { 812, 100, 1188, 540 } },   // left edge: right edge stays
+        { { 100, 100, 884, 1000 }, false, false, true, false, { 100, 100, 884, 540 } },  // bottom edge: height follows width
+        { { 100, 50, 884, 300 }, true, false, false, false, { 100, -52, 884, 402 } },    // top edge: bottom edge stays
+        { { 100, 100, 1000, 540 }, false, false, false, false, { 100, 100, 1000, 540 } }, // a host resize inside the range
+    };
+    for (const auto& c : cases)
+    {
+        auto bounds = c.asked;
+        range.checkBounds (bounds, previous, {}, c.top, c.left, c.bottom, c.right);
+        EXPECT_EQ (bounds, c.result) << c.asked.toString();
+    }
+}
+
+TEST_F (RigEditor, LimitsKeepTheRigsAspect)
+{
+    EXPECT_EQ (editor->getMinimumWidth(), 1478);
+    EXPECT_EQ (editor->designHeight(), 540);
+    const auto& aspect = editor->getAspect();
+    EXPECT_DOUBLE_EQ (aspect.minRatio, 1482.0 / 540.0);
+    EXPECT_DOUBLE_EQ (aspect.maxRatio, 1482.0 / 540.0);
+    EXPECT_EQ (aspect.getMinimumWidth(), 741);
+    EXPECT_EQ (aspect.getMinimumHeight(), 270);
+    EXPECT_EQ (aspect.getMaximumWidth(), 5928);
+    EXPECT_EQ (aspect.getMaximumHeight(), 2160);
+    EXPECT_LE (editor->getHeight(), 540);
+
+    // Without COMP and DRIVE the faceplate can be 880 wide and the window may widen to 2.2 x its height.
+    for (const char* id : { "comp_present", "drive_present" })
+        processor->getParameterTree().getParameter (id)->setValueNotifyingHost (0.0f);
+    open();
+    EXPECT_EQ (editor->getMinimumWidth(), 880);
+    EXPECT_DOUBLE_EQ (editor->getAspect().minRatio, 884.0 / 540.0);
+    EXPECT_DOUBLE_EQ (editor->getAspect().maxRatio, 1188.0 / 540.0);
+    editor->setSize (1188, 540);
+    EXPECT_EQ (editor->getDesignWidth(), 1184);
+    EXPECT_EQ (editor->getFaceplate().getWidth(), 1184 - 96);
+}
+
+TEST_F (RigEditor, OneUniformScaleLaysOutEveryChild)
+{
+    struct Case
+    {
+        int w, h;
+        float scale;
+    };
+    for (const Case c : { Case { 1482, 540, 1.0f }, Case { 741, 270, 0.5f }, Case { 2964, 1080, 2.0f } })
+    {
+        editor->setSize (c.w, c.h);
+        EXPECT_EQ (editor->getDesignWidth(), 1478);
+        EXPECT_FLOAT_EQ (editor->getLayoutScale(), c.scale);
+        // Children keep their design bounds; only the transform changes.
+        EXPECT_EQ (editor->getFaceplate().getBounds(), juce::Rectangle<int> (50, 70, 1382, 416));
+        EXPECT_EQ (editor->getInColumn().getBounds(), juce::Rectangle<int> (2, 84, 38, 400));
+        EXPECT_EQ (editor->getOutColumn().getBounds(), juce::Rectangle<int> (1442, 84, 38, 400));
+        EXPECT_EQ (editor->getChrome().getBounds(), juce::Rectangle<int> (2, 2, 1478, 68));
+        EXPECT_EQ (editor->getTuner().getBounds(), juce::Rectangle<int> (14, 496, 722, 32));
+        EXPECT_EQ (editor->getFooter().getBounds(), juce::Rectangle<int> (746, 499, 722, 26));
+        EXPECT_EQ (editor->getInRuler().getBounds(), juce::Rectangle<int> (42, 84, 56, 400));
+        EXPECT_EQ (editor->getOutRuler().getBounds(), juce::Rectangle<int> (1384, 84, 56, 400));
+        EXPECT_EQ (editor->getFaceplate().getTransform(), juce::AffineTransform::scale (c.scale));
+        // The faceplate fills the window's middle at every scale.
+        EXPECT_EQ (editor->getLocalArea (&editor->getFaceplate(), editor->getFaceplate().getLocalBounds()).getRight(),
+                   juce::roundToInt (1432 * c.scale));
+    }
+}
+
+TEST_F (RigEditor, KeyTable)
+{
+    using juce::KeyPress;
+    using juce::ModifierKeys;
+    const float gateBefore = value ("gate_on");
+    struct Case
+    {
+        KeyPress key;
+        bool used;
+    };
+    const Case cases[] = {
+        { KeyPress ('g'), true },
+        { KeyPress ('G'), true },
+        { KeyPress (0x043f), true }, // the key in G's place on a Russian layout, lower case
+        { KeyPress ('a', ModifierKeys::shiftModifier, 0), false },
+        { KeyPress ('1', ModifierKeys::ctrlModifier, 0), false },
+        { KeyPress ('g', ModifierKeys::commandModifier, 0), false },
+        { KeyPress (KeyPress::escapeKey), false },
+        { KeyPress (KeyPress::spaceKey), false },
+        { KeyPress (KeyPress::leftKey), true },
+        { KeyPress (KeyPress::rightKey), true },
+        { KeyPress ('c'), true },
+        { KeyPress ('4'), true },
+        { KeyPress ('x'), false },
+    };
+    int flips = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (editor->keyPressed (c.key), c.used) << c.key.getTextDescription();
+        if (c.used && (c.key.getKeyCode() == 'g' || c.key.getKeyCode() == 'G' || c.key.getKeyCode() == 0x043f))
+            ++flips;
+    }
+    EXPECT_EQ (flips, 3);
+    EXPECT_NE (value ("gate_on") > 0.5f, gateBefore > 0.5f) << "three flips of gate_on";
+}
+} // namespace tonewell
