@@ -9,7 +9,7 @@ tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_pr
 # ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and
 # the other libraries, whose locks it still sees). The allocation counter is left out: it
 # would replace the sanitizer's malloc. A report fails the test through the exit code.
-function(tw_add_sanitized_processor_test name)
+function(tw_add_sanitized_processor_test name environment)
     if(NOT TONEWELL_WITH_JUCE OR NOT TARGET tw_processor OR NOT TARGET tw_chain)
         return()
     endif()
@@ -40,8 +40,11 @@ function(tw_add_sanitized_processor_test name)
     target_compile_definitions(${name} PRIVATE
         TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
 
-tw_add_sanitized_processor_test(processor_threads_asan -fsanitize=address,undefined -fno-sanitize-recover=undefined)
-tw_add_sanitized_processor_test(processor_threads_tsan -fsanitize=thread)
+tw_add_sanitized_processor_test(processor_threads_asan ""
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+tw_add_sanitized_processor_test(processor_threads_tsan
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/threads_tsan.supp" -fsanitize=thread)
