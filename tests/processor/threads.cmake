@@ -40,7 +40,7 @@ function(tw_add_sanitized_processor_test name environment)
     target_compile_definitions(${name} PRIVATE
         TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
         PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
 
