@@ -232,7 +232,8 @@ TEST (ProcessorThreads, AudioRunsWhileTheLatencyChanges)
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
     audio.join();
-    SUCCEED();
+    p->checkBypassWire();
+    EXPECT_EQ (p->getLatencySamples(), p->getChainLatency());
 }
 
 TEST (ProcessorThreads, TheStateReceivedFlagIsSetOnTheHostsThreadAndReadOnAnother)
@@ -248,5 +249,10 @@ TEST (ProcessorThreads, TheStateReceivedFlagIsSetOnTheHostsThreadAndReadOnAnothe
     while (! done)
         p->processorLayoutsChanged();
     host.join();
-    SUCCEED();
+
+    // Once a state came, the layout no longer picks the stereo mode.
+    const float stereo = p->getParameterTree().getRawParameterValue ("stereo_mode")->load();
+    p->setPlayConfigDetails (1, 1, 48000.0, 256);
+    p->processorLayoutsChanged();
+    EXPECT_EQ (p->getParameterTree().getRawParameterValue ("stereo_mode")->load(), stereo);
 }

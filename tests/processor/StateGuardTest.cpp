@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace statetest;
@@ -24,6 +25,14 @@ std::string nestedElements (int depth)
         text += "</n>";
     return text;
 }
+
+// Runs a function on a thread with a 128 KiB stack.
+struct SmallStackThread : juce::Thread
+{
+    explicit SmallStackThread (std::function<void()> f) : juce::Thread ("small stack", 128 * 1024), work (std::move (f)) {}
+    void run() override { work(); }
+    std::function<void()> work;
+};
 
 juce::String workspaceXml (const juce::String& children)
 {
@@ -98,20 +107,26 @@ TEST (StateGuard, TheWalksOverADeepTreeTakeNoStackPerLevel)
     juce::ValueTree state ("state", { { "deep_input_zero", 2 }, { "cab_ir_user", key } });
     state.appendChild (juce::ValueTree ("PARAM", { { "id", "in_trim" }, { "value", 1.0 } }), nullptr);
     state.appendChild (juce::ValueTree ("PARAM", { { "id", "out_trim" }, { "value", "nan" } }), nullptr);
-    // Built from the inside out: a child added to a tree without parents tells nobody above.
-    auto root = state;
-    for (int i = 0; i < 20000; ++i)
+    juce::ValueTree root ("Workspace");
+    auto node = root;
+    for (int i = 0; i < 5000; ++i)
     {
-        juce::ValueTree parent (i + 1 < 20000 ? "n" : "Workspace");
-        parent.appendChild (root, nullptr);
-        root = parent;
+        juce::ValueTree child ("n");
+        node.appendChild (child, nullptr);
+        node = child;
     }
+    node.appendChild (state, nullptr);
 
-    p->migrateInputZero (root);
-    p->migrateCabState (root);
-    p->repairParameterValues (root);
-    p->relinkUserIrs (root);
-    p->embedCabIrs (root);
+    // On a thread whose stack a walk that recursed once per level would overrun many times.
+    SmallStackThread walker ([&] {
+        p->migrateInputZero (root);
+        p->migrateCabState (root);
+        p->repairParameterValues (root);
+        p->relinkUserIrs (root);
+        p->embedCabIrs (root);
+    });
+    walker.startThread();
+    ASSERT_TRUE (walker.waitForThreadToExit (60000));
 
     EXPECT_FALSE (state.hasProperty ("deep_input_zero"));
     EXPECT_DOUBLE_EQ (static_cast<double> (state.getChildWithProperty ("id", "in_trim")["value"]), -1.0);
