@@ -82,18 +82,15 @@ AmpProcessor::~AmpProcessor()
 {
     // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
     // before it is destroyed off the message thread. Stopping does not wait for a tick
-    // that is running on the message thread: wait for it here, and keep any tick that
-    // was already on its way from starting.
+    // that is running on the message thread, and results handed back to the message
+    // thread may be running or on their way: wait for the one that runs, and keep every
+    // later tick and hand-back from starting.
     stopTimer();
-    {
-        const std::lock_guard<std::recursive_mutex> hold (tickLock);
-        closing = true;
-    }
+    handBackGate->close();
     // Queued cabinet jobs go; a running build finishes first. Only then can the render
-    // memory go, and results still on their way find the token gone.
+    // memory go.
     cabPool.removeAllJobs (true, -1);
     cabRenderMemory.release();
-    aliveToken.reset();
     // A capture still being built finishes first, however long it takes.
     captureLoader.removeAllJobs (true, -1);
     parameters.state.removeListener (this);
@@ -226,7 +223,7 @@ bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void AmpProcessor::processorLayoutsChanged()
 {
-    if (stateRestored)
+    if (stateRestored.load())
         return;
 
     auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter ("stereo_mode"));
@@ -255,6 +252,15 @@ bool AmpProcessor::stationIsActive (Station s) const noexcept
 //==============================================================================
 void AmpProcessor::checkBypassWire()
 {
+    {
+        const std::lock_guard<std::mutex> hold (captureControlLock);
+        updateBypassWire();
+    }
+    reportLatency();
+}
+
+void AmpProcessor::updateBypassWire()
+{
     const int deviceLatency = ampDeviceLatency();
 
     // Grow the wire ahead of need; the audio thread adopts the larger line at its next use.
@@ -282,6 +288,16 @@ void AmpProcessor::checkBypassWire()
     total += deviceLatency;
     total += driveLatency();
     total += limiterLatency.load();
+    chainLatency.store (total, std::memory_order_relaxed);
+}
+
+void AmpProcessor::reportLatency()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages != nullptr && ! messages->isThisTheMessageThread())
+        return; // a prepare on the host's own thread: the next tick reports it
+
+    const int total = chainLatency.load (std::memory_order_relaxed);
     if (total != getLatencySamples())
         setLatencySamples (total);
 }
@@ -289,25 +305,23 @@ void AmpProcessor::checkBypassWire()
 //==============================================================================
 void AmpProcessor::timerCallback()
 {
-    const std::lock_guard<std::recursive_mutex> hold (tickLock);
-    if (closing)
-        return;
-
-    // Order matters: the workspace sees the live state before this tick's edits reach the
-    // rig, and the blob is rebuilt after every edit of the tick. The post-restore device
-    // settling, the tuner step and the device-key sync slot in around the rig push.
-    if (engine != nullptr)
-        engine->update();
-    workspace.tick();
-    settleRestoredPreamp();
-    pushStateToRig();
-    syncCabinetState();
-    commitPendingCabIr();
-    syncGateSettings();
-    collectCaptureGarbage();
-    tunerTick();
-    syncPreampDevice();
-    refreshStateBlob (false);
+    handBackGate->run ([this] {
+        // Order matters: the workspace sees the live state before this tick's edits reach
+        // the rig, and the blob is rebuilt after every edit of the tick. The post-restore
+        // device settling, the tuner step and the device-key sync slot in around the rig push.
+        if (engine != nullptr)
+            engine->update();
+        workspace.tick();
+        settleRestoredPreamp();
+        pushStateToRig();
+        syncCabinetState();
+        commitPendingCabIr();
+        syncGateSettings();
+        collectCaptureGarbage();
+        tunerTick();
+        syncPreampDevice();
+        refreshStateBlob (false);
+    });
 }
 
 void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; }

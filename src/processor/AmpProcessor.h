@@ -28,6 +28,7 @@
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
 #include "processor/CapturedAmpDevice.h"
+#include "processor/HandBackGate.h"
 #include "devices/CapturedBlock.h"
 #include "processor/RigAmpDevice.h"
 #include "chain/RollingSpectrumTapT.h"
@@ -117,8 +118,13 @@ public:
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     ProductEngine* getEngine() const noexcept { return engine.get(); }
 
-    // Recomputes the total latency and reports it to the host when it changed.
+    // Recomputes the total latency, grows the amp stage's bypass wire to it and reports it
+    // to the host when it changed. Takes the capture control lock, which prepare holds
+    // while it rebuilds the wire. The host hears of a change at once on the message
+    // thread, else on the next timer tick.
     void checkBypassWire();
+    // The latency the chain runs with, as the audio thread reads it. Any thread.
+    int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
 
     // Makes WAV or AIFF bytes the cabinet's impulse response (message thread). Bytes that
     // do not decode change nothing: the response that plays keeps playing.
@@ -244,6 +250,9 @@ public:
     void stripProductTags (juce::ValueTree& tree);
     void migrateInputZero (juce::ValueTree& tree);
     void migrateCabState (juce::ValueTree& tree);
+    // Replaces parameter values that are not finite numbers in every "state" tree of
+    // `tree` by the parameter's default.
+    void repairParameterValues (juce::ValueTree& tree) const;
     void renameCabinetToRedGiant (juce::ValueTree& tree, int oldEntry);
     bool isStateDirty() const noexcept { return stateDirty.load(); }
 
@@ -299,6 +308,8 @@ public:
     // Repairs the "state" nodes of a tree whose user IR the registry lacks from the user IR
     // folder: the file with the same content, else (bass chains) the first usable file.
     void relinkUserIrs (juce::ValueTree tree);
+    // The same for one "state" node.
+    void relinkUserIr (juce::ValueTree state);
     // Makes an IR file the live state's cabinet. False, with the reason in
     // getIrImportProblem(), when the file cannot be used; nothing changes then.
     bool importUserIr (const juce::String& path);
@@ -459,6 +470,11 @@ private:
     void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
     dsp::AmpDevice& ampDevice() noexcept { return rigAmp; }
     int ampDeviceLatency() const noexcept;
+    // checkBypassWire's work, with the capture control lock held.
+    void updateBypassWire();
+    // Tells the host the chain latency when it differs from what the host was told;
+    // message thread, no lock held (a host may prepare again from inside the report).
+    void reportLatency();
     bool ampDeviceHasTone() const noexcept;
     // The settings of the bass input cut, which the bass cuts inside the chain share.
     dsp::CutPair::Settings bassCutSettings() const noexcept;
@@ -761,12 +777,16 @@ private:
     dsp::Limiter limiter;
     dsp::LimiterBypassDelay limiterBypass;
     std::atomic<int> limiterLatency { 0 };
+    // The chain's total latency: written with the capture control lock held, read by the
+    // audio thread (JUCE's own latency field is only the host's report).
+    std::atomic<int> chainLatency { 0 };
     float limiterCeilingApplied = 1e9f;
     StationMix hostBypassMix;
     float tunerMuteGain = 1.0f;
 
-    // Saved state bookkeeping.
-    bool stateRestored = false;
+    // Saved state bookkeeping. `stateRestored` is set by the host's thread and read by
+    // the layout-change handler on whatever thread the host changes the layout.
+    std::atomic<bool> stateRestored { false };
     int lastAutomaticStereoMode = 0;
     std::mutex stateBlobLock;
     juce::MemoryBlock stateBlob;
@@ -802,9 +822,16 @@ private:
     bool rigSelected = false;
     unsigned rigSwitchesAtSelect = 0;
     std::mutex blendLock;
-    // Held through each timer tick, so that a destructor on another thread waits for it.
-    std::recursive_mutex tickLock;
-    bool closing = false;
+    // Held through each timer tick and each hand-back, so that a destructor on another
+    // thread waits for a running one and keeps later ones away.
+    std::shared_ptr<HandBackGate> handBackGate = std::make_shared<HandBackGate>();
+    // Queues `work` for the message thread, where it runs unless the processor is being
+    // deleted by then. Any thread.
+    template <typename Work>
+    static void handBack (std::shared_ptr<HandBackGate> gate, Work work)
+    {
+        juce::MessageManager::callAsync ([gate = std::move (gate), work = std::move (work)]() mutable { gate->run (work); });
+    }
     // The loose copy of the player's model: which one was asked for and which selection
     // the newest one taken belongs to.
     unsigned long long heldModel = 0;
@@ -839,8 +866,6 @@ private:
     void notifyCabinetAdopted();
     std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
     int cabInstalledGeneration = 0;
-    // Jobs and hand-back messages hold weak references; once it is gone they do nothing.
-    std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
     // The renderer's memory; its lock keeps this processor's builds one at a time.
     cabir::synth::RenderMemory cabRenderMemory;
     // What the convolver was last given (names are swapped atomically, read from any thread).

@@ -284,7 +284,7 @@ void AmpProcessor::runInputStage (juce::AudioBuffer<float>& buffer) noexcept
 
     const int dryChannels = juce::jmin (getTotalNumInputChannels(), c) >= 2 ? 2 : 1;
     if (c > 0)
-        dryRing.process (channels, juce::jmin (dryChannels, c), n, getLatencySamples());
+        dryRing.process (channels, juce::jmin (dryChannels, c), n, chainLatency.load (std::memory_order_relaxed));
 
     inputTrim.process (channels, c, n, inputTrimTarget(), buffer.hasBeenCleared());
 }

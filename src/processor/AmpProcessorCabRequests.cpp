@@ -3,6 +3,7 @@
 // and any other result is stored among the user responses and named in the state.
 #include "processor/AmpProcessor.h"
 #include "processor/StateKeys.h"
+#include "processor/TreeWalk.h"
 
 #include "cabinet/IrCache.h"
 
@@ -30,17 +31,13 @@ void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
 {
     const int generation = cabRequestCount.fetch_add (1) + 1;
     const cabir::synth::SynthRequest request { generation, state, live };
-    const std::weak_ptr<int> alive = aliveToken;
     // The job may read the counter and the render memory: the destructor drains the pool
     // before either goes.
-    cabPool.addJob ([this, alive, request] {
+    cabPool.addJob ([this, gate = handBackGate, request] {
         auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
         if (! result.has_value())
             return;
-        juce::MessageManager::callAsync ([this, alive, built = std::move (*result)] {
-            if (alive.lock() != nullptr)
-                handBackSynth (built);
-        });
+        handBack (gate, [this, built = std::move (*result)] { handBackSynth (built); });
     });
 }
 
@@ -92,16 +89,12 @@ juce::String AmpProcessor::getAdoptedIrKey() const
 //==============================================================================
 void AmpProcessor::requestDrawnOnce (const cabir::State& state, const juce::String& name)
 {
-    const std::weak_ptr<int> alive = aliveToken;
-    cabPool.addJob ([this, alive, state, name] {
+    cabPool.addJob ([this, gate = handBackGate, state, name] {
         const cabir::synth::DrawnRequest request { state, name.toStdString() };
         auto built = cabir::synth::runDrawnRequest (request, cabir::synth::IrCache::instance(), cabRenderMemory);
         if (! built.has_value())
             return;
-        juce::MessageManager::callAsync ([this, alive, state, name, result = std::move (*built)] {
-            if (alive.lock() != nullptr)
-                handBackDrawn (state, name, result);
-        });
+        handBack (gate, [this, state, name, result = std::move (*built)] { handBackDrawn (state, name, result); });
     });
 }
 
@@ -173,18 +166,17 @@ bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)
 // built again; snapshots' builds are only cached, the live state's is adopted.
 void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)
 {
-    if (tree.hasType (stateType))
-    {
-        const auto from = tree.getProperty (cabIrFromKey).toString();
-        const auto user = tree.getProperty (cabIrUserKey).toString();
+    walkTree (tree, [this] (const juce::ValueTree& node) {
+        if (! node.hasType (stateType))
+            return true;
+        const auto from = node.getProperty (cabIrFromKey).toString();
+        const auto user = node.getProperty (cabIrUserKey).toString();
         if (from.isEmpty() || (user.isNotEmpty() && irRegistryLookup (user) != nullptr))
-            return;
+            return false;
         const auto decoded = cabir::State::fromText (from.toStdString());
         if (decoded.read)
             requestDrawnOnce (decoded.state, from);
-        return;
-    }
-    for (const auto& child : tree)
-        requestRestoredCabinets (child);
+        return false;
+    });
 }
 } // namespace tonewell

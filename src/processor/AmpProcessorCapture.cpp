@@ -46,11 +46,15 @@ void AmpProcessor::prepareCapture()
     rigAmp.prepare (workingRate, workingChannels, blockSize);
     // Prepared again: the gain and tone controls go to the player again on the next tick.
     capturedBlock.forgetAppliedLevels();
+    // The bypass wire starts again at one block; the tick's wire check grows it under
+    // this same lock.
+    ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
 }
 
 void AmpProcessor::collectCaptureGarbage()
 {
-    // While the host prepares, this tick leaves the collection to the next one.
+    // While the host prepares, this tick leaves the collection and the wire to the next
+    // one (prepare checks the wire itself when it is done).
     {
         const std::unique_lock<std::mutex> hold (captureControlLock, std::try_to_lock);
         if (hold.owns_lock())
@@ -58,10 +62,11 @@ void AmpProcessor::collectCaptureGarbage()
             namDevice.collectGarbage();
             if (! namDevice.switching())
                 looseCaptureReady();
+            // The stage's latency follows the side it plays, which the audio thread switches.
+            updateBypassWire();
         }
     }
-    // The stage's latency follows the side it plays, which the audio thread switches.
-    checkBypassWire();
+    reportLatency();
 }
 
 void AmpProcessor::looseCaptureReady()
@@ -91,8 +96,8 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
     }
     ++captureLoadsPending;
 
-    juce::WeakReference<AmpProcessor> self (this);
-    captureLoader.addJob ([self, job] {
+    // The job itself touches no member; its result runs on the processor only through the gate.
+    captureLoader.addJob ([this, gate = handBackGate, job] {
         juce::String problem;
         auto bytes = job->held != nullptr ? job->held : readCaptureBytes (job->file, problem);
         if (bytes != nullptr)
@@ -100,10 +105,7 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
         else
             job->built.problem = problem.toStdString();
 
-        juce::MessageManager::callAsync ([self, job] {
-            if (auto* processor = self.get())
-                processor->takeCapture (*job);
-        });
+        handBack (gate, [this, job] { takeCapture (*job); });
     });
 }
 
@@ -146,9 +148,12 @@ void AmpProcessor::takeCapture (CaptureBuild& job)
             rigSelected = false;
             rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
         }
-        checkBypassWire();
+        updateBypassWire();
     }
     --captureLoadsPending;
+    if (hold.owns_lock())
+        hold.unlock();
+    reportLatency();
 }
 
 void AmpProcessor::takePlayedCopy (CaptureBuild& job)

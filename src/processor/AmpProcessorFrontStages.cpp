@@ -98,8 +98,7 @@ void AmpProcessor::prepareFrontStages()
         ampMonitorInput.assign (static_cast<size_t> (blockSize), 0.0f);
     dryScratch.prepare (workingChannels, blockSize);
     ampStandIn.prepare (standInLatencyCapacity);
-    prepareCapture();
-    ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
+    prepareCapture(); // also the bypass wire, under the capture control lock
 
     updateEq();
 }

@@ -240,7 +240,9 @@ void AmpProcessor::pushStateToRig()
         // The device list was scanned by restorePreampDevice at construction.
         capturedBlock.chainBuilt = true;
         capturedBlock.rebuildChain();
-        capturedBlock.onLoadsDone = [this] { playRigOnceLoaded(); };
+        // The block hands its loads back on the message thread, which may run while a
+        // host deletes the processor on its own thread.
+        capturedBlock.onLoadsDone = [this, gate = handBackGate] { gate->run ([this] { playRigOnceLoaded(); }); };
         capturedBlock.playerLock = &captureControlLock;
     }
 
@@ -394,8 +396,8 @@ void AmpProcessor::loadSelectedDevice()
     // The player now holds the new pack (or nothing playable): it loads the models it
     // needs as it runs beside the device that played, which goes on until the player
     // sounds (or the pack turns out to be unplayable).
-    capturedBlock.onLoadFailed = [this] (const juce::String& file, const juce::String& problem)
-    { rigLoadFailed (file, problem); };
+    capturedBlock.onLoadFailed = [this, gate = handBackGate] (const juce::String& file, const juce::String& problem)
+    { gate->run ([&] { rigLoadFailed (file, problem); }); };
     looseTakeoverPending = false;
     rigSelected = playable;
     rigAmp.setMode (playable ? dsp::RigAmpDevice::Mode::playerAside : dsp::RigAmpDevice::Mode::loose);

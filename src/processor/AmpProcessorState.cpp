@@ -9,8 +9,12 @@
 #include "processor/IrContentKey.h"
 #include "processor/OffsetParam.h"
 #include "processor/Preferences.h"
+#include "processor/TreeWalk.h"
+#include "processor/XmlNesting.h"
 
 #include <cmath>
+#include <iostream>
+#include <utility>
 
 namespace tonewell
 {
@@ -44,9 +48,23 @@ constexpr int restoreSettleTicks = 150;
 constexpr int blobRefreshTicks = 10;
 constexpr int busyRetryMs = 10;
 
+// A "Workspace" whose live state is a parameter state; any other kind of tree there would
+// take the parameter state's place and stay.
 bool hasLiveState (const juce::ValueTree& tree)
 {
-    return tree.hasType (workspaceType) && tree.getChildWithName (liveType).getNumChildren() > 0;
+    return tree.hasType (workspaceType) && tree.getChildWithName (liveType).getChild (0).hasType (stateType);
+}
+
+// The XML text of a state container, as JUCE's reader takes it: the bytes the length field
+// gives, or those present; null when the container is not one.
+std::pair<const char*, size_t> containerText (const void* data, int size)
+{
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return { nullptr, 0 };
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return { nullptr, 0 };
+    return { static_cast<const char*> (data) + 8, static_cast<size_t> (juce::jmin (size - 8, length)) };
 }
 
 int inputIndexOf (const juce::String& name)
@@ -61,15 +79,14 @@ int inputIndexOf (const juce::String& name)
 // children are not visited.
 void collectIrKeys (const juce::ValueTree& tree, juce::StringArray& keys)
 {
-    if (tree.hasType (stateType))
-    {
-        const auto key = tree.getProperty (cabIrUserKey).toString();
+    walkTree (tree, [&keys] (const juce::ValueTree& node) {
+        if (! node.hasType (stateType))
+            return true;
+        const auto key = node.getProperty (cabIrUserKey).toString();
         if (key.isNotEmpty())
             keys.add (key);
-        return;
-    }
-    for (const auto& child : tree)
-        collectIrKeys (child, keys);
+        return false;
+    });
 }
 } // namespace
 
@@ -84,7 +101,9 @@ void AmpProcessor::applyLive (const juce::ValueTree& tree)
     // An invalid tree would leave the parameters without a state to write into.
     if (! tree.isValid())
         return;
-    parameters.replaceState (tree.createCopy());
+    auto copy = tree.createCopy();
+    repairParameterValues (copy);
+    parameters.replaceState (copy);
     postApply();
 }
 
@@ -223,9 +242,21 @@ juce::String AmpProcessor::storeUserIr (juce::MemoryBlock bytes)
 //==============================================================================
 void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    stateRestored = true;
+    stateRestored.store (true);
 
-    auto xml = sizeInBytes > 8 && data != nullptr ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    // The parser and every walk over the tree recurse once per level: measure first.
+    const auto [text, length] = containerText (data, sizeInBytes);
+    if (text == nullptr)
+        return;
+    if (! xmlNestsWithin (text, length, maxSavedNesting))
+    {
+        std::cerr << "Tonewell: a saved state was not loaded: it nests its settings more than " << maxSavedNesting
+                  << " levels deep, far deeper than any saved state, so it is damaged or not one.\n"
+                  << std::flush;
+        return;
+    }
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -249,10 +280,7 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
         applyState (tree);
         return;
     }
-    juce::MessageManager::callAsync ([weak = juce::WeakReference<AmpProcessor> (this), tree] {
-        if (auto* processor = weak.get())
-            processor->applyState (tree);
-    });
+    handBack (handBackGate, [this, tree] { applyState (tree); });
 }
 
 bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
@@ -266,6 +294,7 @@ void AmpProcessor::applyState (juce::ValueTree tree)
     stripProductTags (tree);
     migrateInputZero (tree);
     migrateCabState (tree);
+    repairParameterValues (tree);
     // Products with a default drawn cabinet render missing drawn cabinets again; the
     // others find user IRs missing from the store in the IR folder.
     if (product.defaultCabText == nullptr)
@@ -279,9 +308,8 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
     {
         // Re-entered from inside a workspace operation: try again shortly, once it has
         // finished, instead of dropping the host's state.
-        juce::Timer::callAfterDelay (busyRetryMs, [weak = juce::WeakReference<AmpProcessor> (this), tree] {
-            if (auto* processor = weak.get())
-                processor->loadRestoredTree (tree);
+        juce::Timer::callAfterDelay (busyRetryMs, [this, gate = handBackGate, tree] {
+            gate->run ([this, &tree] { loadRestoredTree (tree); });
         });
         return;
     }
@@ -369,33 +397,33 @@ void AmpProcessor::migrateInputZero (juce::ValueTree& tree)
         return;
 
     const juce::Identifier key (product.inputZeroKey);
-    if (tree.hasType (stateType) && tree.hasProperty (key))
-    {
-        // The old input zero was a level the input sat at; it becomes a trim and a
-        // matching shift of the gate threshold.
-        const auto v = static_cast<float> (static_cast<int> (tree.getProperty (key)));
-        params::offsetParam (tree, "in_trim", -v, -24.0f, 24.0f);
-        params::offsetParam (tree, "gate_threshold", -v, -80.0f, -10.0f);
-        tree.removeProperty (key, nullptr);
-    }
-    for (auto child : tree)
-        migrateInputZero (child);
+    walkTree (tree, [&key] (juce::ValueTree& node) {
+        if (node.hasType (stateType) && node.hasProperty (key))
+        {
+            // The old input zero was a level the input sat at; it becomes a trim and a
+            // matching shift of the gate threshold.
+            const auto v = static_cast<float> (static_cast<int> (node.getProperty (key)));
+            params::offsetParam (node, "in_trim", -v, -24.0f, 24.0f);
+            params::offsetParam (node, "gate_threshold", -v, -80.0f, -10.0f);
+            node.removeProperty (key, nullptr);
+        }
+        return true;
+    });
 }
 
 void AmpProcessor::migrateCabState (juce::ValueTree& tree)
 {
-    if (! tree.isValid())
-        return;
+    walkTree (tree, [this] (juce::ValueTree& node) {
+        if (! node.hasType (stateType))
+            return true;
 
-    if (tree.hasType (stateType))
-    {
         // States from before the factory cabinet list was reordered have no opening
         // marker; their default cabinet was "DARK MATTER".
-        const int v = tree.hasProperty (cabOpeningKey) ? static_cast<int> (tree.getProperty (cabOpeningKey))
+        const int v = node.hasProperty (cabOpeningKey) ? static_cast<int> (node.getProperty (cabOpeningKey))
                                                        : factoryIrTitles.indexOf ("DARK MATTER");
         if (v >= 0 && v < factoryIrCount && v != redGiantEntry)
         {
-            auto param = tree.getChildWithProperty (idKey, "cab_ir");
+            auto param = node.getChildWithProperty (idKey, "cab_ir");
             if (param.isValid() && param.hasType (paramType))
             {
                 const auto value = static_cast<float> (static_cast<double> (param.getProperty (valueKey)));
@@ -403,12 +431,37 @@ void AmpProcessor::migrateCabState (juce::ValueTree& tree)
                     param.setProperty (valueKey, static_cast<double> (redGiantEntry), nullptr);
             }
             if (product.makeEngine != nullptr)
-                renameCabinetToRedGiant (tree, v);
+                renameCabinetToRedGiant (node, v);
         }
-        tree.setProperty (cabOpeningKey, redGiantEntry, nullptr);
-    }
-    for (auto child : tree)
-        migrateCabState (child);
+        node.setProperty (cabOpeningKey, redGiantEntry, nullptr);
+        return true;
+    });
+}
+
+void AmpProcessor::repairParameterValues (juce::ValueTree& tree) const
+{
+    // The default is the one the audio thread's repair falls back to.
+    const auto defaultOf = [this] (const juce::String& id) -> const float* {
+        const auto* value = parameters.getRawParameterValue (id);
+        for (const auto& entry : sanitizer)
+            if (value != nullptr && entry.value == value)
+                return &entry.fallback;
+        return nullptr;
+    };
+
+    walkTree (tree, [&defaultOf] (const juce::ValueTree& node) {
+        if (! node.hasType (stateType))
+            return true;
+        for (auto param : node)
+        {
+            if (! param.hasType (paramType) || ! param.hasProperty (valueKey)
+                || std::isfinite (static_cast<double> (param.getProperty (valueKey))))
+                continue;
+            if (const auto* fallback = defaultOf (param.getProperty (idKey).toString()))
+                param.setProperty (valueKey, static_cast<double> (*fallback), nullptr);
+        }
+        return false;
+    });
 }
 
 // The amp products named their cabinet file in the state; one that named the old opening

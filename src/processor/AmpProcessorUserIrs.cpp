@@ -10,6 +10,7 @@
 #include "cabinet/IrLibrary.h"
 #include "constants/FactoryIrTable.h"
 #include "processor/IrContentKey.h"
+#include "processor/TreeWalk.h"
 
 #include <cmath>
 
@@ -75,15 +76,16 @@ void AmpProcessor::pointStateAtUserIr (juce::ValueTree state, const juce::File& 
 
 void AmpProcessor::relinkUserIrs (juce::ValueTree tree)
 {
-    if (! tree.isValid())
-        return;
-    if (! tree.hasType (stateType))
-    {
-        for (auto child : tree)
-            relinkUserIrs (child);
-        return;
-    }
+    walkTree (tree, [this] (const juce::ValueTree& node) {
+        if (! node.hasType (stateType))
+            return true;
+        relinkUserIr (node);
+        return false;
+    });
+}
 
+void AmpProcessor::relinkUserIr (juce::ValueTree tree)
+{
     const auto key = tree.getProperty (cabIrUserKey).toString();
     if (key.isEmpty() ? ! product.bass() : irRegistryLookup (key) != nullptr)
         return;

@@ -408,16 +408,19 @@ void Workspace::restore (const juce::ValueTree& tree)
     for (auto& entry : snaps)
         entry = {};
 
+    // Only trees of the live state's own kind are taken: another kind would replace the
+    // live state when its slot is chosen and stay.
+    const auto ownType = captureLive().getType();
     for (const auto& snap : tree.getChildWithName (snapsType))
     {
         const int i = snap.hasProperty (indexKey) ? static_cast<int> (snap.getProperty (indexKey)) : -1;
-        if (i >= 0 && i < slotCount && i != active && snap.getNumChildren() > 0)
+        if (i >= 0 && i < slotCount && i != active && snap.getChild (0).hasType (ownType))
             snaps[static_cast<size_t> (i)] = snap.getChild (0).createCopy();
     }
     snaps[static_cast<size_t> (active)] = {};
 
-    const auto live = tree.getChildWithName (liveType);
-    if (live.getNumChildren() > 0)
-        applyLive (live.getChild (0).createCopy());
+    const auto live = tree.getChildWithName (liveType).getChild (0);
+    if (live.hasType (ownType))
+        applyLive (live.createCopy());
 }
 } // namespace tonewell

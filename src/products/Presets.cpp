@@ -2,6 +2,7 @@
 
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
+#include "processor/XmlNesting.h"
 #include "products/ParameterAccess.h"
 #include "products/Rig.h"
 
@@ -235,7 +236,11 @@ juce::String Presets::load (const juce::String& name)
     if (name.isEmpty() || ! file.existsAsFile())
         return "The preset \"" + name + "\" cannot be found.";
 
-    const auto xml = juce::parseXML (file);
+    // The parser and the walks over the tree recurse once per level: measure first.
+    const auto text = file.loadFileAsString();
+    if (! xmlNestsWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxSavedNesting))
+        return "The preset \"" + name + "\" cannot be read: its settings are nested far deeper than in any preset, so the file is damaged or is not a preset.";
+    const auto xml = juce::parseXML (text);
     auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
     if (! tree.isValid() || tree.getType() != processor->getParameterTree().state.getType())
         return "The preset \"" + name + "\" cannot be read: the file is damaged or is not a preset.";

@@ -51,6 +51,7 @@ TEST (StateRestore, RefusedBlobsChangeNothing)
         { "no Live", containerFor (workspaceXml ("input=\"right\"", "<Snaps/>")) },
         { "empty Live", containerFor (workspaceXml ("input=\"right\"", "<Live/>")) },
         { "foreign root", containerFor ("<Preset input=\"right\"><state/></Preset>") },
+        { "foreign live state", containerFor (workspaceXml ("input=\"right\"", "<Live><Preset><PARAM id=\"in_trim\" value=\"3.0\"/></Preset></Live>")) },
     };
 
     auto p = makeProcessor (tw::rigProduct());

@@ -155,6 +155,8 @@ TEST_F (PresetHost, BadPresetFilesAreRefusedInPlainWords)
 
     p.store().fileFor ("Broken").replaceWithText ("<state><PARAM id=");
     p.store().fileFor ("Text").replaceWithText ("just some words");
+    // Nested so deep that reading it would exhaust the stack.
+    p.store().fileFor ("Deep").replaceWithText ("<state>" + juce::String::repeatedString ("<n>", 100000) + "</state>");
     // A file written by another amp, given this amp's extension.
     writePacksFor ("BrassLarkAmp", tonewell::brasslark::channels());
     auto other = makeProcessor (tonewell::brasslark::product());
@@ -167,7 +169,7 @@ TEST_F (PresetHost, BadPresetFilesAreRefusedInPlainWords)
     {
         const char* name;
         const char* says;
-    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" } };
+    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "nested" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" } };
     for (const auto& c : cases)
     {
         const auto message = p.load (c.name);

@@ -1,0 +1,258 @@
+// The processor's threads meeting: a host deleting the processor on its own thread while
+// results are handed back to it on the message thread, a host preparing on its own thread
+// while the timer checks the bypass wire, the audio thread running while the latency
+// changes, and the state-received flag. Also built with the processor's sources under
+// AddressSanitizer and ThreadSanitizer (processor_threads_asan, processor_threads_tsan).
+#include "processor/AmpProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace tw = tonewell;
+
+namespace
+{
+std::unique_ptr<tw::AmpProcessor> preparedRig (double rate = 48000.0, int block = 256)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    p->prepareToPlay (rate, block);
+    return p;
+}
+
+// Runs the message loop until the condition holds or a generous limit passes.
+bool pumpUntil (const std::function<bool()>& done, int limitMs = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMs);
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+// Holds the message thread inside a hand-back, once armed, until the processor's deletion
+// on the host's thread has had ample time to finish, and notes whether it did.
+struct Stall
+{
+    void inside()
+    {
+        if (! armed.exchange (false))
+            return;
+        entered = true;
+        for (int waited = 0; waited < 300 && ! deleted; ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        deletedInside = deleted.load();
+    }
+
+    std::atomic<bool> armed { false };
+    std::atomic<bool> entered { false };
+    std::atomic<bool> deleted { false };
+    std::atomic<bool> deletedInside { false };
+};
+
+// The processor's reports to its host: an adopted cabinet, a changed latency.
+struct StallingListener : juce::AudioProcessorListener
+{
+    explicit StallingListener (Stall& s) : stall (s) {}
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { stall.inside(); }
+    Stall& stall;
+};
+
+juce::MemoryBlock blobOf (tw::AmpProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+void restore (tw::AmpProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+struct HandBackCase
+{
+    const char* what;
+    double rate;
+    // Starts the work whose result comes back on the message thread, and arms the stall
+    // where that result reaches the processor.
+    std::function<void (tw::AmpProcessor&, Stall&)> start;
+};
+} // namespace
+
+TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForAHandBackThatIsRunning)
+{
+    const std::vector<HandBackCase> cases {
+        { "a state the host restored on its own thread", 48000.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              p.getWorkspace().onEvent = [&stall] (int) { stall.inside(); };
+              const auto blob = blobOf (p);
+              stall.armed = true;
+              std::thread ([&] { restore (p, blob); }).join();
+          } },
+        { "a restore tried again once the workspace was free", 48000.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              p.getWorkspace().onEvent = [&stall] (int) { stall.inside(); };
+              p.getWorkspace().busy = true;
+              restore (p, blobOf (p));
+              p.getWorkspace().busy = false;
+              stall.armed = true;
+          } },
+        { "a synthesised cabinet", 48000.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              cabir::State cabinet;
+              cabinet.box = "4x12-closed";
+              cabinet.micA.model = "sm57";
+              cabinet.micA.distance = 0.03;
+              stall.armed = true;
+              p.requestCabSynth (cabinet, false);
+          } },
+        { "a capture taken over", 44100.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              // Resampled at this rate, the capture brings latency the host is told of.
+              stall.armed = true;
+              p.loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile ("wavenet.nam"));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Stall stall;
+        StallingListener listener (stall);
+        auto* processor = preparedRig (c.rate).release();
+        processor->addListener (&listener);
+        c.start (*processor, stall);
+
+        std::thread host ([&] {
+            for (int waited = 0; waited < 60000 && ! stall.entered; ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            delete processor;
+            stall.deleted = true;
+        });
+        EXPECT_TRUE (pumpUntil ([&] { return stall.deleted.load(); }, 90000)) << c.what;
+        host.join();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // what is left finds the processor gone
+
+        EXPECT_TRUE (stall.entered) << c.what << ": the hand-back never reached the processor";
+        EXPECT_FALSE (stall.deletedInside) << c.what;
+    }
+}
+
+TEST (ProcessorThreads, AHostDeletingTheProcessorWhileItsBuildsRunLeavesTheirResultsNobodyToReach)
+{
+    for (const int waitMs : { 0, 5, 40 })
+    {
+        auto* processor = preparedRig().release();
+        cabir::State cabinet;
+        cabinet.box = "2x12-open";
+        cabinet.micA.model = "sm57";
+        processor->requestCabSynth (cabinet, false);
+        processor->requestCabSynth (cabinet, true);
+        processor->loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile ("lstm.nam"));
+
+        std::atomic<bool> deleted { false };
+        std::thread host ([&] {
+            std::this_thread::sleep_for (std::chrono::milliseconds (waitMs));
+            delete processor;
+            deleted = true;
+        });
+        EXPECT_TRUE (pumpUntil ([&] { return deleted.load(); }));
+        host.join();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+}
+
+TEST (ProcessorThreads, APrepareOnTheHostsThreadAndTheTimersWireCheckTakeTurns)
+{
+    auto p = preparedRig();
+    const int base = p->getChainLatency();
+    // A device latency beyond the block: every wire check after a prepare grows the wire.
+    p->getAmpStandIn().setLatency (1000);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        for (int i = 0; i < 100; ++i)
+            p->prepareToPlay (48000.0, i % 2 == 0 ? 256 : 128);
+        done = true;
+    });
+    while (! done)
+        p->checkBypassWire();
+    host.join();
+
+    p->checkBypassWire();
+    EXPECT_EQ (p->getChainLatency(), base + 1000);
+    EXPECT_EQ (p->getLatencySamples(), base + 1000);
+}
+
+TEST (ProcessorThreads, ALatencyFoundByAPrepareOnTheHostsThreadIsReportedOnTheMessageThread)
+{
+    auto p = preparedRig();
+    const int base = p->getLatencySamples();
+    p->getAmpStandIn().setLatency (700);
+
+    std::thread ([&] { p->prepareToPlay (48000.0, 256); }).join();
+    EXPECT_EQ (p->getChainLatency(), base + 700); // what the audio thread runs with
+    EXPECT_EQ (p->getLatencySamples(), base);     // the host is told on the message thread
+    p->timerCallback();
+    EXPECT_EQ (p->getLatencySamples(), base + 700);
+}
+
+TEST (ProcessorThreads, AudioRunsWhileTheLatencyChanges)
+{
+    auto p = preparedRig();
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 400; ++i)
+        {
+            for (int k = 0; k < 2; ++k)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (k, n, 0.1f * std::sin (0.05f * static_cast<float> (i * 256 + n)));
+            p->processBlock (buffer, midi);
+        }
+        done = true;
+    });
+    for (int step = 0; ! done; ++step)
+    {
+        p->getAmpStandIn().setLatency (step % 2 == 0 ? 300 : 600);
+        p->checkBypassWire();
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    audio.join();
+    p->checkBypassWire();
+    EXPECT_EQ (p->getLatencySamples(), p->getChainLatency());
+}
+
+TEST (ProcessorThreads, TheStateReceivedFlagIsSetOnTheHostsThreadAndReadOnAnother)
+{
+    auto p = preparedRig();
+    const char refused[] = "not a state";
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        for (int i = 0; i < 200; ++i)
+            p->setStateInformation (refused, static_cast<int> (sizeof (refused)));
+        done = true;
+    });
+    while (! done)
+        p->processorLayoutsChanged();
+    host.join();
+
+    // Once a state came, the layout no longer picks the stereo mode.
+    const float stereo = p->getParameterTree().getRawParameterValue ("stereo_mode")->load();
+    p->setPlayConfigDetails (1, 1, 48000.0, 256);
+    p->processorLayoutsChanged();
+    EXPECT_EQ (p->getParameterTree().getRawParameterValue ("stereo_mode")->load(), stereo);
+}

@@ -1,0 +1,50 @@
+# The processor's threads meeting: hand-backs during deletion, prepare against the wire
+# check, audio against latency changes.
+tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_processor JUCE)
+
+# The same under the sanitizers. The processor's own sources, and the latency line its wire
+# check grows, are compiled straight into each program with the sanitizer flags at -O1;
+# JUCE and the other libraries are linked as they were built, so no second JUCE build is
+# needed. AddressSanitizer sees every use of a freed processor from the instrumented code;
+# ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and
+# the other libraries, whose locks it still sees). The allocation counter is left out: it
+# would replace the sanitizer's malloc. A report fails the test through the exit code.
+function(tw_add_sanitized_processor_test name environment)
+    if(NOT TONEWELL_WITH_JUCE OR NOT TARGET tw_processor OR NOT TARGET tw_chain)
+        return()
+    endif()
+    get_target_property(processor_dir tw_processor SOURCE_DIR)
+    get_target_property(processor_sources tw_processor SOURCES)
+    set(sources)
+    foreach(source IN LISTS processor_sources)
+        if(NOT IS_ABSOLUTE "${source}")
+            set(source "${processor_dir}/${source}")
+        endif()
+        # Per-file definitions (the update checker's repository) live in the library's folder.
+        get_source_file_property(definitions "${source}" DIRECTORY "${processor_dir}" COMPILE_DEFINITIONS)
+        if(definitions)
+            set_source_files_properties("${source}" PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+        endif()
+        list(APPEND sources "${source}")
+    endforeach()
+    get_target_property(libs tw_processor LINK_LIBRARIES)
+    list(REMOVE_ITEM libs tw_warnings)
+
+    add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
+    # Its own precompiled header: the shared one was built without the sanitizer.
+    target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/JucePch.h")
+    target_compile_options(${name} PRIVATE ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
+    target_link_options(${name} PRIVATE ${ARGN})
+    target_compile_definitions(${name} PRIVATE
+        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
+        PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+endfunction()
+
+tw_add_sanitized_processor_test(processor_threads_asan ""
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+tw_add_sanitized_processor_test(processor_threads_tsan
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/threads_tsan.supp" -fsanitize=thread)
