@@ -337,6 +337,7 @@ private:
     void createBypassParameter();
     void cacheParameterPointers();
     std::atomic<float>* raw (const char* id) const;
+    void findDefaultDevice();
     void fillSanitizer();
 
     // One piece on its way through the chain.
@@ -766,6 +767,7 @@ private:
     float tunerMuteGain = 1.0f;
 
     // Saved state bookkeeping.
+    int defaultDeviceIndex = 0; // the standard pack's index in the device list, found by name
     bool stateRestored = false;
     int lastAutomaticStereoMode = 0;
     std::mutex stateBlobLock;
