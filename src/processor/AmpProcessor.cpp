@@ -234,7 +234,7 @@ bool AmpProcessor::hasEditor() const { return product.createEditor != nullptr; }
 int AmpProcessor::getNumPrograms() { return 1; }
 int AmpProcessor::getCurrentProgram() { return 0; }
 void AmpProcessor::setCurrentProgram (int) {}
-const juce::String AmpProcessor::getProgramName (int) { return {}; }
+const juce::String AmpProcessor::getProgramName (int) { return productName (product); } // the one program
 void AmpProcessor::changeProgramName (int, const juce::String&) {}
 
 bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
