@@ -4,6 +4,10 @@
 # Usage: Lv2TurtleTest.sh <schema folder> <bundle folder>...
 set -uo pipefail
 schemas="$1"; shift
+if ! command -v sord_validate > /dev/null || [ ! -f "$schemas/schemas.lv2/rdfs.ttl" ]; then
+    echo "FAIL: sord_validate (package sordi) and the LV2 schemas in $schemas (package lv2-dev) are needed: run scripts/setup.sh"
+    exit 1
+fi
 
 # What JUCE's own generated Turtle trips over, with the reason. A line matches when the
 # error and its subject, predicate and object (joined by " | ") match the pattern.
