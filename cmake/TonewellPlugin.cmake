@@ -11,7 +11,7 @@ function(tw_add_product target)
     juce_add_plugin(${target}
         COMPANY_NAME "Quarrybell"
         COMPANY_WEBSITE "https://quarrybell.example"
-        COMPANY_EMAIL "support@quarrybell.example"
+        COMPANY_EMAIL "mailto:support@quarrybell.example"
         PLUGIN_MANUFACTURER_CODE Qrbl
         PLUGIN_CODE ${P_PLUGIN_CODE}
         FORMATS ${P_FORMATS}

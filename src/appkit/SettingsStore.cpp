@@ -13,6 +13,10 @@ namespace
 {
 constexpr juce::int64 lockWaitMs = 2000;
 
+// Copies of unreadable settings files kept beside them before the store gives up
+// replacing one (a folder full of them is a sign of a deeper fault).
+constexpr int maxKeptCopies = 100;
+
 // Every settings file access of the process goes through this one mutex first; the
 // file lock then keeps other processes out.
 juce::CriticalSection& settingsMutex()
@@ -132,14 +136,53 @@ juce::var SettingsStore::load (bool* unreadable) const
     return juce::var (new juce::DynamicObject());
 }
 
-void SettingsStore::keepUnreadableFile() const
+bool SettingsStore::keepUnreadableFile() const
 {
-    // A hand-edited file with a typo would otherwise vanish with the next change.
+    // A hand-edited file with a typo would otherwise vanish with the next change. Each
+    // broken file gets a copy of its own, so a second one never overwrites the first.
     const auto file = settingsFile();
-    const auto kept = file.withFileExtension ("json.unreadable");
-    if (file.copyFileTo (kept))
+    juce::File kept;
+    for (int number = 1; number <= maxKeptCopies && kept == juce::File(); ++number)
+    {
+        const auto suffix = number > 1 ? ".unreadable." + juce::String (number) : juce::String (".unreadable");
+        const auto candidate = file.getSiblingFile (file.getFileName() + suffix);
+        if (! candidate.exists())
+            kept = candidate;
+    }
+
+    juce::MemoryBlock bytes;
+    bool copied = kept != juce::File() && file.loadFileAsData (bytes);
+    if (copied)
+    {
+        // Every step is checked: a short copy (disk full, file size limit) is not a copy.
+        {
+            juce::FileOutputStream out (kept);
+            copied = out.openedOk() && out.write (bytes.getData(), bytes.getSize());
+            out.flush();
+            copied = copied && out.getStatus().wasOk();
+        }
+        copied = copied && kept.getSize() == static_cast<juce::int64> (bytes.getSize());
+        if (! copied)
+            kept.deleteFile();
+    }
+
+    if (copied)
         juce::Logger::writeToLog ("Settings file " + file.getFullPathName() + " could not be read; it was kept as "
                                   + kept.getFileName() + " and a new one started");
+    else
+        juce::Logger::writeToLog ("Settings not saved: " + file.getFullPathName()
+                                  + " could not be read, and no copy of it could be kept, so it was left as it is");
+    return copied;
+}
+
+void SettingsStore::removeStaleTemporaryFiles() const
+{
+    // Only writers make these files, and every writer holds the lock this one holds now:
+    // any that exist were left by a writer that was killed.
+    const auto file = settingsFile();
+    const auto pattern = file.getFileNameWithoutExtension() + "_temp*" + file.getFileExtension();
+    for (const auto& stale : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, pattern))
+        stale.deleteFile();
 }
 
 juce::var SettingsStore::get (const juce::Identifier& key, const juce::var& fallback) const
@@ -162,6 +205,7 @@ bool SettingsStore::write (const juce::var& object) const
         return false;
     }
 
+    removeStaleTemporaryFiles();
     juce::TemporaryFile temp (file);
     bool written = false;
     {
@@ -195,8 +239,8 @@ bool SettingsStore::modify (std::function<void (juce::var&)> change) const
 
     bool unreadable = false;
     auto object = load (&unreadable);
-    if (unreadable)
-        keepUnreadableFile();
+    if (unreadable && ! keepUnreadableFile())
+        return false;
     change (object);
     return write (object);
 }

@@ -33,7 +33,9 @@ public:
     // Reads the object, lets `change` alter it and writes it back through a temporary
     // file. False when the change could not be saved (lock not had within 2 s, folder or
     // file not writable); the reason is written to the log. A file that could not be read
-    // is kept beside it as "settings.json.unreadable" before a fresh one replaces it.
+    // is kept beside it as "settings.json.unreadable" (then ".unreadable.2", ".3", ...)
+    // before a fresh one replaces it; when no copy can be kept, the file stays and the
+    // change is not saved. Temporary files left by a killed writer go with the next write.
     bool modify (std::function<void (juce::var&)> change) const;
     bool set (const juce::Identifier& key, const juce::var& value) const;
 
@@ -43,7 +45,8 @@ private:
     class Access;
 
     juce::var load (bool* unreadable = nullptr) const;
-    void keepUnreadableFile() const;
+    bool keepUnreadableFile() const;
+    void removeStaleTemporaryFiles() const;
     bool write (const juce::var& object) const;
 
     const juce::String company;

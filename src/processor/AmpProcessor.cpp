@@ -11,6 +11,9 @@ namespace
 {
 constexpr std::align_val_t processorAlignment { 64 };
 
+// The pack a reset of the device choice returns to, when this machine has it.
+constexpr const char* standardDeviceName = "Soldano X88-IR Crunch";
+
 // The parameters whose last finite value survives a non-finite write; every other one
 // falls back to its reset value.
 // The product's one-time hook runs before any parameter exists.
@@ -58,6 +61,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
     cacheParameterPointers();
     lastAutomaticStereoMode = automaticStereoMode();
     restorePreampDevice();
+    findDefaultDevice();
     fillSanitizer();
 
     // The delay and reverb report their tails from the parameters before any prepare.
@@ -160,6 +164,23 @@ void AmpProcessor::cacheParameterPointers()
     cachePreampKeyParameters();
 }
 
+void AmpProcessor::findDefaultDevice()
+{
+    // By name in the list just scanned: the parameter's own default may follow a
+    // product's preferred pack, a reset goes back to the standard one.
+    const auto& packs = capturedBlock.packs;
+    for (int i = 0; i < packs.size(); ++i)
+    {
+        const auto& pack = packs.getReference (i);
+        if ((pack.title.isNotEmpty() ? pack.title : pack.name) == standardDeviceName)
+        {
+            defaultDeviceIndex = i;
+            return;
+        }
+    }
+    defaultDeviceIndex = 0;
+}
+
 void AmpProcessor::fillSanitizer()
 {
     for (auto* parameter : getParameters())
@@ -170,7 +191,7 @@ void AmpProcessor::fillSanitizer()
 
         SanitizedParam entry;
         entry.value = raw (ranged->paramID.toRawUTF8());
-        entry.fallback = ranged->convertFrom0to1 (params::defaultFor (*ranged, 0));
+        entry.fallback = ranged->convertFrom0to1 (params::defaultFor (*ranged, defaultDeviceIndex));
         entry.keepLast = keepsLastValue (ranged->paramID);
         entry.last = entry.fallback;
         sanitizer.push_back (entry);
@@ -210,7 +231,7 @@ bool AmpProcessor::hasEditor() const { return product.createEditor != nullptr; }
 int AmpProcessor::getNumPrograms() { return 1; }
 int AmpProcessor::getCurrentProgram() { return 0; }
 void AmpProcessor::setCurrentProgram (int) {}
-const juce::String AmpProcessor::getProgramName (int) { return {}; }
+const juce::String AmpProcessor::getProgramName (int) { return productName (product); } // the one program
 void AmpProcessor::changeProgramName (int, const juce::String&) {}
 
 bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

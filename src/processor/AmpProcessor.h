@@ -348,6 +348,7 @@ private:
     void createBypassParameter();
     void cacheParameterPointers();
     std::atomic<float>* raw (const char* id) const;
+    void findDefaultDevice();
     void fillSanitizer();
 
     // One piece on its way through the chain.
@@ -784,7 +785,8 @@ private:
     StationMix hostBypassMix;
     float tunerMuteGain = 1.0f;
 
-    // Saved state bookkeeping. `stateRestored` is set by the host's thread and read by
+    // Saved state bookkeeping.
+    int defaultDeviceIndex = 0; // the standard pack's index in the device list, found by name `stateRestored` is set by the host's thread and read by
     // the layout-change handler on whatever thread the host changes the layout.
     std::atomic<bool> stateRestored { false };
     int lastAutomaticStereoMode = 0;

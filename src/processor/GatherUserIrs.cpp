@@ -33,8 +33,9 @@ void gatherUserIrs (const Product& product)
             std::filesystem::create_directories (shared, ec);
 
         const auto tag = juce::File::createLegalFileName (name.trim()).toStdString();
-        if (IrGather::gather (old, shared, tag))
-            settings.set (keys::irs_gathered, true);
+        if (IrGather::gather (old, shared, tag) && ! settings.set (keys::irs_gathered, true))
+            juce::Logger::writeToLog ("The user IRs of " + name + " were gathered into " + juce::String (shared.string())
+                                      + ", but the settings could not note it: they will be gathered again at the next start");
     }
     done[name] = true;
 }

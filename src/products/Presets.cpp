@@ -162,7 +162,10 @@ bool Presets::save (const juce::String& name)
         return false;
 
     // The file carries the marks, but the live state takes them only once the file is
-    // written: a failed save never shows as a current, unchanged preset.
+    // written: a failed save never shows as a current, unchanged preset. The rig and the
+    // device keys take the parameters first, so the file names what is playing now.
+    processor->pushStateToRig();
+    processor->syncPreampDevice();
     auto copy = processor->getParameterTree().copyState();
     if (auto marks = copy.getChildWithName (juce::Identifier (rig->channels.id)); marks.isValid())
     {
@@ -198,17 +201,20 @@ bool Presets::rename (const juce::String& newName)
 
 void Presets::init()
 {
-    auto& tree = processor->getParameterTree();
-    auto reset = tree.copyState();
+    // The reset starts from what plays now, less the device choice and the user cabinet.
+    processor->pushStateToRig();
+    processor->syncPreampDevice();
+    auto reset = processor->getParameterTree().copyState();
     for (const char* key : { "preamp_device_dev", "cab_ir_user", "cab_ir_name", "cab_ir_from" })
         reset.removeProperty (key, nullptr);
     for (int i = 1; i <= 6; ++i)
         reset.removeProperty ("preamp_meas" + juce::String (i) + "_pos", nullptr);
 
+    // An amp resets to the pack of its default channel (the device parameter's default),
+    // not to the rig's standard pack: the default channel's knobs and cabinet follow.
     int defaultDevice = 0;
-    if (auto* device = tree.getParameter ("preamp_device"))
+    if (auto* device = processor->getParameterTree().getParameter ("preamp_device"))
         defaultDevice = juce::roundToInt (device->convertFrom0to1 (device->getDefaultValue()));
-
     for (auto* parameter : processor->getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -218,6 +224,8 @@ void Presets::init()
         setParamValue (reset, ranged->getParameterID(), plain);
     }
     reset.removeChild (reset.getChildWithName (juce::Identifier (rig->channels.id)), nullptr);
+    // A product that starts on a response from the user's IR folder finds it again.
+    processor->relinkUserIrs (reset);
 
     auto& workspace = processor->getWorkspace();
     if (workspace.busy)

@@ -1,13 +1,22 @@
+#include "appkit/AppSupport.h"
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
+#include "processor/GatherUserIrs.h"
 #include "processor/Preferences.h"
 #include "processor/Product.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 using vardo::appkit::SettingsStore;
 namespace tw = tonewell;
@@ -128,6 +137,123 @@ TEST (SettingsStore, AChangeThatCannotBeSavedIsReportedAndNothingIsLost)
         EXPECT_EQ (kept.get (keyA, 0), juce::var (1));
     }
     folder.setReadOnly (false);
+}
+
+// Records what is written to the log while alive; assertions still fail the test.
+class LogRecorder : public juce::Logger
+{
+public:
+    LogRecorder() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~LogRecorder() override { juce::Logger::setCurrentLogger (previous); }
+
+    bool contains (const std::string& text) const
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return std::any_of (lines.begin(), lines.end(), [&text] (const std::string& line) { return line.find (text) != std::string::npos; });
+    }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            lines.push_back (message.toStdString());
+        }
+        // Logger::writeToLog would come back here: do what the test main's logger does.
+        if (message.startsWith ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+        else
+            std::fprintf (stderr, "%s\n", message.toRawUTF8());
+    }
+
+    mutable std::mutex lock;
+    std::vector<std::string> lines;
+    juce::Logger* previous;
+};
+
+TEST (SettingsStore, EachUnreadableFileIsKeptInACopyOfItsOwn)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    store.settingsFile().getParentDirectory().createDirectory();
+
+    const char* broken[] = { "first typo {", "second typo [", "third typo \"" };
+    for (const char* content : broken)
+    {
+        store.settingsFile().replaceWithText (content);
+        ASSERT_TRUE (store.set (keyA, content));
+    }
+
+    const auto kept = [&store] (const char* name) { return store.settingsFile().getSiblingFile (name).loadFileAsString(); };
+    EXPECT_EQ (kept ("settings.json.unreadable"), broken[0]);
+    EXPECT_EQ (kept ("settings.json.unreadable.2"), broken[1]);
+    EXPECT_EQ (kept ("settings.json.unreadable.3"), broken[2]);
+    EXPECT_EQ (store.get (keyA, {}), juce::var (broken[2]));
+}
+
+TEST (SettingsStore, AnUnreadableFileThatCannotBeKeptAsideIsLeftAsItIs)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    store.settingsFile().getParentDirectory().createDirectory();
+    const auto broken = juce::String::repeatedString ("not json ", 8000); // 72 kB
+    store.settingsFile().replaceWithText (broken);
+
+    // Files may grow to 16 kB only (as on a nearly full disk): the fresh settings would
+    // fit, a whole copy of the broken file does not. This holds for root too.
+    struct rlimit before {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &before), 0);
+    auto limited = before;
+    limited.rlim_cur = 16384;
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+    LogRecorder log;
+    const bool saved = store.set (keyA, 1);
+    setrlimit (RLIMIT_FSIZE, &before);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (store.settingsFile().loadFileAsString(), broken);
+    EXPECT_TRUE (log.contains ("no copy of it could be kept"));
+    // No partial copy and no temporary file is left behind.
+    EXPECT_EQ (store.settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (SettingsStore, TemporaryFilesLeftByAKilledWriterGoWithTheNextWrite)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    const auto folder = store.settingsFile().getParentDirectory();
+    folder.createDirectory();
+    for (const char* stale : { "settings_temp1a2b3c4d.json", "settings_temp-5e6f.json" })
+        folder.getChildFile (stale).replaceWithText ("{\"a\": ");
+    for (const char* other : { "update_temp1a2b3c4d.settings", "settings_notes.json", "update.settings" })
+        folder.getChildFile (other).replaceWithText ("kept");
+
+    ASSERT_TRUE (store.set (keyA, 1));
+
+    juce::StringArray left;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        left.add (file.getFileName());
+    left.sort (false);
+    EXPECT_EQ (left.joinIntoString (" "), "settings.json settings_notes.json update.settings update_temp1a2b3c4d.settings");
+}
+
+TEST (GatherUserIrs, AGatheringThatCannotBeNotedInTheSettingsIsReported)
+{
+    const auto product = productNamed ("Gather Unsaved");
+    const auto settingsFile = SettingsStore::forName (product).settingsFile();
+    // A folder (not empty) where the settings file belongs: reading finds no settings,
+    // writing fails.
+    ASSERT_TRUE (settingsFile.getChildFile ("inside.txt").create());
+    const auto oldIrs = juce::File (juce::String (vardo::appkit::productDir ("Gather Unsaved").string())).getChildFile ("IRs");
+    ASSERT_TRUE (oldIrs.createDirectory());
+    oldIrs.getChildFile ("room.wav").replaceWithText ("RIFF");
+
+    LogRecorder log;
+    tw::gatherUserIrs (product);
+    EXPECT_TRUE (log.contains ("The user IRs of Gather Unsaved were gathered")) << "a failed write must be reported";
+    EXPECT_TRUE (juce::File (juce::String ((vardo::appkit::makerDir() / "IRs" / "room.wav").string())).existsAsFile());
 }
 
 TEST (SettingsStore, TheRegistryHandsOutOneStorePerProductName)

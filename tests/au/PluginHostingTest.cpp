@@ -58,8 +58,13 @@ private:
     {
         if (message.startsWith ("JUCE Assertion failure") && message.contains (location))
             return;
-        if (previous != nullptr)
-            previous->writeToLog (message);
+        // writeToLog is static and would come back here: hand the message to the
+        // previous logger by making it the current one for this message.
+        if (previous == nullptr)
+            return;
+        juce::Logger::setCurrentLogger (previous);
+        juce::Logger::writeToLog (message);
+        juce::Logger::setCurrentLogger (this);
     }
 
     juce::String location;

@@ -130,7 +130,7 @@ TEST (AmpProcessor, IsBuiltFromTheRigRecordWithItsParametersAndBypass)
     EXPECT_TRUE (p->hasEditor());
     EXPECT_EQ (p->getNumPrograms(), 1);
     EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_EQ (p->getProgramName (0), "");
+    EXPECT_EQ (p->getProgramName (0), p->getName()); // hosts list the one program by name
 }
 
 TEST (AmpProcessor, SanitizerCoversEveryTreeParameterAndKeepsOnlyTheCompressorValues)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,6 +368,37 @@ TEST_F (PreampKeys, TheDeviceSelectedAtConstructionPlays)
     settleLoads (*p);
     levelOf (*p);
     EXPECT_NEAR (levelOf (*p), 0.5f, 0.01f); // the pack's capture halves the level
+}
+
+// A device value a host makes non-finite falls back to the standard pack, found by its
+// name in this machine's list, or to the first pack when the machine lacks it.
+TEST_F (PreampKeys, ANonFiniteDeviceValueFallsBackToTheStandardPackByName)
+{
+    struct Case
+    {
+        std::vector<juce::String> packs;
+        juce::String fallback;
+    };
+    const Case cases[] = { { { "Alpha", "Soldano X88-IR Crunch", "Zulu" }, "Soldano X88-IR Crunch" },
+                           { { "Alpha", "Soldano X88", "Zulu" }, "Alpha" } };
+    for (const auto& c : cases)
+    {
+        std::vector<std::pair<juce::String, std::vector<Tone>>> devices;
+        for (const auto& title : c.packs)
+            devices.push_back ({ title, {} });
+        useDevices (devices);
+        auto p = tw::test::ampOnlyRig (256);
+        setPlain (*p, "preamp_device", static_cast<float> (indexOf (*p, "Zulu")));
+        p->getParameterTree().getRawParameterValue ("preamp_device")->store (std::numeric_limits<float>::quiet_NaN());
+
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (block, midi);
+        EXPECT_EQ (plain (*p, "preamp_device"), static_cast<float> (indexOf (*p, c.fallback))) << c.fallback;
+        tick (*p);
+        EXPECT_EQ (p->getCapturedBlock().selectedName, c.fallback);
+    }
 }
 
 // The device parameter names indices 0..127 only: a saved device found above that is

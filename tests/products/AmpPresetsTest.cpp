@@ -127,6 +127,37 @@ TEST_F (PresetHost, AFailedSaveIsNeitherCurrentNorSaved)
     EXPECT_FALSE (p.save (""));
 }
 
+// The device chosen since the last timer tick, and the key the state should name it by.
+juce::String chooseAnotherDevice (tonewell::AmpProcessor& processor)
+{
+    const auto& packs = processor.getCapturedBlock().packs;
+    const int now = juce::roundToInt (value (processor, "preamp_device"));
+    const int other = (now + 1) % packs.size();
+    set (processor, "preamp_device", (float) other);
+    const auto& pack = packs.getReference (other);
+    return pack.title.isNotEmpty() ? pack.title : pack.name;
+}
+
+TEST_F (PresetHost, ASaveAndAnInitTakeTheDeviceChosenSinceTheLastTick)
+{
+    ASSERT_GE (processor->getCapturedBlock().packs.size(), 2);
+    auto p = presets();
+
+    // Saved without a tick in between: the file names the device now chosen.
+    const auto key = chooseAnotherDevice (*processor);
+    ASSERT_NE (processor->getParameterTree().state.getProperty ("preamp_device_dev").toString(), key);
+    ASSERT_TRUE (p.save ("Moved"));
+    const auto xml = juce::parseXML (p.store().fileFor ("Moved"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml).getProperty ("preamp_device_dev").toString(), key);
+
+    // Undoing an "Init" brings back the device chosen just before it, by its key.
+    const auto again = chooseAnotherDevice (*processor);
+    p.init();
+    processor->getWorkspace().undo();
+    EXPECT_EQ (processor->getParameterTree().state.getProperty ("preamp_device_dev").toString(), again);
+}
+
 TEST_F (PresetHost, LoadingRestoresTheSavedSoundAsOneStep)
 {
     auto p = presets();

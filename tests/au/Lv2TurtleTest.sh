@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Checks the Turtle of every built LV2 bundle with sord_validate against the LV2 schemas,
+# and what hosts show of it: a named program and a mailto: author address.
+# Usage: Lv2TurtleTest.sh <schema folder> <bundle folder>...
+set -uo pipefail
+schemas="$1"; shift
+if ! command -v sord_validate > /dev/null || [ ! -f "$schemas/schemas.lv2/rdfs.ttl" ]; then
+    echo "FAIL: sord_validate (package sordi) and the LV2 schemas in $schemas (package lv2-dev) are needed: run scripts/setup.sh"
+    exit 1
+fi
+
+# What JUCE's own generated Turtle trips over, with the reason. A line matches when the
+# error and its subject, predicate and object (joined by " | ") match the pattern.
+allowed=(
+    # JUCE marks its patch parameters (lv2:Parameter) with port properties, which the
+    # schema defines for ports only.
+    '^error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port> \| [^|]* \| http://lv2plug.in/ns/lv2core#portProperty \| '
+    # JUCE gives the plug-in a maintainer and a release; the schemas do not make an
+    # lv2:Plugin a doap:Project.
+    '^error: Subject not in domain <http://usefulinc.com/ns/doap#Project> \| [^|]* \| http://usefulinc.com/ns/doap#(maintainer|release) \| '
+    # JUCE's UI description swaps two kinds: it lists the no-user-resize feature as
+    # extension data and the options interface (extension data) as an optional feature.
+    '^error: Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData> \| [^|]*:UI \| http://lv2plug.in/ns/lv2core#extensionData \| http://lv2plug.in/ns/extensions/ui#noUserResize$'
+    '^error: Object not in range <http://lv2plug.in/ns/lv2core#Feature> \| [^|]*:UI \| http://lv2plug.in/ns/lv2core#optionalFeature \| http://lv2plug.in/ns/ext/options#interface$'
+    # JUCE stores the program of a preset under a key of its own that no schema defines.
+    '^error: (Use of undefined property|Property <[^>]*:Program> has no label) \| [^|]* \| [^|]*:Program \| '
+)
+
+failures=0
+for bundle in "$@"; do
+    name="$(basename "$bundle")"
+    shopt -s nullglob
+    ttl=("$bundle"/*.ttl)
+    if [ ${#ttl[@]} -eq 0 ]; then
+        echo "FAIL $name: no Turtle files"; failures=$((failures + 1)); continue
+    fi
+
+    report="$(sord_validate $(find "$schemas" -name '*.ttl' | sort) "${ttl[@]}" 2>&1)"
+    # One line per error: the message and the three lines that name the statement.
+    errors="$(printf '%s\n' "$report" | awk '
+        /^(error|warning)/ { if (line != "") print line; line = $0; n = 0; next }
+        /^ *$/ { next }
+        line != "" && n < 3 { sub(/^ +/, ""); line = line " | " $0; n++; next }
+        END { if (line != "") print line }')"
+    unexpected="$errors"
+    for pattern in "${allowed[@]}"; do
+        unexpected="$(printf '%s\n' "$unexpected" | grep -Ev "$pattern")"
+    done
+    if [ -n "$unexpected" ]; then
+        echo "FAIL $name: sord_validate reports"; printf '%s\n' "$unexpected" | head -20
+        failures=$((failures + 1))
+    fi
+    if ! printf '%s\n' "$report" | grep -q "^Found [0-9]* errors\|^Found no errors\|checked [0-9]* restrictions"; then
+        echo "FAIL $name: sord_validate did not run through"; printf '%s\n' "$report" | tail -5
+        failures=$((failures + 1))
+    fi
+
+    if grep -q 'rdfs:label ""' "$bundle/manifest.ttl"; then
+        echo "FAIL $name: a program without a name"; failures=$((failures + 1))
+    fi
+    if ! grep -q 'foaf:mbox <mailto:' "${ttl[@]}"; then
+        echo "FAIL $name: the author address is not a mailto: address"; failures=$((failures + 1))
+    fi
+    uri="$(grep -o '^<[^>]*>' "$bundle/manifest.ttl" | head -1)"
+    case "$uri" in
+        *-*) echo "FAIL $name: the plug-in address $uri has a hyphen"; failures=$((failures + 1)) ;;
+        "") echo "FAIL $name: no plug-in address"; failures=$((failures + 1)) ;;
+    esac
+    echo "checked $name $uri"
+done
+[ "$failures" -eq 0 ]
