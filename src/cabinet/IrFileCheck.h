@@ -7,7 +7,7 @@
 namespace tonewell
 {
 // Why impulse-response bytes cannot be used, in plain words for the user; empty when they
-// can. The same limits as the decoder, and every sample of the first channel must be a
+// can. The checks of `IrHeader` and the decoder, and every sample of the first channel must be a
 // number.
 class IrFileCheck
 {

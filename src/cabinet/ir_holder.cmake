@@ -6,4 +6,4 @@ list(APPEND CABINET_DSP_SOURCES
     Resample.cpp
     ResampleKernelCache.cpp)
 list(APPEND CABINET_DSP_LIBS tw_chain_dsp)
-list(APPEND CABINET_SOURCES DecodeIr.cpp)
+list(APPEND CABINET_SOURCES DecodeIr.cpp IrHeader.cpp)
