@@ -81,12 +81,12 @@ juce::MemoryBlock wavOf (const Signal& samples, double sampleRate)
     return bytes;
 }
 
-void chooseUserIr (tw::AmpProcessor& p, const juce::MemoryBlock& bytes)
+juce::String chooseUserIr (tw::AmpProcessor& p, const juce::MemoryBlock& bytes)
 {
     const auto key = p.storeUserIr (bytes);
-    ASSERT_TRUE (key.isNotEmpty());
     p.getParameterTree().state.setProperty ("cab_ir_user", key, nullptr);
     p.getParameterTree().state.setProperty ("cab_ir_name", "Mine", nullptr);
+    return key;
 }
 
 juce::MemoryBlock blockOf (const std::string& image) { return juce::MemoryBlock (image.data(), image.size()); }
@@ -110,7 +110,8 @@ TEST (CabIrHardening, ACraftedResponseInsideARestoredStateIsRefusedAndTheCabinet
     for (const auto& c : cases)
     {
         auto source = playingRig();
-        chooseUserIr (*source, blockOf (c.image));
+        const auto key = chooseUserIr (*source, blockOf (c.image));
+        ASSERT_TRUE (key.isNotEmpty()) << c.name;
         source->timerCallback();
         const auto blob = statetest::blobOf (*source);
 
@@ -118,6 +119,8 @@ TEST (CabIrHardening, ACraftedResponseInsideARestoredStateIsRefusedAndTheCabinet
         chooseUserIr (*p, wavOf (decayingNoise (4000, 1), rate));
         const auto before = heard (*p);
         p->setStateInformation (blob.getData(), (int) blob.getSize());
+        ASSERT_NE (p->irRegistryLookup (key), nullptr) << c.name << " did not travel inside the state";
+        EXPECT_EQ (p->getParameterTree().state.getProperty ("cab_ir_user").toString(), key) << c.name;
         EXPECT_LT (rmsDifference (heard (*p), before), 1e-6) << c.name;
     }
 }
