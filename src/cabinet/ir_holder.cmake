@@ -1,5 +1,6 @@
 # The impulse-response holder in front of a partitioned convolver, with the rate
-# converter and loudness measure it uses (pure C++), and the IR file decoder (JUCE).
+# converter and loudness measure it uses (pure C++), and the IR file decoder with the
+# header check every IR byte image passes first (JUCE).
 list(APPEND CABINET_DSP_SOURCES
     IrConvolver.cpp
     LoudnessGain.cpp
