@@ -1,1 +1,2 @@
 tw_add_bench(cabinet_render_bench SOURCES RenderBench.cpp LIBS tw_cabinet_dsp)
+tw_add_bench(cabinet_resolve_bench SOURCES ResolveBench.cpp LIBS tw_cabinet_dsp)

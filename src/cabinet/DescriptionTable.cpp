@@ -1,5 +1,6 @@
 #include "cabinet/DescriptionTable.h"
 
+#include <map>
 #include <set>
 
 namespace cabir::synth
@@ -148,8 +149,20 @@ void layOver (Keys& lower, const Keys& upper)
         lower[key] = value;
 }
 
-Keys resolve (const Table& table, const std::string& name, int depth)
+namespace
 {
+// Resolved sections by name and depth (what a section gives depends on how deep it is
+// reached). A section reached again is taken from here, so a text whose sections inherit
+// the same parents many times over costs one resolve per section and depth, not one per
+// path through the inheritance graph.
+using Resolved = std::map<std::pair<std::string, int>, Keys>;
+
+const Keys& resolveOnce (const Table& table, const std::string& name, int depth, Resolved& resolved)
+{
+    const auto known = resolved.find ({ name, depth });
+    if (known != resolved.end())
+        return known->second;
+
     Keys result;
     for (const auto& [sectionName, keys] : table)
     {
@@ -157,10 +170,17 @@ Keys resolve (const Table& table, const std::string& name, int depth)
             continue;
         if (depth <= maxInheritDepth)
             for (const auto& parent : inheritList (keys))
-                layOver (result, resolve (table, parent, depth + 1));
+                layOver (result, resolveOnce (table, parent, depth + 1, resolved));
         layOver (result, keys);
     }
-    return result;
+    return resolved.emplace (std::make_pair (name, depth), std::move (result)).first->second;
+}
+} // namespace
+
+Keys resolve (const Table& table, const std::string& name, int depth)
+{
+    Resolved resolved;
+    return resolveOnce (table, name, depth, resolved);
 }
 
 bool hasSection (const Table& table, const std::string& name)

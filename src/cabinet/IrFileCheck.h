@@ -7,8 +7,8 @@
 namespace tonewell
 {
 // Why impulse-response bytes cannot be used, in plain words for the user; empty when they
-// can. The same limits as the decoder, and every sample of the first channel must be a
-// number.
+// can. The checks of `IrHeader` and the decoder, and every sample of the first channel
+// must be a number.
 class IrFileCheck
 {
 public:

@@ -194,13 +194,17 @@ void AmpProcessor::rebuildCabIr()
     const double irRate = source.rate;
     const double hostRate = cab.sampleRate();
 
+    // The level and length are those of the response as shaped, so a trim or a cut is not
+    // heard as a drop in level.
     std::vector<float> work = source.samples;
+    shapeCabIr (work, irRate);
     const auto weighting = cabIr.bassChain ? LoudnessWeighting::bass : LoudnessWeighting::guitar;
     const float gain = work.empty() || ! (irRate > 0.0)
                            ? 1.0f
                            : loudnessGain (work.data(), static_cast<int> (work.size()), irRate, weighting);
     cab.irSeconds.store (static_cast<float> (static_cast<double> (work.size()) / std::max (irRate, 1.0)));
 
+    // Trim, cuts and polarity are baked in at the host rate, so the audio path has no filters.
     std::vector<float> atHostRate;
     if (! ratesDiffer (irRate, hostRate))
     {
@@ -211,9 +215,8 @@ void AmpProcessor::rebuildCabIr()
         if (source.converted.empty() && ! source.samples.empty())
             source.converted = convertToRate (source.samples, irRate, hostRate);
         atHostRate = source.converted;
+        shapeCabIr (atHostRate, hostRate);
     }
-    // Trim, cuts and polarity are baked in at the host rate, so the audio path has no filters.
-    shapeCabIr (atHostRate, hostRate);
     for (auto& s : atHostRate)
         s *= gain;
 

@@ -103,6 +103,33 @@ TEST (DescriptionText, InheritanceStopsAtDepthSeven)
     EXPECT_EQ (valueOf (keys, "k9"), "<missing>");
 }
 
+TEST (DescriptionText, ASectionReachedByManyPathsIsResolvedOnceAndKeepsTheDepthLimit)
+{
+    // Each level names the next one sixteen times: 16^8 paths through the graph, which a
+    // resolver that walks every path would never finish.
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+    {
+        std::string parents;
+        for (int k = 0; k < 16; ++k)
+            parents += (k > 0 ? ", f" : "f") + std::to_string (i + 1);
+        text += "[f" + std::to_string (i) + "]\ninherit = " + parents + "\nk" + std::to_string (i) + " = 1\n";
+    }
+    // f3 is reached at depth 4 through f0 and at depth 1 directly; the shallower road goes
+    // three levels further down.
+    text += "[top]\ninherit = f0, f3\n";
+    const auto table = parseTable (text);
+
+    const auto keys = resolve (table, "f0");
+    EXPECT_EQ (valueOf (keys, "k8"), "1");
+    EXPECT_EQ (valueOf (keys, "k9"), "<missing>");
+
+    const auto both = resolve (table, "top");
+    EXPECT_EQ (valueOf (both, "k0"), "1");
+    EXPECT_EQ (valueOf (both, "k10"), "1");
+    EXPECT_EQ (valueOf (both, "k11"), "<missing>");
+}
+
 TEST (DescriptionText, ValueReaders)
 {
     EXPECT_DOUBLE_EQ (parseNumber ("  -1.5e2xyz"), -150.0);

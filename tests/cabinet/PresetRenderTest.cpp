@@ -67,20 +67,68 @@ TEST (FactoryPresetRender, EveryMicrophoneOfEveryPresetAssemblesItsCabinet)
         }
 }
 
-// Whole builds, pair mix and post EQ included, at the builder's live size. Building all
-// of them takes too long for a unit test, so the first preset of each style is built.
-TEST (FactoryPresetRender, SampledPresetsBuildFiniteAudibleResponses)
+// Whole builds of every factory preset, pair mix and post EQ included, at the builder's
+// live size (the shortest the presets allow). One test per preset, so CTest spreads them
+// over the cores.
+struct PresetIndex
 {
-    for (const int32_t family : { 1, 2 })
-    {
-        const auto& list = Presets::factory (family);
-        for (size_t i = 0; i < list.size(); ++i)
+    int32_t family;
+    size_t index;
+};
+
+class EveryFactoryPreset : public ::testing::TestWithParam<PresetIndex>
+{
+};
+
+// The length a microphone's record asks for, within the transform.
+size_t expectedLength (const Preset& preset, const State::Mic& mic, size_t n)
+{
+    const auto& table = synth::tableForBox (preset.state.box);
+    const auto cab = synth::assembleCab (table, preset.state.box, synth::shotOf (preset.state, mic));
+    const double wanted = std::round (cab.lengthMs * cab.sampleRate / 1000.0);
+    return wanted >= static_cast<double> (n) ? n : static_cast<size_t> (std::max (wanted, 0.0));
+}
+
+TEST_P (EveryFactoryPreset, BuildsAFiniteAudibleResponseOfItsLength)
+{
+    const auto& list = Presets::factory (GetParam().family);
+    ASSERT_LT (GetParam().index, list.size());
+    const auto& preset = list[GetParam().index];
+    synth::PairRenderer renderer;
+    const auto built = synth::buildIr (renderer, preset.state, true);
+    expectSounds (built, preset.name);
+
+    size_t shortest = synth::liveTransformLength, longest = 0;
+    for (const auto* mic : { &preset.state.micA, &preset.state.micB })
+        if (mic->on)
         {
-            if (i > 0 && list[i].style == list[i - 1].style)
-                continue;
-            synth::PairRenderer renderer;
-            expectSounds (synth::buildIr (renderer, list[i].state, true), list[i].name);
+            const auto wanted = expectedLength (preset, *mic, synth::liveTransformLength);
+            shortest = std::min (shortest, wanted);
+            longest = std::max (longest, wanted);
         }
-    }
+    ASSERT_GT (longest, 0u) << preset.name << " has no microphone on";
+    const auto samples = parseWav (*built.wav).samples.size();
+    EXPECT_GE (samples, shortest) << preset.name;
+    EXPECT_LE (samples, longest) << preset.name;
+}
+
+std::vector<PresetIndex> allFactoryPresets()
+{
+    std::vector<PresetIndex> all;
+    for (const int32_t family : { 1, 2 })
+        for (size_t i = 0; i < Presets::factory (family).size(); ++i)
+            all.push_back ({ family, i });
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPresetRender, EveryFactoryPreset, ::testing::ValuesIn (allFactoryPresets()),
+                          [] (const ::testing::TestParamInfo<PresetIndex>& info) {
+                              return std::string (info.param.family == 2 ? "guitar" : "bass") + std::to_string (info.param.index);
+                          });
+
+TEST (FactoryPresetRender, ThereAreSeventyBassAndSixtyNineGuitarPresets)
+{
+    EXPECT_EQ (Presets::factory (1).size(), 70u);
+    EXPECT_EQ (Presets::factory (2).size(), 69u);
 }
 } // namespace cabir

@@ -160,7 +160,9 @@ TEST (CabinetState, HighPassSettingIsHeardWithItsSlope)
     const auto b = impulseResponse (*shaped, 32768);
     auto cut = [&] (double hz) { return levelDb (b, hz) - levelDb (a, hz); };
     EXPECT_NEAR (cut (250.0) - cut (125.0), 18.0, 1.0);
-    EXPECT_NEAR (cut (12000.0), 0.0, 0.5);
+    // Far above the corner the response is flat; its level is the loudness gain's, which is
+    // measured after the cut.
+    EXPECT_NEAR (cut (12000.0), cut (16000.0), 0.5);
 
     // Polarity flips every sample of what is heard.
     setPlain (*plain, "cab_phase", 1.0f);
