@@ -108,8 +108,8 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
 
     juce::WeakReference<AmpProcessor> self (this);
     captureLoader.addJob ([self, job] {
-        // An exception must not end the program from a pool thread: it becomes the load's
-        // problem, and the capture that plays keeps playing.
+        // An exception must not leave the job, or the load would end without a hand-back
+        // and without a word: it becomes the load's problem, the playing capture stays.
         try
         {
             juce::String problem;
