@@ -50,6 +50,9 @@ std::unique_ptr<NamStage::ModelState> NamStage::ModelState::build (const void* d
                                                                    int maxBlock, int channels, double hostRate,
                                                                    float levelDb, Warm warm, std::string* failure)
 {
+    // Told apart now: when the caller handed over its only reference, the bytes are gone
+    // once building has thrown.
+    const bool container = qorb::isQorb (data, size);
     try
     {
         auto state = std::make_unique<ModelState>();
@@ -69,7 +72,7 @@ std::unique_ptr<NamStage::ModelState> NamStage::ModelState::build (const void* d
     }
     catch (const std::exception& error)
     {
-        report (failure, describe (error, qorb::isQorb (data, size)));
+        report (failure, describe (error, container));
     }
     catch (...)
     {

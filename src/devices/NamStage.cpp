@@ -272,9 +272,18 @@ bool NamStage::install (PreparedPtr prepared)
 
     delete s.pending;
     s.pending = model.release();
+    const bool wantedBefore = s.publishWanted;
     s.publishWanted = true;
-    s.publish();
-    return true;
+    if (s.publish())
+        return true;
+
+    // The hand-over waits or was dropped: the audio thread has not yet let go of the 64
+    // models replaced before. Withdraw it, so that the stage keeps playing what it plays
+    // and no model turns live later without its caller knowing.
+    delete s.pending;
+    s.pending = nullptr;
+    s.publishWanted = wantedBefore;
+    return false;
 }
 
 bool NamStage::loadModelFromMemory (const void* data, std::size_t size, float levelDb)

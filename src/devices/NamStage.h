@@ -71,12 +71,13 @@ public:
     static PreparedPtr prepareModel (const void* data, std::size_t size, double rate, int maxBlock, float levelDb,
                                      int channels, Warm warm, std::string* failure = nullptr);
 
-    // Takes the prepared model and hands it to the audio thread; false when it cannot be
-    // prepared for this stage's settings.
+    // Takes the prepared model and hands it to the audio thread. True when it is live now;
+    // false, with the stage unchanged, when it cannot be prepared for this stage's settings
+    // or when 64 replaced models still wait for the audio thread to start a block.
     bool install (PreparedPtr prepared);
     bool loadModelFromMemory (const void* data, std::size_t size, float levelDb);
     bool clearModel();
-    // From a timer: destroys models the audio thread has left and retries a waiting hand-over.
+    // From a timer: destroys models the audio thread has left and retries a clear that had to wait.
     bool collectGarbage();
 
     // The live model's published facts (zeros and false when there is none).

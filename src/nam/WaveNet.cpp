@@ -31,9 +31,7 @@ WaveNet::WaveNet (const WaveNetConfig& c, const std::vector<float>& weights, dou
                   std::unique_ptr<DSP> conditionModel)
     : DSP (c.inChannels, c.outputChannels(), expectedSampleRate), config (c), condition (std::move (conditionModel))
 {
-    if (weights.size() != config.weightCount())
-        throw std::runtime_error ("WaveNet model: expected " + std::to_string (config.weightCount())
-                                  + " weights, but the file has " + std::to_string (weights.size()));
+    config.requireWeightCount (weights.size());
     conditionSize = config.arrays.front().conditionSize;
     if (condition != nullptr)
     {

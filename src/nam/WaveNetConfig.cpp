@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace nam
@@ -376,6 +377,14 @@ std::size_t WaveNetConfig::weightCount() const
     return count;
 }
 
+void WaveNetConfig::requireWeightCount (std::size_t have) const
+{
+    const std::size_t expected = weightCount();
+    if (have != expected)
+        throw std::runtime_error ("WaveNet model: expected " + std::to_string (expected) + " weights, but the file has "
+                                  + std::to_string (have));
+}
+
 WaveNetConfig WaveNetConfig::parse (const nlohmann::json& value, double expectedSampleRate)
 {
     const std::string where = "WaveNet config";
@@ -428,6 +437,8 @@ WaveNetConfig WaveNetConfig::parse (const nlohmann::json& value, double expected
 WaveNetConfig WaveNetConfig::slimmed (double size, const std::vector<float>& weights,
                                       std::vector<float>& slimWeights) const
 {
+    // The cut below reads the full network's tensors in place.
+    requireWeightCount (weights.size());
     WaveNetConfig slim = *this;
     std::vector<int> widths;
     for (const LayerArraySpec& a : arrays)

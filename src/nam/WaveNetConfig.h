@@ -116,6 +116,8 @@ struct WaveNetConfig
     // Every tensor in file order; the head scale (one float) follows them.
     std::vector<TensorShape> tensors() const;
     std::size_t weightCount() const;
+    // Throws unless a weight list of `have` values is exactly what the network takes.
+    void requireWeightCount (std::size_t have) const;
 
     // Throws with a short message for any missing or ill-typed key or width mismatch.
     static WaveNetConfig parse (const nlohmann::json& config, double expectedSampleRate);

@@ -786,8 +786,9 @@ private:
     float tunerMuteGain = 1.0f;
 
     // Saved state bookkeeping.
-    int defaultDeviceIndex = 0; // the standard pack's index in the device list, found by name `stateRestored` is set by the host's thread and read by
-    // the layout-change handler on whatever thread the host changes the layout.
+    int defaultDeviceIndex = 0; // the standard pack's index in the device list, found by name
+    // `stateRestored` is set by the host's thread and read by the layout-change handler
+    // on whatever thread the host changes the layout.
     std::atomic<bool> stateRestored { false };
     int lastAutomaticStereoMode = 0;
     std::mutex stateBlobLock;

@@ -1,6 +1,7 @@
 #include "processor/AmpProcessor.h"
 
 #include <cstring>
+#include <new>
 
 namespace tonewell
 {
@@ -32,6 +33,20 @@ dsp::NamDevice::Bytes readCaptureBytes (const juce::File& file, juce::String& pr
     if (block.getSize() > 0)
         std::memcpy (bytes->data(), block.getData(), block.getSize());
     return bytes;
+}
+
+// Pool thread, after an exception: no model, and the reason when there is memory to say it.
+void failCaptureBuild (dsp::NamDevice::Built& built, const char* reason) noexcept
+{
+    built.model.reset();
+    try
+    {
+        built.problem = reason;
+    }
+    catch (...)
+    {
+        built.problem.clear();
+    }
 }
 } // namespace
 
@@ -98,12 +113,25 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
 
     // The job itself touches no member; its result runs on the processor only through the gate.
     captureLoader.addJob ([this, gate = handBackGate, job] {
-        juce::String problem;
-        auto bytes = job->held != nullptr ? job->held : readCaptureBytes (job->file, problem);
-        if (bytes != nullptr)
-            job->built = dsp::NamDevice::build (std::move (bytes), job->settings, 0.0f);
-        else
-            job->built.problem = problem.toStdString();
+        // An exception must not leave the job, or the load would end without a hand-back
+        // and without a word: it becomes the load's problem, the playing capture stays.
+        try
+        {
+            juce::String problem;
+            auto bytes = job->held != nullptr ? job->held : readCaptureBytes (job->file, problem);
+            if (bytes != nullptr)
+                job->built = dsp::NamDevice::build (std::move (bytes), job->settings, 0.0f);
+            else
+                job->built.problem = problem.toStdString();
+        }
+        catch (const std::bad_alloc&)
+        {
+            failCaptureBuild (job->built, "There is not enough memory to load it.");
+        }
+        catch (...)
+        {
+            failCaptureBuild (job->built, "It could not be read.");
+        }
 
         handBack (gate, [this, job] { takeCapture (*job); });
     });

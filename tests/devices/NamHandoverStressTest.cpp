@@ -104,7 +104,14 @@ TEST (NamHandover, StageSwapsModelsWhileAudioRuns)
             auto model = NamStage::prepareModel (models[i], 48000.0, 64, 0.0f, 2,
                                                  NamStage::Warm::Light);
             ASSERT_NE (model, nullptr);
-            ASSERT_TRUE (stage.install (std::move (model)));
+            if (! stage.install (std::move (model)))
+            {
+                // 64 swaps came between two audio blocks (a busy machine): once a block
+                // has begun, the retired models go and the swap succeeds.
+                audio.waitBlocks (1);
+                stage.collectGarbage();
+                ASSERT_TRUE (stage.install (NamStage::prepareModel (models[i], 48000.0, 64, 0.0f, 2, NamStage::Warm::Light)));
+            }
             stage.collectGarbage();
             if (i % 97 == 96)
                 stage.clearModel();

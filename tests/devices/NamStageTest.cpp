@@ -272,22 +272,25 @@ TEST (NamStage, RetiredModelsWaitForTheAudioThread)
     std::vector<float> x (64, 0.0f);
     float* channels[] = { x.data() };
 
-    // Without audio, 64 live models can be replaced; the 66th install must wait because
-    // none of the 64 retired ones may be freed before a later block has begun.
+    // Without audio, 64 live models can be replaced; the 66th install cannot happen because
+    // none of the 64 retired ones may be freed before a later block has begun. It says so,
+    // and the stage keeps the model it plays: a caller must not announce a model that is
+    // not live, and no model may turn live later behind the caller's back.
     for (int i = 0; i <= 64; ++i)
     {
         ASSERT_TRUE (stage.install (prepared (numbered (i), 48000.0, 64, 1)));
         ASSERT_EQ (stage.modelLoudness(), -30.0 + i);
     }
-    ASSERT_TRUE (stage.install (prepared (numbered (65), 48000.0, 64, 1)));
-    EXPECT_EQ (stage.modelLoudness(), -30.0 + 64) << "the hand-over waits";
+    EXPECT_FALSE (stage.install (prepared (numbered (65), 48000.0, 64, 1))) << "the hand-over cannot happen yet";
+    EXPECT_EQ (stage.modelLoudness(), -30.0 + 64);
     EXPECT_FALSE (stage.collectGarbage()) << "nothing freed without an audio block";
     EXPECT_EQ (stage.modelLoudness(), -30.0 + 64);
 
     ASSERT_TRUE (stage.process (channels, 1, 64, true));
-    EXPECT_TRUE (stage.collectGarbage());
+    EXPECT_FALSE (stage.collectGarbage()) << "nothing waits to be handed over";
+    EXPECT_EQ (stage.modelLoudness(), -30.0 + 64) << "the refused model stays out";
+    EXPECT_TRUE (stage.install (prepared (numbered (65), 48000.0, 64, 1))) << "the retired models were freed";
     EXPECT_EQ (stage.modelLoudness(), -30.0 + 65);
-    EXPECT_FALSE (stage.collectGarbage()) << "nothing left to hand over";
 
     EXPECT_TRUE (stage.clearModel());
     EXPECT_FALSE (stage.hasModel());

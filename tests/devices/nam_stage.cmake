@@ -6,11 +6,12 @@ tw_add_gtest(devices_nam_stage_tests
     SOURCES RateResamplerTest.cpp NamStageTest.cpp NamDeviceTest.cpp NamHandoverStressTest.cpp
     LIBS tw_devices_dsp)
 
-# The model hand-over under sanitizers: the stage and NAM evaluator sources are compiled
-# straight into each test program with the sanitizer flags, so the rest of the build is
-# untouched. (The allocation counter is left out: it would replace the sanitizer's malloc.)
-# A race report, a memory error or a leak fails the test through the exit code.
-function(tw_add_sanitized_handover_test name)
+# The model hand-over and the model loaders under sanitizers: the stage and NAM evaluator
+# sources are compiled once per sanitizer into an object library, with the sanitizer
+# flags, and linked straight into each sanitized test program, so the rest of the build
+# is untouched. (The allocation counter is left out: it would replace the sanitizer's
+# malloc.) A race report, a memory error or a leak fails the test through the exit code.
+function(tw_add_sanitized_nam_objects name)
     if(NOT TARGET tw_nam OR NOT TARGET tw_devices_dsp)
         return()
     endif()
@@ -28,12 +29,21 @@ function(tw_add_sanitized_handover_test name)
         list(APPEND evaluator_sources "${path}")
     endforeach()
 
-    add_executable(${name} NamHandoverStressTest.cpp ${stage_sources} ${evaluator_sources})
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json Threads::Threads GTest::gtest GTest::gtest_main)
-    # -O1 keeps the sanitized compile of the evaluator quick; the run is short either way.
-    target_compile_options(${name} PRIVATE ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
-    target_link_options(${name} PRIVATE ${ARGN})
+    add_library(${name} OBJECT ${stage_sources} ${evaluator_sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json)
+    # -O1 keeps the sanitized compile of the evaluator quick; the runs are short either way.
+    target_compile_options(${name} PUBLIC ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
+    target_link_options(${name} PUBLIC ${ARGN})
+endfunction()
+
+# tw_add_sanitized_nam_test(<name> <objects> <sources...>)
+function(tw_add_sanitized_nam_test name objects)
+    if(NOT TARGET ${objects})
+        return()
+    endif()
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE ${objects} Threads::Threads GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
@@ -41,5 +51,11 @@ function(tw_add_sanitized_handover_test name)
         PROPERTIES TIMEOUT 300)
 endfunction()
 
-tw_add_sanitized_handover_test(devices_handover_sanitized -fsanitize=thread)
-tw_add_sanitized_handover_test(devices_handover_asan -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+tw_add_sanitized_nam_objects(tw_nam_tsan_objects -fsanitize=thread)
+tw_add_sanitized_nam_objects(tw_nam_asan_objects -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+tw_add_sanitized_nam_test(devices_handover_sanitized tw_nam_tsan_objects NamHandoverStressTest.cpp)
+tw_add_sanitized_nam_test(devices_handover_asan tw_nam_asan_objects NamHandoverStressTest.cpp)
+
+# The model loaders' fuzz target (.nam text and QORB containers), driven by a bounded run
+# of mutated example models from a fixed seed, under AddressSanitizer and UBSan.
+tw_add_sanitized_nam_test(devices_nam_loader_fuzz tw_nam_asan_objects NamLoaderFuzz.cpp NamLoaderFuzzTest.cpp)
