@@ -303,6 +303,7 @@ void AmpProcessor::timerCallback()
     pushStateToRig();
     syncCabinetState();
     commitPendingCabIr();
+    settleLoadsAfterTick();
     syncGateSettings();
     collectCaptureGarbage();
     tunerTick();

@@ -431,6 +431,9 @@ private:
     dsp::IrShaping cabShapingFromParameters() const;
     void installFactoryCabinet (int index, const juce::String& id);
     void commitPendingCabIr();
+    // Prepare empties the holder; this puts the selected response back before audio runs
+    // (any thread prepare runs on).
+    void reinstallCabinetAfterPrepare();
     void runBassOutputCut (float* const* channels, int count, int n) noexcept;
     void runLimiterSlot (Piece& piece) noexcept;
     void runHostBypass (Piece& piece) noexcept;
@@ -839,6 +842,21 @@ private:
     void notifyCabinetAdopted();
     std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
     int cabInstalledGeneration = 0;
+
+    // Loads already on their way, which an offline render waits for before it processes
+    // (bounded), so that an export never starts without its cabinet or model.
+    // `cabWorkPending` counts cabinet builds queued or on their way back, plus responses
+    // that the next tick owes an install (`cabInstallsOwed`, settled by the tick after its
+    // cabinet sync); a build hands its unit back only after its result was adopted, so the
+    // count never touches 0 in between. `deviceLoadsPending` is refreshed by every tick.
+    void oweCabinetInstall() noexcept;
+    void settleLoadsAfterTick();
+    bool loadsOnTheirWay() const noexcept;
+    void awaitStartedLoads();
+    std::atomic<int> cabWorkPending { 0 };
+    std::atomic<int> cabInstallsOwed { 0 };
+    std::atomic<bool> deviceLoadsPending { false };
+    double offlineWaitLeftMs = 0.0; // renewed by every prepare
     // Jobs and hand-back messages hold weak references; once it is gone they do nothing.
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
     // The renderer's memory; its lock keeps this processor's builds one at a time.

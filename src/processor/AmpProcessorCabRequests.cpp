@@ -31,15 +31,23 @@ void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
     const int generation = cabRequestCount.fetch_add (1) + 1;
     const cabir::synth::SynthRequest request { generation, state, live };
     const std::weak_ptr<int> alive = aliveToken;
+    // A preview belongs to the editor; every other build is a load an offline render waits for.
+    const int unit = live ? 0 : 1;
+    cabWorkPending += unit;
     // The job may read the counter and the render memory: the destructor drains the pool
     // before either goes.
-    cabPool.addJob ([this, alive, request] {
+    cabPool.addJob ([this, alive, request, unit] {
         auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
         if (! result.has_value())
+        {
+            cabWorkPending -= unit;
             return;
-        juce::MessageManager::callAsync ([this, alive, built = std::move (*result)] {
-            if (alive.lock() != nullptr)
-                handBackSynth (built);
+        }
+        juce::MessageManager::callAsync ([this, alive, unit, built = std::move (*result)] {
+            if (alive.lock() == nullptr)
+                return;
+            handBackSynth (built);
+            cabWorkPending -= unit;
         });
     });
 }
@@ -79,6 +87,14 @@ void AmpProcessor::installLiveCabIr (const cabir::synth::SynthResult& result)
                        std::make_shared<const juce::String> (fromUtf8 (cabir::synth::liveIrName (result.generation))));
 }
 
+//==============================================================================
+void AmpProcessor::oweCabinetInstall() noexcept
+{
+    // Counted before it is owed, so the tick can never take more than it counted.
+    ++cabWorkPending;
+    ++cabInstallsOwed;
+}
+
 juce::String AmpProcessor::getCurrentIrName() const
 {
     return *std::atomic_load (&currentIrName);
@@ -93,14 +109,20 @@ juce::String AmpProcessor::getAdoptedIrKey() const
 void AmpProcessor::requestDrawnOnce (const cabir::State& state, const juce::String& name)
 {
     const std::weak_ptr<int> alive = aliveToken;
+    ++cabWorkPending;
     cabPool.addJob ([this, alive, state, name] {
         const cabir::synth::DrawnRequest request { state, name.toStdString() };
         auto built = cabir::synth::runDrawnRequest (request, cabir::synth::IrCache::instance(), cabRenderMemory);
         if (! built.has_value())
+        {
+            --cabWorkPending;
             return;
+        }
         juce::MessageManager::callAsync ([this, alive, state, name, result = std::move (*built)] {
-            if (alive.lock() != nullptr)
-                handBackDrawn (state, name, result);
+            if (alive.lock() == nullptr)
+                return;
+            handBackDrawn (state, name, result);
+            --cabWorkPending;
         });
     });
 }
@@ -135,6 +157,7 @@ void AmpProcessor::adoptCabIr (juce::ValueTree& tree, const cabir::State& state,
                                std::shared_ptr<const CabParts> parts)
 {
     // The next push of the state installs what the tree names, even if it looks unchanged.
+    oweCabinetInstall();
     irReinstallRequested.store (true);
     const auto key = storeUserIr (image);
     if (key.isEmpty())
@@ -173,6 +196,8 @@ bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)
 // built again; snapshots' builds are only cached, the live state's is adopted.
 void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)
 {
+    // Whatever the restored state names, the next tick installs it.
+    oweCabinetInstall();
     if (tree.hasType (stateType))
     {
         const auto from = tree.getProperty (cabIrFromKey).toString();
