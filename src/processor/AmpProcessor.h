@@ -856,6 +856,7 @@ private:
     std::atomic<int> cabWorkPending { 0 };
     std::atomic<int> cabInstallsOwed { 0 };
     std::atomic<bool> deviceLoadsPending { false };
+    std::atomic<unsigned> ticksSettled { 0 };
     double offlineWaitLeftMs = 0.0; // renewed by every prepare
     // Jobs and hand-back messages hold weak references; once it is gone they do nothing.
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);

@@ -70,6 +70,7 @@ void AmpProcessor::settleLoadsAfterTick()
                               || (player.rigLoaded && player.pendingRequest.load() != 0));
     // This tick's cabinet sync has installed what was owed.
     cabWorkPending -= cabInstallsOwed.exchange (0);
+    ++ticksSettled;
 }
 
 bool AmpProcessor::loadsOnTheirWay() const noexcept
@@ -89,10 +90,23 @@ void AmpProcessor::awaitStartedLoads()
         || juce::MessageManager::existsAndIsCurrentThread())
         return;
 
+    // Done once a whole tick has run with nothing on its way: a tick may start the next
+    // load (a product engine asks for its cabinet from the tick).
     const double start = juce::Time::getMillisecondCounterHiRes();
     double waited = 0.0;
-    while (loadsOnTheirWay() && waited < offlineWaitLeftMs)
+    bool quiet = false;
+    unsigned quietSince = 0;
+    while (waited < offlineWaitLeftMs)
     {
+        if (loadsOnTheirWay())
+            quiet = false;
+        else if (! quiet)
+        {
+            quiet = true;
+            quietSince = ticksSettled.load();
+        }
+        else if (ticksSettled.load() - quietSince >= 2)
+            break;
         juce::Thread::sleep (2);
         waited = juce::Time::getMillisecondCounterHiRes() - start;
     }
