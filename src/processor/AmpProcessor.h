@@ -264,7 +264,8 @@ public:
     // Builds the cabinet a restored state names by its cab TOML text (the name), at most
     // once per text in the process, and adopts it while the state still names it.
     void requestDrawnOnce (const cabir::State& state, const juce::String& name);
-    // Stores the image among the user responses and points the tree's cabinet keys at it.
+    // Stores the image among the user responses and points the tree's cabinet keys at it;
+    // the live state's cabinet is installed at once.
     void adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
                      std::shared_ptr<const CabParts> parts);
     // Points a "state" tree at the product's own drawn cabinet: at once when it was built

@@ -156,17 +156,33 @@ void AmpProcessor::notifyCabinetAdopted()
 void AmpProcessor::adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
                                std::shared_ptr<const CabParts> parts)
 {
-    // The next push of the state installs what the tree names, even if it looks unchanged.
     oweCabinetInstall();
-    irReinstallRequested.store (true);
     const auto key = storeUserIr (image);
-    if (key.isEmpty())
+    const auto* stored = key.isNotEmpty() ? irRegistryLookup (key) : nullptr;
+    if (stored == nullptr)
+    {
+        // The next push of the state installs what the tree names, even if it looks unchanged.
+        irReinstallRequested.store (true);
         return;
+    }
     std::atomic_store (&adoptedIrKey, std::make_shared<const juce::String> (key));
     adoptedIrParts = std::move (parts);
     tree.setProperty (cabIrUserKey, key, nullptr);
     tree.setProperty (cabIrNameKey, fromUtf8 (state.box), nullptr);
     tree.setProperty (cabIrFromKey, fromUtf8 (cabir::State::toToml (state)), nullptr);
+
+    if (tree != parameters.state)
+    {
+        irReinstallRequested.store (true);
+        return;
+    }
+    // The live state's cabinet plays from now on, not from the next tick: a state that a
+    // host restores before that tick, naming a factory cabinet that is not installed,
+    // then keeps this one instead of leaving the cabinet silent.
+    currentUserIr.exchange (stored);
+    installIrBytes (stored->getData(), stored->getSize());
+    appliedIrId = "user:" + key;
+    setCurrentIrName (std::make_shared<const juce::MemoryBlock> (*stored), appliedIrId, adoptedIrParts);
 }
 
 bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)

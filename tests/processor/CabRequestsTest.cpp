@@ -9,6 +9,8 @@
 #include "cabinet/IrCache.h"
 #include "cabinet/Presets.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,16 +33,7 @@ constexpr double pi = 3.14159265358979323846;
 
 using Signal = std::vector<float>;
 
-// The rig without its default drawn cabinet: the requests of a test are the only ones.
-const tw::Product& rigWithoutDefaultCabinet()
-{
-    static const tw::Product product = [] {
-        tw::Product p = tw::rigProduct();
-        p.defaultCabText = nullptr;
-        return p;
-    }();
-    return product;
-}
+using tw::test::rigWithoutDefaultCabinet; // the requests of a test are the only ones
 
 std::unique_ptr<tw::AmpProcessor> preparedRig()
 {
@@ -338,6 +331,33 @@ TEST (CabRequestsInTheProcessor, ARestoredStateWhoseResponseCameWithItBuildsNoth
     pumpFor (300);
     EXPECT_EQ (property (*p, "cab_ir_user"), key);
     EXPECT_EQ (cabir::synth::IrCache::instance().find (text.toStdString()).wav, nullptr) << "no build was asked for";
+}
+
+// A host that creates the plug-in and restores a state naming no cabinet of its own (a
+// preset or session saved before the cabinet was built) just after a build came back and
+// before any tick: the adopted cabinet is already playing, so it keeps playing.
+TEST (CabRequestsInTheProcessor, AnAdoptedCabinetKeepsPlayingThroughARestoreBeforeTheNextTick)
+{
+    auto source = preparedRig();
+    const auto blob = savedState (*source);
+    ASSERT_FALSE (source->getParameterTree().state.hasProperty ("cab_ir_user"));
+
+    auto p = preparedRig();
+    Signal response (4096, 0.0f);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = (float) (0.5 * std::exp (-(double) i / 300.0) * std::cos (0.3 * (double) i));
+    juce::MemoryBlock image;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (image, false), rate, 1, 24, {}, 0));
+        const float* channels[] = { response.data() };
+        writer->writeFromFloatArrays (channels, 1, (int) response.size());
+    }
+    auto live = p->getParameterTree().state;
+    p->adoptCabIr (live, cabinet ("2x12-open"), image, nullptr);
+    p->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FALSE (silent (impulseResponse (*p, 4096)));
 }
 
 namespace

@@ -5,6 +5,8 @@
 
 #include "MonoRun.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,20 +201,9 @@ TEST (CabinetState, HighPassSettingIsHeardWithItsSlope)
         ASSERT_NEAR (flipped[i], -reference[i], 1e-6f) << i;
 }
 
-// The rig without its default drawn cabinet, so that nothing plays before a test's choice.
-const tw::Product& rigWithoutDefaultCabinet()
-{
-    static const tw::Product product = [] {
-        tw::Product p = tw::rigProduct();
-        p.defaultCabText = nullptr;
-        return p;
-    }();
-    return product;
-}
-
 TEST (CabinetState, AStateNamingAMissingResponseInstallsNothingAndKeepsItsKeys)
 {
-    auto p = preparedRig (rigWithoutDefaultCabinet());
+    auto p = preparedRig (tw::test::rigWithoutDefaultCabinet());
     auto state = p->getParameterTree().state;
     state.setProperty ("cab_ir_user", "0123456789abcdef", nullptr);
     state.setProperty ("cab_ir_name", "Gone", nullptr);
