@@ -120,8 +120,9 @@ public:
     // Recomputes the total latency and reports it to the host when it changed.
     void checkBypassWire();
 
-    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread). Bytes that
-    // do not decode change nothing: the response that plays keeps playing.
+    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread, or prepare
+    // on the host's thread). Bytes that do not decode change nothing: the response that
+    // plays keeps playing.
     void installIrBytes (const void* data, size_t size);
 
     // What the editors and the amp programs read.
