@@ -12,7 +12,9 @@ float CabDryBlend::fractionFor (float cabMix) noexcept
 void CabDryBlend::prepare (double sampleRate, float cabMix, int channels, int maxBlock)
 {
     share = fractionFor (cabMix);
-    step = static_cast<float> (1000.0 / (20.0 * std::max (sampleRate, 8000.0)));
+    // Written so that a NaN rate also takes the 8 kHz floor.
+    const double rate = sampleRate > 8000.0 ? sampleRate : 8000.0;
+    step = static_cast<float> (1000.0 / (20.0 * rate));
     copies.resize (static_cast<size_t> (std::max (0, channels)));
     for (auto& copy : copies)
         copy.resize (static_cast<size_t> (std::max (0, maxBlock)));

@@ -23,7 +23,9 @@ InputMix::Gains InputMix::targetsFor (int choice) noexcept
 
 void InputMix::prepare (double sampleRate, int choice) noexcept
 {
-    gainStep = static_cast<float> (1.0 / std::max (0.02 * sampleRate, 1.0));
+    // A NaN rate would pass std::max and make every gain NaN.
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    gainStep = static_cast<float> (1.0 / std::max (0.02 * rate, 1.0));
     gains = targetsFor (choice);
 }
 

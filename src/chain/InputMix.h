@@ -17,7 +17,8 @@ public:
     // The gains a choice aims for; any value other than 1 and 2 counts as "Left".
     static Gains targetsFor (int choice) noexcept;
 
-    // Audio stopped: the 20 ms step for the rate, gains snapped to the choice.
+    // Audio stopped: the 20 ms step for the rate (48 kHz when it is not a positive
+    // number), gains snapped to the choice.
     void prepare (double sampleRate, int choice) noexcept;
 
     // Audio thread: channel 0 becomes left x g0 + right x g1, the gains moving towards the

@@ -337,6 +337,7 @@ void AmpProcessor::timerCallback()
         pushStateToRig();
         syncCabinetState();
         commitPendingCabIr();
+        settleLoadsAfterTick();
         syncGateSettings();
         collectCaptureGarbage();
         tunerTick();

@@ -126,8 +126,9 @@ public:
     // The latency the chain runs with, as the audio thread reads it. Any thread.
     int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
 
-    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread). Bytes that
-    // do not decode change nothing: the response that plays keeps playing.
+    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread, or prepare
+    // on the host's thread). Bytes that do not decode change nothing: the response that
+    // plays keeps playing.
     void installIrBytes (const void* data, size_t size);
 
     // What the editors and the amp programs read.
@@ -273,7 +274,8 @@ public:
     // Builds the cabinet a restored state names by its cab TOML text (the name), at most
     // once per text in the process, and adopts it while the state still names it.
     void requestDrawnOnce (const cabir::State& state, const juce::String& name);
-    // Stores the image among the user responses and points the tree's cabinet keys at it.
+    // Stores the image among the user responses and points the tree's cabinet keys at it;
+    // the live state's cabinet is installed at once.
     void adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
                      std::shared_ptr<const CabParts> parts);
     // Points a "state" tree at the product's own drawn cabinet: at once when it was built
@@ -443,6 +445,9 @@ private:
     dsp::IrShaping cabShapingFromParameters() const;
     void installFactoryCabinet (int index, const juce::String& id);
     void commitPendingCabIr();
+    // Prepare empties the holder; this puts the selected response back before audio runs
+    // (any thread prepare runs on).
+    void reinstallCabinetAfterPrepare();
     void runBassOutputCut (float* const* channels, int count, int n) noexcept;
     void runLimiterSlot (Piece& piece) noexcept;
     void runHostBypass (Piece& piece) noexcept;
@@ -869,6 +874,22 @@ private:
     void notifyCabinetAdopted();
     std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
     int cabInstalledGeneration = 0;
+
+    // Loads already on their way, which an offline render waits for before it processes
+    // (bounded), so that an export never starts without its cabinet or model.
+    // `cabWorkPending` counts cabinet builds queued or on their way back, plus responses
+    // that the next tick owes an install (`cabInstallsOwed`, settled by the tick after its
+    // cabinet sync); a build hands its unit back only after its result was adopted, so the
+    // count never touches 0 in between. `deviceLoadsPending` is refreshed by every tick.
+    void oweCabinetInstall() noexcept;
+    void settleLoadsAfterTick();
+    bool loadsOnTheirWay() const noexcept;
+    void awaitStartedLoads();
+    std::atomic<int> cabWorkPending { 0 };
+    std::atomic<int> cabInstallsOwed { 0 };
+    std::atomic<bool> deviceLoadsPending { false };
+    std::atomic<unsigned> ticksSettled { 0 };
+    double offlineWaitLeftMs = 0.0; // renewed by every prepare
     // The renderer's memory; its lock keeps this processor's builds one at a time.
     cabir::synth::RenderMemory cabRenderMemory;
     // What the convolver was last given (names are swapped atomically, read from any thread).

@@ -17,22 +17,29 @@ namespace
 using HostClock = vardo::appkit::MonotonicClock;
 
 using params::nearestInt;
+
+// The longest an offline render waits, in all after a prepare, for loads on their way.
+constexpr double offlineWaitLimitMs = 10000.0;
 } // namespace
 
 void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     blockSize = maximumExpectedSamplesPerBlock >= 2 ? maximumExpectedSamplesPerBlock : 1;
     preparedRate = sampleRate;
-    workingRate = sampleRate > 0.0 ? sampleRate : 48000.0; // a NaN rate fails the test too
+    // No rate, a negative one, NaN or infinity: 48 kHz wherever a rate is needed.
+    workingRate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 48000.0;
     hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
     workingChannels = juce::jmax (hostChannels, 2);
     bassWidth = product.bass() ? (hostChannels >= 2 ? 2 : 1) : 0;
 
-    inputMix.prepare (sampleRate, inputChoice.load (std::memory_order_relaxed));
-    dryRing.prepare (sampleRate, blockSize);
+    // Ramps and rings take the working rate: a missing or non-finite host rate must not
+    // turn their steps into NaN and silence the input. Blocks that check the rate
+    // themselves are given the host's.
+    inputMix.prepare (workingRate, inputChoice.load (std::memory_order_relaxed));
+    dryRing.prepare (workingRate, blockSize);
     inputTrim.snapTo (inputTrimTarget());
     litWatch.prepare (workingRate);
-    demoDeviceRate = sampleRate;
+    demoDeviceRate = workingRate;
     demoPosition = 0.0;
 
     prepareFrontStages();
@@ -44,11 +51,66 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     for (int i = 0; i < stationCount; ++i)
     {
         auto& mix = stationMixes[static_cast<size_t> (i)];
-        mix.setRate (sampleRate);
+        mix.setRate (workingRate);
         mix.current = stationStartsActive (static_cast<Station> (i)) ? 1.0f : 0.0f;
     }
 
+    reinstallCabinetAfterPrepare();
     checkBypassWire();
+    offlineWaitLeftMs = offlineWaitLimitMs;
+}
+
+//==============================================================================
+void AmpProcessor::settleLoadsAfterTick()
+{
+    // A model is on its way while a load job runs or its result waits for this thread,
+    // and while the player asks for a model the next tick will queue.
+    auto& player = capturedBlock.player;
+    deviceLoadsPending.store (captureLoadsPending.load() > 0 || player.jobInFlight
+                              || (player.rigLoaded && player.pendingRequest.load() != 0));
+    // This tick's cabinet sync has installed what was owed.
+    cabWorkPending -= cabInstallsOwed.exchange (0);
+    ++ticksSettled;
+}
+
+bool AmpProcessor::loadsOnTheirWay() const noexcept
+{
+    // Read in the order the message thread hands the work on: a restore owes the cabinet
+    // before it ends, and the tick refreshes the device flag before it settles the cabinet.
+    return restoresPending.load() > 0 || cabWorkPending.load() > 0 || deviceLoadsPending.load();
+}
+
+// Offline renders only: the blocks are not due at any time, so the render waits (up to
+// ten seconds after each prepare, in all) for the loads it has already started rather than
+// exporting silence in their place. The results come through the message thread, so a
+// render on that thread cannot wait for them.
+void AmpProcessor::awaitStartedLoads()
+{
+    if (! isNonRealtime() || offlineWaitLeftMs <= 0.0 || ! loadsOnTheirWay()
+        || juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Done once a whole tick has run with nothing on its way: a tick may start the next
+    // load (a product engine asks for its cabinet from the tick).
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    double waited = 0.0;
+    bool quiet = false;
+    unsigned quietSince = 0;
+    while (waited < offlineWaitLeftMs)
+    {
+        if (loadsOnTheirWay())
+            quiet = false;
+        else if (! quiet)
+        {
+            quiet = true;
+            quietSince = ticksSettled.load();
+        }
+        else if (ticksSettled.load() - quietSince >= 2)
+            break;
+        juce::Thread::sleep (2);
+        waited = juce::Time::getMillisecondCounterHiRes() - start;
+    }
+    offlineWaitLeftMs -= waited;
 }
 
 bool AmpProcessor::stationStartsActive (Station s) const noexcept
@@ -101,6 +163,7 @@ void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept
 
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    awaitStartedLoads();
     recordMidi (midi);
 
     const int n = buffer.getNumSamples();

@@ -31,13 +31,22 @@ void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
 {
     const int generation = cabRequestCount.fetch_add (1) + 1;
     const cabir::synth::SynthRequest request { generation, state, live };
+    // A preview belongs to the editor; every other build is a load an offline render waits for.
+    const int unit = live ? 0 : 1;
+    cabWorkPending += unit;
     // The job may read the counter and the render memory: the destructor drains the pool
     // before either goes.
-    cabPool.addJob ([this, gate = handBackGate, request] {
+    cabPool.addJob ([this, gate = handBackGate, request, unit] {
         auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
         if (! result.has_value())
+        {
+            cabWorkPending -= unit;
             return;
-        handBack (gate, [this, built = std::move (*result)] { handBackSynth (built); });
+        }
+        handBack (gate, [this, unit, built = std::move (*result)] {
+            handBackSynth (built);
+            cabWorkPending -= unit;
+        });
     });
 }
 
@@ -76,6 +85,14 @@ void AmpProcessor::installLiveCabIr (const cabir::synth::SynthResult& result)
                        std::make_shared<const juce::String> (fromUtf8 (cabir::synth::liveIrName (result.generation))));
 }
 
+//==============================================================================
+void AmpProcessor::oweCabinetInstall() noexcept
+{
+    // Counted before it is owed, so the tick can never take more than it counted.
+    ++cabWorkPending;
+    ++cabInstallsOwed;
+}
+
 juce::String AmpProcessor::getCurrentIrName() const
 {
     return *std::atomic_load (&currentIrName);
@@ -89,12 +106,19 @@ juce::String AmpProcessor::getAdoptedIrKey() const
 //==============================================================================
 void AmpProcessor::requestDrawnOnce (const cabir::State& state, const juce::String& name)
 {
+    ++cabWorkPending;
     cabPool.addJob ([this, gate = handBackGate, state, name] {
         const cabir::synth::DrawnRequest request { state, name.toStdString() };
         auto built = cabir::synth::runDrawnRequest (request, cabir::synth::IrCache::instance(), cabRenderMemory);
         if (! built.has_value())
+        {
+            --cabWorkPending;
             return;
-        handBack (gate, [this, state, name, result = std::move (*built)] { handBackDrawn (state, name, result); });
+        }
+        handBack (gate, [this, state, name, result = std::move (*built)] {
+            handBackDrawn (state, name, result);
+            --cabWorkPending;
+        });
     });
 }
 
@@ -127,16 +151,33 @@ void AmpProcessor::notifyCabinetAdopted()
 void AmpProcessor::adoptCabIr (juce::ValueTree& tree, const cabir::State& state, const juce::MemoryBlock& image,
                                std::shared_ptr<const CabParts> parts)
 {
-    // The next push of the state installs what the tree names, even if it looks unchanged.
-    irReinstallRequested.store (true);
+    oweCabinetInstall();
     const auto key = storeUserIr (image);
-    if (key.isEmpty())
+    const auto* stored = key.isNotEmpty() ? irRegistryLookup (key) : nullptr;
+    if (stored == nullptr)
+    {
+        // The next push of the state installs what the tree names, even if it looks unchanged.
+        irReinstallRequested.store (true);
         return;
+    }
     std::atomic_store (&adoptedIrKey, std::make_shared<const juce::String> (key));
     adoptedIrParts = std::move (parts);
     tree.setProperty (cabIrUserKey, key, nullptr);
     tree.setProperty (cabIrNameKey, fromUtf8 (state.box), nullptr);
     tree.setProperty (cabIrFromKey, fromUtf8 (cabir::State::toToml (state)), nullptr);
+
+    if (tree != parameters.state)
+    {
+        irReinstallRequested.store (true);
+        return;
+    }
+    // The live state's cabinet plays from now on, not from the next tick: a state that a
+    // host restores before that tick, naming a factory cabinet that is not installed,
+    // then keeps this one instead of leaving the cabinet silent.
+    currentUserIr.exchange (stored);
+    installIrBytes (stored->getData(), stored->getSize());
+    appliedIrId = "user:" + key;
+    setCurrentIrName (std::make_shared<const juce::MemoryBlock> (*stored), appliedIrId, adoptedIrParts);
 }
 
 bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)
@@ -166,6 +207,8 @@ bool AmpProcessor::loadCabFromState (juce::ValueTree& tree)
 // built again; snapshots' builds are only cached, the live state's is adopted.
 void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)
 {
+    // Whatever the restored state names, the next tick installs it.
+    oweCabinetInstall();
     walkTree (tree, [this] (const juce::ValueTree& node) {
         if (! node.hasType (stateType))
             return true;

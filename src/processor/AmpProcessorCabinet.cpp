@@ -104,6 +104,34 @@ void AmpProcessor::syncCabinetChoice()
     installFactoryCabinet (selection.factoryIndex, id);
 }
 
+// Without this the cabinet would stay silent from a prepare until the next timer tick:
+// every transport restart or rate change would drop it for a tick or more, and an offline
+// render that never runs the message loop would have no cabinet at all. On the message
+// thread the whole cabinet sync runs; on a host's thread only the response already chosen
+// goes back in (the tick does the rest, as the choice may need the state tree).
+void AmpProcessor::reinstallCabinetAfterPrepare()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        syncCabinetState();
+        commitPendingCabIr();
+        return;
+    }
+
+    syncCabinetFilters();
+    if (! irReinstallRequested.exchange (false))
+        return;
+    if (const auto* bytes = currentUserIr.load())
+    {
+        installIrBytes (bytes->getData(), bytes->getSize());
+        return;
+    }
+    const int index = static_cast<int> (std::nearbyint (plain (parameters.getRawParameterValue ("cab_ir"), 0.0f)));
+    const auto& entry = device::Cabinets::forSet (productName (product), product.bass(), index);
+    if (entry.data != nullptr && entry.size > 0)
+        installIrBytes (entry.data, static_cast<size_t> (entry.size));
+}
+
 // Factory responses are install data; without the file a bass cabinet falls silent and a
 // guitar cabinet keeps what it plays.
 void AmpProcessor::installFactoryCabinet (int index, const juce::String& id)

@@ -108,7 +108,7 @@ void AmpProcessor::prepareDynamicsStages()
     if (driveParameters.gain != nullptr)
     {
         for (auto& d : drives)
-            d.prepare (rate);
+            d.prepare (workingRate);
         driveLine.prepare (driveLineLength);
         driveLineFed = false;
         driveRunning = false;

@@ -119,7 +119,7 @@ void AmpProcessor::prepareOutputStages()
 
     outTrimGain = dsp::PieceRamp::gainFromDecibels (load (outputParameters.outTrim, 0.0f));
 
-    hostBypassMix.setRate (preparedRate);
+    hostBypassMix.setRate (workingRate);
     hostBypassMix.current = bypassParameter != nullptr && bypassParameter->get() ? 0.0f : 1.0f;
 
     outputBoost.prepare (workingRate, outputBoostTarget());
@@ -157,7 +157,7 @@ void AmpProcessor::prepareCabinet()
 
     if (product.bass())
     {
-        cabDry.prepare (sampleRate, load (outputParameters.cabMix, 100.0f), workingChannels, blockSize);
+        cabDry.prepare (workingRate, load (outputParameters.cabMix, 100.0f), workingChannels, blockSize);
         bassOutputCut.prepare (workingRate);
     }
 }

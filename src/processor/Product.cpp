@@ -4,6 +4,8 @@
 #include "processor/GatherUserIrs.h"
 #include "processor/ParameterLayout.h"
 
+#include "cabinet/Presets.h"
+
 namespace tonewell
 {
 // The rig's editor (editor/AmpEditor.h); the editor library links with this one.
@@ -16,10 +18,16 @@ juce::AudioProcessorEditor* createRigEditor (AmpProcessor& processor)
     return makeAmpEditor (processor);
 }
 
-// No featured guitar cabinet preset exists yet, so there is no default drawn cabinet.
+// The rig's default drawn cabinet: the first featured guitar cabinet, as cab TOML text.
+// Empty when there is no featured guitar cabinet.
 juce::String rigDrawnCabText()
 {
-    return {};
+    constexpr int32_t guitarFamily = 2;
+    const auto& featured = cabir::Presets::top12 (guitarFamily);
+    if (featured.empty())
+        return {};
+    const auto text = cabir::State::toToml (featured.front().state);
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 
 const Product rig {

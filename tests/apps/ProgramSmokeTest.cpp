@@ -1,11 +1,16 @@
 // Starts the built rig program and the LV2 plug-in as a user would: the program without
-// any sound card, the program on a JACK server, and the plug-in in jalv on that server.
+// any sound card, the program on a JACK server (and what it plays there), and the plug-in
+// in jalv on that server.
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -155,6 +160,95 @@ struct TemporaryHome
     juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
     juce::String previous;
 };
+
+// A guitar-like phrase: a plucked note every half second, from the low E upwards, each a
+// handful of harmonics that fade faster the higher they are.
+float guitarPhrase (long t)
+{
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    constexpr long noteLength = 24000;
+    const double f = notes[(t / noteLength) % 6];
+    const double u = static_cast<double> (t % noteLength) / 48000.0;
+    double s = 0.0;
+    for (int h = 1; h <= 6; ++h)
+        s += std::sin (2.0 * pi * f * h * u) / h * std::exp (-u * (2.0 + h));
+    return static_cast<float> (0.3 * s);
+}
+
+// A JACK client of the test that plays the phrase into a program's inputs and records
+// what comes back from its first output, sample for sample beside what it played.
+class JackProbe
+{
+public:
+    JackProbe()
+    {
+        client = jack_client_open ("tonewell-probe", JackNoStartServer, nullptr);
+        if (client == nullptr)
+            return;
+        out = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in = jack_port_register (client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback (client, &JackProbe::process, this);
+        if (out == nullptr || in == nullptr || jack_activate (client) != 0)
+            close();
+    }
+
+    ~JackProbe() { close(); }
+
+    bool isOpen() const { return client != nullptr; }
+
+    bool connect (const char* from, const char* to) { return jack_connect (client, from, to) == 0; }
+
+    // The output level of the last second recorded against the input's, in dB.
+    double lastSecondGainDb() const
+    {
+        const long end = written.load();
+        if (end < second)
+            return -300.0;
+        double played = 0.0, heard = 0.0;
+        for (long t = end - second; t < end; ++t)
+        {
+            const double x = guitarPhrase (t);
+            played += x * x;
+            heard += static_cast<double> (recorded[static_cast<size_t> (t)]) * recorded[static_cast<size_t> (t)];
+        }
+        return 10.0 * std::log10 ((heard + 1e-30) / played);
+    }
+
+private:
+    static constexpr long second = 48000;
+    static constexpr long capacity = 120 * second;
+
+    static int process (jack_nframes_t frames, void* arg)
+    {
+        auto& self = *static_cast<JackProbe*> (arg);
+        auto* o = static_cast<float*> (jack_port_get_buffer (self.out, frames));
+        const auto* i = static_cast<const float*> (jack_port_get_buffer (self.in, frames));
+        long t = self.written.load();
+        for (jack_nframes_t k = 0; k < frames; ++k, ++t)
+        {
+            o[k] = guitarPhrase (t);
+            if (t < capacity)
+                self.recorded[static_cast<size_t> (t)] = i[k];
+        }
+        if (t <= capacity)
+            self.written.store (t);
+        return 0;
+    }
+
+    void close()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+        client = nullptr;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    std::vector<float> recorded = std::vector<float> (static_cast<size_t> (capacity), 0.0f);
+    std::atomic<long> written { 0 };
+};
 } // namespace
 
 TEST (RigProgram, StartsAndStaysUpWithoutASoundCard)
@@ -192,6 +286,55 @@ TEST (RigProgram, StreamsThroughAJackServer)
     EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
     EXPECT_TRUE (program.isRunning());
     program.kill();
+}
+
+// First start on a machine with nothing installed (empty factory folder, no device packs,
+// no user files): a guitar played into the program comes out through the amp and a
+// cabinet at about the level it went in, not as silence.
+TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    const auto factory = home.dir.getChildFile ("factory");
+    factory.createDirectory();
+    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
+    // JUCE's standalone window mutes the input until the user unmutes it once; this user has.
+    const auto settings = home.dir.getChildFile (".config").getChildFile ("Tonewell.settings");
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<PROPERTIES>\n  <VALUE name=\"shouldMuteInput\" val=\"0\"/>\n</PROPERTIES>\n");
+
+    DummyJack jack ("tonewell-test-sound");
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
+
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }));
+    ASSERT_TRUE (jack.waitFor ("Tonewell:in_2")) << jack.ports();
+    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
+
+    JackProbe probe;
+    ASSERT_TRUE (probe.isOpen());
+    ASSERT_TRUE (probe.connect ("tonewell-probe:out", "Tonewell:in_1"));
+    ASSERT_TRUE (probe.connect ("tonewell-probe:out", "Tonewell:in_2"));
+    ASSERT_TRUE (probe.connect ("Tonewell:out_1", "tonewell-probe:in"));
+
+    // The cabinet is built in the background at first start: give it a moment.
+    double gainDb = -300.0;
+    for (int waited = 0; waited < 40000; waited += 500)
+    {
+        juce::Thread::sleep (500);
+        gainDb = probe.lastSecondGainDb();
+        if (std::abs (gainDb) < 6.0)
+            break;
+    }
+    EXPECT_LT (std::abs (gainDb), 6.0) << "output level against the input, in dB";
+    juce::Thread::sleep (1000);
+    EXPECT_LT (std::abs (probe.lastSecondGainDb()), 6.0) << "a second later";
+    EXPECT_TRUE (program.isRunning());
+    program.kill();
+    unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
 TEST (PluginInJalv, InstantiatesOnAJackServer)

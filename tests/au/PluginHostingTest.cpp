@@ -5,8 +5,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -145,6 +149,160 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedN
 
     plugin.releaseResources();
 }
+
+// A first start on a machine with nothing installed: an empty factory folder, no device
+// packs, no user files. Each plug-in process sees this from its first instance on.
+struct FreshMachine
+{
+    FreshMachine()
+    {
+        for (auto* dir : { &factory, &support, &home })
+            dir->createDirectory();
+        point ("TONEWELL_FACTORY_DIR", factory);
+        point ("TONEWELL_APP_SUPPORT", support);
+        point ("HOME", home);
+    }
+
+    ~FreshMachine()
+    {
+        for (const auto& [name, value] : previous)
+            if (value.has_value())
+                setenv (name.c_str(), value->c_str(), 1);
+            else
+                unsetenv (name.c_str());
+        root.deleteRecursively();
+    }
+
+    void point (const char* name, const juce::File& dir)
+    {
+        const char* old = std::getenv (name);
+        previous.emplace_back (name, old != nullptr ? std::optional<std::string> (old) : std::nullopt);
+        setenv (name, dir.getFullPathName().toRawUTF8(), 1);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
+    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-fresh", "") };
+    juce::File factory = root.getChildFile ("factory");
+    juce::File support = root.getChildFile ("support");
+    juce::File home = root.getChildFile ("home");
+};
+
+// A guitar-like phrase: a plucked note every half second, from the low E upwards, each a
+// handful of harmonics that fade faster the higher they are.
+float guitarPhrase (int t)
+{
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    constexpr int noteLength = 24000;
+    const double f = notes[(t / noteLength) % 6];
+    const double u = (t % noteLength) / 48000.0;
+    double s = 0.0;
+    for (int h = 1; h <= 6; ++h)
+        s += std::sin (2.0 * pi * f * h * u) / h * std::exp (-u * (2.0 + h));
+    return (float) (0.3 * s);
+}
+
+double rmsDb (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (float s : x)
+        sum += (double) s * s;
+    return 10.0 * std::log10 (sum / (double) juce::jmax<size_t> (x.size(), 1) + 1e-30);
+}
+
+// Blocks of 512 samples of the phrase from sample `t` on through both channels; the
+// output's level against the input's, in dB (left channel). Output that is not a number
+// fails the test.
+double playBlocks (juce::AudioPluginInstance& plugin, int& t, int blocks)
+{
+    juce::MidiBuffer midi;
+    std::vector<float> in, out;
+    for (int block = 0; block < blocks; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float x = guitarPhrase (t + i);
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+            in.push_back (x);
+        }
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+        {
+            EXPECT_TRUE (std::isfinite (buffer.getSample (0, i)));
+            out.push_back (buffer.getSample (0, i));
+        }
+        t += 512;
+    }
+    return rmsDb (out) - rmsDb (in);
+}
+
+double playSecond (juce::AudioPluginInstance& plugin, int& t)
+{
+    return playBlocks (plugin, t, 94);
+}
+
+// What a guitarist hears from the default settings: the amp and a cabinet, neither
+// silent nor far from the level played in.
+constexpr double unityToleranceDb = 6.0;
+
+// The default settings of a plug-in on a fresh machine, played as a live input arrives:
+// the cabinet is built in the background at first start, so the sound may take a moment;
+// then its level stays near the input's.
+void expectDefaultSoundNearUnity (juce::AudioPluginInstance& plugin)
+{
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+
+    int t = 0;
+    double gainDb = -300.0;
+    const auto until = juce::Time::getMillisecondCounter() + 30000;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        gainDb = playSecond (plugin, t);
+        if (std::abs (gainDb) < unityToleranceDb)
+            break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+    EXPECT_LT (std::abs (gainDb), unityToleranceDb) << "output level against the input, in dB";
+    // Once there, it stays.
+    EXPECT_LT (std::abs (playSecond (plugin, t)), unityToleranceDb);
+    plugin.releaseResources();
+}
+
+// An export of a saved session: a new instance is told to render offline, prepared, given
+// the saved state and processed at once. Its first quarter second already sounds (an
+// offline render gets there in a few milliseconds, long before a timer tick): the render
+// waits for the cabinet and the state it has started to load instead of exporting silence.
+void expectOfflineRenderSounds (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& saved)
+{
+    plugin.setNonRealtime (true);
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+    plugin.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    int t = 0;
+    EXPECT_LT (std::abs (playBlocks (plugin, t, 24)), unityToleranceDb) << "start of the render, against the input, in dB";
+    EXPECT_LT (std::abs (playSecond (plugin, t)), unityToleranceDb) << "the second after";
+    plugin.releaseResources();
+}
+
+// First start, then the session saved and exported by a new instance.
+void expectFirstStartAndExportSound (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::MemoryBlock saved;
+    {
+        auto plugin = instantiate (format, identifier);
+        ASSERT_NE (plugin, nullptr) << "could not load " << identifier;
+        expectDefaultSoundNearUnity (*plugin);
+        plugin->getStateInformation (saved);
+    }
+    ASSERT_GT (saved.getSize(), 0u);
+    auto plugin = instantiate (format, identifier);
+    ASSERT_NE (plugin, nullptr);
+    expectOfflineRenderSounds (*plugin, saved);
+}
 } // namespace
 
 class PluginHosting : public ::testing::TestWithParam<PluginBuild>
@@ -177,6 +335,26 @@ TEST_P (PluginHosting, Lv2BuildLoadsAndPassesAudio)
     auto plugin = instantiate (format, build.lv2Uri);
     ASSERT_NE (plugin, nullptr);
     expectPassThrough (*plugin, build.name, 2);
+}
+
+TEST_P (PluginHosting, Vst3DefaultSoundAndOfflineRender)
+{
+    const FreshMachine machine;
+    const auto& build = GetParam();
+    juce::VST3PluginFormat format;
+    const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
+    const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
+    expectFirstStartAndExportSound (format, bundle.getFullPathName());
+}
+
+TEST_P (PluginHosting, Lv2DefaultSoundAndOfflineRender)
+{
+    const FreshMachine machine;
+    const auto& build = GetParam();
+    juce::LV2PluginFormat format;
+    juce::FileSearchPath path (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName());
+    ASSERT_TRUE (format.searchPathsForPlugins (path, false, false).contains (build.lv2Uri));
+    expectFirstStartAndExportSound (format, build.lv2Uri);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundle, PluginHosting, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -214,6 +216,8 @@ TEST (AmpProcessor, PrepareDerivesBlockSizeAndRate)
     };
     const Case cases[] = { { 0.0, 0, 1, 48000.0 },
                            { std::numeric_limits<double>::quiet_NaN(), 512, 512, 48000.0 },
+                           { std::numeric_limits<double>::infinity(), 512, 512, 48000.0 },
+                           { -44100.0, 64, 64, 48000.0 },
                            { 44100.0, 1, 1, 44100.0 },
                            { 96000.0, 2, 2, 96000.0 } };
     for (const auto& c : cases)
@@ -230,6 +234,43 @@ TEST (AmpProcessor, PrepareDerivesBlockSizeAndRate)
         juce::MidiBuffer midi;
         p->processBlock (b, midi);
     }
+}
+
+// A host without a usable rate still hears the right channel and the mix of both: the
+// input ramps take 48 kHz instead of turning the signal into NaN or silence.
+TEST (AmpProcessor, RightAndBothInputsPlayWhenTheHostRateIsUnusable)
+{
+    const double rates[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -1.0 };
+    for (const double rate : rates)
+        for (const int choice : { 1, 2 })
+        {
+            auto p = makeProcessor (tw::rigProduct());
+            setPlain (*p, "stereo_mode", 0.0f);
+            switchOffCabinetAndLimiter (*p);
+            p->inputChoice = choice;
+            p->prepareToPlay (rate, 256);
+
+            double outputEnergy = 0.0;
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 8; ++block)
+            {
+                // The instrument on the right channel only.
+                juce::AudioBuffer<float> buffer (2, 256);
+                buffer.clear();
+                auto right = noise (1, 256, static_cast<unsigned> (block + 1));
+                buffer.copyFrom (1, 0, right, 0, 0, 256);
+                p->processBlock (buffer, midi);
+                for (int i = 0; i < 256; ++i)
+                {
+                    const float s = buffer.getSample (0, i);
+                    ASSERT_TRUE (std::isfinite (s)) << "rate " << rate << " choice " << choice;
+                    outputEnergy += static_cast<double> (s) * s;
+                }
+            }
+            // Noise of RMS 0.58 (x 0.5 for the mix of both) over 2048 samples, minus the
+            // latency: far above anything a silenced input leaves.
+            EXPECT_GT (outputEnergy / 2048.0, 0.01) << "rate " << rate << " choice " << choice;
+        }
 }
 
 TEST (AmpProcessor, TailIsClampedToEightToThirtySeconds)

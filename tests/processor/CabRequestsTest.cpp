@@ -7,6 +7,9 @@
 #include "MonoRun.h"
 
 #include "cabinet/IrCache.h"
+#include "cabinet/Presets.h"
+
+#include "RigWithoutDefaultCabinet.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -29,10 +33,12 @@ constexpr double pi = 3.14159265358979323846;
 
 using Signal = std::vector<float>;
 
+using tw::test::rigWithoutDefaultCabinet; // the requests of a test are the only ones
+
 std::unique_ptr<tw::AmpProcessor> preparedRig()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    auto p = std::make_unique<tw::AmpProcessor> (rigWithoutDefaultCabinet());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     auto setPlain = [&p] (const char* id, float value) {
         if (auto* parameter = p->getParameterTree().getParameter (id))
@@ -327,6 +333,33 @@ TEST (CabRequestsInTheProcessor, ARestoredStateWhoseResponseCameWithItBuildsNoth
     EXPECT_EQ (cabir::synth::IrCache::instance().find (text.toStdString()).wav, nullptr) << "no build was asked for";
 }
 
+// A host that creates the plug-in and restores a state naming no cabinet of its own (a
+// preset or session saved before the cabinet was built) just after a build came back and
+// before any tick: the adopted cabinet is already playing, so it keeps playing.
+TEST (CabRequestsInTheProcessor, AnAdoptedCabinetKeepsPlayingThroughARestoreBeforeTheNextTick)
+{
+    auto source = preparedRig();
+    const auto blob = savedState (*source);
+    ASSERT_FALSE (source->getParameterTree().state.hasProperty ("cab_ir_user"));
+
+    auto p = preparedRig();
+    Signal response (4096, 0.0f);
+    for (size_t i = 0; i < response.size(); ++i)
+        response[i] = (float) (0.5 * std::exp (-(double) i / 300.0) * std::cos (0.3 * (double) i));
+    juce::MemoryBlock image;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (image, false), rate, 1, 24, {}, 0));
+        const float* channels[] = { response.data() };
+        writer->writeFromFloatArrays (channels, 1, (int) response.size());
+    }
+    auto live = p->getParameterTree().state;
+    p->adoptCabIr (live, cabinet ("2x12-open"), image, nullptr);
+    p->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FALSE (silent (impulseResponse (*p, 4096)));
+}
+
 namespace
 {
 juce::String productCabinetText()
@@ -386,7 +419,7 @@ TEST (CabRequestsInTheProcessor, WithoutAReadableCabinetOfItsOwnTheTreeIsLeftAlo
         bool stateTree;
     };
     const Case cases[] = {
-        { "a product without a cabinet", tw::rigProduct(), true },
+        { "a product without a cabinet", rigWithoutDefaultCabinet(), true },
         { "a cabinet no catalogue knows", productWithAnUnreadableCabinet(), true },
         { "a tree that is no state", productWithACabinet(), false },
     };
@@ -399,4 +432,63 @@ TEST (CabRequestsInTheProcessor, WithoutAReadableCabinetOfItsOwnTheTreeIsLeftAlo
         EXPECT_EQ (tree.getProperty ("cab_ir_user").toString(), "kept") << c.name;
         EXPECT_FALSE (tree.hasProperty ("cab_ir_from")) << c.name;
     }
+}
+
+namespace
+{
+// A guitar-like phrase: a plucked note every half second, from the low E upwards, each a
+// handful of harmonics that fade faster the higher they are.
+Signal guitarPhrase (int n)
+{
+    constexpr double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    Signal x ((size_t) n);
+    for (int t = 0; t < n; ++t)
+    {
+        const double f = notes[(t / 24000) % 6];
+        const double u = (t % 24000) / rate;
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin (2.0 * pi * f * h * u) / h * std::exp (-u * (2.0 + h));
+        x[(size_t) t] = (float) (0.3 * v);
+    }
+    return x;
+}
+
+double rmsDb (const Signal& x, size_t from = 0)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) std::max<size_t> (x.size() - from, 1) + 1e-30);
+}
+} // namespace
+
+// First start of the rig on a machine without factory responses: the state names the
+// first featured guitar cabinet at once, the build comes back as the stored response that
+// plays, and a guitar comes out of the default settings at about the level it went in.
+TEST (CabRequestsInTheProcessor, TheRigStartsWithTheFirstFeaturedCabinetAndIsHeard)
+{
+    const auto empty = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-factory", "");
+    ASSERT_TRUE (empty.createDirectory());
+    setenv ("TONEWELL_FACTORY_DIR", empty.getFullPathName().toRawUTF8(), 1);
+
+    const auto& featured = cabir::Presets::top12 (2);
+    ASSERT_FALSE (featured.empty());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    EXPECT_EQ (property (*p, "cab_ir_name"), juce::String::fromUTF8 (featured.front().state.box.c_str()));
+    EXPECT_EQ (property (*p, "cab_ir_from"), textOf (featured.front().state));
+
+    ASSERT_TRUE (pumpUntil ([&] { return property (*p, "cab_ir_user").isNotEmpty(); }));
+    p->prepareToPlay (rate, block);
+    EXPECT_EQ (p->getCurrentIrName(), "user:" + property (*p, "cab_ir_user"));
+
+    const auto input = guitarPhrase (3 * (int) rate);
+    const auto output = run (*p, input);
+    const double gainDb = rmsDb (output, (size_t) rate) - rmsDb (input, (size_t) rate);
+    EXPECT_LT (std::abs (gainDb), 6.0) << "output level against the input, in dB";
+
+    unsetenv ("TONEWELL_FACTORY_DIR");
+    empty.deleteRecursively();
 }

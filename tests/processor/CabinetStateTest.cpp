@@ -5,12 +5,15 @@
 
 #include "MonoRun.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace tw = tonewell;
@@ -131,15 +134,40 @@ TEST (CabinetState, AUserResponseNamedByTheStateIsHeardAsIfLoadedDirectly)
         ASSERT_NEAR (heard[i], wanted[i], 1e-6f) << i;
 }
 
-TEST (CabinetState, APrepareAtANewRateInstallsTheSameResponseAgain)
+// A transport restart or a new rate prepares again: the cabinet is heard from the very
+// first block after it, whether the host prepares on the message thread or on its own,
+// and before any timer tick (an offline render may never run one). It sounds as the same
+// response does in a processor that was prepared at that rate and ticked.
+TEST (CabinetState, APrepareAtANewRateInstallsTheSameResponseAgainAtOnce)
 {
-    auto p = preparedRig();
-    chooseUserIr (*p, wavBytes (decayingBurst (6000, 4), rate));
-    p->prepareToPlay (44100.0, block);
-    Signal click (8192, 0.0f);
-    click[100] = 0.5f;
-    EXPECT_TRUE (silent (run (*p, click))); // the prepare dropped it
-    EXPECT_FALSE (silent (impulseResponse (*p, 4096)));
+    const auto bytes = wavBytes (decayingBurst (6000, 4), rate);
+    for (const bool hostThread : { false, true })
+    {
+        auto p = preparedRig();
+        chooseUserIr (*p, bytes);
+        if (hostThread)
+            std::thread ([&p] { p->prepareToPlay (44100.0, block); }).join();
+        else
+            p->prepareToPlay (44100.0, block);
+
+        Signal click (8192, 0.0f);
+        click[100] = 0.5f;
+        const auto first = run (*p, click);
+        ASSERT_FALSE (silent (first)) << (hostThread ? "host thread" : "message thread");
+
+        auto settled = preparedRig();
+        chooseUserIr (*settled, bytes);
+        settled->prepareToPlay (44100.0, block);
+        settled->timerCallback();
+        const auto wanted = run (*settled, click);
+        double heardEnergy = 0.0, wantedEnergy = 0.0;
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            heardEnergy += (double) first[i] * first[i];
+            wantedEnergy += (double) wanted[i] * wanted[i];
+        }
+        EXPECT_NEAR (10.0 * std::log10 (heardEnergy / wantedEnergy), 0.0, 0.5) << (hostThread ? "host thread" : "message thread");
+    }
 }
 
 TEST (CabinetState, HighPassSettingIsHeardWithItsSlope)
@@ -177,7 +205,7 @@ TEST (CabinetState, HighPassSettingIsHeardWithItsSlope)
 
 TEST (CabinetState, AStateNamingAMissingResponseInstallsNothingAndKeepsItsKeys)
 {
-    auto p = preparedRig();
+    auto p = preparedRig (tw::test::rigWithoutDefaultCabinet());
     auto state = p->getParameterTree().state;
     state.setProperty ("cab_ir_user", "0123456789abcdef", nullptr);
     state.setProperty ("cab_ir_name", "Gone", nullptr);

@@ -5,6 +5,8 @@
 
 #include "AllocationCounter.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -463,7 +465,7 @@ TEST (EffectStages, PlacementPutsTheEffectsBeforeOrAfterTheCabinet)
 
 TEST (EffectStages, TailLengthFollowsTheDelayFeedbackWithinEightToThirtySeconds)
 {
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::test::rigWithoutDefaultCabinet()); // no cabinet tail
     setPlain (*p, "delay_sync", 0.0f);
     setPlain (*p, "delay_time_ms", 2000.0f);
     p->prepareToPlay (rate, block);

@@ -8,6 +8,8 @@
 
 #include "AllocationCounter.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,7 +33,7 @@ using Signal = std::vector<float>;
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    auto p = std::make_unique<tw::AmpProcessor> (tw::test::rigWithoutDefaultCabinet());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return p;
 }

@@ -33,6 +33,7 @@ inline tw::Product bassProduct()
     tw::Product p = productNamed ("State Test Bass");
     p.isBass = 1;
     p.extendLayout = nullptr;
+    p.defaultCabText = nullptr; // the rig's drawn cabinet is a guitar cabinet
     return p;
 }
 

@@ -9,6 +9,8 @@
 
 #include "cabinet/IrFolders.h"
 
+#include "RigWithoutDefaultCabinet.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -216,7 +218,7 @@ TEST (UserIrRelink, AGuitarStateIsOnlyRepairedWithTheFileOfItsOwnContent)
     const auto bytes = wavOf (response (3));
     writeFile (guitarIrs().getChildFile ("first.wav"), wavOf (response (4)));
     writeFile (guitarIrs().getChildFile ("sub/mine.wav"), bytes);
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::test::rigWithoutDefaultCabinet());
     EXPECT_FALSE (p->getParameterTree().state.hasProperty ("cab_ir_user"));
 
     juce::ValueTree lost ("state", { { "cab_ir_user", "ffffffffffffffff-9" }, { "cab_ir_name", "Gone" } });
