@@ -245,6 +245,42 @@ void AmpEditor::applyLayoutSize()
                juce::roundToInt (static_cast<float> (d) * layoutScale));
 }
 
+juce::Rectangle<int> AmpEditor::fittedSize (juce::Rectangle<int> userArea, int m, int d)
+{
+    const int wu = userArea.getWidth();
+    const int hu = userArea.getHeight();
+    const double scale = std::clamp (std::min ((hu - 60) / static_cast<double> (d), wu / static_cast<double> (m + 4)), 0.5, 4.0);
+    const int widest = std::max (m, static_cast<int> (2.2 * d) - 4) + 4;
+    const int least = juce::roundToInt ((m + 4) * scale);
+    const int width = wu < least ? least : std::min (juce::roundToInt (widest * scale), wu);
+    return { width, juce::roundToInt (d * scale) };
+}
+
+void AmpEditor::toggleFitToScreen()
+{
+    auto* top = getTopLevelComponent();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    const auto area = display->userArea;
+    const auto fitted = fittedSize (area, minimumWidth, designHeight() + (demoShown ? 26 : 0));
+    const bool fittedNow = std::abs (getWidth() - fitted.getWidth()) <= 1 && std::abs (getHeight() - fitted.getHeight()) <= 1;
+    if (! sizeBeforeFit.isEmpty() && fittedNow)
+    {
+        setBounds (getX(), getY(), sizeBeforeFit.getWidth(), sizeBeforeFit.getHeight());
+        sizeBeforeFit = {};
+    }
+    else
+    {
+        sizeBeforeFit = { getWidth(), getHeight() };
+        setBounds (getX(), getY(), fitted.getWidth(), fitted.getHeight());
+    }
+
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (top))
+        window->setCentrePosition (area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2);
+}
+
 void AmpEditor::showChecklist (juce::Component& anchor)
 {
     const auto& product = ampProcessor.getProduct();

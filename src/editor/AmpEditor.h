@@ -37,6 +37,14 @@ public:
     void refreshChainOrder();
     // Opens "IN THE STRIP" under the anchor.
     void showChecklist (juce::Component& anchor);
+    // The top bar's full-screen icon: fits the window to the usable area of the screen it
+    // is on, and a second press while it still has that size brings back the size before.
+    // A window of its own is centred on that area. Without a display nothing happens.
+    void toggleFitToScreen();
+    // The window size that fills a usable area: the largest scale (0.5 to 4) at which the
+    // design height leaves 60 px and the minimum width fits, as wide as the blocks allow
+    // within the area, but never narrower than the minimum width at that scale.
+    static juce::Rectangle<int> fittedSize (juce::Rectangle<int> userArea, int minimumWidth, int designHeight);
     int designHeight() const;
     int getDesignWidth() const noexcept { return designWidth; }
     int getMinimumWidth() const noexcept { return minimumWidth; }
@@ -95,6 +103,7 @@ private:
     AspectRange aspect;
     bool demoShown = false;
     Attachments onAttachments;
+    juce::Rectangle<int> sizeBeforeFit; // written only by the fit toggle
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
     AmpProcessor& ampProcessor;

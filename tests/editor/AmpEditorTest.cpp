@@ -65,6 +65,29 @@ TEST (AmpEditorSize, OpensAtTheDesignSizeOrSmaller)
     }
 }
 
+TEST (AmpEditorSize, TheFittedSizeFillsTheUsableArea)
+{
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        int m, d, w, h;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1280, 800 }, 880, 540, 1280, 740 },   // height decides; as wide as the area
+        { { 0, 0, 900, 500 }, 880, 540, 900, 440 },     // the widest faceplate is cut to the area
+        { { 0, 0, 1920, 1080 }, 1478, 540, 1920, 700 }, // the minimum width decides the scale
+        { { 0, 0, 400, 300 }, 1478, 540, 741, 270 },    // never below half, even past the area
+        { { 0, 0, 8000, 5000 }, 880, 540, 4752, 2160 }, // never above four times
+        { { 0, 0, 1280, 800 }, 880, 566, 1280, 740 },   // the demo strip's 26 px
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = AmpEditor::fittedSize (c.area, c.m, c.d);
+        EXPECT_EQ (size.getWidth(), c.w) << c.area.toString() << " " << c.m << " " << c.d;
+        EXPECT_EQ (size.getHeight(), c.h) << c.area.toString() << " " << c.m << " " << c.d;
+    }
+}
+
 TEST (AmpEditorSize, AspectRangeHoldsEitherEdge)
 {
     AmpEditor::AspectRange range;
@@ -181,5 +204,45 @@ TEST_F (RigEditor, KeyTable)
     }
     EXPECT_EQ (flips, 3);
     EXPECT_NE (value ("gate_on") > 0.5f, gateBefore > 0.5f) << "three flips of gate_on";
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+// Needs a display (xvfb-run with a fixed screen size): the fit reads the screen's usable area.
+TEST_F (RigEditor, TheFitIconFillsTheScreenAndTheNextPressGoesBack)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const auto area = display->userArea;
+    const auto fitted = AmpEditor::fittedSize (area, editor->getMinimumWidth(), editor->designHeight());
+
+    juce::DocumentWindow window ("Rig", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    auto sizeIs = [this] (juce::Rectangle<int> size) {
+        EXPECT_EQ (editor->getWidth(), size.getWidth());
+        EXPECT_EQ (editor->getHeight(), size.getHeight());
+    };
+
+    editor->setSize (800, 292);
+    editor->toggleFitToScreen();
+    sizeIs (fitted);
+    EXPECT_NEAR (window.getBounds().getCentreX(), area.getCentreX(), 1);
+    EXPECT_NEAR (window.getBounds().getCentreY(), area.getCentreY(), 1);
+    editor->toggleFitToScreen();
+    sizeIs ({ 800, 292 });
+
+    // A resize after a fit makes the next press fit again, and the one after that goes
+    // back to the size the user chose.
+    editor->toggleFitToScreen();
+    editor->setSize (900, 328);
+    editor->toggleFitToScreen();
+    sizeIs (fitted);
+    editor->toggleFitToScreen();
+    sizeIs ({ 900, 328 });
+
+    window.clearContentComponent();
 }
 } // namespace tonewell
