@@ -33,6 +33,9 @@ public:
     void updateLimits();
     // Re-applies the window size after the design height or the width limits changed.
     void applyLayoutSize();
+    // The setup panel's view page changed: the demo strip follows the stored choice.
+    void applyViewSettings();
+    bool isDemoShown() const noexcept { return demoShown; }
     // Recomputes the station order from the place parameters and lays the strip out again.
     void refreshChainOrder();
     // Opens "IN THE STRIP" under the anchor.
@@ -94,6 +97,8 @@ private:
     void toggleStation (int station, bool on);
     void presenceChanged();
     int maximumDesignWidth() const;
+    bool storedDemoShown() const;
+    void toggleDemoPlayer();
 
     using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
     int minimumWidth;
@@ -119,6 +124,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
+
+// Whether any of the developer's demo loops of that kind lies in its folder under the home
+// folder. Only then does the editor offer the demo strip and the Space key.
+bool hasDeveloperLoops (bool bass);
 
 // The rig product's editor factory.
 juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);

@@ -1,13 +1,23 @@
 // The rig editor's window rules, layout and keys, on the rig's own processor.
 #include "TreeHost.h"
 
+#include "appkit/SettingsStore.h"
+#include "constants/SettingsKeys.h"
 #include "editor/AmpEditor.h"
 #include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tonewell
 {
@@ -244,5 +254,78 @@ TEST_F (RigEditor, TheFitIconFillsTheScreenAndTheNextPressGoesBack)
     sizeIs ({ 900, 328 });
 
     window.clearContentComponent();
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+namespace
+{
+// Points HOME and the settings folder at a fresh folder for the life of the object.
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        std::filesystem::remove_all (path);
+        std::filesystem::create_directories (path);
+        for (const char* name : { "HOME", "TONEWELL_APP_SUPPORT" })
+        {
+            const char* old = std::getenv (name);
+            saved.emplace_back (name, old != nullptr ? std::optional<std::string> (old) : std::nullopt);
+            setenv (name, path.c_str(), 1);
+        }
+    }
+    ~TemporaryHome()
+    {
+        for (const auto& [name, value] : saved)
+            value ? setenv (name, value->c_str(), 1) : unsetenv (name);
+        std::filesystem::remove_all (path);
+    }
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tw-editor-demo-home";
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+} // namespace
+
+// The demo strip, and with it the Space key, exists only where a demo loop file lies under
+// the home folder and the stored view choice shows the strip; the view handler follows both.
+TEST (AmpEditorDemo, SpaceStartsAndRewindsTheLoopOnlyWhereTheStripIsShown)
+{
+    TemporaryHome home;
+    static const std::string name = "Demo Key Rig";
+    Product product = rigProduct();
+    product.name = name.c_str();
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    ASSERT_TRUE (store.set (keys::show_demo_player, true));
+
+    AmpProcessor processor (product);
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+    const auto& list = loops::demoLoops (false);
+    const auto folder = home.path / list.folder;
+    std::filesystem::create_directories (folder / list.files[1]); // a folder of a loop's name is no loop
+    editor->applyViewSettings();
+    EXPECT_FALSE (editor->isDemoShown());
+    EXPECT_FALSE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
+
+    std::ofstream (folder / list.files[0]) << "RIFF";
+    editor->applyViewSettings();
+    ASSERT_TRUE (editor->isDemoShown());
+    EXPECT_EQ (editor->getHeight(), juce::roundToInt (566.0f * editor->getLayoutScale()));
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_TRUE (processor.demoPlaying.load());
+    processor.demoPosition = 48000.0; // as if the audio thread had played a second
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
+    EXPECT_EQ (processor.demoPosition, 0.0);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    ASSERT_TRUE (store.set (keys::show_demo_player, false));
+    editor->applyViewSettings();
+    EXPECT_FALSE (editor->isDemoShown());
+    EXPECT_EQ (editor->getHeight(), juce::roundToInt (540.0f * editor->getLayoutScale()));
+    EXPECT_FALSE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
 }
 } // namespace tonewell
