@@ -231,8 +231,30 @@ void EmptyMessageLoop (benchmark::State& state)
 {
     idleWithAudio (state, Setup::emptyLoop);
 }
+// The processor's own timer tick, called directly: with nothing changing (argument 0), the
+// steady cost of an open rig on the message thread; the peer (argument 1) moves the input
+// trim before every tick, as host automation does, so every tick must look at the state.
+void ProcessorTimerTick (benchmark::State& state)
+{
+    auto processor = widestRig();
+    processor->prepareToPlay (48000.0, 512);
+    const bool moving = state.range (0) == 1;
+    state.SetLabel (moving ? "a parameter moving" : "nothing changing");
+    auto* trim = processor->getParameterTree().getParameter ("in_trim");
+    for (int i = 0; i < 60; ++i)
+        processor->timerCallback();
+    int n = 0;
+    for (auto _ : state)
+    {
+        if (moving)
+            trim->setValueNotifyingHost ((++n % 2) == 0 ? 0.4f : 0.6f);
+        processor->timerCallback();
+    }
+    processor->releaseResources();
+}
 } // namespace
 
+BENCHMARK (ProcessorTimerTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
