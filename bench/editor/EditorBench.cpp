@@ -2,7 +2,8 @@
 // tick of each column, then the whole editor is painted at its design size into an image by
 // JUCE's software renderer; JUCE's generic editor of the same processor, at the same size
 // and on the same levels, is the peer. Idle: the editor on screen (Xvfb) with audio running
-// on its own thread; the figure is the message thread's CPU time over the wall time.
+// on its own thread; the figure is the message thread's CPU time over the wall time, under
+// the program's own blocking loop (argument 0) and under a polling loop (argument 1).
 #include "editor/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -19,6 +20,13 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+// JUCE's own step of the message loop (defined in juce_events, declared in no public header):
+// waits for and dispatches the next message when the argument is false.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -98,21 +106,65 @@ double threadCpuSeconds()
     return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
 }
 
-// With `withEditor` false the peer: the same processor and audio with no editor, so the
-// processor's own message-thread timer shows apart from the editor's share.
-void idleWithAudio (benchmark::State& state, bool withEditor)
+// The message loop as the measurement runs it. `blocking` is the program's own loop: it
+// waits in the event queue until the next message. `polling` is runDispatchLoopUntil's way,
+// also that of JUCE's fallback message thread in a plug-in: dispatch what is pending, else
+// sleep a millisecond; its wake-ups cost the thread about as much as an idle rig does.
+enum class Loop
+{
+    blocking = 0,
+    polling = 1
+};
+
+void runLoopFor (Loop loop, int milliseconds)
+{
+    if (loop == Loop::polling)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+// What runs on the message thread while it is measured. The peers: the same processor and
+// audio with no editor, so the processor's own timer shows apart from the editor's share,
+// and the bare loop serving one empty 30 Hz timer, the floor any timer pays.
+enum class Setup
+{
+    editor,
+    processorAlone,
+    emptyLoop
+};
+
+struct EmptyTimer : juce::Timer
+{
+    void timerCallback() override {}
+};
+
+void idleWithAudio (benchmark::State& state, Setup setup)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
         state.SkipWithError ("needs a display (run under xvfb-run)");
         return;
     }
-    auto processor = widestRig();
+    const auto loop = static_cast<Loop> (state.range (0));
+    state.SetLabel (loop == Loop::blocking ? "blocking loop" : "polling loop");
+
+    EmptyTimer emptyTimer;
+    std::unique_ptr<tonewell::AmpProcessor> processor;
+    if (setup == Setup::emptyLoop)
+        emptyTimer.startTimerHz (30);
+    else
+        processor = widestRig();
     constexpr double rate = 48000.0;
     constexpr int block = 512;
-    processor->prepareToPlay (rate, block);
+    if (processor != nullptr)
+        processor->prepareToPlay (rate, block);
     std::unique_ptr<tonewell::AmpEditor> editor;
-    if (withEditor)
+    if (setup == Setup::editor)
     {
         editor.reset (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
         editor->setSize (designWidth / 2, designHeight / 2);
@@ -123,6 +175,8 @@ void idleWithAudio (benchmark::State& state, bool withEditor)
     // Audio in real time: a guitar-like decaying tone, restruck every half second.
     std::atomic<bool> running { true };
     std::thread audio ([&] {
+        if (processor == nullptr)
+            return;
         const int channels = std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
         juce::AudioBuffer<float> buffer (channels, block);
         juce::MidiBuffer midi;
@@ -146,36 +200,66 @@ void idleWithAudio (benchmark::State& state, bool withEditor)
     double share = 0.0;
     for (auto _ : state)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // settle
+        runLoopFor (loop, 500); // settle
         const double cpu0 = threadCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5000);
+        runLoopFor (loop, 5000);
         const double cpu = threadCpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
         share = 100.0 * cpu / wall;
     }
     running = false;
     audio.join();
+    emptyTimer.stopTimer();
     editor.reset();
-    processor->releaseResources();
+    if (processor != nullptr)
+        processor->releaseResources();
     state.counters["message_thread_cpu_percent"] = share;
 }
 
 void RigEditorIdleWithAudio (benchmark::State& state)
 {
-    idleWithAudio (state, true);
+    idleWithAudio (state, Setup::editor);
 }
 
 void ProcessorAloneIdleWithAudio (benchmark::State& state)
 {
-    idleWithAudio (state, false);
+    idleWithAudio (state, Setup::processorAlone);
+}
+
+void EmptyMessageLoop (benchmark::State& state)
+{
+    idleWithAudio (state, Setup::emptyLoop);
+}
+// The processor's own timer tick, called directly: with nothing changing (argument 0), the
+// steady cost of an open rig on the message thread; the peer (argument 1) moves the input
+// trim before every tick, as host automation does, so every tick must look at the state.
+void ProcessorTimerTick (benchmark::State& state)
+{
+    auto processor = widestRig();
+    processor->prepareToPlay (48000.0, 512);
+    const bool moving = state.range (0) == 1;
+    state.SetLabel (moving ? "a parameter moving" : "nothing changing");
+    auto* trim = processor->getParameterTree().getParameter ("in_trim");
+    for (int i = 0; i < 60; ++i)
+        processor->timerCallback();
+    int n = 0;
+    for (auto _ : state)
+    {
+        if (moving)
+            trim->setValueNotifyingHost ((++n % 2) == 0 ? 0.4f : 0.6f);
+        processor->timerCallback();
+    }
+    processor->releaseResources();
 }
 } // namespace
 
+BENCHMARK (ProcessorTimerTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (EmptyMessageLoop)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 
 int main (int argc, char** argv)
 {

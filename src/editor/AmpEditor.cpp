@@ -4,7 +4,10 @@
 #include "editor/Stations.h"
 #include "editor/UiText.h"
 #include "editor/WebFaceplate.h"
+#include "appkit/SettingsStore.h"
+#include "constants/SettingsKeys.h"
 #include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
 #include <algorithm>
@@ -91,6 +94,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     outColumn.onDrag = showRuler (outRuler);
 
     chrome.labelAtTop = true;
+    demoShown = storedDemoShown();
     buildLayoutStrip();
 
     setConstrainer (&aspect);
@@ -100,7 +104,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     std::optional<juce::Rectangle<int>> userArea;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         userArea = display->userArea;
-    const auto size = initialSize (userArea, minimumWidth, designHeight());
+    const auto size = initialSize (userArea, minimumWidth, designHeight() + (demoShown ? 26 : 0));
     layoutScale = size.scale;
     setSize (size.width, size.height);
 
@@ -243,6 +247,71 @@ void AmpEditor::applyLayoutSize()
     designWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
     setBounds (getX(), getY(), juce::roundToInt (static_cast<float> (designWidth + 4) * layoutScale),
                juce::roundToInt (static_cast<float> (d) * layoutScale));
+}
+
+juce::Rectangle<int> AmpEditor::fittedSize (juce::Rectangle<int> userArea, int m, int d)
+{
+    const int wu = userArea.getWidth();
+    const int hu = userArea.getHeight();
+    const double scale = std::clamp (std::min ((hu - 60) / static_cast<double> (d), wu / static_cast<double> (m + 4)), 0.5, 4.0);
+    const int widest = std::max (m, static_cast<int> (2.2 * d) - 4) + 4;
+    const int least = juce::roundToInt ((m + 4) * scale);
+    const int width = wu < least ? least : std::min (juce::roundToInt (widest * scale), wu);
+    return { width, juce::roundToInt (d * scale) };
+}
+
+void AmpEditor::toggleFitToScreen()
+{
+    auto* top = getTopLevelComponent();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    const auto area = display->userArea;
+    const auto fitted = fittedSize (area, minimumWidth, designHeight() + (demoShown ? 26 : 0));
+    const bool fittedNow = std::abs (getWidth() - fitted.getWidth()) <= 1 && std::abs (getHeight() - fitted.getHeight()) <= 1;
+    if (! sizeBeforeFit.isEmpty() && fittedNow)
+    {
+        setBounds (getX(), getY(), sizeBeforeFit.getWidth(), sizeBeforeFit.getHeight());
+        sizeBeforeFit = {};
+    }
+    else
+    {
+        sizeBeforeFit = { getWidth(), getHeight() };
+        setBounds (getX(), getY(), fitted.getWidth(), fitted.getHeight());
+    }
+
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (top))
+        window->setCentrePosition (area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2);
+}
+
+bool AmpEditor::storedDemoShown() const
+{
+    const auto& product = ampProcessor.getProduct();
+    return hasDeveloperLoops (product.bass())
+           && static_cast<bool> (vardo::appkit::SettingsStore::forName (product).get (keys::show_demo_player, false));
+}
+
+void AmpEditor::applyViewSettings()
+{
+    demoShown = storedDemoShown();
+    applyLayoutSize();
+    resized();
+    repaint();
+}
+
+void AmpEditor::toggleDemoPlayer()
+{
+    auto& p = ampProcessor;
+    if (p.demoPlaying.exchange (false))
+    {
+        // Stopped: the next start plays from the top. The audio thread only tries the lock,
+        // and holds it no longer than one block.
+        const juce::SpinLock::ScopedLockType lock (p.demoLock);
+        p.demoPosition = 0.0;
+        return;
+    }
+    p.demoPlaying.store (true);
 }
 
 void AmpEditor::showChecklist (juce::Component& anchor)
@@ -419,8 +488,14 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
     const int code = key.getKeyCode();
 
-    // Space plays the demo loops and Escape closes the device block's enlarged scope; this
-    // build offers neither, so both go on to the host or the window.
+    // Space starts and stops the demo loop where the demo strip is offered. Escape closes
+    // the device block's enlarged scope, which this build does not offer yet, so it goes on
+    // to the host or the window, as does Space without the strip.
+    if (code == juce::KeyPress::spaceKey && plain && demoShown)
+    {
+        toggleDemoPlayer();
+        return true;
+    }
     if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::escapeKey)
         return false;
     if (! plain)
@@ -456,6 +531,13 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
         return true;
     return false;
+}
+
+bool hasDeveloperLoops (bool bass)
+{
+    const auto& list = loops::demoLoops (bass);
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (list.folder);
+    return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
 }
 
 juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor)

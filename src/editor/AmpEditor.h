@@ -33,10 +33,21 @@ public:
     void updateLimits();
     // Re-applies the window size after the design height or the width limits changed.
     void applyLayoutSize();
+    // The setup panel's view page changed: the demo strip follows the stored choice.
+    void applyViewSettings();
+    bool isDemoShown() const noexcept { return demoShown; }
     // Recomputes the station order from the place parameters and lays the strip out again.
     void refreshChainOrder();
     // Opens "IN THE STRIP" under the anchor.
     void showChecklist (juce::Component& anchor);
+    // The top bar's full-screen icon: fits the window to the usable area of the screen it
+    // is on, and a second press while it still has that size brings back the size before.
+    // A window of its own is centred on that area. Without a display nothing happens.
+    void toggleFitToScreen();
+    // The window size that fills a usable area: the largest scale (0.5 to 4) at which the
+    // design height leaves 60 px and the minimum width fits, as wide as the blocks allow
+    // within the area, but never narrower than the minimum width at that scale.
+    static juce::Rectangle<int> fittedSize (juce::Rectangle<int> userArea, int minimumWidth, int designHeight);
     int designHeight() const;
     int getDesignWidth() const noexcept { return designWidth; }
     int getMinimumWidth() const noexcept { return minimumWidth; }
@@ -86,6 +97,8 @@ private:
     void toggleStation (int station, bool on);
     void presenceChanged();
     int maximumDesignWidth() const;
+    bool storedDemoShown() const;
+    void toggleDemoPlayer();
 
     using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
     int minimumWidth;
@@ -95,6 +108,7 @@ private:
     AspectRange aspect;
     bool demoShown = false;
     Attachments onAttachments;
+    juce::Rectangle<int> sizeBeforeFit; // written only by the fit toggle
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
     AmpProcessor& ampProcessor;
@@ -110,6 +124,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
+
+// Whether any of the developer's demo loops of that kind lies in its folder under the home
+// folder. Only then does the editor offer the demo strip and the Space key.
+bool hasDeveloperLoops (bool bass);
 
 // The rig product's editor factory.
 juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);

@@ -97,13 +97,35 @@ void VolumeColumn::timerCallback()
         holdDb = std::max (holdDb - 0.8f, -80.0f);
     }
 
-    // A silent or steady input changes nothing on screen; only a visible move repaints.
+    // A silent or steady input changes nothing on screen; only a visible move repaints, and
+    // only the rows between the old and the new lit top and hold line (the fill's colours
+    // belong to heights of the rail), with the lamp's rows when the clip flag changed.
     const bool clipNow = clip->load (std::memory_order_relaxed);
-    if (std::abs (levelY (shownDb) - shownBefore) >= 0.1f || std::abs (levelY (holdDb) - holdBefore) >= 0.1f || clipNow != clipShown)
+    const float shownAfter = levelY (shownDb);
+    const float holdAfter = levelY (holdDb);
+    if (std::abs (shownAfter - shownBefore) >= 0.1f || std::abs (holdAfter - holdBefore) >= 0.1f || clipNow != clipShown)
     {
+        repaintRows (shownBefore, shownAfter);
+        repaintRows (holdBefore, holdAfter);
+        if (clipNow != clipShown)
+            repaintRows (2.0f, 5.0f);
         clipShown = clipNow;
-        repaint();
     }
+}
+
+void VolumeColumn::repaintRows (float y1, float y2)
+{
+    // Two rows of margin cover the anti-aliased edges and the whole-pixel clip of the fill.
+    const int top = static_cast<int> (std::floor (std::min (y1, y2))) - 2;
+    const int bottom = static_cast<int> (std::ceil (std::max (y1, y2))) + 2;
+    const auto rows = juce::Rectangle<int> (0, top, getWidth(), bottom - top).getIntersection (getLocalBounds());
+    if (! rows.isEmpty())
+        repaintArea (rows);
+}
+
+void VolumeColumn::repaintArea (juce::Rectangle<int> area)
+{
+    repaint (area);
 }
 
 void VolumeColumn::paint (juce::Graphics& g)
@@ -153,7 +175,10 @@ void VolumeColumn::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x4cffffffu));
         g.fillRect (juce::Rectangle<float> (in ? w - 4.5f : 0.0f, y - 1.0f, 4.5f, 2.0f));
 
+        // A repaint of a few meter rows lays out only the labels it touches.
         const juce::Rectangle<float> labelArea (0.0f, y - 5.5f, w, 11.0f);
+        if (! g.clipRegionIntersects (labelArea.getSmallestIntegerContainer()))
+            continue;
         const auto text = juce::String (-d);
         {
             juce::Graphics::ScopedSaveState saved (g);
@@ -174,11 +199,16 @@ void VolumeColumn::paint (juce::Graphics& g)
 
     const float alpha = isMouseOverOrDragging (true) || dragging ? 1.0f : 0.3f;
     const auto gripColour = theme::orange.withAlpha (static_cast<juce::uint8> (std::min (255L, std::lround (alpha * 255.0f))));
-    meterrail::drawRail (g, trimText (trimNow), gripColour, dragging, 0.0f, w, trimY (trimNow), 11.0f);
+    const float gripY = trimY (trimNow);
+    if (g.clipRegionIntersects (juce::Rectangle<float> (0.0f, gripY - 13.0f, w, 26.0f).getSmallestIntegerContainer()))
+        meterrail::drawRail (g, trimText (trimNow), gripColour, dragging, 0.0f, w, gripY, 11.0f);
 
-    g.setColour (juce::Colour (0x8cffffffu));
-    ui::drawText (g, in ? "IN" : "OUT", ui::font (9.0f), juce::Justification::centred,
-                  { m.getX(), m.getBottom() - 18.0f, m.getWidth(), 18.0f }, 0.06f);
+    const juce::Rectangle<float> sideLabel (m.getX(), m.getBottom() - 18.0f, m.getWidth(), 18.0f);
+    if (g.clipRegionIntersects (sideLabel.getSmallestIntegerContainer()))
+    {
+        g.setColour (juce::Colour (0x8cffffffu));
+        ui::drawText (g, in ? "IN" : "OUT", ui::font (9.0f), juce::Justification::centred, sideLabel, 0.06f);
+    }
 }
 
 void VolumeColumn::mouseDown (const juce::MouseEvent& e)

@@ -54,9 +54,15 @@ public:
     std::function<void (bool)> onDrag;
     std::function<void (juce::Point<int>)> onMenu;
 
+protected:
+    // Marks part of the column for repainting; the meter's tick asks through here.
+    virtual void repaintArea (juce::Rectangle<int> area);
+
 private:
     float half() const;
     float centre() const;
+    // The full-width rows from y1 to y2 (either order) and two rows either side.
+    void repaintRows (float y1, float y2);
 
     Side side;
     const std::atomic<float>* level;

@@ -2,6 +2,7 @@
 
 #include "processor/ParameterLayout.h"
 
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -79,6 +80,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
         relinkUserIrs (parameters.state);
 
     finishStateSetup();
+    workspace.liveStamp = [this] { return liveStamp(); };
     startTimerHz (30);
 }
 
@@ -346,9 +348,28 @@ void AmpProcessor::timerCallback()
     });
 }
 
-void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; }
-void AmpProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { stateDirty = true; }
-void AmpProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { stateDirty = true; }
-void AmpProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int) { stateDirty = true; }
-void AmpProcessor::valueTreeRedirected (juce::ValueTree&) { stateDirty = true; }
+std::uint64_t AmpProcessor::liveStamp()
+{
+    // Bitwise, so a value that is not a number counts as unchanged while it stays.
+    bool moved = liveValues.size() != sanitizer.size();
+    liveValues.resize (sanitizer.size());
+    for (size_t i = 0; i < sanitizer.size(); ++i)
+    {
+        const float value = sanitizer[i].value->load (std::memory_order_relaxed);
+        if (std::memcmp (&value, &liveValues[i], sizeof value) != 0)
+        {
+            liveValues[i] = value;
+            moved = true;
+        }
+    }
+    if (moved)
+        ++liveChanges;
+    return liveChanges + treeChanges.load();
+}
+
+void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; ++treeChanges; }
+void AmpProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { stateDirty = true; ++treeChanges; }
+void AmpProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { stateDirty = true; ++treeChanges; }
+void AmpProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int) { stateDirty = true; ++treeChanges; }
+void AmpProcessor::valueTreeRedirected (juce::ValueTree&) { stateDirty = true; ++treeChanges; }
 } // namespace tonewell

@@ -799,6 +799,13 @@ private:
     std::mutex stateBlobLock;
     juce::MemoryBlock stateBlob;
     std::atomic<bool> stateDirty { true };
+    // The workspace's live stamp: moves on every change the state tree reports and on every
+    // parameter value that differs from the last look, flushed to the tree or not.
+    // Message thread, except the tree counter, which a host thread may bump.
+    std::uint64_t liveStamp();
+    std::atomic<std::uint64_t> treeChanges { 0 };
+    std::uint64_t liveChanges = 0;
+    std::vector<float> liveValues;
     int blobActive = -1;
     std::atomic<int> restoresPending { 0 };
     std::vector<juce::ValueTree> blobSnapRefs;

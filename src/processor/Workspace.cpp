@@ -172,11 +172,25 @@ void Workspace::endGesture()
         commitLabelled();
 }
 
+bool Workspace::stillResting (std::uint64_t stamp)
+{
+    const auto& s = activeSlot();
+    return rest.valid && rest.stamp == stamp && rest.slot == active && editDepth == 0 && gestureDepth == 0
+           && rest.tree == s.tree && rest.lastSeen == s.lastSeen;
+}
+
 void Workspace::tick()
 {
     if (busy)
         return;
     BusyScope scope (busy);
+    // The stamp is read before the capture, so a change made while capturing shows next tick.
+    const bool stamped = static_cast<bool> (liveStamp);
+    const std::uint64_t stamp = stamped ? liveStamp() : 0;
+    if (stamped && stillResting (stamp))
+        return;
+    rest.valid = false;
+
     auto& s = activeSlot();
     auto cur = captureLive();
 
@@ -210,7 +224,11 @@ void Workspace::tick()
         return;
     }
     if (! differ (cur, s.tree))
+    {
+        if (stamped)
+            rest = { true, stamp, active, s.tree, s.lastSeen };
         return;
+    }
 
     if (++s.settle >= settleTicks)
     {

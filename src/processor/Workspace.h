@@ -98,6 +98,10 @@ public:
     std::function<void (int stored, int own)> onSlotCountMismatch;
     std::function<juce::ValueTree()> captureLive;
     std::function<void (const juce::ValueTree&)> applyLive;
+    // Optional: a number that moves whenever the live state may have changed. With it, a
+    // tick that finds the number where it was when the active slot last came to rest skips
+    // the capture, which is the whole cost of an idle tick.
+    std::function<std::uint64_t()> liveStamp;
     int slotCount;
     int historyLimit;
     int settleTicks;
@@ -122,10 +126,25 @@ private:
         bool& busyFlag;
     };
 
+    // Where the last full tick left the active slot at rest: the live state equal to both
+    // its baseline and the state seen before. Any later change of the slot's trees, of the
+    // active slot or of the stamp makes the next tick a full one.
+    struct Rest
+    {
+        bool valid = false;
+        std::uint64_t stamp = 0;
+        int slot = -1;
+        juce::ValueTree tree;
+        juce::ValueTree lastSeen;
+    };
+
+    bool stillResting (std::uint64_t stamp);
     void countChange();
     void notify (int event);
     void closePendingGesture();
     void commitAs (const juce::String& label, int kind);
     void moveBetweenHistories (bool isUndo);
+
+    Rest rest;
 };
 } // namespace tonewell

@@ -1,13 +1,23 @@
 // The rig editor's window rules, layout and keys, on the rig's own processor.
 #include "TreeHost.h"
 
+#include "appkit/SettingsStore.h"
+#include "constants/SettingsKeys.h"
 #include "editor/AmpEditor.h"
 #include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tonewell
 {
@@ -62,6 +72,29 @@ TEST (AmpEditorSize, OpensAtTheDesignSizeOrSmaller)
         const auto size = AmpEditor::initialSize (c.area, c.m, c.d);
         EXPECT_EQ (size.width, c.w) << c.m << (c.area ? " " + c.area->toString() : juce::String (" none"));
         EXPECT_EQ (size.height, c.h);
+    }
+}
+
+TEST (AmpEditorSize, TheFittedSizeFillsTheUsableArea)
+{
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        int m, d, w, h;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1280, 800 }, 880, 540, 1280, 740 },   // height decides; as wide as the area
+        { { 0, 0, 900, 500 }, 880, 540, 900, 440 },     // the widest faceplate is cut to the area
+        { { 0, 0, 1920, 1080 }, 1478, 540, 1920, 700 }, // the minimum width decides the scale
+        { { 0, 0, 400, 300 }, 1478, 540, 741, 270 },    // never below half, even past the area
+        { { 0, 0, 8000, 5000 }, 880, 540, 4752, 2160 }, // never above four times
+        { { 0, 0, 1280, 800 }, 880, 566, 1280, 740 },   // the demo strip's 26 px
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = AmpEditor::fittedSize (c.area, c.m, c.d);
+        EXPECT_EQ (size.getWidth(), c.w) << c.area.toString() << " " << c.m << " " << c.d;
+        EXPECT_EQ (size.getHeight(), c.h) << c.area.toString() << " " << c.m << " " << c.d;
     }
 }
 
@@ -181,5 +214,118 @@ TEST_F (RigEditor, KeyTable)
     }
     EXPECT_EQ (flips, 3);
     EXPECT_NE (value ("gate_on") > 0.5f, gateBefore > 0.5f) << "three flips of gate_on";
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+// Needs a display (xvfb-run with a fixed screen size): the fit reads the screen's usable area.
+TEST_F (RigEditor, TheFitIconFillsTheScreenAndTheNextPressGoesBack)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const auto area = display->userArea;
+    const auto fitted = AmpEditor::fittedSize (area, editor->getMinimumWidth(), editor->designHeight());
+
+    juce::DocumentWindow window ("Rig", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    auto sizeIs = [this] (juce::Rectangle<int> size) {
+        EXPECT_EQ (editor->getWidth(), size.getWidth());
+        EXPECT_EQ (editor->getHeight(), size.getHeight());
+    };
+
+    editor->setSize (800, 292);
+    editor->toggleFitToScreen();
+    sizeIs (fitted);
+    EXPECT_NEAR (window.getBounds().getCentreX(), area.getCentreX(), 1);
+    EXPECT_NEAR (window.getBounds().getCentreY(), area.getCentreY(), 1);
+    editor->toggleFitToScreen();
+    sizeIs ({ 800, 292 });
+
+    // A resize after a fit makes the next press fit again, and the one after that goes
+    // back to the size the user chose.
+    editor->toggleFitToScreen();
+    editor->setSize (900, 328);
+    editor->toggleFitToScreen();
+    sizeIs (fitted);
+    editor->toggleFitToScreen();
+    sizeIs ({ 900, 328 });
+
+    window.clearContentComponent();
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+namespace
+{
+// Points HOME and the settings folder at a fresh folder for the life of the object.
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        std::filesystem::remove_all (path);
+        std::filesystem::create_directories (path);
+        for (const char* name : { "HOME", "TONEWELL_APP_SUPPORT" })
+        {
+            const char* old = std::getenv (name);
+            saved.emplace_back (name, old != nullptr ? std::optional<std::string> (old) : std::nullopt);
+            setenv (name, path.c_str(), 1);
+        }
+    }
+    ~TemporaryHome()
+    {
+        for (const auto& [name, value] : saved)
+            value ? setenv (name, value->c_str(), 1) : unsetenv (name);
+        std::filesystem::remove_all (path);
+    }
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tw-editor-demo-home";
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+} // namespace
+
+// The demo strip, and with it the Space key, exists only where a demo loop file lies under
+// the home folder and the stored view choice shows the strip; the view handler follows both.
+TEST (AmpEditorDemo, SpaceStartsAndRewindsTheLoopOnlyWhereTheStripIsShown)
+{
+    TemporaryHome home;
+    static const std::string name = "Demo Key Rig";
+    Product product = rigProduct();
+    product.name = name.c_str();
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    ASSERT_TRUE (store.set (keys::show_demo_player, true));
+
+    AmpProcessor processor (product);
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+    const auto& list = loops::demoLoops (false);
+    const auto folder = home.path / list.folder;
+    std::filesystem::create_directories (folder / list.files[1]); // a folder of a loop's name is no loop
+    editor->applyViewSettings();
+    EXPECT_FALSE (editor->isDemoShown());
+    EXPECT_FALSE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
+
+    std::ofstream (folder / list.files[0]) << "RIFF";
+    editor->applyViewSettings();
+    ASSERT_TRUE (editor->isDemoShown());
+    EXPECT_EQ (editor->getHeight(), juce::roundToInt (566.0f * editor->getLayoutScale()));
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_TRUE (processor.demoPlaying.load());
+    processor.demoPosition = 48000.0; // as if the audio thread had played a second
+    EXPECT_TRUE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
+    EXPECT_EQ (processor.demoPosition, 0.0);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    ASSERT_TRUE (store.set (keys::show_demo_player, false));
+    editor->applyViewSettings();
+    EXPECT_FALSE (editor->isDemoShown());
+    EXPECT_EQ (editor->getHeight(), juce::roundToInt (540.0f * editor->getLayoutScale()));
+    EXPECT_FALSE (editor->keyPressed (space));
+    EXPECT_FALSE (processor.demoPlaying.load());
 }
 } // namespace tonewell

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace tonewell
 {
@@ -150,5 +152,64 @@ TEST_F (Column, GuardLineOnlyWhileTheGuardIsOn)
     host["guard_on"].setValueNotifyingHost (0.0f);
     const auto off = column.createComponentSnapshot (column.getLocalBounds());
     EXPECT_LT (off.getPixelAt (20, y).getRed(), 0x30);
+}
+namespace
+{
+// A column that records the areas its meter tick asks to repaint instead of repainting.
+struct WatchedColumn : VolumeColumn
+{
+    using VolumeColumn::VolumeColumn;
+    void repaintArea (juce::Rectangle<int> area) override { asked.push_back (area); }
+    std::vector<juce::Rectangle<int>> asked;
+};
+
+juce::Image paintedWhole (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
+
+// The meter's tick repaints only the rows that change: a picture brought up to date from
+// the asked areas alone equals a whole painting after every tick, through strikes, decays,
+// a falling hold, the lamp and silence, and the asked rows stay a small part of the column.
+TEST (ColumnRepaint, OnlyTheRowsThatChangeAreRepaintedAndNothingGoesStale)
+{
+    test::TreeHost host { { "guard_on", true } };
+    std::atomic<float> level { -90.0f };
+    std::atomic<bool> clip { false };
+    WatchedColumn column { VolumeColumn::Side::In, level, clip, host["level"] };
+    column.setSize (38, 400);
+    host["level"].setValueNotifyingHost (host["level"].convertTo0to1 (-7.5f)); // the grip over the meter
+
+    auto screen = paintedWhole (column);
+    long askedRows = 0;
+    constexpr int ticks = 240;
+    for (int t = 0; t < ticks; ++t)
+    {
+        const int sinceStrike = t % 70;
+        level = t >= 200 ? -90.0f : -3.0f - 1.7f * static_cast<float> (sinceStrike); // strikes, decays, then silence
+        clip = t >= 30 && t < 130;
+        column.asked.clear();
+        column.timerCallback();
+        // As the window does: clear each asked area and paint the column clipped to it.
+        for (const auto& area : column.asked)
+        {
+            askedRows += area.getHeight();
+            screen.clear (area);
+            juce::Graphics g (screen);
+            g.reduceClipRegion (area);
+            column.paintEntireComponent (g, false);
+        }
+        const auto whole = paintedWhole (column);
+        const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData fresh (whole, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < whole.getHeight(); ++y)
+            ASSERT_EQ (std::memcmp (shown.getLinePointer (y), fresh.getLinePointer (y), static_cast<size_t> (whole.getWidth() * fresh.pixelStride)), 0)
+                << "tick " << t << ", row " << y;
+    }
+    EXPECT_LT (askedRows, ticks * column.getHeight() / 5);
 }
 } // namespace tonewell

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,33 @@ TEST (TimerTick, QuietChangesBecomeUndoStepsThroughTheTick)
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
     p->getWorkspace().redo();
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 4.0f);
+}
+
+// Idle ticks skip the look at the live state; every kind of change still wakes them: a
+// host's parameter change on its own thread, not yet in the state tree, and a property of
+// the state that is no parameter.
+TEST (TimerTick, ChangesAfterTheStateHasRestedStillBecomeUndoSteps)
+{
+    const std::vector<std::function<void (tw::AmpProcessor&)>> changes {
+        [] (tw::AmpProcessor& p) { std::thread ([&] { setPlain (p, "out_trim", -4.0f); }).join(); },
+        [] (tw::AmpProcessor& p) { p.getParameterTree().state.setProperty ("test_note", "moved", nullptr); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        auto p = makeProcessor (tw::rigProduct());
+        for (int t = 0; t < 40; ++t)
+            p->timerCallback();
+        const auto steps = p->getWorkspace().activeSlot().undo.size();
+        const auto before = p->getParameterTree().copyState();
+
+        changes[i] (*p);
+        for (int t = 0; t < 13; ++t)
+            p->timerCallback();
+        ASSERT_EQ (p->getWorkspace().activeSlot().undo.size(), steps + 1);
+        EXPECT_TRUE (p->getWorkspace().activeSlot().undo.back().tree.isEquivalentTo (before));
+        EXPECT_FALSE (p->getWorkspace().activeSlot().tree.isEquivalentTo (before));
+    }
 }
 
 namespace

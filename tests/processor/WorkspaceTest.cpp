@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tw = tonewell;
@@ -248,4 +249,47 @@ TEST (Workspace, SwitchingNeedsCaptureAndApply)
 {
     tw::Workspace ws ({}, {});
     EXPECT_THROW (ws.switchTo (1), std::bad_function_call);
+}
+
+// With a live stamp the workspace looks at the live state only when the stamp moved or its
+// own slot trees changed; what it records stays what the unstamped workspace records.
+TEST (Workspace, AStampedWorkspaceCapturesNothingAtRestAndStillRecordsEveryChange)
+{
+    juce::ValueTree live ("state");
+    live.setProperty ("gain", 0, nullptr);
+    std::uint64_t stamp = 0;
+    int captures = 0;
+    tw::Workspace ws ([&] { ++captures; return live.createCopy(); }, [&] (const juce::ValueTree& t) { live = t.createCopy(); });
+    ws.liveStamp = [&] { return stamp; };
+    ws.storeLive();
+    auto set = [&] (int gain) { live.setProperty ("gain", gain, nullptr); ++stamp; };
+    auto ticks = [&] (int n) { for (int i = 0; i < n; ++i) ws.tick(); };
+    auto capturesDuring = [&] (int n) { const int before = captures; ticks (n); return captures - before; };
+
+    ticks (1);
+    EXPECT_EQ (capturesDuring (30), 0);
+
+    // A quiet change still settles into one step on the twelfth tick after it stops.
+    set (5);
+    ticks (13);
+    ASSERT_EQ (ws.activeSlot().undo.size(), 1u);
+    EXPECT_EQ (static_cast<int> (ws.activeSlot().undo[0].tree["gain"]), 0);
+    ticks (1);
+    EXPECT_EQ (capturesDuring (30), 0);
+
+    // An undo changes the slot's trees without the stamp: the next tick looks again, and
+    // a change the stamp missed while the slot was not at rest is not lost.
+    ws.undo();
+    EXPECT_EQ (static_cast<int> (live["gain"]), 0);
+    live.setProperty ("gain", 7, nullptr);
+    ticks (13);
+    ASSERT_EQ (ws.activeSlot().undo.size(), 1u);
+    EXPECT_EQ (static_cast<int> (ws.activeSlot().undo[0].tree["gain"]), 0);
+    EXPECT_EQ (static_cast<int> (ws.activeSlot().tree["gain"]), 7);
+
+    // A gesture is never skipped.
+    ticks (1);
+    ws.beginGesture ("Gain");
+    EXPECT_GT (capturesDuring (3), 0);
+    ws.endGesture();
 }
