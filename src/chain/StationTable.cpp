@@ -1,27 +1,30 @@
 #include "chain/StationTable.h"
 
+#include "chain/DspReport.h"
+
 #include <algorithm>
 
 namespace tonewell
 {
 const std::array<StationInfo, stationCount>& stationTable() noexcept
 {
+    using R = DspReport;
     static const std::array<StationInfo, stationCount> table { {
-        { "IN", nullptr, nullptr },
-        { "TUNER", "tuner_on", nullptr },
-        { "GATE", "gate_on", nullptr },
-        { "COMP", "comp_on", "comp_present" },
-        { "OCTAVE", "octave_on", "octave_present" },
-        { "ENVELOPE", "filter_on", "filter_present" },
-        { "DRIVE", "drive_on", "drive_present" },
-        { "AMP", "preamp_on", nullptr },
-        { "CHORUS", "chorus_on", "chorus_present" },
-        { "PHASER", "phaser_on", nullptr },
-        { "DELAY", "delay_on", "delay_present" },
-        { "REVERB", "reverb_on", "reverb_present" },
-        { "CAB IR", "cab_on", nullptr },
-        { "LIMIT", "limiter_on", nullptr },
-        { "OUT", nullptr, nullptr },
+        { "IN", nullptr, nullptr, false, noReportSlot, noReportSlot },
+        { "TUNER", "tuner_on", nullptr, false, R::tuner, noReportSlot },
+        { "GATE", "gate_on", nullptr, false, R::gate, noReportSlot },
+        { "COMP", "comp_on", "comp_present", false, R::comp, noReportSlot },
+        { "OCTAVE", "octave_on", "octave_present", false, R::octave, noReportSlot },
+        { "ENVELOPE", "filter_on", "filter_present", false, R::envelope, noReportSlot },
+        { "DRIVE", "drive_on", "drive_present", false, R::drive, noReportSlot },
+        { "AMP", "preamp_on", nullptr, true, R::amp, R::ampEq },
+        { "CHORUS", "chorus_on", "chorus_present", false, R::chorus, noReportSlot },
+        { "PHASER", "phaser_on", nullptr, false, R::phaser, noReportSlot },
+        { "DELAY", "delay_on", "delay_present", false, R::delay, noReportSlot },
+        { "REVERB", "reverb_on", "reverb_present", false, R::reverb, noReportSlot },
+        { "CAB IR", "cab_on", nullptr, true, R::cab, noReportSlot },
+        { "LIMIT", "limiter_on", nullptr, false, R::limit, noReportSlot },
+        { "OUT", nullptr, nullptr, false, R::out, noReportSlot },
     } };
     return table;
 }

@@ -26,11 +26,17 @@ enum class Station
 
 inline constexpr int stationCount = 15;
 
+// The load report's slot for "no slot" (the report's own slots are 0..15).
+inline constexpr int noReportSlot = 16;
+
 struct StationInfo
 {
     const char* title;
     const char* onParameter;      // null: the station has no on switch
     const char* presentParameter; // null: the station is always present
+    bool deviceStyle;             // a device panel: drawn in the warm colour
+    int reportSlot;               // the load report's slot for this station
+    int extraReportSlot;          // a second slot (the amp's EQ), or noReportSlot
 };
 
 const std::array<StationInfo, stationCount>& stationTable() noexcept;

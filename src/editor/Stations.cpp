@@ -19,7 +19,7 @@ bool aboveHalf (const juce::AudioProcessorValueTreeState& tree, const char* id)
 
 bool warm (int station) noexcept
 {
-    return station == indexOf (Station::amp) || station == indexOf (Station::cab);
+    return station >= 0 && station < stationCount && stationTable()[static_cast<size_t> (station)].deviceStyle;
 }
 
 bool allowed (const Product& product, int station) noexcept

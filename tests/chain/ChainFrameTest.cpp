@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace tw = tonewell;
@@ -77,6 +78,20 @@ TEST (StationTable, TitlesParametersAndActivity)
     EXPECT_STREQ (t[12].title, "CAB IR");
     EXPECT_STREQ (t[10].presentParameter, "delay_present");
     EXPECT_EQ (t[14].onParameter, nullptr);
+
+    // Only the device panels are drawn warm, and each measured station's load slot
+    // carries its own name (CAB IR's slot is "CAB"; AMP has a second slot for its EQ).
+    for (int i = 0; i < tw::stationCount; ++i)
+    {
+        const auto& row = t[static_cast<size_t> (i)];
+        EXPECT_EQ (row.deviceStyle, i == 7 || i == 12) << row.title;
+        if (row.reportSlot == tw::noReportSlot)
+            continue;
+        EXPECT_EQ (std::string (row.title).rfind (tw::DspReport::label (row.reportSlot), 0), 0u) << row.title;
+    }
+    EXPECT_EQ (t[0].reportSlot, tw::noReportSlot);
+    EXPECT_STREQ (tw::DspReport::label (t[7].extraReportSlot), "AMP EQ");
+    EXPECT_EQ (t[2].extraReportSlot, tw::noReportSlot);
 
     const float on = 1.0f, off = 0.0f, half = 0.5f;
     EXPECT_TRUE (tw::stationActive<float> (nullptr, nullptr));
