@@ -19,12 +19,17 @@ int gapFrom (int rest)
 }
 } // namespace
 
-FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree())
+FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree(), &processor)
 {
 }
 
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree)
-    : product (productRecord), tree (parameterTree)
+    : FaceplateView (productRecord, parameterTree, nullptr)
+{
+}
+
+FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, AmpProcessor* processor)
+    : product (productRecord), tree (parameterTree), delay (parameterTree, processor != nullptr ? DelayBlock::sourcesOf (*processor) : DelayBlock::Sources {})
 {
     build();
 }
@@ -83,7 +88,7 @@ void FaceplateView::build()
     auto menuAction = [this] (const char* station) { return [this, station] { openMenu (station); }; };
     if (product.bass())
     {
-        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
+        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), &reverb, &amp, &cabinet })
             block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else
