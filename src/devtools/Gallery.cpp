@@ -4,6 +4,7 @@
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
+#include "editor/DelayBlock.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
@@ -295,6 +296,89 @@ void bassStates (std::vector<Shot>& shots)
     shots.push_back ({ "bass-editor", "Bass test product: the editor at its 712 px design height", snapshot (*editor) });
 }
 
+void setPlain (AmpProcessor& processor, const char* id, float value)
+{
+    if (auto* p = processor.getParameterTree().getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// The DELAY block as the standalone rig shows it (with TAP), its picture swelling with a
+// played burst, in its main states; then loose blocks at narrow and wide sizes.
+void delayStates (std::vector<Shot>& shots)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = rigProcessor (true);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto editor = rigEditor (*processor, 1482, 540);
+    auto* block = dynamic_cast<DelayBlock*> (editor->getFaceplate().blockFor ("DELAY"));
+    if (block == nullptr)
+        return;
+    block->isPictureShowing = [] { return true; };
+    setPlain (*processor, "delay_on", 1.0f);
+    setPlain (*processor, "delay_mix", 40.0f);
+    setPlain (*processor, "delay_offset", 8.0f);
+
+    // A few beats of a plucked tone, so the echoes of loud moments swell.
+    processor->prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        const float level = tick % 15 < 2 ? 0.8f : 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 480; ++i)
+                buffer.setSample (ch, i, level * std::sin (0.06f * static_cast<float> (i)));
+        for (int k = 0; k < 3; ++k)
+            processor->processBlock (buffer, midi);
+        block->advanceHistory();
+    }
+    processor->releaseResources();
+    shots.push_back ({ "delay-on", "DELAY at its design size in the strip, synced to 1/4 at 120 BPM, echoes swelling after plucks",
+                       snapshot (*block) });
+
+    setPlain (*processor, "delay_on", 0.0f);
+    shots.push_back ({ "delay-off", "DELAY switched off", snapshot (*block) });
+    setPlain (*processor, "delay_on", 1.0f);
+
+    setPlain (*processor, "delay_sync", 0.0f);
+    setPlain (*processor, "delay_time_ms", 20.0f);
+    for (const auto& [id, v] : { std::pair { "delay_mix", 100.0f }, { "delay_repeats", 100.0f }, { "delay_dark", 100.0f }, { "delay_offset", -30.0f } })
+        setPlain (*processor, id, v);
+    block->tap.flash = 1.0f;
+    shots.push_back ({ "delay-extreme-high", "FREE at 20 ms, MIX, REPS and DARK full, OFFSET -30 (the picture follows the stage's time), TAP flashing",
+                       snapshot (*block) });
+    block->tap.flash = 0.0f;
+    setPlain (*processor, "delay_time_ms", 2000.0f);
+    for (const auto& [id, v] : { std::pair { "delay_mix", 0.0f }, { "delay_repeats", 0.0f }, { "delay_dark", 0.0f }, { "delay_offset", 30.0f } })
+        setPlain (*processor, id, v);
+    shots.push_back ({ "delay-extreme-low", "FREE at 2000 ms, MIX, REPS and DARK at 0, OFFSET +30", snapshot (*block) });
+    block->timeField.beginEdit();
+    shots.push_back ({ "delay-time-typing", "The time field after a double-click, ready for a typed value", snapshot (*block) });
+    block->timeField.endEdit();
+
+    {
+        MenuCatcher catcher;
+        block->showTimeMenu();
+        addMenu (shots, "menu-delay-time", "The DELAY time menu (standalone: no TEMPO section)", catcher);
+    }
+
+    // Loose blocks over the same parameters, as a plug-in would show them (no TAP).
+    setPlain (*processor, "delay_sync", 1.0f);
+    setPlain (*processor, "delay_mix", 30.0f);
+    setPlain (*processor, "delay_repeats", 55.0f);
+    for (const auto& [name, width] : { std::pair { "delay-narrow", 190 }, { "delay-wide", 460 } })
+    {
+        DelayBlock::Sources sources;
+        sources.standalone = false;
+        sources.hostBpm = [] { return 98.0f; };
+        DelayBlock loose (processor->getParameterTree(), sources);
+        loose.setSize (width, 200);
+        StripPicture picture (loose);
+        shots.push_back ({ name, juce::String ("DELAY ") + juce::String (width) + " px wide in a plug-in, following the host's 98 BPM",
+                           snapshot (picture) });
+    }
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -321,6 +405,7 @@ std::vector<Shot> renderGallery()
     menuStates (shots);
     kitStates (shots);
     bassStates (shots);
+    delayStates (shots);
     productStates (shots);
     return shots;
 }
