@@ -4,6 +4,8 @@
 // and on the same levels, is the peer. Idle: the editor on screen (Xvfb) with audio running
 // on its own thread; the figure is the message thread's CPU time over the wall time.
 #include "editor/AmpEditor.h"
+#include "editor/DelayBlock.h"
+#include "editor/FaceplateView.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -91,6 +93,47 @@ void GenericEditorRepaint (benchmark::State& state)
     paintFrames (state, editor, [&] (int) { levels.feed (*processor); });
 }
 
+// The DELAY block at its size in the strip: every frame one block of a tone at a fresh level
+// goes through the processor (untimed), the block's timer ticks, then the block is painted.
+// The peer is an empty block frame of the same size, the picture the strip had before.
+void DelayBlockRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    processor->getParameterTree().getParameter ("delay_on")->setValueNotifyingHost (1.0f);
+    processor->prepareToPlay (48000.0, 512);
+    std::unique_ptr<tonewell::AmpEditor> editor (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+    editor->setSize (designWidth, designHeight);
+    auto* block = dynamic_cast<tonewell::DelayBlock*> (editor->getFaceplate().blockFor ("DELAY"));
+    if (block == nullptr)
+    {
+        state.SkipWithError ("the strip has no delay block");
+        return;
+    }
+    block->isPictureShowing = [] { return true; };
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    std::mt19937 random { 11 };
+    std::uniform_real_distribution<float> level { 0.0f, 0.9f };
+    paintFrames (state, *block, [&] (int frame) {
+        const float a = level (random);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, a * std::sin (0.05f * static_cast<float> (frame * 512 + i)));
+        processor->processBlock (buffer, midi);
+        block->timerCallback();
+    });
+    state.counters["width"] = block->getWidth();
+    state.counters["height"] = block->getHeight();
+    processor->releaseResources();
+}
+
+void EmptyBlockFrameRepaint (benchmark::State& state)
+{
+    tonewell::BlockFrame frame ("Delay", 1);
+    frame.setSize (420, 200);
+    paintFrames (state, frame, [] (int) {});
+}
+
 double threadCpuSeconds()
 {
     timespec t {};
@@ -174,6 +217,8 @@ void ProcessorAloneIdleWithAudio (benchmark::State& state)
 
 BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (DelayBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (EmptyBlockFrameRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
 
