@@ -5,6 +5,8 @@
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
+#include "editor/EqCurve.h"
+#include "chain/EqCascade.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
@@ -379,6 +381,90 @@ void delayStates (std::vector<Shot>& shots)
     }
 }
 
+// The EQ picture over the chain's own EQ cascade, in a plain host (the amp block that
+// carries it comes later): a shaped EQ with a hovered band, the flat EQ, both extremes, and
+// narrow and wide sizes.
+void eqCurveStates (std::vector<Shot>& shots)
+{
+    dsp::EqCascade cascade;
+    cascade.prepare (48000.0, 2);
+    EqCurve curve ([&cascade] (double hz) { return juce::Decibels::gainToDecibels (cascade.magnitudeAt (hz), -200.0); });
+
+    auto show = [&] (const dsp::EqSettings& s) {
+        cascade.design (s, true);
+        const juce::Colour nodes[] = { theme::eqNode[0], theme::eqNode[1], theme::eqNode[2], theme::eqNode[3], theme::eqNode[4] };
+        curve.handles.clear();
+        const std::pair<double, double> gains[] = { { s.loHz, s.loDb }, { s.b1Hz, s.b1Db }, { s.b2Hz, s.b2Db }, { s.b3Hz, s.b3Db }, { s.hiHz, s.hiDb } };
+        for (int i = 0; i < 5; ++i)
+        {
+            EqCurve::Handle h;
+            h.hz = gains[i].first;
+            h.db = gains[i].second;
+            h.kind = i == 0 || i == 4 ? EqCurve::Handle::gainOnly : EqCurve::Handle::free;
+            h.shown = i != 3 || s.b3On;
+            h.colour = nodes[i];
+            curve.handles.push_back (h);
+        }
+        for (const auto& [on, hz] : { std::pair { s.hpfOn, s.hpfHz }, { s.lpfOn, s.lpfHz } })
+        {
+            EqCurve::Handle h;
+            h.hz = hz;
+            h.kind = EqCurve::Handle::cut;
+            h.shown = on;
+            h.colour = theme::violet;
+            curve.handles.push_back (h);
+        }
+    };
+    auto hoverAt = [&curve] (juce::Point<float> p) {
+        const auto now = juce::Time::getCurrentTime();
+        curve.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &curve,
+                                           &curve, now, p, now, 1, false));
+    };
+
+    dsp::EqSettings shaped;
+    shaped.hpfOn = true;
+    shaped.hpfHz = 70.0;
+    shaped.loDb = 3.0;
+    shaped.b1Db = -4.5;
+    shaped.b2Db = 5.0;
+    shaped.b3On = true;
+    shaped.b3Db = -9.0;
+    shaped.b3Hz = 5200.0;
+    shaped.hiDb = -2.0;
+    shaped.lpfOn = true;
+    shaped.lpfHz = 9000.0;
+
+    curve.setSize (560, 220);
+    StripPicture picture (curve);
+    show (shaped);
+    hoverAt ({ static_cast<float> (curve.xForHz (shaped.b2Hz)), static_cast<float> (curve.yForDb (shaped.b2Db)) });
+    shots.push_back ({ "eq-curve", "EQ picture, 560 x 220: high-pass, lows up, a cut at 400 Hz, band 2 hovered, a notch, the low-pass", snapshot (picture) });
+    hoverAt ({ 0.0f, 0.0f }); // away from every handle
+    show (dsp::EqSettings {});
+    shots.push_back ({ "eq-curve-flat", "EQ picture of the flat EQ: cut filters off, band 3 hidden", snapshot (picture) });
+
+    dsp::EqSettings high;
+    high.hpfOn = high.lpfOn = true;
+    high.hpfSlope = high.lpfSlope = 48;
+    high.hpfHz = 300.0;
+    high.lpfHz = 3000.0;
+    high.loDb = high.b1Db = high.b2Db = high.hiDb = 15.0;
+    high.b3On = true;
+    high.b3Db = -15.0;
+    show (high);
+    shots.push_back ({ "eq-curve-extreme", "EQ picture at the extremes: 48 dB cuts at 300 Hz and 3 kHz, every gain at +15, band 3 at -15",
+                       snapshot (picture) });
+
+    curve.setSize (200, 110);
+    picture.setSize (220, 130);
+    show (shaped);
+    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, ±6 but no ±12", snapshot (picture) });
+    curve.setSize (900, 260);
+    picture.setSize (920, 280);
+    shots.push_back ({ "eq-curve-wide", "EQ picture at 900 x 260", snapshot (picture) });
+    picture.removeChildComponent (&curve);
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -406,6 +492,7 @@ std::vector<Shot> renderGallery()
     kitStates (shots);
     bassStates (shots);
     delayStates (shots);
+    eqCurveStates (shots);
     productStates (shots);
     return shots;
 }
