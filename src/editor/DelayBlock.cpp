@@ -1,6 +1,7 @@
 #include "editor/DelayBlock.h"
 
 #include "chain/Delay.h"
+#include "constants/ChoiceLists.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
@@ -20,8 +21,7 @@ const juce::Colour edge (0x3d9778ff);
 const juce::Colour textLit (0xffece9f6);
 const juce::Colour textDim (0xffa6a2bd);
 
-const char* const divisionNames[] = { "1/1", "1/2.", "1/2", "1/2T", "1/4.", "1/4", "1/4T", "1/8.", "1/8", "1/8T", "1/16.", "1/16", "1/16T" };
-constexpr int divisions = 13;
+constexpr int divisions = dsp::Delay::divisionCount;
 constexpr int freeItem = 100;
 constexpr int hostItem = 101;
 constexpr int ownItem = 102;
@@ -245,7 +245,7 @@ DelayBlock::DelayBlock (juce::AudioProcessorValueTreeState& parameterTree, Sourc
         attachPower (*on);
 
     for (int i = 0; i < divisions; ++i)
-        timeSelector.items.push_back ({ divisionNames[i], 0, false });
+        timeSelector.items.push_back ({ delayDivisionChoices[i], 0, false });
     timeSelector.items.push_back ({ "FREE", 0, true });
     timeSelector.selected = juce::jlimit (0, static_cast<int> (timeSelector.items.size()) - 1, timeSelector.selected);
     timeSelector.fontHeight = 12.0f;
@@ -413,7 +413,7 @@ void DelayBlock::showTimeMenu()
     const int division = juce::jlimit (0, divisions - 1, roundEven (value ("delay_div")));
     juce::PopupMenu menu;
     for (int i = 0; i < divisions; ++i)
-        menu.addItem (juce::PopupMenu::Item (divisionNames[i]).setID (i + 1).setColour (light).setTicked (synced && i == division));
+        menu.addItem (juce::PopupMenu::Item (delayDivisionChoices[i]).setID (i + 1).setColour (light).setTicked (synced && i == division));
     menu.addSeparator();
     menu.addItem (juce::PopupMenu::Item ("FREE").setID (freeItem).setColour (light).setTicked (! synced));
     if (! sources.standalone)
