@@ -6,6 +6,7 @@
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqCurve.h"
+#include "editor/EqSection.h"
 #include "chain/EqCascade.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
@@ -463,6 +464,34 @@ void eqCurveStates (std::vector<Shot>& shots)
     picture.setSize (920, 280);
     shots.push_back ({ "eq-curve-wide", "EQ picture at 900 x 260", snapshot (picture) });
     picture.removeChildComponent (&curve);
+
+    // The slope combos (a slope, the top of the list, an own text wider than the combo that
+    // runs out to the left) and a pair name, on the block colour.
+    struct Sheet : juce::Component
+    {
+        Sheet()
+        {
+            twelve.getIndex = [] { return 1; };
+            steepest.getIndex = [] { return 4; };
+            fingers.getText = [] { return juce::String ("FINGERS"); };
+            pair.text = "LOW  100 HZ";
+            int x = 70;
+            for (auto* c : { &twelve, &steepest, &fingers })
+            {
+                addAndMakeVisible (*c);
+                c->setBounds (x, 10, 70, 22);
+                x += 90;
+            }
+            fingers.setPaintingIsUnclipped (true);
+            addAndMakeVisible (pair);
+            pair.setBounds (10, 44, 300, 18);
+            setSize (340, 72);
+        }
+        void paint (juce::Graphics& g) override { g.fillAll (theme::panel); }
+        EqSection::SlopeCombo twelve, steepest, fingers;
+        EqSection::PairName pair;
+    } sheet;
+    shots.push_back ({ "eq-slope-combos", "Slope combos (12 DB, 48 DB, an own text running out to the left) and a pair name", snapshot (sheet) });
 }
 
 void productStates (std::vector<Shot>& shots)
