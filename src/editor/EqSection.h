@@ -1,16 +1,54 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "chain/EqCascade.h"
+#include "editor/EqCurve.h"
+#include "editor/Knob.h"
+#include "editor/ZoneSwitch.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tonewell
 {
-// The amp block's EQ. For now it carries the section's two small widgets; the picture is
-// `EqCurve`. Message thread only.
-class EqSection
+class BlockFrame;
+
+// The amp block's EQ (guitar standard, universal bands): the response picture with a handle
+// per EQ element, a knob per band, the cut filters' switches, labels and slope combos, and
+// the attachments that redraw the picture whenever an EQ parameter changes. It is no
+// component itself: it puts its widgets into a host block, which lays them out. Every
+// gesture on the picture or a widget changes the parameters in gestures of their own.
+// Message thread only.
+class EqSection : private juce::Timer
 {
 public:
+    // One knob to build.
+    struct Band
+    {
+        juce::String name;
+        juce::Colour colour;
+        juce::String paramId;
+        int steps = 0;
+        bool isGain = true;
+        double markerHz = 0.0;
+        std::function<juce::String (double)> hzText; // set: the knob moves the band before it
+    };
+
+    // The EQ element each picture handle stands for.
+    enum Handle
+    {
+        lowShelf = 0,
+        band1,
+        band2,
+        band3,
+        highShelf,
+        highPass,
+        lowPass
+    };
+
     // Shows one cut filter's slope as "12 DB" with a chevron and opens the slope list on a
     // press; an owner may give it a text of its own and a press action instead. A text
     // wider than the combo ends 12 px from its right edge and runs out to the left.
@@ -42,5 +80,64 @@ public:
 
         juce::String text;
     };
+
+    explicit EqSection (juce::AudioProcessorValueTreeState& tree);
+    ~EqSection() override;
+
+    // Puts the widgets into the host block (which lays them out) and shows the parameters.
+    void setHost (BlockFrame& host);
+
+    static std::vector<Band> bandsFor();
+    void buildBands (std::vector<Band> newBands);
+    // Re-reads the EQ parameters, redesigns the drawing cascade when they changed and
+    // rebuilds the picture's handles.
+    void refresh();
+    // The EQ parameters as the chain's settings record; a missing parameter reads as 0.
+    static dsp::EqSettings readSettings (juce::AudioProcessorValueTreeState& tree);
+    void placeKnobs (juce::Rectangle<int> area);
+    void setControlsVisible (bool visible);
+    // Sets the 20 EQ parameters to their defaults, each in a gesture of its own.
+    void resetParameters();
+    void showResetMenu (juce::Point<int> screenPosition);
+    void updatePairName();
+    // Moves a cut filter's slope (handle 5 or 6) by list steps, clamped to the list.
+    void stepSlope (int handle, int steps);
+    // The response the picture draws, in dB at a frequency.
+    double responseDb (double hz) const;
+
+    // The picture's reports (installed as its callbacks).
+    void dragHandle (int handle, double hz, double db);
+    void handleGesture (int handle, bool begin);
+    void wheelOverHandle (int handle, float delta);
+    void doubleClickEmpty (double hz);
+    void doubleClickHandle (int handle);
+
+    const std::vector<std::unique_ptr<Knob>>& getKnobs() const noexcept { return knobs; }
+
+    std::function<void()> onReset;
+    std::function<void (juce::Point<int>)> onCurveMenu;
+    std::function<void()> onCurveClick;
+
+    EqCurve curve;
+    PairName pairName;
+    ZoneSwitch hpfSwitch, lpfSwitch;
+    juce::Label hpfLabel, lpfLabel;
+    SlopeCombo hpfSlope, lpfSlope;
+
+private:
+    void timerCallback() override;
+    std::unique_ptr<juce::ParameterAttachment> attach (const juce::String& id);
+    float value (const juce::String& id) const;
+
+    juce::AudioProcessorValueTreeState& apvts;
+    dsp::EqCascade cascade;
+    BlockFrame* host = nullptr;
+    std::vector<Band> bands;
+    std::vector<std::unique_ptr<Knob>> knobs;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
+    std::array<std::unique_ptr<juce::ParameterAttachment>, 14> attachments;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> moreAttachments;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqSection)
 };
 } // namespace tonewell
