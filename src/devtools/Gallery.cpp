@@ -494,6 +494,73 @@ void eqCurveStates (std::vector<Shot>& shots)
     shots.push_back ({ "eq-slope-combos", "Slope combos (12 DB, 48 DB, an own text running out to the left) and a pair name", snapshot (sheet) });
 }
 
+// A plain block that hosts the EQ section the way an amp block would: the picture on top,
+// the cut controls beside it and the band knobs in a row underneath.
+class EqHost : public BlockFrame
+{
+public:
+    explicit EqHost (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setHost (*this); }
+
+    void layoutBody (juce::Rectangle<int> body) override
+    {
+        auto cuts = body.removeFromRight (std::min (body.getWidth() / 5, 80));
+        const int picture = std::max (0, body.getHeight() - 96);
+        section.curve.setBounds (body.removeFromTop (picture));
+        body.removeFromTop (6);
+        section.placeKnobs (body);
+        const int rowH = 22;
+        auto row = [&] (juce::Component& c) { c.setBounds (cuts.removeFromTop (rowH).reduced (4, 0)); };
+        cuts.removeFromTop (4);
+        row (section.hpfLabel);
+        row (section.hpfSwitch);
+        row (section.hpfSlope);
+        cuts.removeFromTop (12);
+        row (section.lpfLabel);
+        row (section.lpfSwitch);
+        row (section.lpfSlope);
+    }
+
+    EqSection section;
+};
+
+void eqSectionStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (false);
+    auto& tree = processor->getParameterTree();
+    auto plain = [&tree] (const char* suffix, float v) {
+        if (auto* p = tree.getParameter (juce::String ("preamp_eq_") + suffix))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    EqHost host (tree);
+    host.setHasPowerButton (false);
+    host.setSize (560, 330);
+    StripPicture picture (host);
+    shots.push_back ({ "eq-section-flat", "EQ section in a plain host block: the flat EQ", snapshot (picture) });
+
+    for (const auto& [suffix, v] : { std::pair { "hpf_on", 1.0f }, { "hpf_hz", 90.0f }, { "lo_db", 3.5f }, { "b1_db", -4.0f }, { "b2_db", 5.5f },
+                                     { "b3_on", 1.0f }, { "b3_db", -8.0f }, { "b3_hz", 5200.0f }, { "hi_db", -2.0f }, { "lpf_on", 1.0f },
+                                     { "lpf_hz", 9000.0f }, { "lpf_slope", 3.0f } })
+        plain (suffix, v);
+    shots.push_back ({ "eq-section-shaped", "EQ section shaped: both cuts on (HPF 12, LPF 24 dB/oct), band 3 notching 5.2 kHz", snapshot (picture) });
+
+    for (const char* suffix : { "lo_db", "b1_db", "b2_db", "hi_db" })
+        plain (suffix, 15.0f);
+    plain ("b3_db", -15.0f);
+    plain ("hpf_slope", 4.0f);
+    plain ("lpf_slope", 4.0f);
+    shots.push_back ({ "eq-section-extreme", "EQ section at the extremes: every gain +15, band 3 at -15, 48 dB/oct cuts", snapshot (picture) });
+
+    host.setSize (340, 260);
+    picture.setSize (360, 280);
+    shots.push_back ({ "eq-section-narrow", "EQ section at 340 x 260", snapshot (picture) });
+    host.setSize (820, 360);
+    picture.setSize (840, 380);
+    shots.push_back ({ "eq-section-wide", "EQ section at 820 x 360", snapshot (picture) });
+    host.setPower (false, false);
+    shots.push_back ({ "eq-section-off", "EQ section in a block switched off", snapshot (picture) });
+    picture.removeChildComponent (&host);
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -522,6 +589,7 @@ std::vector<Shot> renderGallery()
     bassStates (shots);
     delayStates (shots);
     eqCurveStates (shots);
+    eqSectionStates (shots);
     productStates (shots);
     return shots;
 }
