@@ -88,7 +88,7 @@ void FaceplateView::build()
     auto menuAction = [this] (const char* station) { return [this, station] { openMenu (station); }; };
     if (product.bass())
     {
-        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), &reverb, &amp, &cabinet })
+        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), static_cast<BlockFrame*> (&reverb), &amp, &cabinet })
             block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else

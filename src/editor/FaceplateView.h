@@ -2,6 +2,7 @@
 
 #include "editor/BlockFrame.h"
 #include "editor/DelayBlock.h"
+#include "editor/ReverbBlock.h"
 #include "editor/MenuOpener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,7 +52,7 @@ private:
 
     BlockFrame amp { "Amp", 0 };
     DelayBlock delay;
-    BlockFrame reverb { "Reverb", 1 };
+    ReverbBlock reverb { tree };
     BlockFrame cabinet { "CAB IR", 0 };
     BlockFrame gate { "GATE", 1 };
     BlockFrame limit { "LIMIT", 1 };
