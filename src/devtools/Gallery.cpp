@@ -7,6 +7,7 @@
 #include "editor/DelayBlock.h"
 #include "editor/EqCurve.h"
 #include "editor/EqSection.h"
+#include "editor/ReverbBlock.h"
 #include "chain/EqCascade.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
@@ -561,6 +562,61 @@ void eqSectionStates (std::vector<Shot>& shots)
     picture.removeChildComponent (&host);
 }
 
+// Waits (running the message loop) until the reverb block's decay picture for the current
+// setting has arrived from its worker.
+void awaitPreview (ReverbBlock& block)
+{
+    const int before = block.getPreview().deliveredCount();
+    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    while (block.getPreview().deliveredCount() == before && juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+void reverbStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (true);
+    auto editor = rigEditor (*processor, 1482, 540);
+    auto* block = dynamic_cast<ReverbBlock*> (editor->getFaceplate().blockFor ("REVERB"));
+    if (block == nullptr)
+        return;
+    setPlain (*processor, "reverb_on", 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    shots.push_back ({ "reverb-on", "REVERB at its design size in the strip: Plate, MIX 30%, the decay of the setting and LOW CUT at 120 Hz",
+                       snapshot (*block) });
+    setPlain (*processor, "reverb_on", 0.0f);
+    shots.push_back ({ "reverb-off", "REVERB switched off", snapshot (*block) });
+    setPlain (*processor, "reverb_on", 1.0f);
+
+    setPlain (*processor, "reverb_type", 2.0f);
+    awaitPreview (*block);
+    for (const auto& [id, v] : { std::pair { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_predelay", 100.0f }, { "reverb_hpf_hz", 500.0f } })
+        setPlain (*processor, id, v);
+    awaitPreview (*block);
+    block->picture.dragging = true;
+    shots.push_back ({ "reverb-extreme-high", "Hall with MIX 100%, DECAY 2.0x, PRE 100 ms and LOW CUT at 500 Hz, its line held in a drag",
+                       snapshot (*block) });
+    block->picture.dragging = false;
+
+    setPlain (*processor, "reverb_type", 0.0f);
+    awaitPreview (*block);
+    for (const auto& [id, v] : { std::pair { "reverb_mix", 5.0f }, { "reverb_decay", 0.5f }, { "reverb_predelay", 0.0f }, { "reverb_hpf_hz", 40.0f } })
+        setPlain (*processor, id, v);
+    awaitPreview (*block);
+    shots.push_back ({ "reverb-extreme-low", "Ambience with MIX 5%, DECAY 0.5x and LOW CUT at 40 Hz", snapshot (*block) });
+
+    setPlain (*processor, "reverb_type", 5.0f);
+    setPlain (*processor, "reverb_mix", 40.0f);
+    for (const auto& [name, width] : { std::pair { "reverb-narrow", 190 }, { "reverb-wide", 460 } })
+    {
+        ReverbBlock loose (processor->getParameterTree());
+        loose.setSize (width, 200);
+        awaitPreview (loose);
+        StripPicture picture (loose);
+        shots.push_back ({ name, juce::String ("REVERB ") + juce::String (width) + " px wide, Modulated", snapshot (picture) });
+    }
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -590,6 +646,7 @@ std::vector<Shot> renderGallery()
     delayStates (shots);
     eqCurveStates (shots);
     eqSectionStates (shots);
+    reverbStates (shots);
     productStates (shots);
     return shots;
 }
