@@ -5,7 +5,9 @@
 // on its own thread; the figure is the message thread's CPU time over the wall time.
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
+#include "editor/EqSection.h"
 #include "editor/FaceplateView.h"
+#include "editor/ReverbBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -127,6 +129,51 @@ void DelayBlockRepaint (benchmark::State& state)
     processor->releaseResources();
 }
 
+// The REVERB block at its size in the strip, a fresh LOW CUT every frame (its curve and
+// line move; the decay picture stays, as it only changes with type, MIX, DECAY and PRE).
+void ReverbBlockRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    std::unique_ptr<tonewell::AmpEditor> editor (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+    editor->setSize (designWidth, designHeight);
+    auto* block = dynamic_cast<tonewell::ReverbBlock*> (editor->getFaceplate().blockFor ("REVERB"));
+    if (block == nullptr)
+    {
+        state.SkipWithError ("the strip has no reverb block");
+        return;
+    }
+    const auto until = juce::Time::getMillisecondCounter() + 5000;
+    while (block->getTailCurve().empty() && juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    auto* lowCut = processor->getParameterTree().getParameter ("reverb_hpf_hz");
+    std::mt19937 random { 5 };
+    std::uniform_real_distribution<float> position { 0.0f, 1.0f };
+    paintFrames (state, *block, [&] (int) { lowCut->setValueNotifyingHost (position (random)); });
+}
+
+// The EQ section in a host block of 560 x 330, a fresh low-shelf gain every frame, so the
+// cascade is redesigned and the curve recomputed per frame.
+void EqSectionRepaint (benchmark::State& state)
+{
+    struct Host : tonewell::BlockFrame
+    {
+        explicit Host (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setHost (*this); }
+        void layoutBody (juce::Rectangle<int> body) override
+        {
+            section.curve.setBounds (body.removeFromTop (body.getHeight() - 96));
+            section.placeKnobs (body);
+        }
+        tonewell::EqSection section;
+    };
+    auto processor = widestRig();
+    Host host (processor->getParameterTree());
+    host.setSize (560, 330);
+    auto* gain = processor->getParameterTree().getParameter ("preamp_eq_lo_db");
+    std::mt19937 random { 3 };
+    std::uniform_real_distribution<float> position { 0.0f, 1.0f };
+    paintFrames (state, host, [&] (int) { gain->setValueNotifyingHost (position (random)); });
+}
+
 void EmptyBlockFrameRepaint (benchmark::State& state)
 {
     tonewell::BlockFrame frame ("Delay", 1);
@@ -218,6 +265,8 @@ void ProcessorAloneIdleWithAudio (benchmark::State& state)
 BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (DelayBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ReverbBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (EqSectionRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (EmptyBlockFrameRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
