@@ -495,6 +495,33 @@ void eqCurveStates (std::vector<Shot>& shots)
     shots.push_back ({ "eq-slope-combos", "Slope combos (12 DB, 48 DB, an own text running out to the left) and a pair name", snapshot (sheet) });
 }
 
+// Plays 2 s of plucked low notes through the processor, calling `tick` every 1/30 s.
+void playPlucks (AmpProcessor& processor, const std::function<void()>& tick)
+{
+    processor.prepareToPlay (48000.0, 400);
+    juce::AudioBuffer<float> buffer (2, 400);
+    juce::MidiBuffer midi;
+    long n = 0;
+    for (int t = 0; t < 60; ++t)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            for (int i = 0; i < 400; ++i, ++n)
+            {
+                const double s = static_cast<double> (n % 24000) / 48000.0;
+                const auto x = static_cast<float> (0.4 * std::exp (-3.0 * s)
+                                                   * (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * s)
+                                                      + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1320.0 * s)));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            processor.processBlock (buffer, midi);
+        }
+        tick();
+    }
+    processor.releaseResources();
+}
+
 // A plain block that hosts the EQ section the way an amp block would: the picture on top,
 // the cut controls beside it and the band knobs in a row underneath.
 class EqHost : public BlockFrame
@@ -533,6 +560,7 @@ void eqSectionStates (std::vector<Shot>& shots)
             p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
     EqHost host (tree);
+    host.section.setTaps (processor->getPostEqTap(), processor->getPreEqTap(), [] { return 48000.0; });
     host.setHasPowerButton (false);
     host.setSize (560, 330);
     StripPicture picture (host);
@@ -542,7 +570,9 @@ void eqSectionStates (std::vector<Shot>& shots)
                                      { "b3_on", 1.0f }, { "b3_db", -8.0f }, { "b3_hz", 5200.0f }, { "hi_db", -2.0f }, { "lpf_on", 1.0f },
                                      { "lpf_hz", 9000.0f }, { "lpf_slope", 3.0f } })
         plain (suffix, v);
-    shots.push_back ({ "eq-section-shaped", "EQ section shaped: both cuts on (HPF 12, LPF 24 dB/oct), band 3 notching 5.2 kHz", snapshot (picture) });
+    playPlucks (*processor, [&host] { host.section.pullSpectra(); });
+    shots.push_back ({ "eq-section-shaped", "EQ section shaped: both cuts on (HPF 12, LPF 24 dB/oct), band 3 notching 5.2 kHz, "
+                                            "spectra before (blue) and after (orange) the EQ of plucked notes", snapshot (picture) });
 
     for (const char* suffix : { "lo_db", "b1_db", "b2_db", "hi_db" })
         plain (suffix, 15.0f);
@@ -582,7 +612,10 @@ void reverbStates (std::vector<Shot>& shots)
         return;
     setPlain (*processor, "reverb_on", 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    shots.push_back ({ "reverb-on", "REVERB at its design size in the strip: Plate, MIX 30%, the decay of the setting and LOW CUT at 120 Hz",
+    block->isPictureShowing = [] { return true; };
+    playPlucks (*processor, [block] { block->timerCallback(); });
+    shots.push_back ({ "reverb-on", "REVERB at its design size in the strip: Plate, MIX 30%, spectra of plucked notes entering the reverb "
+                                    "and of its tail, the decay of the setting and LOW CUT at 120 Hz",
                        snapshot (*block) });
     setPlain (*processor, "reverb_on", 0.0f);
     shots.push_back ({ "reverb-off", "REVERB switched off", snapshot (*block) });

@@ -522,9 +522,31 @@ void EqSection::setControlsVisible (bool visible)
     pairName.setVisible (visible && pairs);
 }
 
+void EqSection::setTaps (SpectrumAnalyser::Tap& post, SpectrumAnalyser::Tap& pre, std::function<double()> rate)
+{
+    postTap = &post;
+    preTap = &pre;
+    sampleRate = std::move (rate);
+    curve.paintUnder = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+        const double r = sampleRate ? sampleRate() : 48000.0;
+        paintSpectrum (g, preAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r > 0.0 ? r : 48000.0, false);
+        paintSpectrum (g, postAnalyser, area, juce::Colour (0xffff8a3d), 0.18f, 0.55f, r > 0.0 ? r : 48000.0, false);
+    };
+}
+
+void EqSection::pullSpectra()
+{
+    if (postTap != nullptr && preTap != nullptr)
+    {
+        postAnalyser.tick (*postTap);
+        preAnalyser.tick (*preTap);
+    }
+    curve.repaint();
+}
+
 void EqSection::timerCallback()
 {
-    curve.repaint();
+    pullSpectra();
 }
 
 void EqSection::PairName::paint (juce::Graphics& g)

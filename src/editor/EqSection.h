@@ -3,6 +3,7 @@
 #include "chain/EqCascade.h"
 #include "editor/EqCurve.h"
 #include "editor/Knob.h"
+#include "editor/SpectrumAnalyser.h"
 #include "editor/ZoneSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -86,6 +87,11 @@ public:
 
     // Puts the widgets into the host block (which lays them out) and shows the parameters.
     void setHost (BlockFrame& host);
+    // The chain's spectrum taps after and before the amp EQ, drawn under the curve, and the
+    // rate they run at; without them the picture shows no spectra.
+    void setTaps (SpectrumAnalyser::Tap& post, SpectrumAnalyser::Tap& pre, std::function<double()> sampleRate);
+    // One tick of the 30 Hz timer: the spectra follow the taps and the picture is repainted.
+    void pullSpectra();
 
     static std::vector<Band> bandsFor();
     void buildBands (std::vector<Band> newBands);
@@ -131,6 +137,10 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
     dsp::EqCascade cascade;
+    SpectrumAnalyser postAnalyser, preAnalyser;
+    SpectrumAnalyser::Tap* postTap = nullptr;
+    SpectrumAnalyser::Tap* preTap = nullptr;
+    std::function<double()> sampleRate;
     BlockFrame* host = nullptr;
     std::vector<Band> bands;
     std::vector<std::unique_ptr<Knob>> knobs;

@@ -31,6 +31,8 @@ FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessor
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, AmpProcessor* processor)
     : product (productRecord), tree (parameterTree), delay (parameterTree, processor != nullptr ? DelayBlock::sourcesOf (*processor) : DelayBlock::Sources {})
 {
+    if (processor != nullptr)
+        reverb.setTaps (processor->getReverbInputTap(), processor->getReverbTailTap(), [processor] { return processor->getSampleRate(); });
     build();
 }
 

@@ -162,10 +162,29 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
         typeAttachment->sendInitialUpdate();
     else
         refreshPreview();
+    startTimerHz (30);
+}
+
+void ReverbBlock::setTaps (SpectrumAnalyser::Tap& input, SpectrumAnalyser::Tap& output, std::function<double()> sampleRate)
+{
+    inputTap = &input;
+    outputTap = &output;
+    rate = std::move (sampleRate);
+}
+
+void ReverbBlock::timerCallback()
+{
+    const bool showing = isPictureShowing ? isPictureShowing() : picture.isShowing();
+    if (! isOn() || ! showing || inputTap == nullptr || outputTap == nullptr)
+        return;
+    dryAnalyser.tick (*inputTap);
+    wetAnalyser.tick (*outputTap);
+    picture.repaint();
 }
 
 ReverbBlock::~ReverbBlock()
 {
+    stopTimer();
     preview.onTail = nullptr;
     lowCutWatch.reset();
     typeAttachment.reset();
@@ -295,6 +314,13 @@ void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds
             g.setFont (ui::font (8.5f));
             g.drawText (label, juce::Rectangle<float> (gx + 3.0f, y + h - 13.0f, 30.0f, 11.0f), juce::Justification::topLeft, false);
         }
+
+    if (inputTap != nullptr)
+    {
+        const double r = std::max (rate ? rate() : 48000.0, 8000.0);
+        paintSpectrum (g, dryAnalyser, bounds, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r, true);
+        paintSpectrum (g, wetAnalyser, bounds, orange, 0.18f, 0.55f, r, true);
+    }
 
     // The decay of the current setting.
     const int n = static_cast<int> (tailCurve.size());

@@ -3,6 +3,7 @@
 #include "editor/BlockFrame.h"
 #include "editor/Knob.h"
 #include "editor/ReverbPreview.h"
+#include "editor/SpectrumAnalyser.h"
 #include "editor/VoicingSelector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,7 +19,8 @@ namespace tonewell
 // LOW CUT, and a picture of the setting's decay (rendered by a private copy of the chain's
 // reverb on a worker thread) with the LOW CUT as a curve and a dashed line that can be
 // dragged. Binds itself to the reverb parameters. Message thread only.
-class ReverbBlock : public BlockFrame
+class ReverbBlock : public BlockFrame,
+                    private juce::Timer
 {
 public:
     // Paints through the block's action and reports drags of the dashed line.
@@ -40,6 +42,14 @@ public:
 
     explicit ReverbBlock (juce::AudioProcessorValueTreeState& tree);
     ~ReverbBlock() override;
+
+    // The chain's taps of the sound entering the reverb and of its wet output, and the rate
+    // they run at; without them the picture shows no spectra.
+    void setTaps (SpectrumAnalyser::Tap& input, SpectrumAnalyser::Tap& output, std::function<double()> sampleRate);
+    // 30 times a second while on and showing: the spectra follow the taps.
+    void timerCallback() override;
+    // Replaces the picture's own isShowing when set (tests and the gallery draw off screen).
+    std::function<bool()> isPictureShowing;
 
     void layoutBody (juce::Rectangle<int> body) override;
     // Asks for a new decay picture from the current type, MIX, DECAY and PRE.
@@ -63,6 +73,10 @@ private:
     float value (const char* id) const;
 
     juce::AudioProcessorValueTreeState& tree;
+    SpectrumAnalyser dryAnalyser, wetAnalyser;
+    SpectrumAnalyser::Tap* inputTap = nullptr;
+    SpectrumAnalyser::Tap* outputTap = nullptr;
+    std::function<double()> rate;
     ReverbPreview preview;
     std::vector<float> tailCurve;
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
