@@ -188,9 +188,27 @@ double threadCpuSeconds()
     return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
 }
 
+// The EQ section in a block of its own, as the amp block will carry it, fed by the
+// processor's EQ spectrum taps.
+struct EqWindow : tonewell::BlockFrame
+{
+    explicit EqWindow (tonewell::AmpProcessor& processor) : BlockFrame ("Amp", 0), section (processor.getParameterTree())
+    {
+        section.setHost (*this);
+        section.setTaps (processor.getPostEqTap(), processor.getPreEqTap(), [&processor] { return processor.getSampleRate(); });
+    }
+    void layoutBody (juce::Rectangle<int> body) override
+    {
+        section.curve.setBounds (body.removeFromTop (body.getHeight() - 96));
+        section.placeKnobs (body);
+    }
+    tonewell::EqSection section;
+};
+
 // With `withEditor` false the peer: the same processor and audio with no editor, so the
-// processor's own message-thread timer shows apart from the editor's share.
-void idleWithAudio (benchmark::State& state, bool withEditor)
+// processor's own message-thread timer shows apart from the editor's share. With `withEq`
+// the EQ section's window (560 x 330, its curve and spectra at 30 Hz) is open beside it.
+void idleWithAudio (benchmark::State& state, bool withEditor, bool withEq = false)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
@@ -208,6 +226,14 @@ void idleWithAudio (benchmark::State& state, bool withEditor)
         editor->setSize (designWidth / 2, designHeight / 2);
         editor->addToDesktop (0);
         editor->setVisible (true);
+    }
+    std::unique_ptr<EqWindow> eq;
+    if (withEq)
+    {
+        eq = std::make_unique<EqWindow> (*processor);
+        eq->setSize (560, 330);
+        eq->addToDesktop (0);
+        eq->setVisible (true);
     }
 
     // Audio in real time: a guitar-like decaying tone, restruck every half second.
@@ -246,6 +272,7 @@ void idleWithAudio (benchmark::State& state, bool withEditor)
     }
     running = false;
     audio.join();
+    eq.reset();
     editor.reset();
     processor->releaseResources();
     state.counters["message_thread_cpu_percent"] = share;
@@ -254,6 +281,11 @@ void idleWithAudio (benchmark::State& state, bool withEditor)
 void RigEditorIdleWithAudio (benchmark::State& state)
 {
     idleWithAudio (state, true);
+}
+
+void RigEditorAndEqIdleWithAudio (benchmark::State& state)
+{
+    idleWithAudio (state, true, true);
 }
 
 void ProcessorAloneIdleWithAudio (benchmark::State& state)
@@ -269,6 +301,7 @@ BENCHMARK (ReverbBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (EqSectionRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (EmptyBlockFrameRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (RigEditorAndEqIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

@@ -394,6 +394,7 @@ void eqCurveStates (std::vector<Shot>& shots)
 
     auto show = [&] (const dsp::EqSettings& s) {
         cascade.design (s, true);
+        curve.responseChanged();
         const juce::Colour nodes[] = { theme::eqNode[0], theme::eqNode[1], theme::eqNode[2], theme::eqNode[3], theme::eqNode[4] };
         curve.handles.clear();
         const std::pair<double, double> gains[] = { { s.loHz, s.loDb }, { s.b1Hz, s.b1Db }, { s.b2Hz, s.b2Db }, { s.b3Hz, s.b3Db }, { s.hiHz, s.hiDb } };

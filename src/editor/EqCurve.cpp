@@ -224,30 +224,65 @@ std::vector<EqCurve::Label> EqCurve::frequencyLabels() const
     return shown;
 }
 
+void EqCurve::resized()
+{
+    responseDirty = true;
+}
+
+void EqCurve::responseChanged()
+{
+    responseDirty = true;
+    repaint();
+}
+
 void EqCurve::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
     const auto panel = roundedPanel (w, h);
 
-    g.setColour (panelColour);
-    g.fillPath (panel);
+    // The panel, its glow and the grid change only with the size: drawn once into an image.
+    if (background.getWidth() != getWidth() || background.getHeight() != getHeight())
     {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (panel);
-        g.setGradientFill (juce::ColourGradient (brighterBy (panelColour, 0.18f), w / 2.0f, 0.44f * h, darkerBy (panelColour, 0.55f), 0.0f, h,
-                                                 true));
-        g.fillRect (0.0f, 0.0f, w, h);
+        background = {};
+        if (getWidth() > 0 && getHeight() > 0)
+        {
+            background = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics bg (background);
+            bg.setColour (panelColour);
+            bg.fillPath (panel);
+            {
+                juce::Graphics::ScopedSaveState clip (bg);
+                bg.reduceClipRegion (panel);
+                bg.setGradientFill (juce::ColourGradient (brighterBy (panelColour, 0.18f), w / 2.0f, 0.44f * h, darkerBy (panelColour, 0.55f), 0.0f,
+                                                          h, true));
+                bg.fillRect (0.0f, 0.0f, w, h);
+            }
+            paintGrid (bg, w, h);
+        }
     }
-
-    paintGrid (g, w, h);
+    if (background.isValid())
+        g.drawImageAt (background, 0, 0);
 
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (panel);
         if (paintUnder)
             paintUnder (g, { 0.0f, 0.0f, w, h });
-        paintResponse (g, w, h);
+        // The response changes only with the EQ: drawn into a layer of its own when it does.
+        if (responseDirty || responseLayer.getWidth() != getWidth() || responseLayer.getHeight() != getHeight())
+        {
+            responseLayer = {};
+            if (getWidth() > 0 && getHeight() > 0)
+            {
+                responseLayer = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+                juce::Graphics layer (responseLayer);
+                layer.reduceClipRegion (panel);
+                paintResponse (layer, w, h);
+            }
+        }
+        if (responseLayer.isValid())
+            g.drawImageAt (responseLayer, 0, 0);
     }
 
     g.setColour (juce::Colour (0x3d9778ff));
@@ -303,16 +338,25 @@ void EqCurve::paintGrid (juce::Graphics& g, float w, float h) const
     }
 }
 
-void EqCurve::paintResponse (juce::Graphics& g, float w, float h) const
+void EqCurve::paintResponse (juce::Graphics& g, float w, float h)
 {
     const float cy = h / 2.0f;
     const int n = std::max (getWidth(), 2);
+    if (responseDirty || static_cast<int> (responseY.size()) != n)
+    {
+        responseY.resize (static_cast<size_t> (n));
+        for (int j = 0; j < n; ++j)
+        {
+            const double f = 20.0 * std::pow (decades, std::min (1.0, static_cast<double> (j) / std::max (getWidth(), 1)));
+            responseY[static_cast<size_t> (j)] = static_cast<float> (yForDb (response ? response (f) : 0.0));
+        }
+        responseDirty = false;
+    }
     juce::Path line, fill;
     fill.startNewSubPath (0.0f, cy);
     for (int j = 0; j < n; ++j)
     {
-        const double f = 20.0 * std::pow (decades, std::min (1.0, static_cast<double> (j) / std::max (getWidth(), 1)));
-        const auto y = static_cast<float> (yForDb (response ? response (f) : 0.0));
+        const float y = responseY[static_cast<size_t> (j)];
         if (j == 0)
             line.startNewSubPath (0.0f, y);
         line.lineTo (static_cast<float> (j), y);

@@ -59,6 +59,10 @@ public:
     // The shown handle nearest to p within 11 px (5.5 px sideways of a cut line); the lower
     // index wins a tie; -1 for none.
     int handleAt (juce::Point<float> p) const;
+    // Tells the curve that `response` now gives other values: it samples them again on the
+    // next paint (it keeps them between paints, since spectra repaint it 30 times a second).
+    void responseChanged();
+
     // The frequency labels that fit without overlapping, in order of precedence.
     std::vector<Label> frequencyLabels() const;
 
@@ -70,6 +74,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     std::function<void (int handle, double hz, double db)> onDrag;
     std::function<void (int handle, bool begin)> onGesture;
@@ -89,7 +94,7 @@ public:
 
 private:
     void paintGrid (juce::Graphics& g, float w, float h) const;
-    void paintResponse (juce::Graphics& g, float w, float h) const;
+    void paintResponse (juce::Graphics& g, float w, float h);
     void paintHandles (juce::Graphics& g, float h) const;
 
     int hover = -1;
@@ -97,5 +102,10 @@ private:
     bool backgroundClick = false;
     int clickCount = 0;
     float dragAnchorY = 0.0f;
+
+    // The panel and grid as last drawn, and the response per column, kept between paints.
+    juce::Image background, responseLayer;
+    std::vector<float> responseY;
+    bool responseDirty = true;
 };
 } // namespace tonewell

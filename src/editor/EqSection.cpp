@@ -321,7 +321,10 @@ void EqSection::refresh()
 {
     const auto s = readSettings (apvts);
     if (! dsp::EqSettings::equals (s, cascade.settings()))
+    {
         cascade.design (s, false);
+        curve.responseChanged();
+    }
 
     std::vector<EqCurve::Handle> list (7);
     const std::tuple<double, double, bool> gains[] = { { s.loHz, s.loDb, true }, { s.b1Hz, s.b1Db, true }, { s.b2Hz, s.b2Db, true },
