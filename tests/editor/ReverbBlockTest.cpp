@@ -1,8 +1,10 @@
 // The REVERB block: the decay preview rendered off the message thread, the dragged LOW CUT
 // line, the type selector, and MIX heard through the whole processor.
 #include "editor/AmpEditor.h"
+#include "editor/DelayBlock.h"
 #include "editor/FaceplateView.h"
 #include "editor/ReverbBlock.h"
+#include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -212,5 +214,64 @@ TEST_F (ReverbRig, MixIsHeardThroughTheProcessor)
     const double wet = tailDb();
     EXPECT_GT (wet - dry, 20.0) << "with MIX up the burst rings on";
     processor->releaseResources();
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+// A block standing without the strip's right-click action opens its own picture menu:
+// PLACE for both, and RESET TO DEFAULT for the reverb (type, switch and place stay).
+TEST (BlockPictureMenus, PlaceAndResetWithoutTheStrip)
+{
+    AmpProcessor processor (rigProduct());
+    auto& tree = processor.getParameterTree();
+    auto set = [&tree] (const char* id, float v) { tree.getParameter (id)->setValueNotifyingHost (tree.getParameter (id)->convertTo0to1 (v)); };
+    auto value = [&tree] (const char* id) { return tree.getParameter (id)->convertFrom0to1 (tree.getParameter (id)->getValue()); };
+    juce::PopupMenu caught;
+    std::function<void (int)> answer;
+    setMenuHook ([&] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        caught = menu;
+        answer = std::move (callback);
+    });
+    auto texts = [&caught] {
+        juce::StringArray t;
+        for (juce::PopupMenu::MenuItemIterator it (caught); it.next();)
+            if (! it.getItem().isSeparator)
+                t.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+        return t.joinIntoString (",");
+    };
+    const auto popup = juce::ModifierKeys::rightButtonModifier;
+
+    DelayBlock delay (tree, {});
+    delay.comb.setSize (200, 80);
+    delay.comb.mouseDown (test::mouseAt (delay.comb, { 10.0f, 10.0f }, popup));
+    ASSERT_TRUE (answer);
+    EXPECT_TRUE (texts().endsWith ("PLACE,PRE, before the cabinet*,POST, after the cabinet")) << texts();
+    answer (9002);
+    EXPECT_GT (value ("delay_place"), 0.5f);
+
+    ReverbBlock reverb (tree);
+    reverb.picture.setSize (200, 80);
+    for (const auto& [id, v] : { std::pair { "reverb_mix", 80.0f }, { "reverb_decay", 1.7f }, { "reverb_predelay", 40.0f }, { "reverb_hpf_hz", 300.0f },
+                                 { "reverb_type", 1.0f } })
+        set (id, v);
+    answer = nullptr;
+    reverb.picture.mouseDown (test::mouseAt (reverb.picture, { 10.0f, 10.0f }, popup));
+    ASSERT_TRUE (answer);
+    EXPECT_TRUE (texts().endsWith ("PLACE,PRE, before the cabinet*,POST, after the cabinet,RESET TO DEFAULT")) << texts();
+    answer (1);
+    EXPECT_FLOAT_EQ (value ("reverb_mix"), 30.0f);
+    EXPECT_FLOAT_EQ (value ("reverb_decay"), 1.0f);
+    EXPECT_FLOAT_EQ (value ("reverb_predelay"), 0.0f);
+    EXPECT_NEAR (value ("reverb_hpf_hz"), 120.0f, 0.01f);
+    EXPECT_EQ (juce::roundToInt (value ("reverb_type")), 1) << "the type stays";
+
+    // With the strip's action installed the frame's listener handles the click instead.
+    int stationMenus = 0;
+    reverb.setRightClick ([&stationMenus] { ++stationMenus; });
+    answer = nullptr;
+    reverb.picture.mouseDown (test::mouseAt (reverb.picture, { 10.0f, 10.0f }, popup));
+    EXPECT_FALSE (answer) << "no second menu";
+    setMenuHook (nullptr);
 }
 } // namespace tonewell
