@@ -242,6 +242,8 @@ void ReverbBlock::refreshPreview()
 bool ReverbBlock::lineGrabbed (juce::Point<float> p) const
 {
     const float w = static_cast<float> (picture.getWidth());
+    if (! (value ("reverb_hpf_hz") > 0.0f))
+        return false;
     return std::abs (p.x - xOfHz (value ("reverb_hpf_hz"), 0.0f, w)) < lineGrabPixels;
 }
 
@@ -358,8 +360,14 @@ void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds
                       { x + 8.0f, y + 5.0f, std::max (w - 16.0f, 0.0f), std::max (h - 10.0f, 0.0f) }, 0.1f);
     }
 
-    // The low cut's response and its dashed line.
+    // The low cut's response and its dashed line (none over a tree without the parameter).
     const double fc = value ("reverb_hpf_hz");
+    if (! (fc > 0.0))
+    {
+        g.setColour (juce::Colour (0x3d9778ff));
+        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 5.0f, 1.0f);
+        return;
+    }
     const int columns = static_cast<int> (w) < 3 ? 2 : static_cast<int> (w);
     juce::Path cut;
     for (int j = 0; j < columns; ++j)
