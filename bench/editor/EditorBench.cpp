@@ -157,7 +157,7 @@ void EqSectionRepaint (benchmark::State& state)
 {
     struct Host : tonewell::BlockFrame
     {
-        explicit Host (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setHost (*this); }
+        explicit Host (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setStandard (tonewell::EqSection::guitar, *this); }
         void layoutBody (juce::Rectangle<int> body) override
         {
             section.curve.setBounds (body.removeFromTop (body.getHeight() - 96));
@@ -194,7 +194,7 @@ struct EqWindow : tonewell::BlockFrame
 {
     explicit EqWindow (tonewell::AmpProcessor& processor) : BlockFrame ("Amp", 0), section (processor.getParameterTree())
     {
-        section.setHost (*this);
+        section.setStandard (tonewell::EqSection::guitar, *this);
         section.setTaps (processor.getPostEqTap(), processor.getPreEqTap(), [&processor] { return processor.getSampleRate(); });
     }
     void layoutBody (juce::Rectangle<int> body) override

@@ -528,7 +528,7 @@ void playPlucks (AmpProcessor& processor, const std::function<void()>& tick)
 class EqHost : public BlockFrame
 {
 public:
-    explicit EqHost (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setHost (*this); }
+    explicit EqHost (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setStandard (EqSection::guitar, *this); }
 
     void layoutBody (juce::Rectangle<int> body) override
     {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace tonewell
 {
@@ -112,7 +113,7 @@ EqSection::EqSection (juce::AudioProcessorValueTreeState& tree)
     cascade.prepare (48000.0, 1);
     cascade.design (dsp::EqSettings {}, true);
 
-    buildBands (bandsFor());
+    buildBands (bandsFor (guitar));
     for (size_t i = 0; i < attachments.size(); ++i)
         attachments[i] = attach (eqId (refreshSuffixes[i]));
 
@@ -185,8 +186,95 @@ float EqSection::value (const juce::String& id) const
     return 0.0f;
 }
 
-void EqSection::setHost (BlockFrame& block)
+void EqSection::setStandard (int newStandard, BlockFrame& block)
 {
+    standard = newStandard;
+    if (standard == bass)
+    {
+        buildBands (bandsFor (bass));
+        if (auto* p = apvts.getParameter ("bass_hpf_on"))
+            hpfSwitch.attach (*p);
+        if (auto* p = apvts.getParameter ("bass_lpf_on"))
+            lpfSwitch.attach (*p);
+        for (const char* id : { "bass_hpf", "bass_lpf", "bass_hpf_on", "bass_lpf_on", "bass_hpf_hz_4", "bass_hpf_hz_5", "bass_lpf_hz_fingers",
+                                "bass_lpf_hz_slap" })
+            moreAttachments.push_back (attach (id));
+
+        hpfSlope.getText = [this] { return juce::String (juce::roundToInt (value ("bass_hpf")) == 1 ? "4 STR" : "5 STR"); };
+        lpfSlope.getText = [this] { return juce::String (juce::roundToInt (value ("bass_lpf")) == 1 ? "SLAP" : "FINGERS"); };
+        hpfSlope.onClick = [this] { bass::show (bass::hpfMenu (apvts), &hpfSlope); };
+        lpfSlope.onClick = [this] { bass::show (bass::lpfMenu (apvts), &lpfSlope); };
+        hpfSlope.setPaintingIsUnclipped (true);
+        lpfSlope.setPaintingIsUnclipped (true);
+
+        strSwitch.captionBeside = stylSwitch.captionBeside = true;
+        strSwitch.horizontal = stylSwitch.horizontal = true;
+        strSwitch.caption = "STR";
+        strSwitch.labels = { "4", "5" };
+        strSwitch.index = 1;
+        strSwitch.setTooltip ("STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)");
+        strSwitch.onRightClick = [this] { bass::show (bass::hpfMenu (apvts), &strSwitch); };
+        stylSwitch.caption = "STYL";
+        stylSwitch.labels = { "F", "S" };
+        stylSwitch.index = 0;
+        stylSwitch.setTooltip ("STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)");
+        stylSwitch.onRightClick = [this] { bass::show (bass::lpfMenu (apvts), &stylSwitch); };
+
+        if (auto* p = apvts.getParameter ("bass_hpf"))
+            bassHpfAttachment = std::make_unique<juce::ParameterAttachment> (
+                *p,
+                [this] (float v) {
+                    const int i = juce::roundToInt (v) == 1 ? 0 : std::min (1, strSwitch.labels.size() - 1);
+                    if (i != strSwitch.index)
+                    {
+                        strSwitch.index = i;
+                        strSwitch.repaint();
+                    }
+                },
+                nullptr);
+        if (auto* p = apvts.getParameter ("bass_lpf"))
+            bassLpfAttachment = std::make_unique<juce::ParameterAttachment> (
+                *p,
+                [this] (float v) {
+                    const int i = juce::jlimit (0, stylSwitch.labels.size() - 1, juce::roundToInt (v));
+                    if (i != stylSwitch.index)
+                    {
+                        stylSwitch.index = i;
+                        stylSwitch.repaint();
+                    }
+                },
+                nullptr);
+        // A position switches its cut on and picks its frequency set, each in one gesture.
+        strSwitch.onChoose = [this] (int i) {
+            if (auto* on = apvts.getParameter ("bass_hpf_on"); on != nullptr && ! (on->getValue() > 0.5f))
+            {
+                on->beginChangeGesture();
+                on->setValueNotifyingHost (1.0f);
+                on->endChangeGesture();
+            }
+            if (bassHpfAttachment != nullptr)
+                bassHpfAttachment->setValueAsCompleteGesture (i == 0 ? 1.0f : 0.0f);
+        };
+        stylSwitch.onChoose = [this] (int i) {
+            if (auto* on = apvts.getParameter ("bass_lpf_on"); on != nullptr && ! (on->getValue() > 0.5f))
+            {
+                on->beginChangeGesture();
+                on->setValueNotifyingHost (1.0f);
+                on->endChangeGesture();
+            }
+            if (bassLpfAttachment != nullptr)
+                bassLpfAttachment->setValueAsCompleteGesture (static_cast<float> (i));
+        };
+        for (auto* a : { bassHpfAttachment.get(), bassLpfAttachment.get() })
+            if (a != nullptr)
+                a->sendInitialUpdate();
+        for (juce::Component* c : { static_cast<juce::Component*> (&hpfSwitch), static_cast<juce::Component*> (&lpfSwitch),
+                                    static_cast<juce::Component*> (&hpfLabel), static_cast<juce::Component*> (&lpfLabel),
+                                    static_cast<juce::Component*> (&hpfSlope), static_cast<juce::Component*> (&lpfSlope) })
+            block.keepLit (c);
+        refresh();
+    }
+
     host = &block;
     block.addAndMakeVisible (curve);
     for (auto& knob : knobs)
@@ -195,6 +283,8 @@ void EqSection::setHost (BlockFrame& block)
                                 static_cast<juce::Component*> (&hpfLabel), static_cast<juce::Component*> (&lpfLabel),
                                 static_cast<juce::Component*> (&hpfSlope), static_cast<juce::Component*> (&lpfSlope) })
         block.addAndMakeVisible (c);
+    block.addChildComponent (strSwitch);
+    block.addChildComponent (stylSwitch);
     block.addChildComponent (pairName);
     pairName.setInterceptsMouseClicks (false, false);
     pairName.setVisible (std::any_of (bands.begin() + (bands.empty() ? 0 : 1), bands.end(), [] (const Band& b) { return b.hzText != nullptr; }));
@@ -202,18 +292,30 @@ void EqSection::setHost (BlockFrame& block)
     block.resized();
 }
 
-std::vector<EqSection::Band> EqSection::bandsFor()
+std::vector<EqSection::Band> EqSection::bandsFor (int forStandard)
 {
-    const std::pair<const char*, const char*> guitar[] = { { "LO", "lo_db" }, { "L MID", "b1_db" }, { "H MID", "b2_db" }, { "HI", "hi_db" } };
-    std::vector<Band> list;
-    for (size_t i = 0; i < std::size (guitar); ++i)
+    struct Row
     {
+        const char* name;
+        const char* suffix;
+        size_t colour;
+    };
+    const Row guitarRows[] = { { "LO", "lo_db", 0 }, { "L MID", "b1_db", 1 }, { "H MID", "b2_db", 2 }, { "HI", "hi_db", 3 } };
+    const Row bassRows[] = { { "BASS", "lo_db", 0 }, { "MIDDLE", "b1_db", 1 }, { "TREBLE", "hi_db", 3 } };
+    std::vector<Band> list;
+    auto add = [&list] (const Row& row) {
         Band b;
-        b.name = guitar[i].first;
-        b.paramId = eqId (guitar[i].second);
-        b.colour = theme::eqNode[i];
+        b.name = row.name;
+        b.paramId = eqId (row.suffix);
+        b.colour = theme::eqNode[row.colour];
         list.push_back (b);
-    }
+    };
+    if (forStandard == bass)
+        for (const auto& row : bassRows)
+            add (row);
+    else
+        for (const auto& row : guitarRows)
+            add (row);
     return list;
 }
 
@@ -314,12 +416,39 @@ dsp::EqSettings EqSection::readSettings (juce::AudioProcessorValueTreeState& tre
 
 double EqSection::responseDb (double hz) const
 {
-    return juce::Decibels::gainToDecibels (cascade.magnitudeAt (hz), -200.0);
+    if (! deviceResponse)
+        return juce::Decibels::gainToDecibels (cascade.magnitudeAt (hz), -200.0);
+    // The cut filters (the first eight stages) plus the device's own tone.
+    const double f = juce::jlimit (1.0, 0.499 * cascade.sampleRate(), hz);
+    const double w = juce::MathConstants<double>::twoPi * f / cascade.sampleRate();
+    double db = 0.0;
+    for (int section = 0; section < dsp::EqCascade::lowShelfSection; ++section)
+    {
+        if (! cascade.sectionOn (section))
+            continue;
+        const auto& c = cascade.coefficients (section);
+        const std::complex<double> z1 = std::polar (1.0, -w), z2 = std::polar (1.0, -2.0 * w);
+        const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+        db += 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
+    }
+    return db + deviceResponse (hz);
 }
 
 void EqSection::refresh()
 {
-    const auto s = readSettings (apvts);
+    auto s = readSettings (apvts);
+    if (standard == bass)
+    {
+        s.hpfOn = value ("bass_hpf_on") > 0.5f;
+        s.hpfHz = value (juce::roundToInt (value ("bass_hpf")) == 1 ? "bass_hpf_hz_4" : "bass_hpf_hz_5");
+        s.lpfOn = value ("bass_lpf_on") > 0.5f;
+        s.lpfHz = value (juce::roundToInt (value ("bass_lpf")) == 1 ? "bass_lpf_hz_slap" : "bass_lpf_hz_fingers");
+        s.hpfSlope = s.lpfSlope = 12;
+        s.b1Hz = juce::jlimit (200.0, 3000.0, s.b1Hz);
+        s.b2Db = 0.0;
+        s.b3On = false;
+        s.b3Db = 0.0;
+    }
     if (! dsp::EqSettings::equals (s, cascade.settings()))
     {
         cascade.design (s, false);
@@ -331,6 +460,12 @@ void EqSection::refresh()
                                                        { s.b3Hz, s.b3Db, s.b3On }, { s.hiHz, s.hiDb, true } };
     const int colours[] = { 0, 1, 2, 4, 3 };
     curve.markers.clear();
+    if (deviceResponse)
+    {
+        for (const auto& band : bands)
+            if (band.markerHz > 0.0)
+                curve.markers.push_back ({ band.markerHz, band.colour });
+    }
     for (size_t i = 0; i < 5; ++i)
     {
         auto& h = list[i];
@@ -340,8 +475,16 @@ void EqSection::refresh()
         h.shown = std::get<2> (gains[i]);
         h.colour = theme::eqNode[static_cast<size_t> (colours[i])];
     }
-    list[highPass] = { s.hpfHz, 0.0, EqCurve::Handle::cut, s.hpfOn, highPassColour };
-    list[lowPass] = { s.lpfHz, 0.0, EqCurve::Handle::cut, s.lpfOn, lowPassColour };
+    if (deviceResponse)
+        for (size_t i = 0; i < 5; ++i)
+            list[i].shown = false;
+    else if (standard == bass)
+    {
+        list[band2].shown = list[band3].shown = false;
+        list[lowShelf].kind = list[highShelf].kind = EqCurve::Handle::gainOnly;
+    }
+    list[highPass] = { s.hpfHz, 0.0, EqCurve::Handle::cut, s.hpfOn && standard != bass, highPassColour };
+    list[lowPass] = { s.lpfHz, 0.0, EqCurve::Handle::cut, s.lpfOn && standard != bass, lowPassColour };
     curve.handles = std::move (list);
     curve.repaint();
     hpfSlope.repaint();
@@ -355,7 +498,9 @@ void EqSection::dragHandle (int h, double hz, double db)
     if (h <= highShelf)
     {
         db = juce::jlimit (-15.0, 15.0, db);
-        const int knobIndex = h == lowShelf ? 0 : h == band1 ? 1 : h == band2 ? 2 : h == highShelf ? 3 : -1;
+        const int knobIndex = h == lowShelf ? 0 : h == band1 ? 1 : h == band2 ? 2 : h == highShelf ? (standard == bass ? 2 : 3) : -1;
+        if (h == band1 && standard == bass)
+            hz = juce::jlimit (200.0, 3000.0, hz);
         if (h == band3)
         {
             if (attachments[13] != nullptr)
@@ -392,8 +537,8 @@ void EqSection::handleGesture (int h, bool begin)
     if (h == band3)
         each (attachments[13].get());
     // The gain knobs write through their sliders: hold their gestures open for the drag too.
-    const int knobIndex = h == lowShelf ? 0 : h == band1 ? 1 : h == band2 ? 2 : h == highShelf ? 3 : -1;
-    if (knobIndex >= 0 && knobIndex < static_cast<int> (knobAttachments.size()))
+    const int knobIndex = h == lowShelf ? 0 : h == band1 ? 1 : h == band2 ? 2 : h == highShelf ? (standard == bass ? 2 : 3) : -1;
+    if (knobIndex >= 0 && knobIndex < static_cast<int> (knobAttachments.size()) && knobIndex < static_cast<int> (bands.size()))
     {
         if (auto* p = apvts.getParameter (bands[static_cast<size_t> (knobIndex)].paramId))
         {
@@ -433,6 +578,8 @@ void EqSection::stepSlope (int h, int steps)
 
 void EqSection::doubleClickEmpty (double hz)
 {
+    if (deviceResponse || standard != guitar)
+        return;
     if (attachments[3] != nullptr)
         attachments[3]->setValueAsCompleteGesture (static_cast<float> (hz));
     if (attachments[12] != nullptr)
@@ -557,4 +704,27 @@ void EqSection::PairName::paint (juce::Graphics& g)
     g.setColour (textColour);
     ui::drawText (g, text, ui::font (13.0f), juce::Justification::centred, getLocalBounds().toFloat(), 0.15f);
 }
+
+namespace bass
+{
+Menu hpfMenu (juce::AudioProcessorValueTreeState& state)
+{
+    Menu menu;
+    addToggle (menu, menu.popup, state, "bass_hpf_on", "ON");
+    menu.popup.addSeparator();
+    addHpf (menu, menu.popup, state);
+    addReset (menu, state, "HPF");
+    return menu;
+}
+
+Menu lpfMenu (juce::AudioProcessorValueTreeState& state)
+{
+    Menu menu;
+    addToggle (menu, menu.popup, state, "bass_lpf_on", "ON");
+    menu.popup.addSeparator();
+    addLpf (menu, menu.popup, state);
+    addReset (menu, state, "LPF");
+    return menu;
+}
+} // namespace bass
 } // namespace tonewell

@@ -4,6 +4,8 @@
 #include "editor/EqCurve.h"
 #include "editor/Knob.h"
 #include "editor/SpectrumAnalyser.h"
+#include "editor/ToggleSwitch.h"
+#include "editor/BlockMenus.h"
 #include "editor/ZoneSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,9 +19,11 @@ namespace tonewell
 {
 class BlockFrame;
 
-// The amp block's EQ (guitar standard, universal bands): the response picture with a handle
-// per EQ element, a knob per band, the cut filters' switches, labels and slope combos, and
-// the attachments that redraw the picture whenever an EQ parameter changes. It is no
+// The amp block's EQ: the response picture with a handle per EQ element, a knob per band,
+// the cut filters' switches, labels and slope combos, and the attachments that redraw the
+// picture whenever an EQ parameter changes. A bass product's EQ has three bands and picks
+// its cuts by string count and playing style; in Device Tone mode the owner hands in the
+// device's own bands and response, and the picture shows the cuts plus that response. It is no
 // component itself: it puts its widgets into a host block, which lays them out. Every
 // gesture on the picture or a widget changes the parameters in gestures of their own.
 // Message thread only.
@@ -85,15 +89,23 @@ public:
     explicit EqSection (juce::AudioProcessorValueTreeState& tree);
     ~EqSection() override;
 
-    // Puts the widgets into the host block (which lays them out) and shows the parameters.
-    void setHost (BlockFrame& host);
+    enum Standard
+    {
+        guitar = 0,
+        bass = 1
+    };
+
+    // Chooses the guitar or bass EQ and puts the widgets into the host block (which lays
+    // them out). Called once, right after construction. The bass EQ needs the bass cut
+    // parameters (bass_hpf, bass_lpf, their on switches and frequencies).
+    void setStandard (int standard, BlockFrame& host);
     // The chain's spectrum taps after and before the amp EQ, drawn under the curve, and the
     // rate they run at; without them the picture shows no spectra.
     void setTaps (SpectrumAnalyser::Tap& post, SpectrumAnalyser::Tap& pre, std::function<double()> sampleRate);
     // One tick of the 30 Hz timer: the spectra follow the taps and the picture is repainted.
     void pullSpectra();
 
-    static std::vector<Band> bandsFor();
+    static std::vector<Band> bandsFor (int standard);
     void buildBands (std::vector<Band> newBands);
     // Re-reads the EQ parameters, redesigns the drawing cascade when they changed and
     // rebuilds the picture's handles.
@@ -120,6 +132,8 @@ public:
 
     const std::vector<std::unique_ptr<Knob>>& getKnobs() const noexcept { return knobs; }
 
+    // Device Tone: the device's own response in dB at a frequency; empty for the universal EQ.
+    std::function<double (double)> deviceResponse;
     std::function<void()> onReset;
     std::function<void (juce::Point<int>)> onCurveMenu;
     std::function<void()> onCurveClick;
@@ -129,6 +143,8 @@ public:
     ZoneSwitch hpfSwitch, lpfSwitch;
     juce::Label hpfLabel, lpfLabel;
     SlopeCombo hpfSlope, lpfSlope;
+    ToggleSwitch strSwitch, stylSwitch;
+    bool bassSwitchesShown = false;
 
 private:
     void timerCallback() override;
@@ -147,7 +163,17 @@ private:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
     std::array<std::unique_ptr<juce::ParameterAttachment>, 14> attachments;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> moreAttachments;
+    std::unique_ptr<juce::ParameterAttachment> bassHpfAttachment, bassLpfAttachment;
+    int standard = guitar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqSection)
 };
+
+namespace bass
+{
+// The bass high-pass and low-pass menus: ON, a separator, the frequencies by string count
+// (by playing style) and RESET.
+Menu hpfMenu (juce::AudioProcessorValueTreeState& state);
+Menu lpfMenu (juce::AudioProcessorValueTreeState& state);
+} // namespace bass
 } // namespace tonewell

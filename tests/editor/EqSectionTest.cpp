@@ -85,7 +85,7 @@ namespace
 class Section : public ::testing::Test
 {
 protected:
-    void SetUp() override { section.setHost (host); }
+    void SetUp() override { section.setStandard (EqSection::guitar, host); }
     juce::RangedAudioParameter& param (const char* suffix) { return *tree().getParameter (juce::String ("preamp_eq_") + suffix); }
     float value (const char* suffix) { return param (suffix).convertFrom0to1 (param (suffix).getValue()); }
     void set (const char* suffix, float v) { param (suffix).setValueNotifyingHost (param (suffix).convertTo0to1 (v)); }
@@ -217,7 +217,7 @@ TEST (SectionAudio, ALowShelfDragRaisesTheLowsThroughTheProcessor)
             p->setValueNotifyingHost (p->convertTo0to1 (v));
     BlockFrame host ("Amp", 0);
     EqSection section (tree);
-    section.setHost (host);
+    section.setStandard (EqSection::guitar, host);
     processor.prepareToPlay (48000.0, 512);
 
     auto level = [&processor] {
@@ -245,5 +245,133 @@ TEST (SectionAudio, ALowShelfDragRaisesTheLowsThroughTheProcessor)
     EXPECT_GT (raised - flat, 8.0);
     EXPECT_LT (raised - flat, 14.0);
     processor.releaseResources();
+}
+} // namespace tonewell
+
+namespace tonewell
+{
+namespace
+{
+// The EQ and bass cut parameters a bass product declares (no product of the system is one).
+juce::AudioProcessorValueTreeState::ParameterLayout bassEqLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    auto addBool = [&layout] (const juce::String& id, bool on) {
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, on));
+    };
+    auto addFloat = [&layout] (const juce::String& id, float lo, float hi, float v) {
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (lo, hi, 0.1f), v));
+    };
+    auto addChoice = [&layout] (const juce::String& id, juce::StringArray choices, int v) {
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, id, choices, v));
+    };
+    const juce::String eq = "preamp_eq_";
+    for (const char* id : { "hpf_on", "lpf_on", "b3_on" })
+        addBool (eq + id, false);
+    addChoice (eq + "hpf_slope", { "6", "12", "18", "24", "48" }, 1);
+    addChoice (eq + "lpf_slope", { "6", "12", "18", "24", "48" }, 1);
+    addFloat (eq + "hpf_hz", 20.0f, 1000.0f, 80.0f);
+    addFloat (eq + "lpf_hz", 1200.0f, 20000.0f, 10000.0f);
+    for (const char* id : { "lo_db", "b1_db", "b2_db", "b3_db", "hi_db" })
+        addFloat (eq + id, -15.0f, 15.0f, 0.0f);
+    addFloat (eq + "lo_hz", 30.0f, 500.0f, 100.0f);
+    addFloat (eq + "b1_hz", 60.0f, 5000.0f, 400.0f);
+    addFloat (eq + "b2_hz", 200.0f, 8000.0f, 2500.0f);
+    addFloat (eq + "b3_hz", 200.0f, 12000.0f, 3000.0f);
+    addFloat (eq + "hi_hz", 1500.0f, 16000.0f, 8000.0f);
+    for (const char* id : { "b1_q", "b2_q", "b3_q" })
+        addFloat (eq + id, 0.3f, 8.0f, 1.0f);
+    addChoice ("bass_hpf", { "5 Str", "4 Str" }, 0);
+    addChoice ("bass_lpf", { "Fingers", "Slap" }, 0);
+    addBool ("bass_hpf_on", false);
+    addBool ("bass_lpf_on", false);
+    addFloat ("bass_hpf_hz_4", 20.0f, 80.0f, 40.0f);
+    addFloat ("bass_hpf_hz_5", 20.0f, 80.0f, 60.0f);
+    addFloat ("bass_lpf_hz_fingers", 2000.0f, 12000.0f, 5000.0f);
+    addFloat ("bass_lpf_hz_slap", 2000.0f, 12000.0f, 9000.0f);
+    return layout;
+}
+
+class BassSection : public ::testing::Test
+{
+protected:
+    void SetUp() override { section.setStandard (EqSection::bass, block); }
+    float value (const char* id) { return host[id].convertFrom0to1 (host[id].getValue()); }
+    void set (const char* id, float v) { host[id].setValueNotifyingHost (host[id].convertTo0to1 (v)); }
+
+    test::TreeHost host { bassEqLayout() };
+    BlockFrame block { "Amp", 0 };
+    EqSection section { host.tree };
+};
+} // namespace
+
+TEST_F (BassSection, ThreeBandsNoCutHandlesAndTheCutsByStringsAndStyle)
+{
+    juce::StringArray names;
+    for (const auto& knob : section.getKnobs())
+        names.add (knob->getKnobName());
+    EXPECT_EQ (names.joinIntoString (","), "BASS,MIDDLE,TREBLE");
+    juce::String shown;
+    for (const auto& h : section.curve.handles)
+        shown << (h.shown ? "1" : "0");
+    EXPECT_EQ (shown, "1100100");
+    EXPECT_EQ (section.curve.handles[EqSection::lowShelf].kind, EqCurve::Handle::gainOnly);
+    EXPECT_EQ (section.curve.handles[EqSection::highShelf].kind, EqCurve::Handle::gainOnly);
+    EXPECT_EQ (section.hpfSlope.textAndBox().first, "5 STR");
+    EXPECT_EQ (section.lpfSlope.textAndBox().first, "FINGERS");
+
+    // STR "4": four strings, and the low cut comes on; the picture includes it at 12 dB/oct.
+    EXPECT_NEAR (section.responseDb (25.0), 0.0, 0.5);
+    section.strSwitch.onChoose (0);
+    EXPECT_EQ (juce::roundToInt (value ("bass_hpf")), 1);
+    EXPECT_GT (value ("bass_hpf_on"), 0.5f);
+    EXPECT_EQ (section.hpfSlope.textAndBox().first, "4 STR");
+    EXPECT_EQ (section.strSwitch.index, 0);
+    EXPECT_LT (section.responseDb (20.0), -3.0) << "the 40 Hz cut of four strings";
+    EXPECT_FALSE (section.curve.handles[EqSection::highPass].shown);
+    section.stylSwitch.onChoose (1);
+    EXPECT_EQ (juce::roundToInt (value ("bass_lpf")), 1);
+    EXPECT_EQ (section.lpfSlope.textAndBox().first, "SLAP");
+
+    // MIDDLE keeps its frequency within 200..3000 Hz; double-clicks place no band 3.
+    section.handleGesture (EqSection::band1, true);
+    section.dragHandle (EqSection::band1, 90.0, 4.0);
+    section.handleGesture (EqSection::band1, false);
+    EXPECT_NEAR (value ("preamp_eq_b1_hz"), 200.0f, 0.1f);
+    EXPECT_NEAR (value ("preamp_eq_b1_db"), 4.0f, 0.05f);
+    section.dragHandle (EqSection::highShelf, 8000.0, -6.0);
+    EXPECT_NEAR (value ("preamp_eq_hi_db"), -6.0f, 0.05f) << "TREBLE is the third knob";
+    section.doubleClickEmpty (1000.0);
+    EXPECT_LT (value ("preamp_eq_b3_on"), 0.5f);
+}
+
+TEST_F (Section, DeviceToneShowsMarkersOnTheCurveAndOnlyTheCuts)
+{
+    std::vector<EqSection::Band> own;
+    for (const auto& [name, hz] : { std::pair { "BASS", 120.0 }, { "TREBLE", 3200.0 } })
+    {
+        EqSection::Band b;
+        b.name = name;
+        b.paramId = "preamp_gain";
+        b.isGain = false;
+        b.markerHz = hz;
+        b.colour = juce::Colours::white;
+        own.push_back (b);
+    }
+    section.buildBands (own);
+    section.deviceResponse = [] (double hz) { return hz < 1000.0 ? 4.0 : -2.0; };
+    set ("hpf_on", 1.0f);
+    section.refresh();
+    ASSERT_EQ (section.curve.markers.size(), 2u);
+    EXPECT_DOUBLE_EQ (section.curve.markers[1].hz, 3200.0);
+    juce::String shown;
+    for (const auto& h : section.curve.handles)
+        shown << (h.shown ? "1" : "0");
+    EXPECT_EQ (shown, "0000010");
+    EXPECT_NEAR (section.responseDb (500.0), 4.0, 0.3) << "above the cut the device's own tone";
+    EXPECT_NEAR (section.responseDb (5000.0), -2.0, 0.3);
+    section.doubleClickEmpty (700.0);
+    EXPECT_LT (value ("b3_on"), 0.5f) << "no band 3 in Device Tone";
+    EXPECT_EQ (section.getKnobs()[0]->textForValue (0.55), "5.5") << "device controls read 0 to 10";
 }
 } // namespace tonewell
