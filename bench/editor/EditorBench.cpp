@@ -5,6 +5,10 @@
 // on its own thread; the figure is the message thread's CPU time over the wall time, under
 // the program's own blocking loop (argument 0) and under a polling loop (argument 1).
 #include "editor/AmpEditor.h"
+#include "editor/DelayBlock.h"
+#include "editor/EqSection.h"
+#include "editor/FaceplateView.h"
+#include "editor/ReverbBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -99,12 +103,115 @@ void GenericEditorRepaint (benchmark::State& state)
     paintFrames (state, editor, [&] (int) { levels.feed (*processor); });
 }
 
+// The DELAY block at its size in the strip: every frame one block of a tone at a fresh level
+// goes through the processor (untimed), the block's timer ticks, then the block is painted.
+// The peer is an empty block frame of the same size, the picture the strip had before.
+void DelayBlockRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    processor->getParameterTree().getParameter ("delay_on")->setValueNotifyingHost (1.0f);
+    processor->prepareToPlay (48000.0, 512);
+    std::unique_ptr<tonewell::AmpEditor> editor (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+    editor->setSize (designWidth, designHeight);
+    auto* block = dynamic_cast<tonewell::DelayBlock*> (editor->getFaceplate().blockFor ("DELAY"));
+    if (block == nullptr)
+    {
+        state.SkipWithError ("the strip has no delay block");
+        return;
+    }
+    block->isPictureShowing = [] { return true; };
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    std::mt19937 random { 11 };
+    std::uniform_real_distribution<float> level { 0.0f, 0.9f };
+    paintFrames (state, *block, [&] (int frame) {
+        const float a = level (random);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, a * std::sin (0.05f * static_cast<float> (frame * 512 + i)));
+        processor->processBlock (buffer, midi);
+        block->timerCallback();
+    });
+    state.counters["width"] = block->getWidth();
+    state.counters["height"] = block->getHeight();
+    processor->releaseResources();
+}
+
+// The REVERB block at its size in the strip, a fresh LOW CUT every frame (its curve and
+// line move; the decay picture stays, as it only changes with type, MIX, DECAY and PRE).
+void ReverbBlockRepaint (benchmark::State& state)
+{
+    auto processor = widestRig();
+    std::unique_ptr<tonewell::AmpEditor> editor (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
+    editor->setSize (designWidth, designHeight);
+    auto* block = dynamic_cast<tonewell::ReverbBlock*> (editor->getFaceplate().blockFor ("REVERB"));
+    if (block == nullptr)
+    {
+        state.SkipWithError ("the strip has no reverb block");
+        return;
+    }
+    const auto until = juce::Time::getMillisecondCounter() + 5000;
+    while (block->getTailCurve().empty() && juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    auto* lowCut = processor->getParameterTree().getParameter ("reverb_hpf_hz");
+    std::mt19937 random { 5 };
+    std::uniform_real_distribution<float> position { 0.0f, 1.0f };
+    paintFrames (state, *block, [&] (int) { lowCut->setValueNotifyingHost (position (random)); });
+}
+
+// The EQ section in a host block of 560 x 330, a fresh low-shelf gain every frame, so the
+// cascade is redesigned and the curve recomputed per frame.
+void EqSectionRepaint (benchmark::State& state)
+{
+    struct Host : tonewell::BlockFrame
+    {
+        explicit Host (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setStandard (tonewell::EqSection::guitar, *this); }
+        void layoutBody (juce::Rectangle<int> body) override
+        {
+            section.curve.setBounds (body.removeFromTop (body.getHeight() - 96));
+            section.placeKnobs (body);
+        }
+        tonewell::EqSection section;
+    };
+    auto processor = widestRig();
+    Host host (processor->getParameterTree());
+    host.setSize (560, 330);
+    auto* gain = processor->getParameterTree().getParameter ("preamp_eq_lo_db");
+    std::mt19937 random { 3 };
+    std::uniform_real_distribution<float> position { 0.0f, 1.0f };
+    paintFrames (state, host, [&] (int) { gain->setValueNotifyingHost (position (random)); });
+}
+
+void EmptyBlockFrameRepaint (benchmark::State& state)
+{
+    tonewell::BlockFrame frame ("Delay", 1);
+    frame.setSize (420, 200);
+    paintFrames (state, frame, [] (int) {});
+}
+
 double threadCpuSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
 }
+
+// The EQ section in a block of its own, as the amp block will carry it, fed by the
+// processor's EQ spectrum taps.
+struct EqWindow : tonewell::BlockFrame
+{
+    explicit EqWindow (tonewell::AmpProcessor& processor) : BlockFrame ("Amp", 0), section (processor.getParameterTree())
+    {
+        section.setStandard (tonewell::EqSection::guitar, *this);
+        section.setTaps (processor.getPostEqTap(), processor.getPreEqTap(), [&processor] { return processor.getSampleRate(); });
+    }
+    void layoutBody (juce::Rectangle<int> body) override
+    {
+        section.curve.setBounds (body.removeFromTop (body.getHeight() - 96));
+        section.placeKnobs (body);
+    }
+    tonewell::EqSection section;
+};
 
 // The message loop as the measurement runs it. `blocking` is the program's own loop: it
 // waits in the event queue until the next message. `polling` is runDispatchLoopUntil's way,
@@ -134,6 +241,7 @@ void runLoopFor (Loop loop, int milliseconds)
 enum class Setup
 {
     editor,
+    editorAndEq, // the editor and the EQ section's window (560 x 330, curve and spectra at 30 Hz)
     processorAlone,
     emptyLoop
 };
@@ -164,12 +272,20 @@ void idleWithAudio (benchmark::State& state, Setup setup)
     if (processor != nullptr)
         processor->prepareToPlay (rate, block);
     std::unique_ptr<tonewell::AmpEditor> editor;
-    if (setup == Setup::editor)
+    if (setup == Setup::editor || setup == Setup::editorAndEq)
     {
         editor.reset (dynamic_cast<tonewell::AmpEditor*> (processor->createEditor()));
         editor->setSize (designWidth / 2, designHeight / 2);
         editor->addToDesktop (0);
         editor->setVisible (true);
+    }
+    std::unique_ptr<EqWindow> eq;
+    if (setup == Setup::editorAndEq)
+    {
+        eq = std::make_unique<EqWindow> (*processor);
+        eq->setSize (560, 330);
+        eq->addToDesktop (0);
+        eq->setVisible (true);
     }
 
     // Audio in real time: a guitar-like decaying tone, restruck every half second.
@@ -211,6 +327,7 @@ void idleWithAudio (benchmark::State& state, Setup setup)
     running = false;
     audio.join();
     emptyTimer.stopTimer();
+    eq.reset();
     editor.reset();
     if (processor != nullptr)
         processor->releaseResources();
@@ -220,6 +337,11 @@ void idleWithAudio (benchmark::State& state, Setup setup)
 void RigEditorIdleWithAudio (benchmark::State& state)
 {
     idleWithAudio (state, Setup::editor);
+}
+
+void RigEditorAndEqIdleWithAudio (benchmark::State& state)
+{
+    idleWithAudio (state, Setup::editorAndEq);
 }
 
 void ProcessorAloneIdleWithAudio (benchmark::State& state)
@@ -257,7 +379,12 @@ void ProcessorTimerTick (benchmark::State& state)
 BENCHMARK (ProcessorTimerTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RigEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (GenericEditorRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (DelayBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ReverbBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (EqSectionRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (EmptyBlockFrameRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (RigEditorAndEqIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (EmptyMessageLoop)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 

@@ -4,6 +4,11 @@
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
+#include "editor/DelayBlock.h"
+#include "editor/EqCurve.h"
+#include "editor/EqSection.h"
+#include "editor/ReverbBlock.h"
+#include "chain/EqCascade.h"
 #include "editor/FaceplateView.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
@@ -295,6 +300,357 @@ void bassStates (std::vector<Shot>& shots)
     shots.push_back ({ "bass-editor", "Bass test product: the editor at its 712 px design height", snapshot (*editor) });
 }
 
+void setPlain (AmpProcessor& processor, const char* id, float value)
+{
+    if (auto* p = processor.getParameterTree().getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// The DELAY block as the standalone rig shows it (with TAP), its picture swelling with a
+// played burst, in its main states; then loose blocks at narrow and wide sizes.
+void delayStates (std::vector<Shot>& shots)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = rigProcessor (true);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto editor = rigEditor (*processor, 1482, 540);
+    auto* block = dynamic_cast<DelayBlock*> (editor->getFaceplate().blockFor ("DELAY"));
+    if (block == nullptr)
+        return;
+    block->isPictureShowing = [] { return true; };
+    setPlain (*processor, "delay_on", 1.0f);
+    setPlain (*processor, "delay_mix", 40.0f);
+    setPlain (*processor, "delay_offset", 8.0f);
+
+    // A few beats of a plucked tone, so the echoes of loud moments swell.
+    processor->prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        const float level = tick % 15 < 2 ? 0.8f : 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 480; ++i)
+                buffer.setSample (ch, i, level * std::sin (0.06f * static_cast<float> (i)));
+        for (int k = 0; k < 3; ++k)
+            processor->processBlock (buffer, midi);
+        block->advanceHistory();
+    }
+    processor->releaseResources();
+    shots.push_back ({ "delay-on", "DELAY at its design size in the strip, synced to 1/4 at 120 BPM, echoes swelling after plucks",
+                       snapshot (*block) });
+
+    setPlain (*processor, "delay_on", 0.0f);
+    shots.push_back ({ "delay-off", "DELAY switched off", snapshot (*block) });
+    setPlain (*processor, "delay_on", 1.0f);
+
+    setPlain (*processor, "delay_sync", 0.0f);
+    setPlain (*processor, "delay_time_ms", 20.0f);
+    for (const auto& [id, v] : { std::pair { "delay_mix", 100.0f }, { "delay_repeats", 100.0f }, { "delay_dark", 100.0f }, { "delay_offset", -30.0f } })
+        setPlain (*processor, id, v);
+    block->tap.flash = 1.0f;
+    shots.push_back ({ "delay-extreme-high", "FREE at 20 ms, MIX, REPS and DARK full, OFFSET -30 (the picture follows the stage's time), TAP flashing",
+                       snapshot (*block) });
+    block->tap.flash = 0.0f;
+    setPlain (*processor, "delay_time_ms", 2000.0f);
+    for (const auto& [id, v] : { std::pair { "delay_mix", 0.0f }, { "delay_repeats", 0.0f }, { "delay_dark", 0.0f }, { "delay_offset", 30.0f } })
+        setPlain (*processor, id, v);
+    shots.push_back ({ "delay-extreme-low", "FREE at 2000 ms, MIX, REPS and DARK at 0, OFFSET +30", snapshot (*block) });
+    block->timeField.beginEdit();
+    shots.push_back ({ "delay-time-typing", "The time field after a double-click, ready for a typed value", snapshot (*block) });
+    block->timeField.endEdit();
+
+    {
+        MenuCatcher catcher;
+        block->showTimeMenu();
+        addMenu (shots, "menu-delay-time", "The DELAY time menu (standalone: no TEMPO section)", catcher);
+    }
+
+    // Loose blocks over the same parameters, as a plug-in would show them (no TAP).
+    setPlain (*processor, "delay_sync", 1.0f);
+    setPlain (*processor, "delay_mix", 30.0f);
+    setPlain (*processor, "delay_repeats", 55.0f);
+    for (const auto& [name, width] : { std::pair { "delay-narrow", 190 }, { "delay-wide", 460 } })
+    {
+        DelayBlock::Sources sources;
+        sources.standalone = false;
+        sources.hostBpm = [] { return 98.0f; };
+        DelayBlock loose (processor->getParameterTree(), sources);
+        loose.setSize (width, 200);
+        StripPicture picture (loose);
+        shots.push_back ({ name, juce::String ("DELAY ") + juce::String (width) + " px wide in a plug-in, following the host's 98 BPM",
+                           snapshot (picture) });
+    }
+}
+
+// The EQ picture over the chain's own EQ cascade, in a plain host (the amp block that
+// carries it comes later): a shaped EQ with a hovered band, the flat EQ, both extremes, and
+// narrow and wide sizes.
+void eqCurveStates (std::vector<Shot>& shots)
+{
+    dsp::EqCascade cascade;
+    cascade.prepare (48000.0, 2);
+    EqCurve curve ([&cascade] (double hz) { return juce::Decibels::gainToDecibels (cascade.magnitudeAt (hz), -200.0); });
+
+    auto show = [&] (const dsp::EqSettings& s) {
+        cascade.design (s, true);
+        curve.responseChanged();
+        const juce::Colour nodes[] = { theme::eqNode[0], theme::eqNode[1], theme::eqNode[2], theme::eqNode[3], theme::eqNode[4] };
+        curve.handles.clear();
+        const std::pair<double, double> gains[] = { { s.loHz, s.loDb }, { s.b1Hz, s.b1Db }, { s.b2Hz, s.b2Db }, { s.b3Hz, s.b3Db }, { s.hiHz, s.hiDb } };
+        for (int i = 0; i < 5; ++i)
+        {
+            EqCurve::Handle h;
+            h.hz = gains[i].first;
+            h.db = gains[i].second;
+            h.kind = i == 0 || i == 4 ? EqCurve::Handle::gainOnly : EqCurve::Handle::free;
+            h.shown = i != 3 || s.b3On;
+            h.colour = nodes[i];
+            curve.handles.push_back (h);
+        }
+        for (const auto& [on, hz] : { std::pair { s.hpfOn, s.hpfHz }, { s.lpfOn, s.lpfHz } })
+        {
+            EqCurve::Handle h;
+            h.hz = hz;
+            h.kind = EqCurve::Handle::cut;
+            h.shown = on;
+            h.colour = theme::violet;
+            curve.handles.push_back (h);
+        }
+    };
+    auto hoverAt = [&curve] (juce::Point<float> p) {
+        const auto now = juce::Time::getCurrentTime();
+        curve.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &curve,
+                                           &curve, now, p, now, 1, false));
+    };
+
+    dsp::EqSettings shaped;
+    shaped.hpfOn = true;
+    shaped.hpfHz = 70.0;
+    shaped.loDb = 3.0;
+    shaped.b1Db = -4.5;
+    shaped.b2Db = 5.0;
+    shaped.b3On = true;
+    shaped.b3Db = -9.0;
+    shaped.b3Hz = 5200.0;
+    shaped.hiDb = -2.0;
+    shaped.lpfOn = true;
+    shaped.lpfHz = 9000.0;
+
+    curve.setSize (560, 220);
+    StripPicture picture (curve);
+    show (shaped);
+    hoverAt ({ static_cast<float> (curve.xForHz (shaped.b2Hz)), static_cast<float> (curve.yForDb (shaped.b2Db)) });
+    shots.push_back ({ "eq-curve", "EQ picture, 560 x 220: high-pass, lows up, a cut at 400 Hz, band 2 hovered, a notch, the low-pass", snapshot (picture) });
+    hoverAt ({ 0.0f, 0.0f }); // away from every handle
+    show (dsp::EqSettings {});
+    shots.push_back ({ "eq-curve-flat", "EQ picture of the flat EQ: cut filters off, band 3 hidden", snapshot (picture) });
+
+    dsp::EqSettings high;
+    high.hpfOn = high.lpfOn = true;
+    high.hpfSlope = high.lpfSlope = 48;
+    high.hpfHz = 300.0;
+    high.lpfHz = 3000.0;
+    high.loDb = high.b1Db = high.b2Db = high.hiDb = 15.0;
+    high.b3On = true;
+    high.b3Db = -15.0;
+    show (high);
+    shots.push_back ({ "eq-curve-extreme", "EQ picture at the extremes: 48 dB cuts at 300 Hz and 3 kHz, every gain at +15, band 3 at -15",
+                       snapshot (picture) });
+
+    curve.setSize (200, 110);
+    picture.setSize (220, 130);
+    show (shaped);
+    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, ±6 but no ±12", snapshot (picture) });
+    curve.setSize (900, 260);
+    picture.setSize (920, 280);
+    shots.push_back ({ "eq-curve-wide", "EQ picture at 900 x 260", snapshot (picture) });
+    picture.removeChildComponent (&curve);
+
+    // The slope combos (a slope, the top of the list, an own text wider than the combo that
+    // runs out to the left) and a pair name, on the block colour.
+    struct Sheet : juce::Component
+    {
+        Sheet()
+        {
+            twelve.getIndex = [] { return 1; };
+            steepest.getIndex = [] { return 4; };
+            fingers.getText = [] { return juce::String ("FINGERS"); };
+            pair.text = "LOW  100 HZ";
+            int x = 70;
+            for (auto* c : { &twelve, &steepest, &fingers })
+            {
+                addAndMakeVisible (*c);
+                c->setBounds (x, 10, 70, 22);
+                x += 90;
+            }
+            fingers.setPaintingIsUnclipped (true);
+            addAndMakeVisible (pair);
+            pair.setBounds (10, 44, 300, 18);
+            setSize (340, 72);
+        }
+        void paint (juce::Graphics& g) override { g.fillAll (theme::panel); }
+        EqSection::SlopeCombo twelve, steepest, fingers;
+        EqSection::PairName pair;
+    } sheet;
+    shots.push_back ({ "eq-slope-combos", "Slope combos (12 DB, 48 DB, an own text running out to the left) and a pair name", snapshot (sheet) });
+}
+
+// Plays 2 s of plucked low notes through the processor, calling `tick` every 1/30 s.
+void playPlucks (AmpProcessor& processor, const std::function<void()>& tick)
+{
+    processor.prepareToPlay (48000.0, 400);
+    juce::AudioBuffer<float> buffer (2, 400);
+    juce::MidiBuffer midi;
+    long n = 0;
+    for (int t = 0; t < 60; ++t)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            for (int i = 0; i < 400; ++i, ++n)
+            {
+                const double s = static_cast<double> (n % 24000) / 48000.0;
+                const auto x = static_cast<float> (0.4 * std::exp (-3.0 * s)
+                                                   * (std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * s)
+                                                      + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 1320.0 * s)));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            processor.processBlock (buffer, midi);
+        }
+        tick();
+    }
+    processor.releaseResources();
+}
+
+// A plain block that hosts the EQ section the way an amp block would: the picture on top,
+// the cut controls beside it and the band knobs in a row underneath.
+class EqHost : public BlockFrame
+{
+public:
+    explicit EqHost (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setStandard (EqSection::guitar, *this); }
+
+    void layoutBody (juce::Rectangle<int> body) override
+    {
+        auto cuts = body.removeFromRight (std::min (body.getWidth() / 5, 80));
+        const int picture = std::max (0, body.getHeight() - 96);
+        section.curve.setBounds (body.removeFromTop (picture));
+        body.removeFromTop (6);
+        section.placeKnobs (body);
+        const int rowH = 22;
+        auto row = [&] (juce::Component& c) { c.setBounds (cuts.removeFromTop (rowH).reduced (4, 0)); };
+        cuts.removeFromTop (4);
+        row (section.hpfLabel);
+        row (section.hpfSwitch);
+        row (section.hpfSlope);
+        cuts.removeFromTop (12);
+        row (section.lpfLabel);
+        row (section.lpfSwitch);
+        row (section.lpfSlope);
+    }
+
+    EqSection section;
+};
+
+void eqSectionStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (false);
+    auto& tree = processor->getParameterTree();
+    auto plain = [&tree] (const char* suffix, float v) {
+        if (auto* p = tree.getParameter (juce::String ("preamp_eq_") + suffix))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    EqHost host (tree);
+    host.section.setTaps (processor->getPostEqTap(), processor->getPreEqTap(), [] { return 48000.0; });
+    host.setHasPowerButton (false);
+    host.setSize (560, 330);
+    StripPicture picture (host);
+    shots.push_back ({ "eq-section-flat", "EQ section in a plain host block: the flat EQ", snapshot (picture) });
+
+    for (const auto& [suffix, v] : { std::pair { "hpf_on", 1.0f }, { "hpf_hz", 90.0f }, { "lo_db", 3.5f }, { "b1_db", -4.0f }, { "b2_db", 5.5f },
+                                     { "b3_on", 1.0f }, { "b3_db", -8.0f }, { "b3_hz", 5200.0f }, { "hi_db", -2.0f }, { "lpf_on", 1.0f },
+                                     { "lpf_hz", 9000.0f }, { "lpf_slope", 3.0f } })
+        plain (suffix, v);
+    playPlucks (*processor, [&host] { host.section.pullSpectra(); });
+    shots.push_back ({ "eq-section-shaped", "EQ section shaped: both cuts on (HPF 12, LPF 24 dB/oct), band 3 notching 5.2 kHz, "
+                                            "spectra before (blue) and after (orange) the EQ of plucked notes", snapshot (picture) });
+
+    for (const char* suffix : { "lo_db", "b1_db", "b2_db", "hi_db" })
+        plain (suffix, 15.0f);
+    plain ("b3_db", -15.0f);
+    plain ("hpf_slope", 4.0f);
+    plain ("lpf_slope", 4.0f);
+    shots.push_back ({ "eq-section-extreme", "EQ section at the extremes: every gain +15, band 3 at -15, 48 dB/oct cuts", snapshot (picture) });
+
+    host.setSize (340, 260);
+    picture.setSize (360, 280);
+    shots.push_back ({ "eq-section-narrow", "EQ section at 340 x 260", snapshot (picture) });
+    host.setSize (820, 360);
+    picture.setSize (840, 380);
+    shots.push_back ({ "eq-section-wide", "EQ section at 820 x 360", snapshot (picture) });
+    host.setPower (false, false);
+    shots.push_back ({ "eq-section-off", "EQ section in a block switched off", snapshot (picture) });
+    picture.removeChildComponent (&host);
+}
+
+// Waits (running the message loop) until the reverb block's decay picture for the current
+// setting has arrived from its worker.
+void awaitPreview (ReverbBlock& block)
+{
+    const int before = block.getPreview().deliveredCount();
+    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    while (block.getPreview().deliveredCount() == before && juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+void reverbStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (true);
+    auto editor = rigEditor (*processor, 1482, 540);
+    auto* block = dynamic_cast<ReverbBlock*> (editor->getFaceplate().blockFor ("REVERB"));
+    if (block == nullptr)
+        return;
+    setPlain (*processor, "reverb_on", 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    block->isPictureShowing = [] { return true; };
+    playPlucks (*processor, [block] { block->timerCallback(); });
+    shots.push_back ({ "reverb-on", "REVERB at its design size in the strip: Plate, MIX 30%, spectra of plucked notes entering the reverb "
+                                    "and of its tail, the decay of the setting and LOW CUT at 120 Hz",
+                       snapshot (*block) });
+    setPlain (*processor, "reverb_on", 0.0f);
+    shots.push_back ({ "reverb-off", "REVERB switched off", snapshot (*block) });
+    setPlain (*processor, "reverb_on", 1.0f);
+
+    setPlain (*processor, "reverb_type", 2.0f);
+    awaitPreview (*block);
+    for (const auto& [id, v] : { std::pair { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_predelay", 100.0f }, { "reverb_hpf_hz", 500.0f } })
+        setPlain (*processor, id, v);
+    awaitPreview (*block);
+    block->picture.dragging = true;
+    shots.push_back ({ "reverb-extreme-high", "Hall with MIX 100%, DECAY 2.0x, PRE 100 ms and LOW CUT at 500 Hz, its line held in a drag",
+                       snapshot (*block) });
+    block->picture.dragging = false;
+
+    setPlain (*processor, "reverb_type", 0.0f);
+    awaitPreview (*block);
+    for (const auto& [id, v] : { std::pair { "reverb_mix", 5.0f }, { "reverb_decay", 0.5f }, { "reverb_predelay", 0.0f }, { "reverb_hpf_hz", 40.0f } })
+        setPlain (*processor, id, v);
+    awaitPreview (*block);
+    shots.push_back ({ "reverb-extreme-low", "Ambience with MIX 5%, DECAY 0.5x and LOW CUT at 40 Hz", snapshot (*block) });
+
+    setPlain (*processor, "reverb_type", 5.0f);
+    setPlain (*processor, "reverb_mix", 40.0f);
+    for (const auto& [name, width] : { std::pair { "reverb-narrow", 190 }, { "reverb-wide", 460 } })
+    {
+        ReverbBlock loose (processor->getParameterTree());
+        loose.setSize (width, 200);
+        awaitPreview (loose);
+        StripPicture picture (loose);
+        shots.push_back ({ name, juce::String ("REVERB ") + juce::String (width) + " px wide, Modulated", snapshot (picture) });
+    }
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -321,6 +677,10 @@ std::vector<Shot> renderGallery()
     menuStates (shots);
     kitStates (shots);
     bassStates (shots);
+    delayStates (shots);
+    eqCurveStates (shots);
+    eqSectionStates (shots);
+    reverbStates (shots);
     productStates (shots);
     return shots;
 }

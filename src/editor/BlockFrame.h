@@ -42,6 +42,8 @@ public:
     void showPowerMenu (juce::Point<int> screenPosition);
     const juce::String& getTitle() const noexcept { return title; }
     bool shieldShown() const;
+    // Whether right-clicks anywhere in the block already run `onRightClick`.
+    bool routesRightClicks() const noexcept { return rightClicksAttached; }
 
     juce::RangedAudioParameter* powerParameter() override { return powerParam; }
     virtual juce::Rectangle<int> titleArea();

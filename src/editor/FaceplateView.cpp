@@ -19,13 +19,20 @@ int gapFrom (int rest)
 }
 } // namespace
 
-FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree())
+FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree(), &processor)
 {
 }
 
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree)
-    : product (productRecord), tree (parameterTree)
+    : FaceplateView (productRecord, parameterTree, nullptr)
 {
+}
+
+FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, AmpProcessor* processor)
+    : product (productRecord), tree (parameterTree), delay (parameterTree, processor != nullptr ? DelayBlock::sourcesOf (*processor) : DelayBlock::Sources {})
+{
+    if (processor != nullptr)
+        reverb.setTaps (processor->getReverbInputTap(), processor->getReverbTailTap(), [processor] { return processor->getSampleRate(); });
     build();
 }
 
@@ -83,7 +90,7 @@ void FaceplateView::build()
     auto menuAction = [this] (const char* station) { return [this, station] { openMenu (station); }; };
     if (product.bass())
     {
-        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
+        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), static_cast<BlockFrame*> (&reverb), &amp, &cabinet })
             block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/BlockFrame.h"
+#include "editor/DelayBlock.h"
+#include "editor/ReverbBlock.h"
 #include "editor/MenuOpener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +39,7 @@ public:
     std::function<bool (juce::Component& block)> isBlockShowing;
 
 private:
+    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, AmpProcessor* processor);
     void build();
     void layoutTwoRows (int w, int a);
     void layoutThreeRows (int w, int a);
@@ -48,8 +51,8 @@ private:
     juce::AudioProcessorValueTreeState& tree;
 
     BlockFrame amp { "Amp", 0 };
-    BlockFrame delay { "Delay", 1 };
-    BlockFrame reverb { "Reverb", 1 };
+    DelayBlock delay;
+    ReverbBlock reverb { tree };
     BlockFrame cabinet { "CAB IR", 0 };
     BlockFrame gate { "GATE", 1 };
     BlockFrame limit { "LIMIT", 1 };
