@@ -4,7 +4,10 @@
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
+#include "editor/CompBlock.h"
+#include "editor/DriveBlock.h"
 #include "editor/FaceplateView.h"
+#include "editor/GuardBlock.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
 #include "editor/LevelReadout.h"
@@ -16,6 +19,7 @@
 #include "products/ProductRegistry.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace tonewell::devtools
@@ -263,6 +267,124 @@ void kitStates (std::vector<Shot>& shots)
                        snapshot (picture) });
 }
 
+// One block of the rig's strip on the editor's ground, at its own size or another width.
+void addBlock (std::vector<Shot>& shots, FaceplateView& strip, const char* station, int width, const juce::String& name,
+               const juce::String& caption)
+{
+    auto* block = strip.blockFor (station);
+    if (block == nullptr)
+        return;
+    const auto kept = block->getBounds();
+    if (width > 0)
+        block->setSize (width, block->getHeight());
+    juce::Image image (juce::Image::ARGB, block->getWidth() + 20, block->getHeight() + 20, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (theme::ground);
+        g.drawImageAt (snapshot (*block), 10, 10);
+    }
+    shots.push_back ({ name, caption, image });
+    block->setBounds (kept);
+}
+
+// Plays plucked notes through the rig so the compressor's history has something to show.
+void playPlucks (AmpProcessor& processor)
+{
+    processor.prepareToPlay (48000.0, 256);
+    processor.compGraphShown = true;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    long t = 0;
+    for (int block = 0; block < 500; ++block)
+    {
+        for (int i = 0; i < 256; ++i, ++t)
+        {
+            const float sincePluck = static_cast<float> (t % 24000) / 48000.0f;
+            const float v = 0.7f * std::exp (-5.0f * sincePluck) * std::sin (0.03f * static_cast<float> (t));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        processor.processBlock (buffer, midi);
+    }
+    processor.releaseResources();
+}
+
+void effectBlockStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (true);
+    for (const char* id : { "gate_on", "comp_on", "drive_on", "limiter_on" })
+        set (*processor, id, 1.0f);
+    playPlucks (*processor);
+    FaceplateView strip (*processor);
+    strip.setSize (1386, 412);
+    auto& tree = processor->getParameterTree();
+    auto setReal = [&tree] (const char* id, float v) {
+        if (auto* p = tree.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    auto refresh = [&strip, &processor] {
+        processor->meters.inputLevelDb = -20.0f;
+        for (const char* station : { "GATE", "LIMIT" })
+            if (auto* guard = dynamic_cast<GuardBlock*> (strip.blockFor (station)))
+                guard->getLamp().poll();
+        if (auto* comp = dynamic_cast<CompBlock*> (strip.blockFor ("COMP")))
+        {
+            comp->getGraph().pullHistory();
+            comp->getGrColumn().poll (true);
+        }
+        if (auto* drive = dynamic_cast<DriveBlock*> (strip.blockFor ("DRIVE")))
+            for (int i = 0; i < 4; ++i)
+                drive->getLevels().timerCallback();
+    };
+
+    // Lamps half lit with the activity dot, drive levels moving.
+    processor->meters.gateGainDb = -20.0f;
+    processor->meters.gateCutWhilePlaying = true;
+    processor->meters.limiterReductionDb = -3.0f;
+    processor->meters.limiterActive = true;
+    processor->meters.driveInPeak = 0.25f;
+    processor->meters.driveOutPeak = 0.4f;
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+    {
+        auto* block = strip.blockFor (station);
+        if (block == nullptr)
+            continue;
+        const int w = block->getWidth();
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name, juce::String (station) + " at its design size, with live levels");
+        addBlock (shots, strip, station, w * 3 / 4, juce::String ("block-") + name + "-narrow", juce::String (station) + " narrowed to 3/4");
+        addBlock (shots, strip, station, w * 3 / 2, juce::String ("block-") + name + "-wide", juce::String (station) + " widened to 3/2");
+    }
+
+    // Extreme values.
+    setReal ("gate_threshold", -30.0f);
+    setReal ("limiter_ceiling", -3.0f);
+    setReal ("drive_gain", 10.0f);
+    setReal ("drive_tone", 0.0f);
+    setReal ("drive_volume", 12.0f);
+    setReal ("comp_threshold", -48.0f);
+    setReal ("comp_ratio", 10.0f);
+    setReal ("comp_character", 4.0f);
+    setReal ("comp", 0.0f);
+    processor->meters.gateGainDb = -60.0f;
+    processor->meters.limiterReductionDb = -9.0f;
+    processor->meters.driveInPeak = 1.0f;
+    processor->meters.driveOutPeak = 1.0f;
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name + "-extreme",
+                  juce::String (station) + " at extreme values (COMP: mix 0 dims the graph)");
+
+    for (const char* id : { "gate_on", "comp_on", "drive_on", "limiter_on" })
+        set (*processor, id, 0.0f);
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name + "-off", juce::String (station) + " switched off");
+}
+
 void bassStates (std::vector<Shot>& shots)
 {
     // No product of this system is a bass product; this record is the rig's, marked bass.
@@ -320,6 +442,7 @@ std::vector<Shot> renderGallery()
     rigStates (shots);
     menuStates (shots);
     kitStates (shots);
+    effectBlockStates (shots);
     bassStates (shots);
     productStates (shots);
     return shots;

@@ -2,6 +2,10 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/CompBlock.h"
+#include "editor/DriveBlock.h"
+#include "editor/GuardBlock.h"
+#include "chain/ChainMeters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -17,16 +21,81 @@ int gapFrom (int rest)
 {
     return std::min (rest, gapWidth);
 }
+
+// Feeds at rest for strips drawn without a running chain.
+ChainMeters& restingMeters()
+{
+    static ChainMeters resting;
+    return resting;
+}
 } // namespace
 
-FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree())
+FaceplateView::FaceplateView (AmpProcessor& processor)
+    : FaceplateView (processor.getProduct(), processor.getParameterTree(), processor.meters, &processor)
 {
 }
 
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree)
-    : product (productRecord), tree (parameterTree)
+    : FaceplateView (productRecord, parameterTree, restingMeters(), nullptr)
+{
+}
+
+FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, ChainMeters& chainMeters,
+                              AmpProcessor* chain)
+    : product (productRecord), tree (parameterTree), meters (chainMeters), processor (chain)
 {
     build();
+}
+
+std::unique_ptr<BlockFrame> FaceplateView::makeGuard (bool limiter)
+{
+    auto* main = tree.getParameter (limiter ? "limiter_ceiling" : "gate_threshold");
+    auto* on = tree.getParameter (limiter ? "limiter_on" : "gate_on");
+    if (main == nullptr || on == nullptr)
+        return std::make_unique<BlockFrame> (limiter ? "LIMIT" : "GATE", 1);
+
+    auto& m = meters;
+    std::unique_ptr<GuardBlock> block;
+    if (limiter)
+    {
+        // 6 dB of limiting lights the lamp fully.
+        block = std::make_unique<GuardBlock> ("LIMIT", *main, *on, -3.0f, -0.1f, false,
+                                              [&m] { return m.limiterReductionDb.load (std::memory_order_relaxed) / -6.0f; },
+                                              m.limiterActive);
+        block->setNumberDecimals (1);
+        for (float v : { -3.0f, -2.5f, -2.0f, -1.5f, -1.0f, -0.5f })
+            block->addTick (v, true);
+        block->tickDecimals = 1;
+        block->railOnLeft = false;
+        block->getRail().setTooltip ("LIMIT: ceiling");
+    }
+    else
+    {
+        // 40 dB of gating lights the lamp fully; silence at the input leaves it dark.
+        block = std::make_unique<GuardBlock> ("GATE", *main, *on, -80.0f, -30.0f, true,
+                                              [&m] {
+                                                  if (m.inputLevelDb.load (std::memory_order_relaxed) <= -89.5f)
+                                                      return 0.0f;
+                                                  return m.gateGainDb.load (std::memory_order_relaxed) / -40.0f;
+                                              },
+                                              m.gateCutWhilePlaying);
+        block->setNumberDecimals (0);
+        for (int v = -80; v <= -30; v += 5)
+            block->addTick (static_cast<float> (v), v % 10 == 0);
+        block->getRail().setTooltip ("GATE: threshold");
+    }
+    if (processor != nullptr)
+    {
+        // A drag or a typed value on the rail is one undo step.
+        auto* workspace = &processor->getWorkspace();
+        block->getRail().onDragState = [workspace] (bool starting) {
+            if (starting)
+                workspace->beginGesture ({});
+            else
+                workspace->endGesture();
+        };
+    }
+    return block;
 }
 
 FaceplateView::~FaceplateView()
@@ -59,12 +128,18 @@ void FaceplateView::build()
 
     if (product.bass() || product.hasComp)
     {
-        comp = std::make_unique<BlockFrame> ("COMP", 1);
+        if (processor != nullptr && tree.getParameter ("comp_threshold") != nullptr)
+            comp = std::make_unique<CompBlock> (*processor);
+        else
+            comp = std::make_unique<BlockFrame> ("COMP", 1);
         addBlock (*comp, "comp_on");
     }
     if (! product.bass() && product.hasDrive)
     {
-        drive = std::make_unique<BlockFrame> ("DRIVE", 1);
+        if (processor != nullptr && tree.getParameter ("drive_gain") != nullptr)
+            drive = std::make_unique<DriveBlock> (*processor);
+        else
+            drive = std::make_unique<BlockFrame> ("DRIVE", 1);
         drive->setAccent (theme::driveGreen);
         addBlock (*drive, "drive_on");
     }
@@ -84,11 +159,12 @@ void FaceplateView::build()
     if (product.bass())
     {
         for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
-            block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
+            if (dynamic_cast<CompBlock*> (block) == nullptr) // the compressor opens its menu itself
+                block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else
     {
-        if (comp != nullptr)
+        if (comp != nullptr && dynamic_cast<CompBlock*> (comp.get()) == nullptr)
             comp->onRightClick = menuAction ("COMP");
         delay.setRightClick (menuAction ("DELAY"));
         reverb.setRightClick (menuAction ("REVERB"));

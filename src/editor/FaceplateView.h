@@ -11,6 +11,7 @@
 namespace tonewell
 {
 class AmpProcessor;
+struct ChainMeters;
 struct Product;
 
 // The strip of blocks between the editor's level columns: one framed block per station
@@ -37,6 +38,10 @@ public:
     std::function<bool (juce::Component& block)> isBlockShowing;
 
 private:
+    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, ChainMeters& meters, AmpProcessor* processor);
+    // GATE and LIMIT as guard blocks when the tree has their parameters, else plain frames.
+    std::unique_ptr<BlockFrame> makeGuard (bool limiter);
+
     void build();
     void layoutTwoRows (int w, int a);
     void layoutThreeRows (int w, int a);
@@ -46,13 +51,18 @@ private:
 
     const Product& product;
     juce::AudioProcessorValueTreeState& tree;
+    ChainMeters& meters;
+    // The running chain the effect panels read; null for a strip over a bare parameter tree.
+    AmpProcessor* processor;
 
     BlockFrame amp { "Amp", 0 };
     BlockFrame delay { "Delay", 1 };
     BlockFrame reverb { "Reverb", 1 };
     BlockFrame cabinet { "CAB IR", 0 };
-    BlockFrame gate { "GATE", 1 };
-    BlockFrame limit { "LIMIT", 1 };
+    std::unique_ptr<BlockFrame> gateBlock { makeGuard (false) };
+    std::unique_ptr<BlockFrame> limitBlock { makeGuard (true) };
+    BlockFrame& gate { *gateBlock };
+    BlockFrame& limit { *limitBlock };
     std::unique_ptr<BlockFrame> octave;
     std::unique_ptr<BlockFrame> envelope;
     std::unique_ptr<BlockFrame> chorus;
