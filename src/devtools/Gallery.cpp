@@ -4,6 +4,8 @@
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "editor/AmpEditor.h"
+#include "devtools/BassTestProduct.h"
+#include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/DriveBlock.h"
 #include "editor/FaceplateView.h"
@@ -385,6 +387,65 @@ void effectBlockStates (std::vector<Shot>& shots)
         addBlock (shots, strip, station, 0, juce::String ("block-") + name + "-off", juce::String (station) + " switched off");
 }
 
+// The bass strip's own blocks with the test bass product, the chorus trace running.
+void bassBlockStates (std::vector<Shot>& shots)
+{
+    AmpProcessor processor (bassProduct());
+    auto& tree = processor.getParameterTree();
+    auto setReal = [&tree] (const char* id, float v) {
+        if (auto* p = tree.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    for (const char* id : { "octave_on", "chorus_on", "octave_present", "chorus_present", "filter_present" })
+        setReal (id, 1.0f);
+    setReal ("octave", 0.4f);
+    setReal ("octave_tone_hz", 160.0f);
+    setReal ("chorus", 0.6f);
+    setReal ("chorus_rate_hz", 1.2f);
+    FaceplateView strip (processor);
+    strip.setSize (1386, 600);
+    auto* chorus = dynamic_cast<ChorusBlock*> (strip.blockFor ("CHORUS"));
+    if (chorus != nullptr)
+    {
+        processor.prepareToPlay (48000.0, 256);
+        chorus->getPicture().refresh (true);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.3f * std::sin (0.02f * static_cast<float> (block * 256 + i)));
+            processor.processBlock (buffer, midi);
+        }
+        chorus->getPicture().refresh (true);
+        processor.releaseResources();
+    }
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "OCTAVE", "octave" }, { "CHORUS", "chorus" } })
+    {
+        auto* block = strip.blockFor (station);
+        if (block == nullptr)
+            continue;
+        const int w = block->getWidth();
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name, juce::String (station) + " of the bass strip");
+        addBlock (shots, strip, station, w * 3 / 4, juce::String ("block-") + name + "-narrow", juce::String (station) + " narrowed to 3/4");
+        addBlock (shots, strip, station, w * 3 / 2, juce::String ("block-") + name + "-wide", juce::String (station) + " widened to 3/2");
+    }
+    setReal ("octave", 1.0f);
+    setReal ("octave_tone_hz", 500.0f);
+    setReal ("chorus", 1.0f);
+    setReal ("chorus_rate_hz", 5.0f);
+    setReal ("chorus_crossover_hz", 500.0f);
+    addBlock (shots, strip, "OCTAVE", 0, "block-octave-extreme", "OCTAVE at full mix and the highest tone");
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-extreme", "CHORUS at full mix, fastest rate, highest crossover");
+    setReal ("chorus", 0.0f);
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-idle", "CHORUS with no mix: the picture dimmed, the dots at the centre");
+    setReal ("octave_on", 0.0f);
+    setReal ("chorus_on", 0.0f);
+    addBlock (shots, strip, "OCTAVE", 0, "block-octave-off", "OCTAVE switched off");
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-off", "CHORUS switched off");
+}
+
 void bassStates (std::vector<Shot>& shots)
 {
     // No product of this system is a bass product; this record is the rig's, marked bass.
@@ -443,6 +504,7 @@ std::vector<Shot> renderGallery()
     menuStates (shots);
     kitStates (shots);
     effectBlockStates (shots);
+    bassBlockStates (shots);
     bassStates (shots);
     productStates (shots);
     return shots;

@@ -2,6 +2,7 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/DriveBlock.h"
 #include "editor/GuardBlock.h"
@@ -10,6 +11,7 @@
 #include "processor/Product.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tonewell
 {
@@ -108,6 +110,46 @@ FaceplateView::~FaceplateView()
     octave.reset();
 }
 
+std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
+{
+    auto* mix = tree.getParameter ("octave");
+    auto* on = tree.getParameter ("octave_on");
+    auto* tone = tree.getParameter ("octave_tone_hz");
+    if (processor == nullptr || mix == nullptr || on == nullptr || tone == nullptr)
+        return std::make_unique<BlockFrame> ("OCTAVE", 1);
+
+    auto block = std::make_unique<GuardBlock> ("OCTAVE", *mix, *on, 0.0f, 1.0f, false, [] { return 0.0f; }, octaveLampFlag);
+    block->hideLamp();
+    for (int i = 0; i <= 10; ++i)
+        block->addTick (static_cast<float> (i) * 0.1f, i == 0 || i == 5 || i == 10);
+    block->showTickLabels = false;
+
+    // A drag, a typed value or a reset on either rail is one undo step.
+    auto* workspace = &processor->getWorkspace();
+    auto bracket = [workspace] (bool starting) {
+        if (starting)
+            workspace->beginGesture ({});
+        else
+            workspace->endGesture();
+    };
+    auto& rail = block->getRail();
+    bass::asBassAmount (rail, "MIX");
+    rail.setTooltip ("MIX: WET/DRY");
+    rail.onDragState = bracket;
+    auto* raw = block.get();
+    block->onClick = [this, raw] (juce::Point<int>) { bass::open (tree, raw, "OCTAVE"); };
+
+    auto& side = block->addSideRail (*tone, 50.0f, 500.0f);
+    side.setColumnLook ("TONE", theme::violet, true);
+    side.valueText = [] (float hz) { return juce::String (static_cast<int> (std::nearbyint (hz))) + " Hz"; };
+    side.typingScale = 1.0f;
+    side.typingDecimals = 0;
+    side.logScale = true;
+    side.setTooltip ("TONE");
+    side.onDragState = bracket;
+    return block;
+}
+
 void FaceplateView::addBlock (BlockFrame& block, const char* onParameter)
 {
     // Stations are switched from their menus and the layout strip, never on the block.
@@ -145,9 +187,12 @@ void FaceplateView::build()
     }
     if (product.bass())
     {
-        octave = std::make_unique<BlockFrame> ("OCTAVE", 1);
+        octave = makeOctave();
         envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
-        chorus = std::make_unique<BlockFrame> ("CHORUS", 1);
+        if (processor != nullptr && tree.getParameter ("chorus_crossover_hz") != nullptr)
+            chorus = std::make_unique<ChorusBlock> (*processor);
+        else
+            chorus = std::make_unique<BlockFrame> ("CHORUS", 1);
         addBlock (*octave, "octave_on");
         addBlock (*envelope, "filter_on");
         addBlock (*chorus, "chorus_on");
@@ -159,7 +204,9 @@ void FaceplateView::build()
     if (product.bass())
     {
         for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
-            if (dynamic_cast<CompBlock*> (block) == nullptr) // the compressor opens its menu itself
+            // The compressor, chorus and octave panels open their menus themselves.
+            if (dynamic_cast<CompBlock*> (block) == nullptr && dynamic_cast<ChorusBlock*> (block) == nullptr
+                && dynamic_cast<GuardBlock*> (block) == nullptr)
                 block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,8 @@ private:
     FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, ChainMeters& meters, AmpProcessor* processor);
     // GATE and LIMIT as guard blocks when the tree has their parameters, else plain frames.
     std::unique_ptr<BlockFrame> makeGuard (bool limiter);
+    // The bass strip's OCTAVE rails; a plain frame when the tree lacks their parameters.
+    std::unique_ptr<BlockFrame> makeOctave();
 
     void build();
     void layoutTwoRows (int w, int a);
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<BlockFrame> limitBlock { makeGuard (true) };
     BlockFrame& gate { *gateBlock };
     BlockFrame& limit { *limitBlock };
+    std::atomic<bool> octaveLampFlag { false }; // the OCTAVE lamp is hidden; nothing sets it
     std::unique_ptr<BlockFrame> octave;
     std::unique_ptr<BlockFrame> envelope;
     std::unique_ptr<BlockFrame> chorus;

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -16,13 +17,17 @@ namespace tonewell::test
 {
 struct EffectBlockRig
 {
-    EffectBlockRig()
+    explicit EffectBlockRig (const Product& product = rigProduct()) : processor (makeProcessor (product))
     {
+        auto setIfThere = [this] (const char* id, float normalised) {
+            if (auto* p = processor->getParameterTree().getParameter (id))
+                p->setValueNotifyingHost (normalised);
+        };
         for (const char* id : { "comp_present", "drive_present", "stereo_mode" })
-            param (id).setValueNotifyingHost (1.0f);
+            setIfThere (id, 1.0f);
         // Only the blocks under test colour the sound.
         for (const char* id : { "cab_on", "limiter_on", "reverb_on", "delay_mix", "comp" })
-            param (id).setValueNotifyingHost (0.0f);
+            setIfThere (id, 0.0f);
         view = std::make_unique<FaceplateView> (*processor);
         view->setSize (880, 412);
         processor->getWorkspace().tick(); // the undo baseline
@@ -99,18 +104,34 @@ struct EffectBlockRig
         return static_cast<float> (10.0 * std::log10 (std::max (power, 1e-30)) - 20.0 * std::log10 (lastOutput.size() / 2.0));
     }
 
+    // How far the level of the kept output moves, loudest against softest 10 ms window, in dB.
+    float levelSwingDb() const
+    {
+        float lo = 1e9f, hi = 0.0f;
+        for (size_t start = 0; start + 480 <= lastOutput.size(); start += 480)
+        {
+            double sum = 0.0;
+            for (size_t i = start; i < start + 480; ++i)
+                sum += static_cast<double> (lastOutput[i]) * lastOutput[i];
+            const auto rms = static_cast<float> (std::sqrt (sum / 480.0));
+            lo = std::min (lo, rms);
+            hi = std::max (hi, rms);
+        }
+        return 20.0f * std::log10 (std::max (hi, 1e-9f) / std::max (lo, 1e-9f));
+    }
+
     std::array<float, 8192> lastOutput {};
     long written = 0;
     // As a plug-in: the standalone program's input choice and feedback guard stay out of it.
-    static std::unique_ptr<AmpProcessor> makeProcessor()
+    static std::unique_ptr<AmpProcessor> makeProcessor (const Product& product)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-        auto p = std::make_unique<AmpProcessor> (rigProduct());
+        auto p = std::make_unique<AmpProcessor> (product);
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         return p;
     }
 
-    std::unique_ptr<AmpProcessor> processor = makeProcessor();
+    std::unique_ptr<AmpProcessor> processor;
     std::unique_ptr<FaceplateView> view;
     bool prepared = false;
     long phase = 0;

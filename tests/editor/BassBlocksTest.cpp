@@ -1,0 +1,158 @@
+// The bass strip's own blocks with the test bass product: OCTAVE's rails, the CHORUS panel
+// (layout, rate and crossover texts, menus, the trace from a running chain) and a chorus
+// heard through the whole processor.
+#include "devtools/BassTestProduct.h"
+#include "EffectBlockRig.h"
+#include "TreeHost.h"
+
+#include "editor/ChorusBlock.h"
+#include "editor/CompBlock.h"
+#include "editor/GuardBlock.h"
+#include "editor/UiText.h"
+
+#include <gtest/gtest.h>
+
+namespace tonewell
+{
+namespace
+{
+ChorusBlock& chorusOf (test::EffectBlockRig& rig)
+{
+    auto* block = dynamic_cast<ChorusBlock*> (rig.view->blockFor ("CHORUS"));
+    EXPECT_NE (block, nullptr);
+    return *block;
+}
+
+juce::String tickedItems (const juce::PopupMenu& menu)
+{
+    juce::String which;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().isTicked)
+            which << it.getItem().itemID << ";";
+    return which;
+}
+} // namespace
+
+TEST (BassStrip, BuildsOctaveRailsAndTheChorusPanel)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    EXPECT_EQ (rig.view->blockFor ("DRIVE"), nullptr);
+    EXPECT_NE (dynamic_cast<ChorusBlock*> (rig.view->blockFor ("CHORUS")), nullptr);
+    auto* octave = dynamic_cast<GuardBlock*> (rig.view->blockFor ("OCTAVE"));
+    ASSERT_NE (octave, nullptr);
+    EXPECT_FALSE (octave->getLamp().isVisible()) << "the OCTAVE lamp has no row";
+    ASSERT_NE (octave->getSideRail(), nullptr);
+    auto& tone = *octave->getSideRail();
+    EXPECT_EQ (tone.textFor (120.5f), "120 Hz");
+    EXPECT_EQ (tone.textFor (121.5f), "122 Hz");
+    EXPECT_NEAR (tone.proportionOf (158.11f), 0.5f, 0.001f);
+    EXPECT_EQ (octave->getRail().textFor (0.25f), "25%");
+    // Rail, scale and tone rail use the whole height below the header.
+    EXPECT_EQ (octave->getRail().getHeight(), octave->getHeight() - 34);
+    EXPECT_EQ (tone.getRight(), octave->getWidth() - 12);
+
+    // A right-click on the OCTAVE block or on its rails opens its station menu once.
+    rig.view->isBlockShowing = [] (juce::Component&) { return true; };
+    juce::StringArray sections;
+    setMenuHook ([&sections] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+        juce::PopupMenu::MenuItemIterator it (menu);
+        sections.add (it.next() ? it.getItem().text : juce::String());
+    });
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    for (juce::Component* c : std::initializer_list<juce::Component*> { octave, &octave->getRail(), &tone })
+        c->mouseDown (test::mouseAt (*c, { 2.0f, 30.0f }, right));
+    setMenuHook (nullptr);
+    EXPECT_EQ (sections.size(), 3);
+}
+
+TEST (ChorusBlock, LayoutTextsAndCrossoverList)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& chorus = chorusOf (rig);
+    chorus.setSize (256, 180); // body (12, 23, 232, 146)
+    EXPECT_EQ (chorus.getMixRail().getBounds(), juce::Rectangle<int> (12, 23, 46, 146));
+    EXPECT_EQ (chorus.getRateRail().getBounds(), juce::Rectangle<int> (198, 23, 46, 146));
+    EXPECT_EQ (chorus.getPicture().getBounds(), juce::Rectangle<int> (68, 23, 120, 146));
+
+    EXPECT_EQ (ChorusBlock::rateText (0.5f), "0.5 Hz");
+    EXPECT_EQ (ChorusBlock::rateText (2.0f), "2.0 Hz");
+    EXPECT_EQ (ChorusBlock::rateText (10.0f), "10 Hz");
+    EXPECT_FLOAT_EQ (chorus.getRateRail().proportionOf (0.1f), 0.0f);
+    EXPECT_FLOAT_EQ (chorus.getRateRail().proportionOf (5.0f), 1.0f);
+
+    auto& picture = chorus.getPicture();
+    rig.set ("chorus_crossover_hz", 300.0f);
+    EXPECT_EQ (tickedItems (picture.buildCrossoverList()), "3;");
+    rig.set ("chorus_crossover_hz", 275.0f);
+    EXPECT_EQ (tickedItems (picture.buildCrossoverList()), "");
+
+    const auto steps = rig.settledSteps();
+    picture.chooseCrossover (5);
+    EXPECT_FLOAT_EQ (rig.value ("chorus_crossover_hz"), 500.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    picture.chooseCrossover (0);
+    EXPECT_FLOAT_EQ (rig.value ("chorus_crossover_hz"), 500.0f);
+
+    // A left click in the band opens the list; above it, the station menu; a right click in
+    // the band, the station menu too.
+    rig.view->isBlockShowing = [] (juce::Component&) { return true; };
+    juce::StringArray firstItems;
+    setMenuHook ([&firstItems] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+        juce::PopupMenu::MenuItemIterator it (menu);
+        firstItems.add (it.next() ? it.getItem().text : juce::String());
+    });
+    const float bandY = static_cast<float> (picture.getHeight() - 10);
+    picture.mouseDown (test::mouseAt (picture, { 20.0f, bandY }));
+    picture.mouseDown (test::mouseAt (picture, { 20.0f, 20.0f }));
+    picture.mouseDown (test::mouseAt (picture, { 20.0f, bandY }, juce::ModifierKeys::rightButtonModifier));
+    setMenuHook (nullptr);
+    ASSERT_EQ (firstItems.size(), 3);
+    EXPECT_EQ (firstItems[0], "200 Hz");
+    EXPECT_NE (firstItems[1], "200 Hz");
+    EXPECT_EQ (firstItems[2], firstItems[1]);
+}
+
+TEST (ChorusBlock, MixDragIsOneUndoStepTheTraceRunsAndTheChorusIsHeard)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& chorus = chorusOf (rig);
+    chorus.setSize (256, 180);
+    for (const char* id : { "octave_present", "filter_present" })
+        rig.set (id, 0.0f);
+    rig.set ("chorus_on", 1.0f);
+    rig.set ("chorus_present", 1.0f);
+    rig.set ("chorus", 0.0f);
+    rig.set ("chorus_rate_hz", 2.0f);
+    rig.playRmsDb (0.2f);
+    const float steady = rig.levelSwingDb();
+
+    auto& rail = chorus.getMixRail();
+    const auto track = rail.trackArea();
+    const auto steps = rig.settledSteps();
+    const juce::Point<float> from (20.0f, track.bottom());
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    rail.mouseDown (test::mouseAt (rail, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.bottom() - 10.0f }, mods, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    rail.mouseUp (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    EXPECT_FLOAT_EQ (rig.value ("chorus"), 1.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+
+    auto& picture = chorus.getPicture();
+    picture.refresh (true); // showing: the chain starts the trace
+    EXPECT_TRUE (rig.processor->chorusPictureWanted.load());
+    rig.playRmsDb (0.2f);
+    picture.refresh (true);
+    EXPECT_EQ (picture.getTraceCount(), 41);
+    const float phase = picture.getLastPhase();
+    rig.playRmsDb (0.2f, 10);
+    picture.refresh (true);
+    EXPECT_NE (picture.getLastPhase(), phase) << "the dot moves with the chorus";
+    picture.refresh (false);
+    EXPECT_FALSE (rig.processor->chorusPictureWanted.load());
+
+    const float moving = rig.levelSwingDb();
+    EXPECT_GT (moving, steady + 1.0f) << "the chorus makes the level of a steady tone move: " << steady << " dB without, " << moving
+                                      << " dB with";
+}
+} // namespace tonewell
