@@ -12,6 +12,7 @@ list(APPEND CHAIN_DSP_SOURCES
     Phaser.cpp
     Chorus.cpp
     ChorusTrace.cpp
+    EnvelopeTrace.cpp
     Octaver.cpp
     EnvelopeFilter.cpp
 )

@@ -7,6 +7,7 @@
 #include "devtools/BassTestProduct.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
+#include "editor/FilterBlock.h"
 #include "editor/DriveBlock.h"
 #include "editor/FaceplateView.h"
 #include "editor/GuardBlock.h"
@@ -404,11 +405,15 @@ void bassBlockStates (std::vector<Shot>& shots)
     setReal ("chorus_rate_hz", 1.2f);
     FaceplateView strip (processor);
     strip.setSize (1386, 600);
+    setReal ("filter_on", 1.0f);
+    setReal ("filter", 0.5f);
     auto* chorus = dynamic_cast<ChorusBlock*> (strip.blockFor ("CHORUS"));
-    if (chorus != nullptr)
+    auto* envelope = dynamic_cast<FilterBlock*> (strip.blockFor ("ENVELOPE"));
+    if (chorus != nullptr && envelope != nullptr)
     {
         processor.prepareToPlay (48000.0, 256);
         chorus->getPicture().refresh (true);
+        envelope->getCurve().syncTrace (true);
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         for (int block = 0; block < 100; ++block)
@@ -419,9 +424,10 @@ void bassBlockStates (std::vector<Shot>& shots)
             processor.processBlock (buffer, midi);
         }
         chorus->getPicture().refresh (true);
+        envelope->getCurve().syncTrace (true);
         processor.releaseResources();
     }
-    for (const auto& [station, name] : { std::pair<const char*, const char*> { "OCTAVE", "octave" }, { "CHORUS", "chorus" } })
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "OCTAVE", "octave" }, { "ENVELOPE", "envelope" }, { "CHORUS", "chorus" } })
     {
         auto* block = strip.blockFor (station);
         if (block == nullptr)
@@ -438,6 +444,17 @@ void bassBlockStates (std::vector<Shot>& shots)
     setReal ("chorus_crossover_hz", 500.0f);
     addBlock (shots, strip, "OCTAVE", 0, "block-octave-extreme", "OCTAVE at full mix and the highest tone");
     addBlock (shots, strip, "CHORUS", 0, "block-chorus-extreme", "CHORUS at full mix, fastest rate, highest crossover");
+    setReal ("filter", 1.0f);
+    setReal ("filter_range", 2.0f);
+    setReal ("filter_direction", 1.0f);
+    setReal ("filter_mode", 1.0f);
+    setReal ("filter_resonance", 12.0f);
+    setReal ("filter_release_ms", 1000.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-extreme", "ENVELOPE at full amount, High range going down, band-pass, most resonance");
+    setReal ("filter", 0.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-idle", "ENVELOPE with no amount: flat response, the picture dimmed");
+    setReal ("filter_on", 0.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-off", "ENVELOPE switched off");
     setReal ("chorus", 0.0f);
     addBlock (shots, strip, "CHORUS", 0, "block-chorus-idle", "CHORUS with no mix: the picture dimmed, the dots at the centre");
     setReal ("octave_on", 0.0f);

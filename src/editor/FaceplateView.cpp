@@ -5,6 +5,7 @@
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/DriveBlock.h"
+#include "editor/FilterBlock.h"
 #include "editor/GuardBlock.h"
 #include "chain/ChainMeters.h"
 #include "processor/AmpProcessor.h"
@@ -188,7 +189,10 @@ void FaceplateView::build()
     if (product.bass())
     {
         octave = makeOctave();
-        envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
+        if (processor != nullptr && tree.getParameter ("filter_release_ms") != nullptr && tree.getParameter ("filter_range") != nullptr)
+            envelope = std::make_unique<FilterBlock> (*processor);
+        else
+            envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
         if (processor != nullptr && tree.getParameter ("chorus_crossover_hz") != nullptr)
             chorus = std::make_unique<ChorusBlock> (*processor);
         else
@@ -204,9 +208,9 @@ void FaceplateView::build()
     if (product.bass())
     {
         for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), &delay, &reverb, &amp, &cabinet })
-            // The compressor, chorus and octave panels open their menus themselves.
+            // The compressor, chorus, envelope and octave panels open their menus themselves.
             if (dynamic_cast<CompBlock*> (block) == nullptr && dynamic_cast<ChorusBlock*> (block) == nullptr
-                && dynamic_cast<GuardBlock*> (block) == nullptr)
+                && dynamic_cast<FilterBlock*> (block) == nullptr && dynamic_cast<GuardBlock*> (block) == nullptr)
                 block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else

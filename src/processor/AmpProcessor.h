@@ -44,6 +44,7 @@
 #include "chain/Delay.h"
 #include "chain/Drive.h"
 #include "chain/EnvelopeFilter.h"
+#include "chain/EnvelopeTrace.h"
 #include "chain/MixedWetPath.h"
 #include "chain/Octaver.h"
 #include "chain/Phaser.h"
@@ -182,6 +183,12 @@ public:
     const dsp::Delay& getDelay() const noexcept { return delay; }
     const dsp::Reverb& getReverb() const noexcept { return reverb; }
     const dsp::ChorusTrace& getChorusTrace() const noexcept { return chorusTrace; }
+    // The envelope filter's cutoff trace, fed while `filterCurveShown` is set.
+    std::atomic<bool> filterCurveShown { false };
+    const dsp::EnvelopeTrace& getEnvelopeTrace() const noexcept { return envelopeTrace; }
+    // Message thread: the envelope filter's settings as the parameters give them (amount 0
+    // unless the bass station is in and on); `defaults` when there is no `filter` parameter.
+    dsp::EnvelopeFilter::Settings readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const;
     SpectrumTap& getReverbInputTap() noexcept { return reverbInputTap; }
     SpectrumTap& getReverbTailTap() noexcept { return reverbTailTap; }
     // The host's tempo in BPM as the delay last saw it; 0 when the host gives none.
@@ -669,6 +676,7 @@ private:
     dsp::Octaver::Settings octaveApplied;
     bool octaveAppliedOnce = false;
     dsp::EnvelopeFilter envelopeFilter;
+    dsp::EnvelopeTrace envelopeTrace;
     dsp::EnvelopeFilter::Settings envelopeApplied;
     bool envelopeAppliedOnce = false;
     int envelopeChanges = 0;

@@ -7,10 +7,15 @@
 
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
+#include "editor/FilterBlock.h"
 #include "editor/GuardBlock.h"
 #include "editor/UiText.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
 
 namespace tonewell
 {
@@ -154,5 +159,137 @@ TEST (ChorusBlock, MixDragIsOneUndoStepTheTraceRunsAndTheChorusIsHeard)
     const float moving = rig.levelSwingDb();
     EXPECT_GT (moving, steady + 1.0f) << "the chorus makes the level of a steady tone move: " << steady << " dB without, " << moving
                                       << " dB with";
+}
+
+TEST (FilterCurve, ResponseReachTextsAndGeometry)
+{
+    auto s = FilterCurve::defaultSettings();
+    s.mix = 0.0f;
+    for (int mode : { 0, 1 })
+    {
+        s.bandPass = mode;
+        for (double f : { 40.0, 150.0, 1000.0, 6000.0 })
+            EXPECT_NEAR (FilterCurve::responseDb (s, 800.0, f, 48000.0), 0.0, 1e-6) << "mode " << mode << " at " << f << " Hz";
+    }
+    // With the lows kept, frequencies well below the crossover pass whatever the cutoff.
+    s = FilterCurve::defaultSettings();
+    s.keepLows = 1.0f;
+    EXPECT_NEAR (FilterCurve::responseDb (s, 300.0, 20.0, 48000.0), 0.0, 0.5);
+    s.keepLows = 0.0f;
+    EXPECT_LT (FilterCurve::responseDb (s, 300.0, 4000.0, 48000.0), -20.0) << "a low-pass at 300 Hz cuts 4 kHz";
+
+    s = FilterCurve::defaultSettings(); // "Mid" going up
+    s.sensitivityDb = 6.0f;             // filter 0.5
+    EXPECT_DOUBLE_EQ (FilterCurve::restingHz (s), 150.0);
+    EXPECT_NEAR (FilterCurve::reachHz (s), 905.0, 1.0);
+    s.mix = 0.0f;
+    EXPECT_DOUBLE_EQ (FilterCurve::reachHz (s), 150.0);
+
+    for (const auto& [hz, text] : { std::pair<double, const char*> { 150.0, "150" }, { 1500.0, "1.5K" }, { 3000.0, "3K" }, { 6000.0, "6K" } })
+        EXPECT_EQ (FilterCurve::hzText (hz), text);
+    for (const auto& [measured, width] : { std::pair<int, int> { 44, 46 }, { 45, 47 }, { 51, 53 } })
+        EXPECT_EQ (FilterBlock::releaseWidthFor (measured), width);
+
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto* block = dynamic_cast<FilterBlock*> (rig.view->blockFor ("ENVELOPE"));
+    ASSERT_NE (block, nullptr);
+    auto& curve = block->getCurve();
+    curve.setSize (200, 140);
+    EXPECT_NEAR (curve.xForHz (1000.0), 120.4f, 0.05f);
+}
+
+TEST (FilterCurve, RangeListAndChoiceAsOneUndoStep)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& curve = dynamic_cast<FilterBlock&> (*rig.view->blockFor ("ENVELOPE")).getCurve();
+    rig.set ("filter_range", 2.0f);
+    rig.set ("filter_direction", 1.0f); // "High" going down
+    juce::StringArray items;
+    juce::String ticked;
+    const auto list = curve.buildRangeList();
+    for (juce::PopupMenu::MenuItemIterator it (list); it.next();)
+    {
+        items.add (it.getItem().text);
+        if (it.getItem().isTicked)
+            ticked = it.getItem().text;
+    }
+    EXPECT_EQ (items.joinIntoString ("|"), "Low   1.5K|Mid   3K|High   6K");
+    EXPECT_EQ (ticked, "High   6K");
+
+    const auto steps = rig.settledSteps();
+    curve.chooseRange (1);
+    EXPECT_FLOAT_EQ (rig.value ("filter_range"), 0.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    curve.chooseRange (4);
+    EXPECT_FLOAT_EQ (rig.value ("filter_range"), 0.0f);
+}
+
+TEST (FilterCurve, TracePointsRewrittenDuringTheReadAreDropped)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& curve = dynamic_cast<FilterBlock&> (*rig.view->blockFor ("ENVELOPE")).getCurve();
+    auto& feed = const_cast<dsp::EnvelopeTrace&> (rig.processor->getEnvelopeTrace());
+    curve.syncTrace (true);
+    EXPECT_TRUE (rig.processor->filterCurveShown.load());
+    std::atomic<bool> stop { false };
+    std::thread writer ([&] {
+        while (! stop.load (std::memory_order_relaxed))
+            feed.write (static_cast<float> (feed.count() % 1000000)); // each point holds its number
+    });
+    while (feed.count() < 1000)
+        std::this_thread::yield();
+    int bad = 0;
+    for (int pull = 0; pull < 3000 || feed.count() < 1000000; ++pull)
+    {
+        curve.syncTrace (true);
+        for (int i = 0; i < curve.getValidCount(); ++i)
+        {
+            const auto& point = curve.getTrace()[static_cast<size_t> (i)];
+            if (point.cutoffHz != static_cast<float> (point.seq % 1000000))
+                ++bad;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ (bad, 0);
+    curve.syncTrace (true);
+    EXPECT_EQ (curve.getValidCount(), 33);
+    curve.syncTrace (false);
+    EXPECT_FALSE (rig.processor->filterCurveShown.load());
+}
+
+TEST (FilterBlock, MixDragIsOneUndoStepAndTheFilterIsHeard)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& block = dynamic_cast<FilterBlock&> (*rig.view->blockFor ("ENVELOPE"));
+    block.setSize (256, 180);
+    for (const char* id : { "octave_present", "chorus_present" })
+        rig.set (id, 0.0f);
+    rig.set ("filter_on", 1.0f);
+    rig.set ("filter_present", 1.0f);
+    rig.set ("filter_keep_lows", 0.0f);
+    rig.set ("filter", 0.0f);
+    const float dry = rig.playRmsDb (0.3f);
+
+    auto& curve = block.getCurve();
+    curve.syncTrace (true);
+    const auto before = rig.processor->getEnvelopeTrace().count();
+    auto& rail = block.getMixRail();
+    const auto track = rail.trackArea();
+    const auto steps = rig.settledSteps();
+    const juce::Point<float> from (20.0f, track.bottom());
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    rail.mouseDown (test::mouseAt (rail, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.bottom() - 10.0f }, mods, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    rail.mouseUp (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    EXPECT_FLOAT_EQ (rig.value ("filter"), 1.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+
+    const float wet = rig.playRmsDb (0.3f);
+    EXPECT_GT (std::abs (wet - dry), 1.0f) << "dry " << dry << " dB, filtered " << wet << " dB";
+    EXPECT_GT (rig.processor->getEnvelopeTrace().count(), before + 100) << "the chain traces the cutoff while the picture shows";
+    curve.syncTrace (true);
+    EXPECT_EQ (curve.getValidCount(), 33);
 }
 } // namespace tonewell

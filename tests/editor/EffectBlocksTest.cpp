@@ -194,9 +194,10 @@ TEST (CompGraph, PulledEntriesAreNeverTorn)
             feed.writeCount.store (++k, std::memory_order_release);
         }
     });
-    int pulls = 0;
+    while (feed.writeCount.load() < 1000)
+        std::this_thread::yield();
     int mismatches = 0;
-    for (; pulls < 2000; ++pulls)
+    for (int pulls = 0; pulls < 2000 || feed.writeCount.load() < 200000; ++pulls)
     {
         graph.pullHistory();
         const auto first = static_cast<std::int64_t> (graph.getCounter()) - graph.getValidCount();
