@@ -13,6 +13,7 @@ list(APPEND CHAIN_DSP_SOURCES
     Chorus.cpp
     ChorusTrace.cpp
     EnvelopeTrace.cpp
+    OctaveScopeFeed.cpp
     Octaver.cpp
     EnvelopeFilter.cpp
 )

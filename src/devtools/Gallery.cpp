@@ -11,6 +11,7 @@
 #include "editor/DriveBlock.h"
 #include "editor/FaceplateView.h"
 #include "editor/GuardBlock.h"
+#include "editor/OctaveScope.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
 #include "editor/LevelReadout.h"
@@ -409,11 +410,15 @@ void bassBlockStates (std::vector<Shot>& shots)
     setReal ("filter", 0.5f);
     auto* chorus = dynamic_cast<ChorusBlock*> (strip.blockFor ("CHORUS"));
     auto* envelope = dynamic_cast<FilterBlock*> (strip.blockFor ("ENVELOPE"));
+    auto* octave = dynamic_cast<GuardBlock*> (strip.blockFor ("OCTAVE"));
+    auto* scope = octave != nullptr ? dynamic_cast<OctaveScope*> (octave->getBody()) : nullptr;
     if (chorus != nullptr && envelope != nullptr)
     {
         processor.prepareToPlay (48000.0, 256);
         chorus->getPicture().refresh (true);
         envelope->getCurve().syncTrace (true);
+        if (scope != nullptr)
+            scope->refresh (true);
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         for (int block = 0; block < 100; ++block)
@@ -425,6 +430,8 @@ void bassBlockStates (std::vector<Shot>& shots)
         }
         chorus->getPicture().refresh (true);
         envelope->getCurve().syncTrace (true);
+        if (scope != nullptr)
+            scope->pull();
         processor.releaseResources();
     }
     for (const auto& [station, name] : { std::pair<const char*, const char*> { "OCTAVE", "octave" }, { "ENVELOPE", "envelope" }, { "CHORUS", "chorus" } })

@@ -7,6 +7,7 @@
 #include "editor/DriveBlock.h"
 #include "editor/FilterBlock.h"
 #include "editor/GuardBlock.h"
+#include "editor/OctaveScope.h"
 #include "chain/ChainMeters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -148,6 +149,11 @@ std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
     side.logScale = true;
     side.setTooltip ("TONE");
     side.onDragState = bracket;
+
+    auto scope = std::make_unique<OctaveScope> (*processor);
+    auto* picture = scope.get();
+    block->setBody (std::move (scope));
+    block->dimWhenIdle (*picture, *mix);
     return block;
 }
 

@@ -45,6 +45,7 @@
 #include "chain/Drive.h"
 #include "chain/EnvelopeFilter.h"
 #include "chain/EnvelopeTrace.h"
+#include "chain/OctaveScopeFeed.h"
 #include "chain/MixedWetPath.h"
 #include "chain/Octaver.h"
 #include "chain/Phaser.h"
@@ -183,6 +184,15 @@ public:
     const dsp::Delay& getDelay() const noexcept { return delay; }
     const dsp::Reverb& getReverb() const noexcept { return reverb; }
     const dsp::ChorusTrace& getChorusTrace() const noexcept { return chorusTrace; }
+    // The octave scope's feed, written while `octaveScopeShown` is set and the octave block
+    // is active (`octaveActive`: in, on and mixed in); `octaveTracking`: the generator
+    // follows a note.
+    std::atomic<bool> octaveScopeShown { false };
+    std::atomic<bool> octaveActive { false };
+    std::atomic<bool> octaveTracking { false };
+    const dsp::OctaveScopeFeed& getOctaveScopeFeed() const noexcept { return octaveScopeFeed; }
+    // The product's tuner reference pitch in whole Hz (message thread).
+    int tunerReferenceHz() const;
     // The envelope filter's cutoff trace, fed while `filterCurveShown` is set.
     std::atomic<bool> filterCurveShown { false };
     const dsp::EnvelopeTrace& getEnvelopeTrace() const noexcept { return envelopeTrace; }
@@ -673,6 +683,8 @@ private:
         std::atomic<float>* filterReleaseMs = nullptr;
     } bassParameters;
     dsp::Octaver octaver;
+    dsp::OctaveScopeFeed octaveScopeFeed;
+    std::vector<float> octaveScopeInput; // the octave block's input of the current piece
     dsp::Octaver::Settings octaveApplied;
     bool octaveAppliedOnce = false;
     dsp::EnvelopeFilter envelopeFilter;

@@ -129,6 +129,9 @@ void AmpProcessor::prepareDynamicsStages()
     octaver.prepare (rate, blockSize);        // not prepared outside 8 kHz..768 kHz
     envelopeFilter.prepare (rate, blockSize); // likewise
     envelopeTrace.prepare (rate);
+    octaveScopeFeed.prepare (rate);
+    if (octaveScopeInput.size() != static_cast<size_t> (blockSize))
+        octaveScopeInput.assign (static_cast<size_t> (blockSize), 0.0f);
 
     if (envelopeDetectorInput.size() != static_cast<size_t> (blockSize))
         envelopeDetectorInput.assign (static_cast<size_t> (blockSize), 0.0f);
@@ -363,11 +366,20 @@ void AmpProcessor::runOctaveStage (Piece& piece) noexcept
     if (bassParameters.octave == nullptr || piece.widths.front < 1)
         return;
 
+    const bool active = stationIsActive (Station::octave) && bassParameters.octave->load (relaxed) > 0.0f;
+    octaveActive.store (active, relaxed);
+    const bool feedScope = active && octaver.isPrepared() && octaveScopeShown.load (relaxed)
+                           && piece.n <= static_cast<int> (octaveScopeInput.size());
+    if (feedScope)
+        std::copy (piece.front[0], piece.front[0] + piece.n, octaveScopeInput.begin());
     if (octaver.isPrepared())
     {
         updateOctave();
         octaver.process (piece.front, 1, piece.n);
     }
+    octaveTracking.store (octaver.isTracking(), relaxed);
+    if (feedScope)
+        octaveScopeFeed.push (octaveScopeInput.data(), piece.front[0], piece.n);
     if (bassHpf != nullptr)
         bassOctaveCut.process (piece.front, 1, piece.n, bassCutSettings());
 }

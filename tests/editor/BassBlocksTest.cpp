@@ -9,6 +9,7 @@
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
 #include "editor/GuardBlock.h"
+#include "editor/OctaveScope.h"
 #include "editor/UiText.h"
 
 #include <gtest/gtest.h>
@@ -291,5 +292,145 @@ TEST (FilterBlock, MixDragIsOneUndoStepAndTheFilterIsHeard)
     EXPECT_GT (rig.processor->getEnvelopeTrace().count(), before + 100) << "the chain traces the cutoff while the picture shows";
     curve.syncTrace (true);
     EXPECT_EQ (curve.getValidCount(), 33);
+}
+
+namespace
+{
+OctaveScope& scopeOf (test::EffectBlockRig& rig)
+{
+    auto* octave = dynamic_cast<GuardBlock*> (rig.view->blockFor ("OCTAVE"));
+    EXPECT_NE (octave, nullptr);
+    auto* scope = dynamic_cast<OctaveScope*> (octave->getBody());
+    EXPECT_NE (scope, nullptr);
+    return *scope;
+}
+} // namespace
+
+TEST (OctaveScope, NoteNames)
+{
+    struct Case
+    {
+        double hz;
+        const char* name;
+    };
+    for (const auto& c : { Case { 82.4, "E2" }, Case { 41.2, "E1" }, Case { 440.0, "A4" }, Case { 27.5, "A0" }, Case { 8.176, "C-1" },
+                           Case { 466.16, "A#4" } })
+        EXPECT_EQ (OctaveScope::noteName (c.hz, 440.0), c.name) << c.hz;
+    EXPECT_EQ (OctaveScope::noteName (432.0, 432.0), "A4");
+}
+
+TEST (OctaveScope, LocksOnTheOctaveVoiceAndFallsBackOnSilence)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& scope = scopeOf (rig);
+    auto& feed = const_cast<dsp::OctaveScopeFeed&> (rig.processor->getOctaveScopeFeed());
+    feed.prepare (48000.0); // kept at 6 kHz
+    const double fs = feed.rate();
+    rig.processor->octaveActive = true;
+    rig.processor->octaveTracking = true;
+    // A held low E (41.2 Hz) and its octave below, 2 s.
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    for (int i = 0; i < 12000; ++i)
+        feed.write (0.5f * static_cast<float> (std::sin (twoPi * 41.2 * i / fs)), 0.3f * static_cast<float> (std::sin (twoPi * 20.6 * i / fs + 1.0)));
+    scope.pull();
+    ASSERT_TRUE (scope.isLocked());
+    EXPECT_NEAR (scope.getNoteHz(), 41.2, 0.1);
+    EXPECT_NEAR (scope.getPeriod(), fs / 20.6, 0.5);
+    EXPECT_NEAR (scope.getWindowLength(), 2.0 * fs / 20.6, 1.0);
+    EXPECT_NEAR (scope.getWindowStart(), scope.getCrossing() - scope.getWindowLength() / 16.0, 1e-9);
+    EXPECT_LE (scope.getWindowStart() + scope.getWindowLength(), scope.getCount() - 1);
+    EXPECT_EQ (OctaveScope::noteName (scope.getNoteHz(), 440.0) + ">" + OctaveScope::noteName (scope.getNoteHz() / 2.0, 440.0), "E1>E0");
+    const double remembered = scope.getWindowLength();
+
+    // Silence: unlocked, the newest samples over the remembered window; the peak decays.
+    for (int i = 0; i < 16384; ++i)
+        feed.write (0.0f, 0.0f);
+    const float peak = scope.getDisplayPeak();
+    scope.pull();
+    EXPECT_FALSE (scope.isLocked());
+    EXPECT_DOUBLE_EQ (scope.getWindowLength(), remembered);
+    EXPECT_DOUBLE_EQ (scope.getWindowStart(), scope.getCount() - 1 - remembered);
+    EXPECT_FLOAT_EQ (scope.getDisplayPeak(), peak * 0.8f);
+
+    // Nothing is pulled while the octave block is inactive.
+    rig.processor->octaveActive = false;
+    feed.write (0.9f, 0.9f);
+    scope.pull();
+    EXPECT_FLOAT_EQ (scope.getDisplayPeak(), peak * 0.8f);
+}
+
+TEST (OctaveScope, SamplesOverwrittenDuringTheCopyAreDropped)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& scope = scopeOf (rig);
+    auto& feed = const_cast<dsp::OctaveScopeFeed&> (rig.processor->getOctaveScopeFeed());
+    rig.processor->octaveActive = true;
+    std::atomic<bool> stop { false };
+    std::thread writer ([&] {
+        while (! stop.load (std::memory_order_relaxed))
+        {
+            const auto index = static_cast<float> (feed.publishedCount() % 100000);
+            feed.write (index, -index); // every sample holds its own number
+        }
+    });
+    while (feed.publishedCount() < 20000)
+        std::this_thread::yield();
+    int breaks = 0;
+    int shortened = 0;
+    for (int pull = 0; pull < 300 || feed.publishedCount() < 2000000; ++pull)
+    {
+        scope.pull();
+        const auto& d = scope.getDrySamples();
+        shortened += scope.getCount() < 16384 ? 1 : 0;
+        for (int i = 1; i < scope.getCount(); ++i)
+        {
+            const float step = d[static_cast<size_t> (i)] - d[static_cast<size_t> (i - 1)];
+            if (step != 1.0f && step != -99999.0f)
+                ++breaks;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ (breaks, 0) << "a copied stretch holds consecutive samples only";
+    EXPECT_GT (shortened, 0) << "the writer overtook some copies";
+}
+
+TEST (OctaveBlock, MixDragIsOneUndoStepTheOctaveIsHeardAndTheScopeLocks)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    auto& octave = dynamic_cast<GuardBlock&> (*rig.view->blockFor ("OCTAVE"));
+    for (const char* id : { "filter_present", "chorus_present" })
+        rig.set (id, 0.0f);
+    rig.set ("octave_on", 1.0f);
+    rig.set ("octave_present", 1.0f);
+    rig.set ("octave", 0.0f);
+    const float half = test::EffectBlockRig::toneHz / 2.0f;
+    rig.playRmsDb (0.3f);
+    const float without = rig.toneDb (half) - rig.toneDb (test::EffectBlockRig::toneHz);
+
+    auto& rail = octave.getRail();
+    const auto track = rail.trackArea();
+    const auto steps = rig.settledSteps();
+    const juce::Point<float> from (20.0f, track.bottom());
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    rail.mouseDown (test::mouseAt (rail, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.bottom() - 10.0f }, mods, from));
+    rail.mouseDrag (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    rail.mouseUp (test::mouseAt (rail, { 20.0f, track.top }, mods, from));
+    EXPECT_FLOAT_EQ (rig.value ("octave"), 1.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+
+    auto& scope = scopeOf (rig);
+    scope.refresh (true);
+    EXPECT_TRUE (rig.processor->octaveScopeShown.load());
+    rig.playRmsDb (0.3f);
+    const float with = rig.toneDb (half) - rig.toneDb (test::EffectBlockRig::toneHz);
+    EXPECT_GT (with, without + 20.0f) << "the octave below against the note: " << without << " dB without, " << with << " dB with";
+
+    scope.pull();
+    EXPECT_TRUE (scope.isLocked());
+    EXPECT_NEAR (scope.getNoteHz(), test::EffectBlockRig::toneHz, 2.0);
+    scope.refresh (false);
+    EXPECT_FALSE (rig.processor->octaveScopeShown.load());
 }
 } // namespace tonewell
