@@ -96,37 +96,55 @@ juce::String FilterCurve::hzText (double hz)
     return juce::String (k, 1) + "K";
 }
 
-double FilterCurve::responseDb (const dsp::EnvelopeFilter::Settings& s, double fc, double f, double fs)
+FilterCurve::AxisPoint FilterCurve::axisPoint (const dsp::EnvelopeFilter::Settings& s, double f, double fs)
 {
     using C = std::complex<double>;
     const double rate = fs > 0.0 ? fs : 48000.0;
     const double pi = juce::MathConstants<double>::pi;
-    const double w = std::tan (pi * std::min (f, 0.499 * rate) / rate);
+    AxisPoint a;
+    a.w = std::tan (pi * std::min (f, 0.499 * rate) / rate);
+    const double kf = std::clamp (static_cast<double> (s.keepHz), 80.0, 300.0);
+    const C t = C (0.0, a.w / std::tan (pi * std::min (kf, 0.45 * rate) / rate));
+    a.hp2 = t * t / ((t + 1.0) * (t + 1.0));
+    const C B = t * t + std::sqrt (2.0) * t + 1.0;
+    a.lrLow = 1.0 / (B * B);
+    a.lrHigh = (t * t * t * t) / (B * B);
+    return a;
+}
+
+double FilterCurve::cutoffTan (double cutoffHz, double fs)
+{
+    const double rate = fs > 0.0 ? fs : 48000.0;
+    return std::tan (juce::MathConstants<double>::pi * std::min (std::max (cutoffHz, 20.0), 0.45 * rate) / rate);
+}
+
+double FilterCurve::combine (const dsp::EnvelopeFilter::Settings& s, const AxisPoint& a, double tanOfCutoff)
+{
+    using C = std::complex<double>;
     const double Q = std::clamp (static_cast<double> (s.resonance), 0.5, 12.0);
     const double c = Q > 1.0 ? 1.0 / std::sqrt (Q) : 1.0;
     const double k = std::clamp (static_cast<double> (s.keepLows), 0.0, 1.0);
     const double m = std::clamp (static_cast<double> (s.mix), 0.0, 1.0);
-    const C sv = C (0.0, w / std::tan (pi * std::min (std::max (fc, 20.0), 0.45 * rate) / rate));
-    const double kf = std::clamp (static_cast<double> (s.keepHz), 80.0, 300.0);
-    const C t = C (0.0, w / std::tan (pi * std::min (kf, 0.45 * rate) / rate));
+    const C sv = C (0.0, a.w / tanOfCutoff);
     const C D = sv * sv + sv / Q + 1.0;
     C H;
     if (s.bandPass == 0)
     {
-        const C hp2 = t * t / ((t + 1.0) * (t + 1.0));
-        const C wet = k * (1.0 - hp2) + (c / D) * (1.0 - k * (1.0 - hp2));
+        const C wet = k * (1.0 - a.hp2) + (c / D) * (1.0 - k * (1.0 - a.hp2));
         H = 1.0 + m * (wet - 1.0);
     }
     else
     {
-        const C B = t * t + std::sqrt (2.0) * t + 1.0;
-        const C lrLow = 1.0 / (B * B);
-        const C lrHigh = (t * t * t * t) / (B * B);
-        const C A = lrLow + lrHigh;
-        const C wet = k * lrLow + (c * sv / D) * ((1.0 - k) * lrLow + lrHigh);
+        const C A = a.lrLow + a.lrHigh;
+        const C wet = k * a.lrLow + (c * sv / D) * ((1.0 - k) * a.lrLow + a.lrHigh);
         H = A + m * (wet - A);
     }
     return 20.0 * std::log10 (std::max (std::abs (H), 1e-9));
+}
+
+double FilterCurve::responseDb (const dsp::EnvelopeFilter::Settings& s, double fc, double f, double fs)
+{
+    return combine (s, axisPoint (s, f, fs), cutoffTan (fc, fs));
 }
 
 double FilterCurve::restingHz (const dsp::EnvelopeFilter::Settings& s)
@@ -220,9 +238,12 @@ float FilterCurve::xForHz (double hz) const
 
 juce::Rectangle<int> FilterCurve::labelBounds() const
 {
+    return labelBoundsFor (restingHz (processor->readFilterCurve (defaultSettings())));
+}
+
+juce::Rectangle<int> FilterCurve::labelBoundsFor (double rest) const
+{
     const Geometry geo (*this);
-    const auto s = processor->readFilterCurve (defaultSettings());
-    const double rest = restingHz (s);
     const float tw = ui::textWidth (hzText (rest), ui::font (13.0f), 0.02f);
     const float lw = tw + 8.0f;
     const float h = std::min (18.0f, std::max (geo.ih - 4.0f, 0.0f));
@@ -316,6 +337,7 @@ void FilterCurve::paint (juce::Graphics& g)
 
     const auto s = processor->readFilterCurve (defaultSettings());
     const double rest = restingHz (s);
+    const auto label = labelBoundsFor (rest).toFloat();
     const double farEnd = s.down == 1 ? s.minHz : s.maxHz;
     const double reach = reachHz (s);
     const float xr = geo.x (rest);
@@ -340,12 +362,17 @@ void FilterCurve::paint (juce::Graphics& g)
                             juce::roundToInt (std::max (geo.p + 2.0f, 0.0f)));
         const double fs = processor->getSampleRate();
         const int n = static_cast<int> (geo.pw) >= 3 ? static_cast<int> (geo.pw) : 2;
+        // The frequency axis is the same for every curve of this frame.
+        axis.resize (static_cast<size_t> (n + 1));
+        for (int i = 0; i <= n; ++i)
+            axis[static_cast<size_t> (i)] = axisPoint (s, 40.0 * std::pow (200.0, static_cast<double> (i) / n), fs);
         auto curve = [&] (double fc) {
             juce::Path path;
+            const double tanOfCutoff = cutoffTan (fc, fs);
             for (int i = 0; i <= n; ++i)
             {
                 const float x = 5.0f + static_cast<float> (i) * geo.pw / static_cast<float> (n);
-                const float y = geo.y (responseDb (s, fc, 40.0 * std::pow (200.0, static_cast<double> (i) / n), fs));
+                const float y = geo.y (combine (s, axis[static_cast<size_t> (i)], tanOfCutoff));
                 if (i == 0)
                     path.startNewSubPath (x, y);
                 else
@@ -377,7 +404,6 @@ void FilterCurve::paint (juce::Graphics& g)
                       juce::PathStrokeType (1.75f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    const auto label = labelBounds().toFloat();
     g.setColour (labelHot ? theme::tx : theme::lilac);
     ui::drawText (g, hzText (rest), font, juce::Justification::centred, label, 0.02f);
     if (labelHot)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,17 @@ public:
     std::function<bool()> isShownHook;
 
 private:
+    // What the response needs of a frequency whatever the cutoff.
+    struct AxisPoint
+    {
+        double w = 0.0;
+        std::complex<double> hp2, lrLow, lrHigh;
+    };
+    static AxisPoint axisPoint (const dsp::EnvelopeFilter::Settings& s, double hz, double sampleRate);
+    static double cutoffTan (double cutoffHz, double sampleRate);
+    static double combine (const dsp::EnvelopeFilter::Settings& s, const AxisPoint& a, double tanOfCutoff);
+    juce::Rectangle<int> labelBoundsFor (double restingHz) const;
+
     void timerCallback() override;
     bool shownNow();
     void readTrace();
@@ -74,6 +86,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> rangeAttachment;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
     std::vector<TracePoint> trace;
+    std::vector<AxisPoint> axis;
     int validCount = 0;
     std::uint32_t lastCounter = 0;
     std::uint32_t shownFrom = 0;

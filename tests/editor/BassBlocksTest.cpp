@@ -2,6 +2,8 @@
 // (layout, rate and crossover texts, menus, the trace from a running chain) and a chorus
 // heard through the whole processor.
 #include "devtools/BassTestProduct.h"
+
+#include "AllocationCounter.h"
 #include "EffectBlockRig.h"
 #include "TreeHost.h"
 
@@ -194,6 +196,13 @@ TEST (FilterCurve, ResponseReachTextsAndGeometry)
     test::EffectBlockRig rig (devtools::bassProduct());
     auto* block = dynamic_cast<FilterBlock*> (rig.view->blockFor ("ENVELOPE"));
     ASSERT_NE (block, nullptr);
+    block->setSize (256, 180); // body (12, 23, 232, 146)
+    const int r = block->getReleaseRail().preferredWidth;
+    EXPECT_GE (r, 46);
+    EXPECT_EQ (block->getMixRail().getBounds(), juce::Rectangle<int> (12, 23, 46, 146));
+    EXPECT_EQ (block->getReleaseRail().getBounds(), juce::Rectangle<int> (244 - r, 23, r, 146));
+    EXPECT_EQ (block->getCurve().getBounds(), juce::Rectangle<int> (68, 23, 232 - 46 - 10 - r - 10, 146));
+    EXPECT_EQ (block->getReleaseRail().textFor (250.4f), "250 ms");
     auto& curve = block->getCurve();
     curve.setSize (200, 140);
     EXPECT_NEAR (curve.xForHz (1000.0), 120.4f, 0.05f);
@@ -432,5 +441,38 @@ TEST (OctaveBlock, MixDragIsOneUndoStepTheOctaveIsHeardAndTheScopeLocks)
     EXPECT_NEAR (scope.getNoteHz(), test::EffectBlockRig::toneHz, 2.0);
     scope.refresh (false);
     EXPECT_FALSE (rig.processor->octaveScopeShown.load());
+}
+
+TEST (BassStrip, FeedsForThePicturesAllocateNothingOnTheAudioThread)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    for (const char* id : { "octave", "filter", "chorus" })
+        rig.set (id, 0.6f);
+    for (const char* id : { "octave_on", "filter_on", "chorus_on", "octave_present", "filter_present", "chorus_present", "comp_present" })
+        rig.set (id, 1.0f);
+    rig.processor->octaveScopeShown = true;
+    rig.processor->filterCurveShown = true;
+    rig.processor->chorusPictureWanted = true;
+    rig.processor->compGraphShown = true;
+    rig.playRmsDb (0.3f, 20); // prepares; first touches
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    size_t counts = 0;
+    for (int block = 0; block < 100; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.3f * std::sin (0.03f * static_cast<float> (block * 256 + i)));
+        test::AllocationCounter counter;
+        rig.processor->processBlock (buffer, midi);
+        counts += counter.allocations();
+    }
+    if (test::AllocationCounter::isActive())
+    {
+        EXPECT_EQ (counts, 0u);
+    }
+    EXPECT_GT (rig.processor->getOctaveScopeFeed().publishedCount(), 0u);
+    EXPECT_GT (rig.processor->getEnvelopeTrace().count(), 0u);
+    EXPECT_GT (rig.processor->getChorusTrace().count(), 0u);
 }
 } // namespace tonewell
