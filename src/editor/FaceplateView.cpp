@@ -120,7 +120,10 @@ std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
     if (processor == nullptr || mix == nullptr || on == nullptr || tone == nullptr)
         return std::make_unique<BlockFrame> ("OCTAVE", 1);
 
-    auto block = std::make_unique<GuardBlock> ("OCTAVE", *mix, *on, 0.0f, 1.0f, false, [] { return 0.0f; }, octaveLampFlag);
+    auto* chain = processor;
+    auto block = std::make_unique<GuardBlock> ("OCTAVE", *mix, *on, 0.0f, 1.0f, false,
+                                               [chain] { return chain->octaveTracking.load (std::memory_order_relaxed) ? 1.0f : 0.0f; },
+                                               octaveLampFlag);
     block->hideLamp();
     for (int i = 0; i <= 10; ++i)
         block->addTick (static_cast<float> (i) * 0.1f, i == 0 || i == 5 || i == 10);
