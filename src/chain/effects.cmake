@@ -12,6 +12,8 @@ list(APPEND CHAIN_DSP_SOURCES
     Phaser.cpp
     Chorus.cpp
     ChorusTrace.cpp
+    EnvelopeTrace.cpp
+    OctaveScopeFeed.cpp
     Octaver.cpp
     EnvelopeFilter.cpp
 )

@@ -29,4 +29,7 @@ const juce::StringArray reverbTypeChoices { "Ambience", "Room", "Hall", "Plate",
 const juce::StringArray compAttackChoices { "Slow", "Med", "Fast" };
 const juce::StringArray compReleaseChoices { "Auto", "Fast", "Slow" };
 const juce::StringArray compCharacterChoices { "Smooth", "Punchy", "Opto", "FET", "Squash" };
+const juce::StringArray filterModeChoices { "LP", "BP" };
+const juce::StringArray filterDirectionChoices { "Up", "Down" };
+const juce::StringArray filterRangeChoices { "Low", "Mid", "High" };
 } // namespace tonewell

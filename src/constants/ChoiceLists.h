@@ -20,4 +20,8 @@ extern const juce::StringArray reverbTypeChoices;
 extern const juce::StringArray compAttackChoices;
 extern const juce::StringArray compReleaseChoices; // not in the attack list's order
 extern const juce::StringArray compCharacterChoices;
+// The bass envelope filter's mode, sweep direction and ranges (the chain's range table order).
+extern const juce::StringArray filterModeChoices;
+extern const juce::StringArray filterDirectionChoices;
+extern const juce::StringArray filterRangeChoices;
 } // namespace tonewell

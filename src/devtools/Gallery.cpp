@@ -9,7 +9,14 @@
 #include "editor/EqSection.h"
 #include "editor/ReverbBlock.h"
 #include "chain/EqCascade.h"
+#include "devtools/BassTestProduct.h"
+#include "editor/ChorusBlock.h"
+#include "editor/CompBlock.h"
+#include "editor/FilterBlock.h"
+#include "editor/DriveBlock.h"
 #include "editor/FaceplateView.h"
+#include "editor/GuardBlock.h"
+#include "editor/OctaveScope.h"
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
 #include "editor/LevelReadout.h"
@@ -21,6 +28,7 @@
 #include "products/ProductRegistry.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace tonewell::devtools
@@ -266,6 +274,205 @@ void kitStates (std::vector<Shot>& shots)
     StripPicture picture (sheet);
     shots.push_back ({ "block-kit", "Knobs (stepped, gradient arc, value field, column), voicing selectors, level columns and readout",
                        snapshot (picture) });
+}
+
+// One block of the rig's strip on the editor's ground, at its own size or another width.
+void addBlock (std::vector<Shot>& shots, FaceplateView& strip, const char* station, int width, const juce::String& name,
+               const juce::String& caption)
+{
+    auto* block = strip.blockFor (station);
+    if (block == nullptr)
+        return;
+    const auto kept = block->getBounds();
+    if (width > 0)
+        block->setSize (width, block->getHeight());
+    juce::Image image (juce::Image::ARGB, block->getWidth() + 20, block->getHeight() + 20, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (theme::ground);
+        g.drawImageAt (snapshot (*block), 10, 10);
+    }
+    shots.push_back ({ name, caption, image });
+    block->setBounds (kept);
+}
+
+// Plays plucked notes through the rig so the compressor's history has something to show.
+void playPlucks (AmpProcessor& processor)
+{
+    processor.prepareToPlay (48000.0, 256);
+    processor.compGraphShown = true;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    long t = 0;
+    for (int block = 0; block < 500; ++block)
+    {
+        for (int i = 0; i < 256; ++i, ++t)
+        {
+            const float sincePluck = static_cast<float> (t % 24000) / 48000.0f;
+            const float v = 0.7f * std::exp (-5.0f * sincePluck) * std::sin (0.03f * static_cast<float> (t));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        processor.processBlock (buffer, midi);
+    }
+    processor.releaseResources();
+}
+
+void effectBlockStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (true);
+    for (const char* id : { "gate_on", "comp_on", "drive_on", "limiter_on" })
+        set (*processor, id, 1.0f);
+    playPlucks (*processor);
+    FaceplateView strip (*processor);
+    strip.setSize (1386, 412);
+    auto& tree = processor->getParameterTree();
+    auto setReal = [&tree] (const char* id, float v) {
+        if (auto* p = tree.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    auto refresh = [&strip, &processor] {
+        processor->meters.inputLevelDb = -20.0f;
+        for (const char* station : { "GATE", "LIMIT" })
+            if (auto* guard = dynamic_cast<GuardBlock*> (strip.blockFor (station)))
+                guard->getLamp().poll();
+        if (auto* comp = dynamic_cast<CompBlock*> (strip.blockFor ("COMP")))
+        {
+            comp->getGraph().pullHistory();
+            comp->getGrColumn().poll (true);
+        }
+        if (auto* drive = dynamic_cast<DriveBlock*> (strip.blockFor ("DRIVE")))
+            for (int i = 0; i < 4; ++i)
+                drive->getLevels().timerCallback();
+    };
+
+    // Lamps half lit with the activity dot, drive levels moving.
+    processor->meters.gateGainDb = -20.0f;
+    processor->meters.gateCutWhilePlaying = true;
+    processor->meters.limiterReductionDb = -3.0f;
+    processor->meters.limiterActive = true;
+    processor->meters.driveInPeak = 0.25f;
+    processor->meters.driveOutPeak = 0.4f;
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+    {
+        auto* block = strip.blockFor (station);
+        if (block == nullptr)
+            continue;
+        const int w = block->getWidth();
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name, juce::String (station) + " at its design size, with live levels");
+        addBlock (shots, strip, station, w * 3 / 4, juce::String ("block-") + name + "-narrow", juce::String (station) + " narrowed to 3/4");
+        addBlock (shots, strip, station, w * 3 / 2, juce::String ("block-") + name + "-wide", juce::String (station) + " widened to 3/2");
+    }
+
+    // Extreme values.
+    setReal ("gate_threshold", -30.0f);
+    setReal ("limiter_ceiling", -3.0f);
+    setReal ("drive_gain", 10.0f);
+    setReal ("drive_tone", 0.0f);
+    setReal ("drive_volume", 12.0f);
+    setReal ("comp_threshold", -48.0f);
+    setReal ("comp_ratio", 10.0f);
+    setReal ("comp_character", 4.0f);
+    setReal ("comp", 0.0f);
+    processor->meters.gateGainDb = -60.0f;
+    processor->meters.limiterReductionDb = -9.0f;
+    processor->meters.driveInPeak = 1.0f;
+    processor->meters.driveOutPeak = 1.0f;
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name + "-extreme",
+                  juce::String (station) + " at extreme values (COMP: mix 0 dims the graph)");
+
+    for (const char* id : { "gate_on", "comp_on", "drive_on", "limiter_on" })
+        set (*processor, id, 0.0f);
+    refresh();
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "GATE", "gate" }, { "LIMIT", "limit" }, { "DRIVE", "drive" },
+                                         { "COMP", "comp" } })
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name + "-off", juce::String (station) + " switched off");
+}
+
+// The bass strip's own blocks with the test bass product, the chorus trace running.
+void bassBlockStates (std::vector<Shot>& shots)
+{
+    AmpProcessor processor (bassProduct());
+    auto& tree = processor.getParameterTree();
+    auto setReal = [&tree] (const char* id, float v) {
+        if (auto* p = tree.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+    for (const char* id : { "octave_on", "chorus_on", "octave_present", "chorus_present", "filter_present" })
+        setReal (id, 1.0f);
+    setReal ("octave", 0.4f);
+    setReal ("octave_tone_hz", 160.0f);
+    setReal ("chorus", 0.6f);
+    setReal ("chorus_rate_hz", 1.2f);
+    FaceplateView strip (processor);
+    strip.setSize (1386, 600);
+    setReal ("filter_on", 1.0f);
+    setReal ("filter", 0.5f);
+    auto* chorus = dynamic_cast<ChorusBlock*> (strip.blockFor ("CHORUS"));
+    auto* envelope = dynamic_cast<FilterBlock*> (strip.blockFor ("ENVELOPE"));
+    auto* octave = dynamic_cast<GuardBlock*> (strip.blockFor ("OCTAVE"));
+    auto* scope = octave != nullptr ? dynamic_cast<OctaveScope*> (octave->getBody()) : nullptr;
+    if (chorus != nullptr && envelope != nullptr)
+    {
+        processor.prepareToPlay (48000.0, 256);
+        chorus->getPicture().refresh (true);
+        envelope->getCurve().syncTrace (true);
+        if (scope != nullptr)
+            scope->refresh (true);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 100; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.3f * std::sin (0.02f * static_cast<float> (block * 256 + i)));
+            processor.processBlock (buffer, midi);
+        }
+        chorus->getPicture().refresh (true);
+        envelope->getCurve().syncTrace (true);
+        if (scope != nullptr)
+            scope->pull();
+        processor.releaseResources();
+    }
+    for (const auto& [station, name] : { std::pair<const char*, const char*> { "OCTAVE", "octave" }, { "ENVELOPE", "envelope" }, { "CHORUS", "chorus" } })
+    {
+        auto* block = strip.blockFor (station);
+        if (block == nullptr)
+            continue;
+        const int w = block->getWidth();
+        addBlock (shots, strip, station, 0, juce::String ("block-") + name, juce::String (station) + " of the bass strip");
+        addBlock (shots, strip, station, w * 3 / 4, juce::String ("block-") + name + "-narrow", juce::String (station) + " narrowed to 3/4");
+        addBlock (shots, strip, station, w * 3 / 2, juce::String ("block-") + name + "-wide", juce::String (station) + " widened to 3/2");
+    }
+    setReal ("octave", 1.0f);
+    setReal ("octave_tone_hz", 500.0f);
+    setReal ("chorus", 1.0f);
+    setReal ("chorus_rate_hz", 5.0f);
+    setReal ("chorus_crossover_hz", 500.0f);
+    addBlock (shots, strip, "OCTAVE", 0, "block-octave-extreme", "OCTAVE at full mix and the highest tone");
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-extreme", "CHORUS at full mix, fastest rate, highest crossover");
+    setReal ("filter", 1.0f);
+    setReal ("filter_range", 2.0f);
+    setReal ("filter_direction", 1.0f);
+    setReal ("filter_mode", 1.0f);
+    setReal ("filter_resonance", 12.0f);
+    setReal ("filter_release_ms", 1000.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-extreme", "ENVELOPE at full amount, High range going down, band-pass, most resonance");
+    setReal ("filter", 0.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-idle", "ENVELOPE with no amount: flat response, the picture dimmed");
+    setReal ("filter_on", 0.0f);
+    addBlock (shots, strip, "ENVELOPE", 0, "block-envelope-off", "ENVELOPE switched off");
+    setReal ("chorus", 0.0f);
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-idle", "CHORUS with no mix: the picture dimmed, the dots at the centre");
+    setReal ("octave_on", 0.0f);
+    setReal ("chorus_on", 0.0f);
+    addBlock (shots, strip, "OCTAVE", 0, "block-octave-off", "OCTAVE switched off");
+    addBlock (shots, strip, "CHORUS", 0, "block-chorus-off", "CHORUS switched off");
 }
 
 void bassStates (std::vector<Shot>& shots)
@@ -676,6 +883,8 @@ std::vector<Shot> renderGallery()
     rigStates (shots);
     menuStates (shots);
     kitStates (shots);
+    effectBlockStates (shots);
+    bassBlockStates (shots);
     bassStates (shots);
     delayStates (shots);
     eqCurveStates (shots);

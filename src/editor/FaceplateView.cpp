@@ -2,10 +2,18 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/ChorusBlock.h"
+#include "editor/CompBlock.h"
+#include "editor/DriveBlock.h"
+#include "editor/FilterBlock.h"
+#include "editor/GuardBlock.h"
+#include "editor/OctaveScope.h"
+#include "chain/ChainMeters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tonewell
 {
@@ -17,23 +25,87 @@ int gapFrom (int rest)
 {
     return std::min (rest, gapWidth);
 }
+
+// Feeds at rest for strips drawn without a running chain.
+ChainMeters& restingMeters()
+{
+    static ChainMeters resting;
+    return resting;
+}
 } // namespace
 
-FaceplateView::FaceplateView (AmpProcessor& processor) : FaceplateView (processor.getProduct(), processor.getParameterTree(), &processor)
+FaceplateView::FaceplateView (AmpProcessor& processor)
+    : FaceplateView (processor.getProduct(), processor.getParameterTree(), processor.meters, &processor)
 {
 }
 
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree)
-    : FaceplateView (productRecord, parameterTree, nullptr)
+    : FaceplateView (productRecord, parameterTree, restingMeters(), nullptr)
 {
 }
 
-FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, AmpProcessor* processor)
-    : product (productRecord), tree (parameterTree), delay (parameterTree, processor != nullptr ? DelayBlock::sourcesOf (*processor) : DelayBlock::Sources {})
+FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, ChainMeters& chainMeters,
+                              AmpProcessor* chain)
+    : product (productRecord),
+      tree (parameterTree),
+      meters (chainMeters),
+      processor (chain),
+      delay (parameterTree, chain != nullptr ? DelayBlock::sourcesOf (*chain) : DelayBlock::Sources {})
 {
-    if (processor != nullptr)
-        reverb.setTaps (processor->getReverbInputTap(), processor->getReverbTailTap(), [processor] { return processor->getSampleRate(); });
+    if (chain != nullptr)
+        reverb.setTaps (chain->getReverbInputTap(), chain->getReverbTailTap(), [chain] { return chain->getSampleRate(); });
     build();
+}
+
+std::unique_ptr<BlockFrame> FaceplateView::makeGuard (bool limiter)
+{
+    auto* main = tree.getParameter (limiter ? "limiter_ceiling" : "gate_threshold");
+    auto* on = tree.getParameter (limiter ? "limiter_on" : "gate_on");
+    if (main == nullptr || on == nullptr)
+        return std::make_unique<BlockFrame> (limiter ? "LIMIT" : "GATE", 1);
+
+    auto& m = meters;
+    std::unique_ptr<GuardBlock> block;
+    if (limiter)
+    {
+        // 6 dB of limiting lights the lamp fully.
+        block = std::make_unique<GuardBlock> ("LIMIT", *main, *on, -3.0f, -0.1f, false,
+                                              [&m] { return m.limiterReductionDb.load (std::memory_order_relaxed) / -6.0f; },
+                                              m.limiterActive);
+        block->setNumberDecimals (1);
+        for (float v : { -3.0f, -2.5f, -2.0f, -1.5f, -1.0f, -0.5f })
+            block->addTick (v, true);
+        block->tickDecimals = 1;
+        block->railOnLeft = false;
+        block->getRail().setTooltip ("LIMIT: ceiling");
+    }
+    else
+    {
+        // 40 dB of gating lights the lamp fully; silence at the input leaves it dark.
+        block = std::make_unique<GuardBlock> ("GATE", *main, *on, -80.0f, -30.0f, true,
+                                              [&m] {
+                                                  if (m.inputLevelDb.load (std::memory_order_relaxed) <= -89.5f)
+                                                      return 0.0f;
+                                                  return m.gateGainDb.load (std::memory_order_relaxed) / -40.0f;
+                                              },
+                                              m.gateCutWhilePlaying);
+        block->setNumberDecimals (0);
+        for (int v = -80; v <= -30; v += 5)
+            block->addTick (static_cast<float> (v), v % 10 == 0);
+        block->getRail().setTooltip ("GATE: threshold");
+    }
+    if (processor != nullptr)
+    {
+        // A drag or a typed value on the rail is one undo step.
+        auto* workspace = &processor->getWorkspace();
+        block->getRail().onDragState = [workspace] (bool starting) {
+            if (starting)
+                workspace->beginGesture ({});
+            else
+                workspace->endGesture();
+        };
+    }
+    return block;
 }
 
 FaceplateView::~FaceplateView()
@@ -44,6 +116,54 @@ FaceplateView::~FaceplateView()
     chorus.reset();
     envelope.reset();
     octave.reset();
+}
+
+std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
+{
+    auto* mix = tree.getParameter ("octave");
+    auto* on = tree.getParameter ("octave_on");
+    auto* tone = tree.getParameter ("octave_tone_hz");
+    if (processor == nullptr || mix == nullptr || on == nullptr || tone == nullptr)
+        return std::make_unique<BlockFrame> ("OCTAVE", 1);
+
+    auto* chain = processor;
+    auto block = std::make_unique<GuardBlock> ("OCTAVE", *mix, *on, 0.0f, 1.0f, false,
+                                               [chain] { return chain->octaveTracking.load (std::memory_order_relaxed) ? 1.0f : 0.0f; },
+                                               octaveLampFlag);
+    block->hideLamp();
+    for (int i = 0; i <= 10; ++i)
+        block->addTick (static_cast<float> (i) * 0.1f, i == 0 || i == 5 || i == 10);
+    block->showTickLabels = false;
+
+    // A drag, a typed value or a reset on either rail is one undo step.
+    auto* workspace = &processor->getWorkspace();
+    auto bracket = [workspace] (bool starting) {
+        if (starting)
+            workspace->beginGesture ({});
+        else
+            workspace->endGesture();
+    };
+    auto& rail = block->getRail();
+    bass::asBassAmount (rail, "MIX");
+    rail.setTooltip ("MIX: WET/DRY");
+    rail.onDragState = bracket;
+    auto* raw = block.get();
+    block->onClick = [this, raw] (juce::Point<int>) { bass::open (tree, raw, "OCTAVE"); };
+
+    auto& side = block->addSideRail (*tone, 50.0f, 500.0f);
+    side.setColumnLook ("TONE", theme::violet, true);
+    side.valueText = [] (float hz) { return juce::String (static_cast<int> (std::nearbyint (hz))) + " Hz"; };
+    side.typingScale = 1.0f;
+    side.typingDecimals = 0;
+    side.logScale = true;
+    side.setTooltip ("TONE");
+    side.onDragState = bracket;
+
+    auto scope = std::make_unique<OctaveScope> (*processor);
+    auto* picture = scope.get();
+    block->setBody (std::move (scope));
+    block->dimWhenIdle (*picture, *mix);
+    return block;
 }
 
 void FaceplateView::addBlock (BlockFrame& block, const char* onParameter)
@@ -66,20 +186,32 @@ void FaceplateView::build()
 
     if (product.bass() || product.hasComp)
     {
-        comp = std::make_unique<BlockFrame> ("COMP", 1);
+        if (processor != nullptr && tree.getParameter ("comp_threshold") != nullptr)
+            comp = std::make_unique<CompBlock> (*processor);
+        else
+            comp = std::make_unique<BlockFrame> ("COMP", 1);
         addBlock (*comp, "comp_on");
     }
     if (! product.bass() && product.hasDrive)
     {
-        drive = std::make_unique<BlockFrame> ("DRIVE", 1);
+        if (processor != nullptr && tree.getParameter ("drive_gain") != nullptr)
+            drive = std::make_unique<DriveBlock> (*processor);
+        else
+            drive = std::make_unique<BlockFrame> ("DRIVE", 1);
         drive->setAccent (theme::driveGreen);
         addBlock (*drive, "drive_on");
     }
     if (product.bass())
     {
-        octave = std::make_unique<BlockFrame> ("OCTAVE", 1);
-        envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
-        chorus = std::make_unique<BlockFrame> ("CHORUS", 1);
+        octave = makeOctave();
+        if (processor != nullptr && tree.getParameter ("filter_release_ms") != nullptr && tree.getParameter ("filter_range") != nullptr)
+            envelope = std::make_unique<FilterBlock> (*processor);
+        else
+            envelope = std::make_unique<BlockFrame> ("ENVELOPE", 1);
+        if (processor != nullptr && tree.getParameter ("chorus_crossover_hz") != nullptr)
+            chorus = std::make_unique<ChorusBlock> (*processor);
+        else
+            chorus = std::make_unique<BlockFrame> ("CHORUS", 1);
         addBlock (*octave, "octave_on");
         addBlock (*envelope, "filter_on");
         addBlock (*chorus, "chorus_on");
@@ -91,11 +223,14 @@ void FaceplateView::build()
     if (product.bass())
     {
         for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), static_cast<BlockFrame*> (&reverb), &amp, &cabinet })
-            block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
+            // The compressor, chorus, envelope and octave panels open their menus themselves.
+            if (dynamic_cast<CompBlock*> (block) == nullptr && dynamic_cast<ChorusBlock*> (block) == nullptr
+                && dynamic_cast<FilterBlock*> (block) == nullptr && dynamic_cast<GuardBlock*> (block) == nullptr)
+                block->setRightClick ([this, block] { openMenu (block->getTitle().toUpperCase()); });
     }
     else
     {
-        if (comp != nullptr)
+        if (comp != nullptr && dynamic_cast<CompBlock*> (comp.get()) == nullptr)
             comp->onRightClick = menuAction ("COMP");
         delay.setRightClick (menuAction ("DELAY"));
         reverb.setRightClick (menuAction ("REVERB"));

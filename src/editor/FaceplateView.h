@@ -7,12 +7,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace tonewell
 {
 class AmpProcessor;
+struct ChainMeters;
 struct Product;
 
 // The strip of blocks between the editor's level columns: one framed block per station
@@ -39,7 +41,12 @@ public:
     std::function<bool (juce::Component& block)> isBlockShowing;
 
 private:
-    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, AmpProcessor* processor);
+    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, ChainMeters& meters, AmpProcessor* processor);
+    // GATE and LIMIT as guard blocks when the tree has their parameters, else plain frames.
+    std::unique_ptr<BlockFrame> makeGuard (bool limiter);
+    // The bass strip's OCTAVE rails; a plain frame when the tree lacks their parameters.
+    std::unique_ptr<BlockFrame> makeOctave();
+
     void build();
     void layoutTwoRows (int w, int a);
     void layoutThreeRows (int w, int a);
@@ -49,13 +56,19 @@ private:
 
     const Product& product;
     juce::AudioProcessorValueTreeState& tree;
+    ChainMeters& meters;
+    // The running chain the effect panels read; null for a strip over a bare parameter tree.
+    AmpProcessor* processor;
 
     BlockFrame amp { "Amp", 0 };
     DelayBlock delay;
     ReverbBlock reverb { tree };
     BlockFrame cabinet { "CAB IR", 0 };
-    BlockFrame gate { "GATE", 1 };
-    BlockFrame limit { "LIMIT", 1 };
+    std::unique_ptr<BlockFrame> gateBlock { makeGuard (false) };
+    std::unique_ptr<BlockFrame> limitBlock { makeGuard (true) };
+    BlockFrame& gate { *gateBlock };
+    BlockFrame& limit { *limitBlock };
+    std::atomic<bool> octaveLampFlag { false }; // the OCTAVE lamp is hidden; nothing sets it
     std::unique_ptr<BlockFrame> octave;
     std::unique_ptr<BlockFrame> envelope;
     std::unique_ptr<BlockFrame> chorus;

@@ -45,6 +45,8 @@
 #include "chain/Delay.h"
 #include "chain/Drive.h"
 #include "chain/EnvelopeFilter.h"
+#include "chain/EnvelopeTrace.h"
+#include "chain/OctaveScopeFeed.h"
 #include "chain/MixedWetPath.h"
 #include "chain/Octaver.h"
 #include "chain/Phaser.h"
@@ -189,6 +191,21 @@ public:
     const dsp::Delay& getDelay() const noexcept { return delay; }
     const dsp::Reverb& getReverb() const noexcept { return reverb; }
     const dsp::ChorusTrace& getChorusTrace() const noexcept { return chorusTrace; }
+    // The octave scope's feed, written while `octaveScopeShown` is set and the octave block
+    // is active (`octaveActive`: in, on and mixed in); `octaveTracking`: the generator
+    // follows a note.
+    std::atomic<bool> octaveScopeShown { false };
+    std::atomic<bool> octaveActive { false };
+    std::atomic<bool> octaveTracking { false };
+    const dsp::OctaveScopeFeed& getOctaveScopeFeed() const noexcept { return octaveScopeFeed; }
+    // The product's tuner reference pitch in whole Hz (message thread).
+    int tunerReferenceHz() const;
+    // The envelope filter's cutoff trace, fed while `filterCurveShown` is set.
+    std::atomic<bool> filterCurveShown { false };
+    const dsp::EnvelopeTrace& getEnvelopeTrace() const noexcept { return envelopeTrace; }
+    // Message thread: the envelope filter's settings as the parameters give them (amount 0
+    // unless the bass station is in and on); `defaults` when there is no `filter` parameter.
+    dsp::EnvelopeFilter::Settings readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const;
     SpectrumTap& getReverbInputTap() noexcept { return reverbInputTap; }
     SpectrumTap& getReverbTailTap() noexcept { return reverbTailTap; }
     // The host's tempo in BPM as the delay last saw it; 0 when the host gives none.
@@ -688,9 +705,12 @@ private:
         std::atomic<float>* filterReleaseMs = nullptr;
     } bassParameters;
     dsp::Octaver octaver;
+    dsp::OctaveScopeFeed octaveScopeFeed;
+    std::vector<float> octaveScopeInput; // the octave block's input of the current piece
     dsp::Octaver::Settings octaveApplied;
     bool octaveAppliedOnce = false;
     dsp::EnvelopeFilter envelopeFilter;
+    dsp::EnvelopeTrace envelopeTrace;
     dsp::EnvelopeFilter::Settings envelopeApplied;
     bool envelopeAppliedOnce = false;
     int envelopeChanges = 0;

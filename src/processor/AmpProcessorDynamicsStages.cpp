@@ -128,6 +128,10 @@ void AmpProcessor::prepareDynamicsStages()
     updateEnvelopeFilter();
     octaver.prepare (rate, blockSize);        // not prepared outside 8 kHz..768 kHz
     envelopeFilter.prepare (rate, blockSize); // likewise
+    envelopeTrace.prepare (rate);
+    octaveScopeFeed.prepare (rate);
+    if (octaveScopeInput.size() != static_cast<size_t> (blockSize))
+        octaveScopeInput.assign (static_cast<size_t> (blockSize), 0.0f);
 
     if (envelopeDetectorInput.size() != static_cast<size_t> (blockSize))
         envelopeDetectorInput.assign (static_cast<size_t> (blockSize), 0.0f);
@@ -341,16 +345,41 @@ std::pair<bool, double> AmpProcessor::updateEnvelopeFilter() noexcept
     return { true, lastFrequency };
 }
 
+dsp::EnvelopeFilter::Settings AmpProcessor::readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const
+{
+    auto& tree = const_cast<juce::AudioProcessorValueTreeState&> (parameters);
+    auto real = [&tree] (const char* id, float fallback) {
+        auto* p = tree.getParameter (id);
+        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : fallback;
+    };
+    if (tree.getParameter ("filter") == nullptr)
+        return defaults;
+    const bool active = product.bass() && real ("filter_present", 1.0f) > 0.5f && real ("filter_on", 1.0f) > 0.5f;
+    return dsp::EnvelopeFilter::settingsFor (defaults, active ? real ("filter", 0.0f) : 0.0f, real ("filter_release_ms", defaults.releaseMs),
+                                             real ("filter_range", absent), real ("filter_direction", 0.0f), real ("filter_mode", 0.0f),
+                                             real ("filter_resonance", defaults.resonance), real ("filter_keep_lows", 1.0f),
+                                             real ("filter_keep_hz", defaults.keepHz));
+}
+
 void AmpProcessor::runOctaveStage (Piece& piece) noexcept
 {
     if (bassParameters.octave == nullptr || piece.widths.front < 1)
         return;
 
+    const bool active = stationIsActive (Station::octave) && bassParameters.octave->load (relaxed) > 0.0f;
+    octaveActive.store (active, relaxed);
+    const bool feedScope = active && octaver.isPrepared() && octaveScopeShown.load (relaxed)
+                           && piece.n <= static_cast<int> (octaveScopeInput.size());
+    if (feedScope)
+        std::copy (piece.front[0], piece.front[0] + piece.n, octaveScopeInput.begin());
     if (octaver.isPrepared())
     {
         updateOctave();
         octaver.process (piece.front, 1, piece.n);
     }
+    octaveTracking.store (octaver.isTracking(), relaxed);
+    if (feedScope)
+        octaveScopeFeed.push (octaveScopeInput.data(), piece.front[0], piece.n);
     if (bassHpf != nullptr)
         bassOctaveCut.process (piece.front, 1, piece.n, bassCutSettings());
 }
@@ -363,7 +392,8 @@ void AmpProcessor::runEnvelopeStage (Piece& piece) noexcept
     const auto update = updateEnvelopeFilter();
     const float* detector[] = { envelopeDetectorInput.data() };
     const bool useDetector = envelopeDetectorFilled;
-    envelopeFilter.process (piece.front, 1, piece.n, useDetector ? detector : nullptr, useDetector, update.second);
+    const double cutoff = envelopeFilter.process (piece.front, 1, piece.n, useDetector ? detector : nullptr, useDetector, update.second);
+    envelopeTrace.advance (static_cast<float> (cutoff), piece.n, filterCurveShown.load (relaxed));
     envelopeLamp.store (envelopeFilter.isEngaged() ? ! envelopeFilter.isIdle() : true, relaxed);
 }
 

@@ -11,6 +11,13 @@ void AmpProcessor::tunerTick()
     tunerStep.run (tunerInputs());
 }
 
+int AmpProcessor::tunerReferenceHz() const
+{
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    return tuner::readReference (std::string (product.name),
+                                 [&store] { return static_cast<int> (store.get (keys::tuner_reference_hz, tuner::defaultReferenceHz)); });
+}
+
 tuner::TunerTick::Inputs AmpProcessor::tunerInputs() const
 {
     const std::string name (product.name);

@@ -1,0 +1,96 @@
+#include "editor/ChorusBlock.h"
+
+#include "constants/Palette.h"
+#include "editor/BlockMenus.h"
+#include "processor/AmpProcessor.h"
+
+#include <algorithm>
+
+namespace tonewell
+{
+namespace
+{
+juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
+{
+    auto* p = processor.getParameterTree().getParameter (id);
+    jassert (p != nullptr);
+    return *p;
+}
+} // namespace
+
+ChorusBlock::ChorusBlock (AmpProcessor& processor)
+    : BlockFrame ("CHORUS", 1), state (processor.getParameterTree()),
+      mixRail (parameter (processor, "chorus"), &parameter (processor, "chorus_on"), 0.0f, 1.0f, false),
+      rateRail (parameter (processor, "chorus_rate_hz"), nullptr, 0.1f, 5.0f, false), picture (processor)
+{
+    shieldWhenOff = false;
+
+    // A drag, a typed value or a reset on either rail is one undo step.
+    auto* workspace = &processor.getWorkspace();
+    auto bracket = [workspace] (bool starting) {
+        if (starting)
+            workspace->beginGesture ({});
+        else
+            workspace->endGesture();
+    };
+    bass::asBassAmount (mixRail, "MIX");
+    mixRail.setTooltip ("MIX: WET/DRY");
+    mixRail.onDragState = bracket;
+
+    rateRail.setColumnLook ("RATE", theme::violet, true);
+    rateRail.preferredWidth = 46;
+    rateRail.valueText = rateText;
+    rateRail.typingScale = 1.0f;
+    rateRail.typingDecimals = 1;
+    rateRail.logScale = true;
+    rateRail.setTooltip ("RATE");
+    rateRail.onDragState = bracket;
+
+    addAndMakeVisible (mixRail);
+    addAndMakeVisible (picture);
+    addAndMakeVisible (rateRail);
+
+    auto menu = [this] (juce::Point<int>) { openStationMenu(); };
+    picture.onClick = menu;
+    rateRail.onClick = menu;
+    mixRail.onClick = menu;
+
+    attachPower (parameter (processor, "chorus_on"));
+    dimWhenIdle (picture, parameter (processor, "chorus"));
+}
+
+ChorusBlock::~ChorusBlock()
+{
+    picture.onClick = nullptr;
+}
+
+juce::String ChorusBlock::rateText (float hz)
+{
+    return (hz < 9.95f ? juce::String (hz, 1) : juce::String (juce::roundToInt (hz))) + " Hz";
+}
+
+void ChorusBlock::openStationMenu()
+{
+    bass::open (state, this, "CHORUS");
+}
+
+void ChorusBlock::mouseDown (const juce::MouseEvent&)
+{
+    openStationMenu();
+}
+
+void ChorusBlock::layoutBody (juce::Rectangle<int> body)
+{
+    const int X = body.getX();
+    const int Y = body.getY();
+    const int W = body.getWidth();
+    const int H = body.getHeight();
+    const int m = std::min (W, mixRail.preferredWidth);
+    mixRail.setBounds (X, Y, m, H);
+    const int e = W - m;
+    const int g = std::min (e, 10);
+    const int r = std::min (rateRail.preferredWidth, e - g);
+    rateRail.setBounds (X + W - r, Y, r, H);
+    picture.setBounds (X + m + g, Y, e - g - r - std::min (e - g - r, 10), H);
+}
+} // namespace tonewell
