@@ -186,7 +186,7 @@ void CapturedBlock::loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer:
 void CapturedBlock::select (int packIndex)
 {
     selectedIndex = packIndex;
-    if (packs.isEmpty())
+    if (packs.isEmpty() || packIndex == noPack)
     {
         selectedName = {};
         pack.reset();
@@ -318,6 +318,18 @@ std::string loadProblem (const vardo::rigplayer::RigPlayer::Loaded& loaded)
 }
 } // namespace
 
+namespace
+{
+// Message thread: runs a hand-back through the owner's runner, if it gave one.
+void runHandBack (const CapturedBlock::HandBackRunner& runner, const std::function<void()>& work)
+{
+    if (runner)
+        runner (work);
+    else
+        work();
+}
+} // namespace
+
 void CapturedBlock::pump (juce::ThreadPool* pool)
 {
     if (pool == nullptr)
@@ -328,18 +340,20 @@ void CapturedBlock::pump (juce::ThreadPool* pool)
     auto job = std::make_shared<vardo::rigplayer::RigPlayer::LoadJob> (std::move (*next));
     std::weak_ptr<int> token = alive;
     CapturedBlock* self = this;
-    pool->addJob ([self, token, job]
+    pool->addJob ([self, token, runner = handBackRunner, job]
                   {
                       // The pool thread touches only the job; the player takes the result
                       // on the message thread, while the block still exists.
                       auto loaded = std::make_shared<vardo::rigplayer::RigPlayer::Loaded> (
                           vardo::rigplayer::RigPlayer::prepareLoad (std::move (*job)));
                       auto problem = std::make_shared<std::string> (loadProblem (*loaded));
-                      juce::MessageManager::callAsync ([self, token, loaded, problem]
+                      juce::MessageManager::callAsync ([self, token, runner, loaded, problem]
                                                        {
-                                                           if (token.lock() == nullptr)
-                                                               return;
-                                                           self->handBack (std::move (*loaded), *problem);
+                                                           runHandBack (runner, [&]
+                                                                        {
+                                                                            if (const auto held = token.lock())
+                                                                                self->handBack (std::move (*loaded), *problem);
+                                                                        });
                                                        });
                   });
 }
@@ -415,7 +429,7 @@ void CapturedBlock::serveFit (juce::ThreadPool* pool)
     fitRunning = true;
 
     std::weak_ptr<int> token = alive;
-    pool->addJob ([this, token, ask, gen]
+    pool->addJob ([this, token, runner = handBackRunner, ask, gen]
                   {
                       MatchMap results;
                       try
@@ -428,21 +442,26 @@ void CapturedBlock::serveFit (juce::ThreadPool* pool)
                           // exception must not end the program from a pool thread.
                           results.clear();
                       }
-                      postFitResult (this, token, gen, std::move (results));
+                      postFitResult (this, token, runner, gen, std::move (results));
                   });
 }
 
-void CapturedBlock::postFitResult (CapturedBlock* self, std::weak_ptr<int> token, int gen, MatchMap results)
+void CapturedBlock::postFitResult (CapturedBlock* self, std::weak_ptr<int> token, HandBackRunner runner, int gen,
+                                   MatchMap results)
 {
-    // Runs on the pool thread: `self` is only used on the message thread, once the token
-    // shows the block still exists (the block is destroyed on the message thread too).
+    // Runs on the pool thread: `self` is only used on the message thread, through the
+    // owner's runner and once the token shows the block still exists.
     auto shared = std::make_shared<MatchMap> (std::move (results));
-    juce::MessageManager::callAsync ([self, token, gen, shared]
+    juce::MessageManager::callAsync ([self, token, runner, gen, shared]
                                      {
-                                         if (token.lock() == nullptr)
-                                             return;
-                                         self->fitRunning = false;
-                                         self->acceptFits (gen, std::move (*shared));
+                                         runHandBack (runner, [&]
+                                                      {
+                                                          const auto held = token.lock();
+                                                          if (held == nullptr)
+                                                              return;
+                                                          self->fitRunning = false;
+                                                          self->acceptFits (gen, std::move (*shared));
+                                                      });
                                      });
 }
 

@@ -45,8 +45,10 @@ public:
     CapturedBlock& operator= (const CapturedBlock&) = delete;
 
     // Message thread: selects entry `packIndex` of `packs` (the first entry when outside;
-    // nothing when the library is empty).
+    // nothing when the library is empty or the index is `noPack`).
     void select (int packIndex);
+    // The selection of no pack at all, whatever the library holds.
+    static constexpr int noPack = -2;
 
     // Message thread: decides which captures to measure (or takes earlier measurements
     // of the same pack file from the cache).
@@ -95,6 +97,13 @@ public:
     std::function<void (const juce::String& file, const juce::String& problem)> onLoadFailed;
     // Held while a load is handed to the player, when the owner prepares it on another thread.
     std::mutex* playerLock = nullptr;
+    // Message thread: runs each load and measurement hand-back (`work`, which applies the
+    // result to the block). An owner that may be deleted on another thread sets it before
+    // the first `pump` or `serveFit`: its version runs `work` holding what its destructor
+    // waits for, and not at all once that destructor has begun. Without it the hand-back
+    // runs when the block's own token shows it still exists.
+    using HandBackRunner = std::function<void (const std::function<void()>& work)>;
+    HandBackRunner handBackRunner;
 
     vardo::rigplayer::RigPlayer player;
 
@@ -132,7 +141,8 @@ public:
 
 private:
     void loadRig (const vardo::rigplayer::Rig& rig, vardo::rigplayer::RigPlayer::Reader reader);
-    static void postFitResult (CapturedBlock* self, std::weak_ptr<int> token, int gen, MatchMap results);
+    static void postFitResult (CapturedBlock* self, std::weak_ptr<int> token, HandBackRunner runner, int gen,
+                               MatchMap results);
     // Message thread: gives a finished load to the player and tells whether it failed.
     void handBack (vardo::rigplayer::RigPlayer::Loaded loaded, const std::string& problem);
 

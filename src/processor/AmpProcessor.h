@@ -219,6 +219,11 @@ public:
     juce::String getCaptureStatus() const;
     // Loads asked for that have not been handed over or refused yet.
     int capturesPending() const noexcept { return captureLoadsPending.load(); }
+    // Message thread: the product's channel asks for no device pack to play, because its
+    // pack is not installed, and `reason` says so in the capture status. The amp stage
+    // then sounds as it does without any pack, from the next tick on; an empty reason
+    // gives the stage back to the device parameter's pack.
+    void withholdDevice (const juce::String& reason);
 
     // The captured-device block: the device packs of this machine, the one the device
     // parameter selects, and its clean-match measurements (message thread).
@@ -850,6 +855,9 @@ private:
     void takeCapture (CaptureBuild& build);
     void startCaptureJob (std::shared_ptr<CaptureBuild> job);
     void loadSelectedDevice();
+    void playWithoutDevice();
+    // Why no device pack plays; empty when the device parameter's pack does.
+    juce::String deviceWithheld;
     core::CapturedBlock capturedBlock;
     // The selected pack's rig player takes the amp stage over once it holds a model of
     // that pack; a loose capture taken later hands the stage back.

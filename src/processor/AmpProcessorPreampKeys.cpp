@@ -318,7 +318,7 @@ void AmpProcessor::selectPreampDevice (int index)
     {
         // A host may prepare the player on its own thread meanwhile.
         const std::lock_guard<std::mutex> hold (captureControlLock);
-        capturedBlock.select (index);
+        capturedBlock.select (deviceWithheld.isNotEmpty() ? core::CapturedBlock::noPack : index);
     }
     loadSelectedDevice();
 }

@@ -240,8 +240,9 @@ void AmpProcessor::pushStateToRig()
         // The device list was scanned by restorePreampDevice at construction.
         capturedBlock.chainBuilt = true;
         capturedBlock.rebuildChain();
-        // The block hands its loads back on the message thread, which may run while a
-        // host deletes the processor on its own thread.
+        // The block hands its loads and measurements back on the message thread, which
+        // may run while a host deletes the processor on its own thread.
+        capturedBlock.handBackRunner = [gate = handBackGate] (const std::function<void()>& work) { gate->run (work); };
         capturedBlock.onLoadsDone = [this, gate = handBackGate] { gate->run ([this] { playRigOnceLoaded(); }); };
         capturedBlock.playerLock = &captureControlLock;
     }
@@ -252,7 +253,7 @@ void AmpProcessor::pushStateToRig()
         const std::lock_guard<std::mutex> hold (captureControlLock);
         if (auto* device = raw ("preamp_device"))
         {
-            const int index = params::nearestInt (device->load());
+            const int index = deviceWithheld.isNotEmpty() ? core::CapturedBlock::noPack : params::nearestInt (device->load());
             if (index != capturedBlock.selectedIndex)
             {
                 capturedBlock.select (index);
@@ -386,8 +387,43 @@ void AmpProcessor::rigLoadFailed (const juce::String& file, const juce::String& 
     }
 }
 
+void AmpProcessor::withholdDevice (const juce::String& reason)
+{
+    if (reason == deviceWithheld)
+        return;
+    const bool wasWithheld = deviceWithheld.isNotEmpty();
+    deviceWithheld = reason;
+    // The next state push selects no pack, or the parameter's pack again.
+    if (reason.isNotEmpty())
+        setCaptureStatus (reason);
+    else if (wasWithheld)
+        setCaptureStatus ({});
+}
+
+void AmpProcessor::playWithoutDevice()
+{
+    // The stage sounds as with no pack installed: the loose side without a capture, at
+    // unity, so the stand-in alone. The player is empty; fading from it goes to that
+    // sound. Copies of an earlier pack's model still being built stay out.
+    looseTakeoverPending = false;
+    rigSelected = false;
+    heldModel = 0;
+    heldTakenSelection = capturedBlock.generation + 1;
+    rigAmp.setLooseSettling (false);
+    rigAmp.setLooseGains (1.0f, 1.0f);
+    capturedAmp.disengage();
+    rigAmp.setMode (dsp::RigAmpDevice::Mode::loose);
+    checkBypassWire();
+    setCaptureStatus (deviceWithheld);
+}
+
 void AmpProcessor::loadSelectedDevice()
 {
+    if (capturedBlock.selectedIndex == core::CapturedBlock::noPack)
+    {
+        playWithoutDevice();
+        return;
+    }
     if (capturedBlock.pack == nullptr)
         return; // no device packs on this machine: the amp keeps what it plays
     const auto* rig = capturedBlock.loadedRig();

@@ -20,6 +20,8 @@ public:
 
     // Message thread, once a capture was handed to the device.
     void engage() noexcept { engaged.store (true, std::memory_order_release); }
+    // Message thread: leaves the capture side out again, as before the first capture.
+    void disengage() noexcept { engaged.store (false, std::memory_order_release); }
 
     int latencySamples() const noexcept override;
     void process (float* const* channels, int channelCount, int n) noexcept override;

@@ -43,7 +43,18 @@ void Engine::syncParameter()
 
 void Engine::publishPlaying()
 {
-    playing.store (rig.channelIndex(), std::memory_order_release);
+    const int channel = rig.channelIndex();
+    playing.store (channel, std::memory_order_release);
+    processor->withholdDevice (missingPackText (channel));
+}
+
+juce::String Engine::missingPackText (int channel) const
+{
+    if (rig.packIndexOf (channel) >= 0 || rig.channels.entries.empty())
+        return {};
+    const char* capture = rig.channels.entries[(size_t) rig.channels.clamp (channel)].capture;
+    return "The pack of channel " + juce::String (channel + 1) + ", \"" + juce::String (capture != nullptr ? capture : "")
+         + "\", is not installed.";
 }
 
 void Engine::update()

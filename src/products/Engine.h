@@ -35,7 +35,11 @@ private:
     int choice() const;
     bool productStateMissing() const;
     void syncParameter();
+    // Publishes the playing channel, and has the processor play without a pack (saying
+    // why) while that channel's pack is not installed.
     void publishPlaying();
+    // Why the channel's pack cannot play, in plain words; empty when it can.
+    juce::String missingPackText (int channel) const;
 
     std::atomic<int> playing { 0 };
 };

@@ -95,9 +95,9 @@ void Rig::switchTo (int channel)
     if (target == current)
         return;
 
+    // A channel whose pack is not installed is kept all the same: the engine has the
+    // processor play without a pack and say why.
     const int pack = packIndexOf (target);
-    if (pack < 0)
-        return;
 
     auto state = snapshot();
     const int oldKey = channels.pairIndex (current);
@@ -106,7 +106,8 @@ void Rig::switchTo (int channel)
 
     storeMemory (oldKey, current, held);
     state.setProperty (activeKey, target, nullptr);
-    setParameterValue (processor, "preamp_device", (float) pack);
+    if (pack >= 0)
+        setParameterValue (processor, "preamp_device", (float) pack);
 
     if (oldKey == newKey)
     {

@@ -3,7 +3,7 @@
 // while the timer checks the bypass wire, the audio thread running while the latency
 // changes, and the state-received flag. Also built with the processor's sources under
 // AddressSanitizer and ThreadSanitizer (processor_threads_asan, processor_threads_tsan).
-#include "processor/AmpProcessor.h"
+#include "RigProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,61 @@ struct HandBackCase
     // where that result reaches the processor.
     std::function<void (tw::AmpProcessor&, Stall&)> start;
 };
+
+// Starts the case on a prepared processor, then deletes the processor on a host's thread
+// once the message thread is inside the stalled hand-back.
+void deleteWhileHandingBack (const HandBackCase& c)
+{
+    Stall stall;
+    StallingListener listener (stall);
+    auto* processor = preparedRig (c.rate).release();
+    processor->addListener (&listener);
+    c.start (*processor, stall);
+
+    std::thread host ([&] {
+        for (int waited = 0; waited < 60000 && ! stall.entered; ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        delete processor;
+        stall.deleted = true;
+    });
+    EXPECT_TRUE (pumpUntil ([&] { return stall.deleted.load(); }, 90000)) << c.what;
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // what is left finds the processor gone
+
+    EXPECT_TRUE (stall.entered) << c.what << ": the hand-back never reached the processor";
+    EXPECT_FALSE (stall.deletedInside) << c.what;
+}
+
+// A device pack in the rig's device folder while it exists: one capture whose alignment
+// is not stated, so that selecting it loads a model and starts a measurement.
+struct PackInFolder
+{
+    PackInFolder()
+    {
+        tw::test::writePack (devices, "Threaded", tw::test::linearCapture (3, 0.5f, 32));
+    }
+    ~PackInFolder() { devices.getChildFile ("Threaded").deleteRecursively(); }
+
+    const juce::File devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
+};
+
+// Selects the pack through the device parameter and gives the player what it needs to
+// ask for its model: audio blocks, and the ticks that start its loads and measurements.
+void playThePack (tw::AmpProcessor& p)
+{
+    p.timerCallback(); // the first tick reads the library
+    tw::test::setPlain (p, "preamp_on", 1.0f);
+    tw::test::setPlain (p, "preamp_device", 0.0f);
+    juce::AudioBuffer<float> quiet (2, 256); // the block size the rig was prepared for
+    juce::MidiBuffer midi;
+    const auto& player = p.getCapturedBlock().player;
+    for (int i = 0; i < 400 && ! player.jobInFlight; ++i)
+    {
+        quiet.clear();
+        p.processBlock (quiet, midi);
+        p.timerCallback();
+    }
+}
 } // namespace
 
 TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForAHandBackThatIsRunning)
@@ -128,26 +183,36 @@ TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForAHandBackThatIsRunning)
     };
 
     for (const auto& c : cases)
-    {
-        Stall stall;
-        StallingListener listener (stall);
-        auto* processor = preparedRig (c.rate).release();
-        processor->addListener (&listener);
-        c.start (*processor, stall);
+        deleteWhileHandingBack (c);
+}
 
-        std::thread host ([&] {
-            for (int waited = 0; waited < 60000 && ! stall.entered; ++waited)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            delete processor;
-            stall.deleted = true;
-        });
-        EXPECT_TRUE (pumpUntil ([&] { return stall.deleted.load(); }, 90000)) << c.what;
-        host.join();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // what is left finds the processor gone
-
-        EXPECT_TRUE (stall.entered) << c.what << ": the hand-back never reached the processor";
-        EXPECT_FALSE (stall.deletedInside) << c.what;
-    }
+// The device block hands its model loads and alignment measurements back on the message
+// thread too; the stall sits where each reaches the block, after the block used the result.
+TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForADevicePacksHandBack)
+{
+    const PackInFolder pack;
+    const std::vector<HandBackCase> cases {
+        { "a device pack's model load", 48000.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              auto& block = p.getCapturedBlock();
+              p.timerCallback(); // the processor's own load hook is in place after it
+              block.onLoadsDone = [&stall, processorsOwn = block.onLoadsDone] {
+                  stall.inside();
+                  if (processorsOwn)
+                      processorsOwn();
+              };
+              stall.armed = true;
+              playThePack (p);
+          } },
+        { "a device pack's alignment measurement", 48000.0,
+          [] (tw::AmpProcessor& p, Stall& stall) {
+              p.getCapturedBlock().onFitsDone = [&stall] { stall.inside(); };
+              stall.armed = true;
+              playThePack (p);
+          } },
+    };
+    for (const auto& c : cases)
+        deleteWhileHandingBack (c);
 }
 
 TEST (ProcessorThreads, AHostDeletingTheProcessorWhileItsBuildsRunLeavesTheirResultsNobodyToReach)

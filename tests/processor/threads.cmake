@@ -2,8 +2,9 @@
 # check, audio against latency changes.
 tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_processor JUCE)
 
-# The same under the sanitizers. The processor's own sources, and the latency line its wire
-# check grows, are compiled straight into each program with the sanitizer flags at -O1;
+# The same under the sanitizers. The processor's own sources, the latency line its wire
+# check grows and the device block whose hand-backs it guards are compiled straight into
+# each program with the sanitizer flags at -O1;
 # JUCE and the other libraries are linked as they were built, so no second JUCE build is
 # needed. AddressSanitizer sees every use of a freed processor from the instrumented code;
 # ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and
@@ -30,7 +31,8 @@ function(tw_add_sanitized_processor_test name environment)
     get_target_property(libs tw_processor LINK_LIBRARIES)
     list(REMOVE_ITEM libs tw_warnings)
 
-    add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp")
+    add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp"
+        "${PROJECT_SOURCE_DIR}/src/devices/CapturedBlock.cpp")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
     # Its own precompiled header: the shared one was built without the sanitizer.

@@ -177,20 +177,27 @@ TEST (ChannelEngine, RequestsClampToTheTableAndRepeatsWriteNothing)
     EXPECT_TRUE (before.isEquivalentTo (productStateOf (*amp.processor, "mossden")));
 }
 
-TEST (ChannelEngine, AChannelWithoutItsDeviceCannotBeSelected)
+TEST (ChannelEngine, AChannelWithoutItsPackIsKeptAndSaysSo)
 {
     const auto& table = tonewell::mossden::channels();
     Amp amp (tonewell::mossden::product(), table, table.entries[3].capture);
-    int changes = 0;
-    amp.engine().onChange = [&] { ++changes; };
+    const float device = amp ("preamp_device");
     set (*amp.processor, "reverb_mix", 33.0f);
 
     set (*amp.processor, "mossden_channel", 3.0f);
     amp.engine().update();
+    EXPECT_EQ (amp.active(), 3);
+    EXPECT_FLOAT_EQ (amp ("mossden_channel"), 3.0f); // the automation stays
+    EXPECT_FLOAT_EQ (amp ("preamp_device"), device);  // no pack to point at
+    EXPECT_TRUE (productStateOf (*amp.processor, "mossden").getChildWithName ("channel").isValid());
+    EXPECT_EQ (amp.processor->getCaptureStatus(),
+               juce::String ("The pack of channel 4, \"") + table.entries[3].capture + "\", is not installed.");
+
+    set (*amp.processor, "mossden_channel", 0.0f);
+    amp.engine().update();
     EXPECT_EQ (amp.active(), 0);
-    EXPECT_FLOAT_EQ (amp ("mossden_channel"), 0.0f); // the automation snaps back
-    EXPECT_FLOAT_EQ (amp ("reverb_mix"), 33.0f);
-    EXPECT_FALSE (productStateOf (*amp.processor, "mossden").getChildWithName ("channel").isValid());
+    EXPECT_FLOAT_EQ (amp ("reverb_mix"), 33.0f); // its memory came back
+    EXPECT_TRUE (amp.processor->getCaptureStatus().isEmpty());
 }
 
 TEST (ChannelEngine, TwinsShareOneMemoryAndCarryTheirKnobSlots)
