@@ -252,6 +252,9 @@ public:
     // Rescans the device library, keeping the selected device selected: the device
     // parameter follows it to its new index.
     void restorePreampDevice();
+    // The rig packs the last device scan left out, each with a sentence that names it and
+    // says why, for the device menu to show; empty when every pack could be read.
+    const juce::Array<device::DeviceLibrary::Refusal>& getDeviceRefusals() const noexcept { return deviceRefusals; }
 
     // What the tuner strip reads after each timer tick (message thread).
     const tuner::PitchTracker& getPitchTracker() const noexcept { return pitchTracker; }
@@ -859,6 +862,8 @@ private:
     // Why no device pack plays; empty when the device parameter's pack does.
     juce::String deviceWithheld;
     core::CapturedBlock capturedBlock;
+    // The packs the scan behind capturedBlock.packs refused (message thread).
+    juce::Array<device::DeviceLibrary::Refusal> deviceRefusals;
     // The selected pack's rig player takes the amp stage over once it holds a model of
     // that pack; a loose capture taken later hands the stage back.
     dsp::RigAmpDevice rigAmp { capturedAmp, capturedBlock, ampStandIn };

@@ -289,7 +289,8 @@ void AmpProcessor::restorePreampDevice()
     const float device = preampDeviceValue != nullptr ? preampDeviceValue->load() : 0.0f;
     const int named = params::nearestInt (device);
 
-    capturedBlock.packs = device::DeviceLibrary::scan (productName (product), capturedBlock.librarySlot, true);
+    deviceRefusals.clearQuick();
+    capturedBlock.packs = device::DeviceLibrary::scan (productName (product), capturedBlock.librarySlot, true, &deviceRefusals);
     const int moved = indexOfKey (capturedBlock.packs, oldKey);
     selectPreampDevice (moved >= 0 ? moved : named);
 

@@ -2,6 +2,7 @@
 // synthesises, or a list of impulse-response files the live state points at.
 #include "products/Rig.h"
 
+#include "cabinet/IrLibrary.h"
 #include "cabinet/Presets.h"
 #include "processor/AmpProcessor.h"
 #include "processor/IrContentKey.h"
@@ -192,7 +193,7 @@ void Rig::scanUserCabs()
 
     const auto user = userIrFolder (isBass());
     if (user.isDirectory())
-        cabFiles.addArray (listAudioFiles (user.findChildFiles (juce::File::findFiles, true, "*"), {}));
+        cabFiles.addArray (listAudioFiles (device::IrLibrary::scan (user), {}));
     cabKeys.clear();
 }
 

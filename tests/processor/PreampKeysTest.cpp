@@ -356,6 +356,35 @@ TEST_F (PreampKeys, RescanKeepsTheSelectedDevice)
     }
 }
 
+// A pack whose rig.json cannot be read is left out of the device list, and the processor
+// keeps a sentence naming it for the device menu; once it is mended a rescan lists it.
+TEST_F (PreampKeys, RefusedPacksAreKeptInPlainWordsUntilARescanListsThem)
+{
+    const auto userTitles = [] (tw::AmpProcessor& p) {
+        juce::StringArray titles;
+        for (const auto& pack : p.getCapturedBlock().packs)
+            if (! pack.isFactory)
+                titles.add (pack.title);
+        return titles;
+    };
+
+    useDevices ({ { "Alpha", {} } });
+    const auto broken = devicesFolder().getChildFile ("Broken");
+    broken.createDirectory();
+    broken.getChildFile ("rig.json").replaceWithText ("{ not json");
+
+    auto p = tw::test::ampOnlyRig (256);
+    EXPECT_EQ (userTitles (*p), juce::StringArray ("Alpha"));
+    ASSERT_EQ (p->getDeviceRefusals().size(), 1);
+    EXPECT_EQ (p->getDeviceRefusals()[0].path, broken);
+    EXPECT_EQ (p->getDeviceRefusals()[0].message, "\"Broken\" was left out: its rig.json is not valid JSON.");
+
+    writeDevice ("Broken");
+    p->restorePreampDevice();
+    EXPECT_EQ (userTitles (*p), juce::StringArray ("Alpha", "Broken"));
+    EXPECT_TRUE (p->getDeviceRefusals().isEmpty());
+}
+
 // The device the constructor selects is loaded and played without the device parameter
 // ever moving.
 TEST_F (PreampKeys, TheDeviceSelectedAtConstructionPlays)

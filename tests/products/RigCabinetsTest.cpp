@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -242,6 +243,21 @@ TEST_F (FileHost, TheListHoldsTheProductsFactorySetThenTheUsersFiles)
     EXPECT_EQ (rig.userCabName (2), "Open");
     EXPECT_EQ (rig.userCabName (3), "");
     EXPECT_EQ (rig.defaultCabFileIndex(), 1); // "red-giant" once its number is gone
+}
+
+TEST_F (FileHost, TheUsersFilesAreListedOnceAndNeverAsPipes)
+{
+    // Links back into the folder would list its files again and again; a pipe named like
+    // an IR would wait for a writer as soon as it is read.
+    writeWav (user.getChildFile ("alpha.wav"), 0.2f);
+    writeWav (user.getChildFile ("Room/room.wav"), 0.3f);
+    ASSERT_TRUE (user.getChildFile ("Room").createSymbolicLink (user.getChildFile ("Room/again"), true));
+    ASSERT_TRUE (user.createSymbolicLink (user.getChildFile ("up"), true));
+    ASSERT_EQ (mkfifo (user.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
+    Rig rig (*processor, table);
+    rig.scanUserCabs();
+    EXPECT_EQ (namesOf (rig.cabFiles), juce::StringArray ({ "01 small.wav", "02 red-giant.wav", "wide.wav", "alpha.wav", "room.wav" }));
 }
 
 TEST_F (FileHost, ApplyingTheCabinetImportsTheDefaultFile)
