@@ -1,6 +1,7 @@
 #include "products/PresetStore.h"
 
 #include "appkit/AppSupport.h"
+#include "appkit/VisitedFolders.h"
 
 namespace tonewell
 {
@@ -21,7 +22,8 @@ juce::StringArray PresetStore::list() const
 {
     juce::StringArray names;
     for (const auto& file : folder().findChildFiles (juce::File::findFiles, false, "*" + extension))
-        names.add (file.getFileNameWithoutExtension());
+        if (vardo::appkit::isPlainFile (file.getFullPathName().toStdString()))
+            names.add (file.getFileNameWithoutExtension());
     names.sortNatural();
     return names;
 }

@@ -1,5 +1,6 @@
 #include "products/Presets.h"
 
+#include "appkit/VisitedFolders.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
 #include "processor/XmlNesting.h"
@@ -243,6 +244,9 @@ juce::String Presets::load (const juce::String& name)
     const auto file = store().fileFor (name);
     if (name.isEmpty() || ! file.existsAsFile())
         return "The preset \"" + name + "\" cannot be found.";
+    // A pipe or device named like a preset would block the reading below for good.
+    if (! vardo::appkit::isPlainFile (file.getFullPathName().toStdString()))
+        return "The preset \"" + name + "\" cannot be read: it is not a plain file.";
 
     // The parser and the walks over the tree recurse once per level: measure first.
     const auto text = file.loadFileAsString();

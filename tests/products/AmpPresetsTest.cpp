@@ -5,6 +5,8 @@
 #include "products/Presets.h"
 #include "products/WherryProducts.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace amps_test;
@@ -195,12 +197,16 @@ TEST_F (PresetHost, BadPresetFilesAreRefusedInPlainWords)
     ASSERT_TRUE (theirs.save ("Foreign"));
     theirs.store().fileFor ("Foreign").copyFileTo (p.store().fileFor ("Foreign"));
     theirs.store().folder().deleteRecursively();
+    // A pipe named like a preset: reading it would wait for a writer forever.
+    ASSERT_EQ (::mkfifo (p.store().fileFor ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (p.store().list().contains ("Pipe"));
 
     const struct
     {
         const char* name;
         const char* says;
-    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "nested" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" } };
+    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "nested" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" },
+                  { "Pipe", "not a plain file" } };
     for (const auto& c : cases)
     {
         const auto message = p.load (c.name);
