@@ -3,12 +3,32 @@
 #include "chain/FilterMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tonewell::dsp
 {
+namespace oversampling_avx2
+{
+// OversamplingFirAvx2.cpp, compiled for AVX2; called only after the processor check.
+void upsampleRows (const float* window, const float* pairedPhases, int pairs, int length, float gain,
+                   float* destination) noexcept;
+} // namespace oversampling_avx2
+
 namespace
 {
+std::atomic<bool> plainOnly { false };
+
+bool processorHasAvx2() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
+
 constexpr double pi = 3.14159265358979323846;
 constexpr double kaiserBeta = 9.0;
 
@@ -104,6 +124,16 @@ bool OversamplingFir::design (int factorWanted, int channelsWanted, int tapsPerP
                 phases[(size_t) (k * tapsPerPhasePadded + m)] = prototype[(size_t) index];
         }
 
+    pairedPhases.assign ((size_t) (factor / 2) * 2 * (size_t) tapsPerPhasePadded, 0.0f);
+    for (int pair = 0; pair < factor / 2; ++pair)
+        for (int chunk = 0; chunk < tapsPerPhasePadded / 4; ++chunk)
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                const int row = 2 * pair + lane / 4;
+                pairedPhases[(size_t) ((pair * (tapsPerPhasePadded / 4) + chunk) * 8 + lane)]
+                    = phases[(size_t) (row * tapsPerPhasePadded + chunk * 4 + lane % 4)];
+            }
+
     upHistory.assign ((size_t) plan.upHistory, 0.0f);
     downHistory.assign ((size_t) plan.downHistory, 0.0f);
     upPosition.assign ((size_t) channels, 0);
@@ -119,6 +149,17 @@ void OversamplingFir::clearHistory() noexcept
     std::fill (downPosition.begin(), downPosition.end(), 0);
 }
 
+bool OversamplingFir::hasVectorPath() noexcept
+{
+    static const bool available = processorHasAvx2();
+    return available;
+}
+
+void OversamplingFir::usePlainPathOnly (bool plain) noexcept
+{
+    plainOnly.store (plain, std::memory_order_relaxed);
+}
+
 int OversamplingFir::upsample (const float* const* in, int streams, int n, float* const* out) noexcept
 {
     if (n < 1 || factor == 0)
@@ -126,6 +167,7 @@ int OversamplingFir::upsample (const float* const* in, int streams, int n, float
     const int length = tapsPerPhasePadded;
     const float gain = (float) factor;
     const int used = std::min (streams, channels);
+    const int pairs = hasVectorPath() && ! plainOnly.load (std::memory_order_relaxed) ? factor / 2 : 0;
     for (int s = 0; s < used; ++s)
     {
         float* history = upHistory.data() + (size_t) s * 2 * (size_t) length;
@@ -137,7 +179,9 @@ int OversamplingFir::upsample (const float* const* in, int streams, int n, float
             pos = pos == 0 ? length - 1 : pos - 1;
             history[pos] = history[pos + length] = source[i];
             const float* window = history + pos;
-            for (int k = 0; k < factor; ++k)
+            if (pairs > 0)
+                oversampling_avx2::upsampleRows (window, pairedPhases.data(), pairs, length, gain, destination + i * factor);
+            for (int k = 2 * pairs; k < factor; ++k)
                 destination[i * factor + k] = gain * dot (window, phases.data() + (size_t) k * (size_t) length, length);
         }
         upPosition[(size_t) s] = pos;
