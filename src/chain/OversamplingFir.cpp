@@ -13,6 +13,8 @@ namespace oversampling_avx2
 // OversamplingFirAvx2.cpp, compiled for AVX2; called only after the processor check.
 void upsampleRows (const float* window, const float* pairedPhases, int pairs, int length, float gain,
                    float* destination) noexcept;
+void downsamplePair (const float* older, const float* newer, const float* prototype, int length, float* olderOut,
+                     float* newerOut) noexcept;
 } // namespace oversampling_avx2
 
 namespace
@@ -134,6 +136,8 @@ bool OversamplingFir::design (int factorWanted, int channelsWanted, int tapsPerP
                     = phases[(size_t) (row * tapsPerPhasePadded + chunk * 4 + lane % 4)];
             }
 
+    downWindows.assign ((size_t) (downChunk * factor + tapsPadded), 0.0f);
+
     upHistory.assign ((size_t) plan.upHistory, 0.0f);
     downHistory.assign ((size_t) plan.downHistory, 0.0f);
     upPosition.assign ((size_t) channels, 0);
@@ -195,12 +199,19 @@ int OversamplingFir::downsample (const float* const* in, int streams, int n, flo
         return 0;
     const int length = tapsPadded;
     const int used = std::min (streams, channels);
+    const bool vector = hasVectorPath() && ! plainOnly.load (std::memory_order_relaxed);
     for (int s = 0; s < used; ++s)
     {
         float* history = downHistory.data() + (size_t) s * 2 * (size_t) length;
         int pos = downPosition[(size_t) s];
         const float* source = in[s];
         float* destination = out[s];
+        if (vector)
+        {
+            downsampleStreamVector (source, n, destination, history, pos);
+            downPosition[(size_t) s] = pos;
+            continue;
+        }
         for (int i = 0; i < n; ++i)
         {
             for (int k = 0; k < factor; ++k)
@@ -213,5 +224,41 @@ int OversamplingFir::downsample (const float* const* in, int streams, int n, flo
         downPosition[(size_t) s] = pos;
     }
     return n;
+}
+
+// Up to `downChunk` outputs at a time: their inputs newest first, followed by the history
+// before them, make one array in which every output's window is contiguous, so two
+// neighbouring outputs run together. The history then takes the inputs as the plain
+// path pushes them.
+void OversamplingFir::downsampleStreamVector (const float* source, int n, float* destination, float* history,
+                                              int& pos) noexcept
+{
+    const int length = tapsPadded;
+    float* windows = downWindows.data();
+    for (int first = 0; first < n; first += downChunk)
+    {
+        const int m = std::min (downChunk, n - first);
+        const int total = m * factor;
+        const float* chunk = source + (size_t) first * (size_t) factor;
+        for (int j = 0; j < total; ++j)
+            windows[j] = chunk[total - 1 - j];
+        std::copy (history + pos, history + pos + length, windows + total);
+
+        int q = 0;
+        for (; q + 1 < m; q += 2)
+        {
+            const float* older = windows + total - (q + 1) * factor;
+            oversampling_avx2::downsamplePair (older, older - factor, prototype.data(), length,
+                                               destination + first + q, destination + first + q + 1);
+        }
+        if (q < m)
+            destination[first + q] = dot (windows + total - (q + 1) * factor, prototype.data(), length);
+
+        for (int j = 0; j < total; ++j)
+        {
+            pos = pos == 0 ? length - 1 : pos - 1;
+            history[pos] = history[pos + length] = chunk[j];
+        }
+    }
 }
 } // namespace tonewell::dsp

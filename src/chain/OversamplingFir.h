@@ -13,9 +13,9 @@ namespace tonewell::dsp
 // by a downsample delays by (L x tapsPerPhase - L) / L base samples: 15 for L = 4 with
 // 16 taps per phase, 63 for L = 8 with 64.
 //
-// Where the processor has AVX2, the upsampler computes two phase rows at once, each in
-// its own four lanes with the same sums in the same order, so its output is bit-for-bit
-// that of the plain path.
+// Where the processor has AVX2, the upsampler computes two phase rows at once and the
+// downsampler two outputs at once, each in its own four lanes with the same sums in the
+// same order, so the output is bit-for-bit that of the plain path.
 //
 // `design` allocates; `upsample`, `downsample` and `clearHistory` do not.
 class OversamplingFir
@@ -82,6 +82,12 @@ private:
     // The phase rows in pairs for the AVX2 path: per pair and per four taps, the four of
     // row 2p followed by the four of row 2p + 1.
     std::vector<float> pairedPhases;
+    // The AVX2 downsampler's newest-first copy of up to `downChunk` outputs' inputs
+    // followed by the history before them.
+    static constexpr int downChunk = 32;
+    std::vector<float> downWindows;
+
+    void downsampleStreamVector (const float* source, int n, float* destination, float* history, int& pos) noexcept;
     std::vector<float> upHistory;
     std::vector<float> downHistory;
     std::vector<int32_t> upPosition;

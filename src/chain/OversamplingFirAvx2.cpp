@@ -34,4 +34,20 @@ void upsampleRows (const float* window, const float* pairedPhases, int pairs, in
         destination[2 * p + 1] = gain * closeSums (_mm256_extractf128_ps (sums, 1));
     }
 }
+
+// Two outputs of the downsampler: the windows of two neighbouring outputs against the
+// prototype, each window in its own half of a register.
+void downsamplePair (const float* older, const float* newer, const float* prototype, int length, float* olderOut,
+                     float* newerOut) noexcept
+{
+    __m256 sums = _mm256_setzero_ps();
+    for (int i = 0; i < length; i += 4)
+    {
+        const __m256 samples = _mm256_loadu2_m128 (newer + i, older + i);
+        const __m256 taps = _mm256_broadcast_ps (reinterpret_cast<const __m128*> (prototype + i));
+        sums = _mm256_add_ps (sums, _mm256_mul_ps (samples, taps));
+    }
+    *olderOut = closeSums (_mm256_castps256_ps128 (sums));
+    *newerOut = closeSums (_mm256_extractf128_ps (sums, 1));
+}
 } // namespace tonewell::dsp::oversampling_avx2
