@@ -139,5 +139,25 @@ TEST_P (StereoCapture, InputsThatPartSettleOnTheSeparatePass)
     EXPECT_LT (late, level * 1e-5) << "late difference " << 20.0 * std::log10 (late / level + 1e-30) << " dB";
 }
 
+// Inputs that meet after a stretch apart: the right network still holds its own past, so
+// the right side stays exactly what its own pass gives, not a copy of the left.
+TEST_P (StereoCapture, InputsThatMeetKeepTheirOwnPast)
+{
+    const auto low = notes (110.0, 2 * second);
+    const auto high = notes (330.0, 2 * second);
+    std::vector<float> right (high.begin(), high.begin() + second);
+    right.insert (right.end(), low.begin() + second, low.end());
+
+    auto meeting = stereoCaptureRig (GetParam());
+    auto reference = stereoCaptureRig (GetParam());
+    const auto meetingOut = play (*meeting, low, right);
+    const auto referenceOut = play (*reference, right, right);
+
+    EXPECT_TRUE (meetingOut.second == referenceOut.first);
+    EXPECT_FALSE (std::equal (meetingOut.second.begin() + second, meetingOut.second.begin() + second + 480,
+                              meetingOut.first.begin() + second))
+        << "right after meeting, the two networks' pasts still differ";
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, StereoCapture, ::testing::Values ("wavenet.nam", "lstm.nam"),
                           [] (const auto& info) { return std::string (info.param).substr (0, std::string (info.param).find ('.')); });
