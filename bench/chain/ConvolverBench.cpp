@@ -1,11 +1,26 @@
+// The cabinet convolver against JUCE's zero-latency convolution, stereo, on the same
+// response (4,800 / 48,000 / 480,000 samples), the same fresh input and the same blocks
+// (32, 64, 256). Every block gets new input samples (the output is never fed back), so
+// the figures hold for real signals. The time of a run is this thread's CPU time over
+// a whole second of blocks, read once per run; the worst block (this thread's CPU time
+// per block, so preemption on a busy machine does not count) comes from one separate
+// second of blocks.
 #include "chain/PartitionedConvolver.h"
 
 #include <benchmark/benchmark.h>
 
+#if TONEWELL_JUCE_PEER
+ #include <juce_dsp/juce_dsp.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <map>
 #include <random>
-#include <time.h>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using tonewell::dsp::PartitionedConvolver;
@@ -13,6 +28,7 @@ using tonewell::dsp::PartitionedConvolver;
 namespace
 {
 constexpr int rate = 48000;
+constexpr int inputSeconds = 4;
 
 std::vector<float> decayingNoise (int length, unsigned seed)
 {
@@ -24,7 +40,6 @@ std::vector<float> decayingNoise (int length, unsigned seed)
     return ir;
 }
 
-// CPU time of this thread: a busy machine's preemptions do not count against a block.
 double threadCpuSeconds()
 {
     timespec now {};
@@ -32,53 +47,146 @@ double threadCpuSeconds()
     return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
 }
 
-// The cabinet's instance: stereo, room for 5 s, an IR of args[0] seconds, blocks of
-// args[1] samples.
-void convolverSteadyState (benchmark::State& state)
+// Fresh stereo input, long enough that no block repeats within a run.
+struct Input
 {
-    const int irLength = (int) state.range (0) * rate;
-    const int block = (int) state.range (1);
-    PartitionedConvolver conv;
-    conv.prepare (5 * rate, rate / 20, 2);
-    const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
-    const float* ir[] { left.data(), right.data() };
-    conv.stage (ir, 2, irLength);
-
-    std::vector<float> a ((size_t) block), b ((size_t) block);
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    for (size_t i = 0; i < a.size(); ++i)
+    std::vector<float> left, right;
+    Input()
     {
-        a[i] = dist (rng);
-        b[i] = dist (rng);
+        left = decayingNoise (inputSeconds * rate, 3);
+        right = decayingNoise (inputSeconds * rate, 4);
+        for (auto* side : { &left, &right })
+            for (auto& v : *side)
+                v *= 5.0f; // about -6 dBFS peaks, no decay across the input
     }
-    float* io[] { a.data(), b.data() };
-    // Run past the crossfade so only the steady state is timed.
-    for (int done = 0; done < 2 * rate; done += block)
-        conv.process (io, io, block);
+};
 
-    // The mean hides the blocks where several levels turn over at once; the audio
-    // deadline is set by the worst one.
-    double worstSeconds = 0.0;
+const Input& input()
+{
+    static const Input in;
+    return in;
+}
+
+// Seconds per run of each engine, keyed by (IR length, block), for the ratio.
+std::map<std::pair<int, int>, double>& ownSeconds()
+{
+    static std::map<std::pair<int, int>, double> seconds;
+    return seconds;
+}
+
+// Plays one second of blocks per iteration through `process (in, out, n)`; reports the
+// real-time factor, the worst block and a check that the output is finite.
+template <typename Process>
+double playSeconds (benchmark::State& state, int block, Process&& process)
+{
+    const auto& in = input();
+    const int total = (int) in.left.size();
+    std::vector<float> outL ((size_t) block), outR ((size_t) block);
+    float* out[] { outL.data(), outR.data() };
+    int position = 0;
+    bool finite = true;
+    auto playBlocks = [&] (int count, double* worst)
+    {
+        for (int b = 0; b < count; ++b)
+        {
+            const float* src[] { in.left.data() + position, in.right.data() + position };
+            position = (position + block) % (total - block);
+            const double start = worst != nullptr ? threadCpuSeconds() : 0.0;
+            process (src, out, block);
+            if (worst != nullptr)
+                *worst = std::max (*worst, threadCpuSeconds() - start);
+            finite = finite && std::isfinite (outL[0]) && std::isfinite (outR[(size_t) block - 1]);
+        }
+    };
+
+    const int blocksPerRun = rate / block;
+    playBlocks (2 * blocksPerRun, nullptr); // past any crossfade or loading
+    // The worst block comes from a pass of its own: its clock reads stay out of the runs.
+    double worst = 0.0;
+    playBlocks (blocksPerRun, &worst);
+    double cpu = 0.0;
     for (auto _ : state)
     {
         const double start = threadCpuSeconds();
-        conv.process (io, io, block);
-        benchmark::ClobberMemory();
-        worstSeconds = std::max (worstSeconds, threadCpuSeconds() - start);
+        playBlocks (blocksPerRun, nullptr);
+        const double spent = threadCpuSeconds() - start;
+        cpu += spent;
+        state.SetIterationTime (spent);
     }
-    state.counters["worst_block_us"] = worstSeconds * 1e6;
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * block / rate,
-                                                       benchmark::Counter::kIsRate);
+    if (! finite)
+        state.SkipWithError ("non-finite output");
+    const double perRun = cpu / (double) state.iterations();
+    const double audio = (double) blocksPerRun * block / rate;
+    state.counters["RTF"] = audio / perRun;
+    state.counters["worst_block_us"] = worst * 1e6;
+    return perRun;
+}
+
+void convolver (benchmark::State& state)
+{
+    const int irLength = (int) state.range (0);
+    const int block = (int) state.range (1);
+    PartitionedConvolver conv;
+    conv.prepare (std::max (irLength, 5 * rate), rate / 20, 2);
+    const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
+    const float* ir[] { left.data(), right.data() };
+    conv.stage (ir, 2, irLength);
+    const double perRun = playSeconds (state, block, [&] (const float* const* in, float* const* out, int n) {
+        conv.process (in, out, n);
+        benchmark::ClobberMemory();
+    });
+    ownSeconds()[{ irLength, block }] = perRun;
+}
+
+#if TONEWELL_JUCE_PEER
+void juceConvolution (benchmark::State& state)
+{
+    const int irLength = (int) state.range (0);
+    const int block = (int) state.range (1);
+    juce::dsp::Convolution conv; // zero latency
+    conv.prepare ({ (double) rate, (juce::uint32) block, 2 });
+    juce::AudioBuffer<float> ir (2, irLength);
+    const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
+    ir.copyFrom (0, 0, left.data(), irLength);
+    ir.copyFrom (1, 0, right.data(), irLength);
+    conv.loadImpulseResponse (std::move (ir), (double) rate, juce::dsp::Convolution::Stereo::yes,
+                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    // The response is built on JUCE's background thread and taken up inside process.
+    juce::AudioBuffer<float> scratch (2, block);
+    for (int i = 0; i < 200; ++i)
+    {
+        scratch.clear();
+        juce::dsp::AudioBlock<float> audio (scratch);
+        conv.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    juce::AudioBuffer<float> io (2, block);
+    const double perRun = playSeconds (state, block, [&] (const float* const* in, float* const* out, int n) {
+        juce::dsp::AudioBlock<const float> source (in, 2, (size_t) n);
+        juce::dsp::AudioBlock<float> dest (out, 2, (size_t) n);
+        conv.process (juce::dsp::ProcessContextNonReplacing<float> (source, dest));
+        benchmark::ClobberMemory();
+    });
+    const auto own = ownSeconds().find ({ irLength, block });
+    if (own != ownSeconds().end() && own->second > 0.0)
+        state.counters["juce_over_ours"] = perRun / own->second;
+}
+#endif
+
+void cases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "ir", "block" });
+    for (int ir : { 4800, 48000, 480000 })
+        for (int block : { 32, 64, 256 })
+            b->Args ({ ir, block });
+    b->UseManualTime()->Unit (benchmark::kMillisecond);
 }
 } // namespace
 
-BENCHMARK (convolverSteadyState)
-    ->ArgNames ({ "ir_s", "block" })
-    ->Args ({ 2, 64 })
-    ->Args ({ 2, 256 })
-    ->Args ({ 5, 64 })
-    ->Args ({ 5, 256 });
+BENCHMARK (convolver)->Apply (cases);
+#if TONEWELL_JUCE_PEER
+BENCHMARK (juceConvolution)->Apply (cases);
+#endif
 
 BENCHMARK_MAIN();

@@ -13,6 +13,10 @@ namespace tonewell::dsp
 // by a downsample delays by (L x tapsPerPhase - L) / L base samples: 15 for L = 4 with
 // 16 taps per phase, 63 for L = 8 with 64.
 //
+// Where the processor has AVX2, the upsampler computes two phase rows at once and the
+// downsampler two outputs at once, each in its own four lanes with the same sums in the
+// same order, so the output is bit-for-bit that of the plain path.
+//
 // `design` allocates; `upsample`, `downsample` and `clearHistory` do not.
 class OversamplingFir
 {
@@ -51,6 +55,11 @@ public:
 
     void clearHistory() noexcept;
 
+    // Whether this processor runs the AVX2 path, and (tests and benchmarks, any thread)
+    // a switch that keeps every instance on the plain path.
+    static bool hasVectorPath() noexcept;
+    static void usePlainPathOnly (bool plainOnly) noexcept;
+
     bool isDesigned() const noexcept { return factor > 0; }
     int getFactor() const noexcept { return factor; }
     int getChannels() const noexcept { return channels; }
@@ -70,6 +79,15 @@ private:
     int tapsPadded = 0;
     std::vector<float> prototype;
     std::vector<float> phases;
+    // The phase rows in pairs for the AVX2 path: per pair and per four taps, the four of
+    // row 2p followed by the four of row 2p + 1.
+    std::vector<float> pairedPhases;
+    // The AVX2 downsampler's newest-first copy of up to `downChunk` outputs' inputs
+    // followed by the history before them.
+    static constexpr int downChunk = 32;
+    std::vector<float> downWindows;
+
+    void downsampleStreamVector (const float* source, int n, float* destination, float* history, int& pos) noexcept;
     std::vector<float> upHistory;
     std::vector<float> downHistory;
     std::vector<int32_t> upPosition;

@@ -172,6 +172,9 @@ void NamStage::ModelState::prepare (int newMaxBlock, int channels, double newHos
         settleNetworks();
         ready = true;
         reset();
+        // Settled alike from the same weights: the two networks hold the same state.
+        twinSynced = networkB != nullptr;
+        twinSkipped = false;
     }
     catch (...)
     {
@@ -273,6 +276,9 @@ void NamStage::ModelState::reset() noexcept
 {
     if (! ready)
         return;
+    // Draining feeds each network its own tail; the twins stay alike only when those match
+    // and B has run every sample A has.
+    twinSynced = twinSynced && ! twinSkipped && tailA == tailB && activeA == activeB;
     resetNetwork (networkA.get(), pathA, tailA, activeA);
     resetNetwork (networkB.get(), pathB, tailB, activeB);
 }
@@ -312,15 +318,43 @@ void NamStage::ModelState::feedSilence (RatePath& path, ::nam::DSP& network, int
 int NamStage::ModelState::runChunk (float* const* channels, int numChannels, int offset, int n, float gainToApply) noexcept
 {
     if (numChannels == 0)
+    {
+        twinSynced = twinSynced && ! twinSkipped && tailA == tailB && activeA == activeB;
         return drainTail (pathA, networkA.get(), tailA, activeA, n) + drainTail (pathB, networkB.get(), tailB, activeB, n);
+    }
+    if (numChannels == 2)
+        return runStereoChunk (channels[0] + offset, channels[1] + offset, n, gainToApply);
 
     run (pathA, *networkA, channels[0] + offset, n, gainToApply);
     tailA = drainLength;
     activeA = true;
-    if (numChannels == 1)
-        return drainTail (pathB, networkB.get(), tailB, activeB, n);
+    twinSynced = false;
+    return drainTail (pathB, networkB.get(), tailB, activeB, n);
+}
 
-    run (pathB, *networkB, channels[1] + offset, n, gainToApply);
+int NamStage::ModelState::runStereoChunk (float* left, float* right, int n, float gainToApply) noexcept
+{
+    const bool identical = std::memcmp (left, right, static_cast<std::size_t> (n) * sizeof (float)) == 0;
+    if (identical && twinSynced)
+    {
+        // A mono source on both channels: B would compute exactly what A does. B drains
+        // meanwhile, as it does for a mono layout, and starts from there should the
+        // inputs part.
+        run (pathA, *networkA, left, n, gainToApply);
+        std::memcpy (right, left, static_cast<std::size_t> (n) * sizeof (float));
+        tailA = drainLength;
+        activeA = true;
+        twinSkipped = true;
+        return drainTail (pathB, networkB.get(), tailB, activeB, n);
+    }
+
+    if (! identical || twinSkipped)
+        twinSynced = false;
+    twinSkipped = false;
+    run (pathA, *networkA, left, n, gainToApply);
+    tailA = drainLength;
+    activeA = true;
+    run (pathB, *networkB, right, n, gainToApply);
     tailB = drainLength;
     activeB = true;
     return 0;

@@ -50,6 +50,11 @@ struct NamStage::ModelState
     int tailB = 0;
     bool activeA = false;
     bool activeB = false;
+    // Network B holds what network A holds (both settled alike and fed the same samples
+    // since), so identical stereo inputs can run through A alone with B's output copied
+    // from A's. twinSkipped: B has been left out since, so its own buffers lag.
+    bool twinSynced = false;
+    bool twinSkipped = false;
     std::vector<float> scratch;
     RatePath pathA;
     RatePath pathB;
@@ -83,6 +88,9 @@ struct NamStage::ModelState
     int runChunk (float* const* channels, int numChannels, int offset, int n, float gainToApply) noexcept;
     // Audio thread: feeds up to n zeros of a network's remaining tail; returns how many.
     int drainTail (RatePath& path, ::nam::DSP* network, int& tailLeft, bool& active, int n) noexcept;
+    // Audio thread: both channels of a stereo chunk; identical inputs through A alone while
+    // B follows A, else through both.
+    int runStereoChunk (float* left, float* right, int n, float gainToApply) noexcept;
 
 private:
     // Builds the networks from the bytes and takes what the analysis says; the problem in

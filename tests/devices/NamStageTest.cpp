@@ -231,7 +231,8 @@ TEST (NamStage, DrainsTheUnusedNetworkExactly)
         stage.prepare (c.rate, 64, 2);
         ASSERT_TRUE (stage.install (prepared (linearModel (taps), c.rate, 64, 2)));
         EXPECT_EQ (stage.prewarmSamples(), 100);
-        std::vector<float> left (64, 0.1f), right (64, 0.1f);
+        // Different sides, so that network B really plays before the layout turns mono.
+        std::vector<float> left (64, 0.1f), right (64, 0.2f);
         float* channels[] = { left.data(), right.data() };
         ASSERT_TRUE (stage.process (channels, 2, 64, true));
         const std::uint64_t before = stage.drainedSamples();

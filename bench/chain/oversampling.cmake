@@ -1,0 +1,1 @@
+tw_add_bench(chain_oversampling_bench SOURCES OversamplingBench.cpp LIBS tw_chain_dsp)

@@ -1,0 +1,1 @@
+tw_add_gtest(oversampling_fir_paths_tests SOURCES OversamplingFirPathsTest.cpp LIBS tw_chain_dsp)

@@ -1,0 +1,1 @@
+tw_add_gtest(stereo_capture_tests SOURCES StereoCaptureTest.cpp LIBS tw_processor tw_devices JUCE)
