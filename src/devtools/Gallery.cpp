@@ -1,4 +1,5 @@
 #include "devtools/Gallery.h"
+#include "devtools/GalleryLearn.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -322,6 +323,7 @@ std::vector<Shot> renderGallery()
     kitStates (shots);
     bassStates (shots);
     productStates (shots);
+    tunerAndLearnStates (shots);
     return shots;
 }
 
