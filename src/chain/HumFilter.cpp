@@ -131,6 +131,7 @@ void HumFilter::applyPreferences() noexcept
     if (modeChanged)
     {
         autoVotes = 0;
+        heard.store (false, relaxed);
         pendingMains = mode == 1 ? 50 : mode == 2 ? 60 : (notchHz != 0 ? notchHz : 50);
     }
     if (notchHz == 0)
@@ -200,6 +201,8 @@ void HumFilter::decideAutomatic() noexcept
     const float fifty = familyDb[0].load (relaxed);
     const float sixty = familyDb[1].load (relaxed);
     const int louder = sixty > fifty + candidateMarginDb ? 60 : fifty > sixty + candidateMarginDb ? 50 : 0;
+    if (louder != 0 && louder == pendingMains && std::max (fifty, sixty) >= candidateFloorDb)
+        heard.store (true, relaxed);
     if (louder == 0 || louder == pendingMains || std::max (fifty, sixty) < candidateFloorDb)
     {
         autoVotes = 0;

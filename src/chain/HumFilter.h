@@ -73,6 +73,8 @@ public:
 
     // Read-outs.
     int activeMains() const noexcept { return mainsHz.load (std::memory_order_relaxed); } // 50, 60 or 0
+    // In automatic mode: whether the remover has heard which mains it follows.
+    bool mainsHeard() const noexcept { return heard.load (std::memory_order_relaxed); }
     float enableLevel() const noexcept { return enable; }
     float enableStep() const noexcept { return rampStep; }
     int harmonicCount() const noexcept { return harmonics; }
@@ -139,6 +141,7 @@ private:
     int autoVotes = 0;
 
     std::atomic<int> mainsHz { 0 };
+    std::atomic<bool> heard { false };
     std::array<std::atomic<float>, 2> familyDb { { -200.0f, -200.0f } };
     std::atomic<float> residualDb { -200.0f };
     std::atomic<float> quietWidthShown { 0.0f };

@@ -4,6 +4,7 @@
 #include "devtools/MenuPicture.h"
 #include "editor/GateConsole.h"
 #include "editor/HumLearner.h"
+#include "editor/InputMenu.h"
 #include "editor/LearnOverlay.h"
 #include "editor/TunerMenu.h"
 #include "editor/TunerStrip.h"
@@ -138,6 +139,13 @@ void learnStates (std::vector<Shot>& shots)
         shots.push_back ({ "menu-gate", "GATE menu with the gate off", snapshot (picture) });
         MenuPicture limiter (limitermenu::build (tree, false));
         shots.push_back ({ "menu-limiter", "LIMIT menu, limiter on at its default ceiling", snapshot (limiter) });
+        inputmenu::State in;
+        in.choice = 2;
+        in.mains = 3;
+        in.autoLabel = inputmenu::autoLabel (true, true, 60);
+        in.knobs = prefs::humtune::knobs (processor.getProduct());
+        MenuPicture input (inputmenu::build (in));
+        shots.push_back ({ "menu-input", "IN menu: both inputs, the hum remover on automatic and hearing 60 Hz", snapshot (input) });
     }
 
     LearnOverlay overlay;

@@ -1,4 +1,5 @@
 #include "editor/AmpEditor.h"
+#include "editor/InputMenu.h"
 #include "editor/TunerMenu.h"
 
 #include "constants/Palette.h"
@@ -450,6 +451,7 @@ void AmpEditor::wireLearners()
                 bottom = std::max (-80.0f, threshold->getNormalisableRange().start);
             gateConsole.showMenu (juce::Desktop::getMousePosition(), bottom);
         });
+    inColumn.onMenu = [this] (juce::Point<int> at) { inputmenu::show (ampProcessor, humLearner, gateConsole.learner, this, at); };
     if (auto* limit = faceplate.blockFor ("LIMIT"))
         limit->setRightClick ([this, &tree, bass] { limitermenu::show (tree, bass, this, juce::Desktop::getMousePosition()); });
 }

@@ -194,5 +194,31 @@ HumLearner::Mains humMainsOf (const Product& product)
     m.set = [&product] (int choice) { setHumMains (product, choice); };
     return m;
 }
+
+namespace humtune
+{
+std::vector<Knob> knobs (const Product& product)
+{
+    const auto hz = [] (float x) { return formatTrimmed (x) + " Hz"; };
+    const auto kHz = [] (float x) { return formatTrimmed (x / 1000.0f) + " kHz"; };
+    const auto make = [&product] (const char* title, std::vector<float> values, float* cell, const juce::Identifier& key,
+                                  std::function<juce::String (float)> format) {
+        Knob k;
+        k.title = title;
+        k.values = values;
+        k.current = *cell;
+        k.format = std::move (format);
+        k.set = [&product, values, cell, key] (float wanted) {
+            const float v = snapToList (wanted, values.data(), (int) values.size());
+            *cell = v;
+            vardo::appkit::SettingsStore::forName (product).set (key, v);
+        };
+        return k;
+    };
+    return { make ("Width playing", { 0.25f, 0.5f, 1.0f, 2.0f, 4.0f }, humWidthPlaying (product), keys::hum_width_playing, hz),
+             make ("Width quiet", { 1.0f, 3.0f, 6.0f }, humWidthQuiet (product), keys::hum_width_quiet, hz),
+             make ("Up to", { 1200.0f, 2000.0f, 3200.0f, 4800.0f, 6400.0f }, humUpTo (product), keys::hum_up_to, kHz) };
+}
+} // namespace humtune
 } // namespace prefs
 } // namespace tonewell

@@ -92,5 +92,21 @@ void setHumMains (const Product& product, int choice);
 
 // The remover's choices bound to a product's cached settings.
 HumLearner::Mains humMainsOf (const Product& product);
+
+namespace humtune
+{
+// One of the remover's three settings with its allowed values.
+struct Knob
+{
+    juce::String title;
+    std::vector<float> values;
+    float current = 0.0f;
+    std::function<juce::String (float)> format;
+    std::function<void (float)> set; // snaps to the nearest value (a tie keeps the earlier)
+};
+
+// "Width playing", "Width quiet" and "Up to", on the product's cached settings.
+std::vector<Knob> knobs (const Product& product);
+} // namespace humtune
 } // namespace prefs
 } // namespace tonewell

@@ -72,6 +72,7 @@ TEST_P (HumRemoval, LowersEveryHarmonicAndKeepsANote)
     run (filter, x);
 
     EXPECT_EQ (filter.activeMains(), c.mainsHz);
+    EXPECT_EQ (filter.mainsHeard(), c.mode == 3);
     const int from = int (3.0 * rate), to = int (4.0 * rate);
     for (int h = 1; h <= 6; ++h)
     {

@@ -4,6 +4,7 @@
 #include "chain/HumFilter.h"
 #include "editor/GateConsole.h"
 #include "editor/HumLearner.h"
+#include "editor/InputMenu.h"
 #include "editor/LearnOverlay.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,64 @@ TEST (LearnOverlayTest, ShowsTheResultFiftyTicksThenHides)
     overlay.showHumLearn (hum);
     EXPECT_TRUE (overlay.isVisible());
     EXPECT_TRUE (overlay.getResult().isEmpty());
+}
+
+TEST (InputMenu, InputsHumAndItsSettings)
+{
+    inputmenu::State state;
+    state.choice = 1;
+    state.mains = 0;
+    state.lastOn = 2;
+    std::vector<float> setTo;
+    prefs::humtune::Knob width;
+    width.title = "Width quiet";
+    width.values = { 1.0f, 3.0f, 6.0f };
+    width.current = 3.0f;
+    width.format = [] (float v) { return formatTrimmed (v) + " Hz"; };
+    width.set = [&setTo] (float v) { setTo.push_back (v); };
+    state.knobs = { width };
+
+    EXPECT_EQ (rows (inputmenu::build (state)).joinIntoString ("|"),
+               "# IN|1000 Left|1001 Right *|1002 L+R, combs a DI with a mic|# HUM|1 Learn|2 On|3 50 Hz|4 60 Hz *|5 Auto|"
+               "0 Width quiet  3 Hz|100 1 Hz|101 3 Hz *|102 6 Hz");
+
+    // A guitar rig in stereo shows its inputs locked; a bass rig may always choose.
+    state.stereo = true;
+    EXPECT_TRUE (rows (inputmenu::build (state)).joinIntoString ("|").startsWith (
+        "# IN  BOTH, IN STEREO|1000 Left -|1001 Right -|1002 L+R, combs a DI with a mic -|"));
+    state.bass = true;
+    EXPECT_TRUE (rows (inputmenu::build (state)).joinIntoString ("|").startsWith ("# IN|1000 Left|1001 Right *"));
+    state.inputChannels = 1;
+    EXPECT_TRUE (rows (inputmenu::build (state)).joinIntoString ("|").startsWith ("# HUM|"));
+
+    int input = -1, mains = -1, learns = 0;
+    inputmenu::Actions actions;
+    actions.setInput = [&input] (int i) { input = i; };
+    actions.setMains = [&mains] (int m) { mains = m; };
+    actions.learnHum = [&learns] { ++learns; };
+    inputmenu::handle (1002, state, actions);
+    EXPECT_EQ (input, 2);
+    inputmenu::handle (inputmenu::humOn, state, actions); // off: back to the last choice
+    EXPECT_EQ (mains, 2);
+    state.mains = 3;
+    inputmenu::handle (inputmenu::humOn, state, actions);
+    EXPECT_EQ (mains, 0);
+    inputmenu::handle (inputmenu::hum50, state, actions);
+    EXPECT_EQ (mains, 1);
+    inputmenu::handle (inputmenu::humLearn, state, actions);
+    EXPECT_EQ (learns, 1);
+    inputmenu::handle (102, state, actions);
+    inputmenu::handle (103, state, actions); // beyond the list
+    inputmenu::handle (200, state, actions); // no second knob
+    EXPECT_EQ (setTo, std::vector<float> { 6.0f });
+    for (int id : { 0, 6, 99, 1003, 0x7f000001 })
+        inputmenu::handle (id, state, actions);
+    EXPECT_EQ (input, 2);
+    EXPECT_EQ (mains, 1);
+
+    EXPECT_EQ (inputmenu::autoLabel (false, true, 50), "Auto");
+    EXPECT_EQ (inputmenu::autoLabel (true, false, 50), juce::String::fromUTF8 ("Auto \xe2\x80\x94 listening"));
+    EXPECT_EQ (inputmenu::autoLabel (true, true, 60), juce::String::fromUTF8 ("Auto \xe2\x80\x94 60 Hz"));
 }
 
 TEST (FormatTrimmed, Table)
