@@ -26,7 +26,24 @@ juce::String autoLabel (bool automatic, bool heard, int mainsHz)
 juce::PopupMenu build (const State& state)
 {
     juce::PopupMenu menu;
-    if (state.inputChannels >= 2)
+    if (state.picker != nullptr)
+    {
+        // The standalone program: the interface's own inputs, with their meters.
+        auto& picker = *state.picker;
+        if (picker.inputNames.isEmpty())
+        {
+            menu.addSectionHeader ("IN  NO AUDIO INPUT");
+            menu.addItem (hint, "Choose an audio interface in the program's options", false);
+        }
+        else
+        {
+            menu.addSectionHeader ("IN  " + standaloneInputs::formatChoice (picker.router.choice()));
+            menu.addCustomItem (hint + 1, std::make_unique<standaloneInputs::InputList> (picker), nullptr, "Inputs");
+            menu.addItem (hint, juce::String::fromUTF8 ("Click: that input alone \xc2\xb7 Shift-click: mix it in"), false);
+        }
+        menu.addSeparator();
+    }
+    else if (state.inputChannels >= 2)
     {
         const bool choosable = state.bass || ! state.stereo;
         menu.addSectionHeader (choosable ? "IN" : "IN  BOTH, IN STEREO");
@@ -110,6 +127,7 @@ void show (AmpProcessor& processor, HumLearner& hum, GateLearner& gate, juce::Co
     state.learning = hum.isRunning();
     state.autoLabel = autoLabel (state.mains == 3, remover.mainsHeard(), remover.activeMains());
     state.knobs = prefs::humtune::knobs (product);
+    state.picker = standaloneInputs::Picker::current();
 
     Actions actions;
     actions.setInput = [&processor] (int choice) {

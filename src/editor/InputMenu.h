@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/HumLearner.h"
+#include "editor/InputPicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,8 @@ enum Ids
     hum60 = 4,
     humAuto = 5,
     firstKnob = 100, // 100 x (knob + 1) + value
-    firstInput = 1000
+    firstInput = 1000,
+    hint = 0x7f000001
 };
 
 struct State
@@ -39,6 +41,7 @@ struct State
     bool learning = false;
     juce::String autoLabel { "Auto" };
     std::vector<prefs::humtune::Knob> knobs;
+    standaloneInputs::Picker* picker = nullptr; // the standalone program's interface inputs
 };
 
 struct Actions
