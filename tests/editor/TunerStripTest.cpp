@@ -1,5 +1,10 @@
 // The tuner strip's read-out rules, its menu and a few painted pixels.
+#include "appkit/SettingsStore.h"
 #include "constants/Palette.h"
+#include "constants/SettingsKeys.h"
+#include "editor/HumLearner.h"
+#include "processor/Preferences.h"
+#include "processor/Product.h"
 #include "editor/TunerMenu.h"
 #include "editor/TunerReadout.h"
 #include "editor/TunerStrip.h"
@@ -173,6 +178,41 @@ TEST (TunerMenu, ItemsTicksAndTuningFamilies)
     EXPECT_EQ (tuner::tuningRowForId ("guitar-drop-d", true), 4);
     EXPECT_EQ (tuner::tuningRowForId ("bass-5", false), 0);
     EXPECT_EQ (tuner::tuningRowForId ("", true), 4);
+}
+
+// Choices made in the menus reach the product's settings file (a temporary folder in tests).
+TEST (TunerMenu, TuningsDisplayAndMainsPersist)
+{
+    const auto& product = rigProduct();
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+
+    prefs::setTuning (product, "bass-5"); // another family: the family's first row
+    EXPECT_EQ (store.get (keys::tuner_tuning, {}).toString(), "guitar");
+    prefs::setTuning (product, "guitar-drop-d");
+    EXPECT_EQ (store.get (keys::tuner_tuning, {}).toString(), "guitar-drop-d");
+    prefs::setTuning (product, nullptr);
+    EXPECT_EQ (store.get (keys::tuner_tuning, {}).toString(), "guitar");
+
+    prefs::setTunerDisplay (product, 1);
+    EXPECT_EQ ((int) store.get (keys::tuner_display, 0), 1);
+    prefs::setTunerDisplay (product, 0);
+
+    prefs::setHumMains (product, 3);
+    EXPECT_EQ (store.get (keys::hum_mains, {}).toString(), "auto");
+    EXPECT_EQ (store.get (keys::hum_last_on, {}).toString(), "auto");
+    prefs::setHumMains (product, 0); // off keeps the last choice
+    EXPECT_EQ (store.get (keys::hum_mains, {}).toString(), "off");
+    EXPECT_EQ (store.get (keys::hum_last_on, {}).toString(), "auto");
+    EXPECT_EQ (*prefs::humLastOn (product), 3);
+
+    auto knobs = prefs::humtune::knobs (product);
+    ASSERT_EQ (knobs.size(), 3u);
+    knobs[2].set (2600.0f); // halfway keeps the earlier value
+    EXPECT_FLOAT_EQ (*prefs::humUpTo (product), 2000.0f);
+    knobs[2].set (2601.0f);
+    EXPECT_FLOAT_EQ (*prefs::humUpTo (product), 3200.0f);
+    EXPECT_EQ (knobs[2].format (1200.0f), "1.2 kHz");
+    knobs[2].set (2000.0f);
 }
 
 // Painted pixels of the strip: background, the centre tick, the needle end and the mute blink.
