@@ -5,6 +5,7 @@
 #include "editor/GateConsole.h"
 #include "editor/HumLearner.h"
 #include "editor/InputMenu.h"
+#include "editor/InputPicker.h"
 #include "editor/LearnOverlay.h"
 #include "editor/TunerMenu.h"
 #include "editor/TunerStrip.h"
@@ -200,11 +201,46 @@ void learnStates (std::vector<Shot>& shots)
     }
     hum.cancel();
 }
+
+void pickerStates (std::vector<Shot>& shots)
+{
+    standaloneInputs::Picker picker (nullptr);
+    picker.deviceStarted ("Gallery interface", { "in 1", "in 2", "in 3", "in 4", "in 5", "in 6" }, 48000.0);
+    picker.choose ({ 0b11, false });
+
+    // Some inputs carry signal: a guitar, a hot microphone, a quiet line.
+    const float amplitudes[] = { 0.3f, 0.8f, 0.0f, 0.02f, 0.0f, 0.004f };
+    std::vector<std::vector<float>> inputs (6, std::vector<float> (480));
+    std::vector<const float*> pointers;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        for (size_t s = 0; s < 480; ++s)
+            inputs[i][s] = amplitudes[i] * std::sin (0.05f * float (s) * float (i + 1));
+        pointers.push_back (inputs[i].data());
+    }
+    std::vector<float> l (480), r (480);
+    picker.router.route (pointers.data(), 6, l.data(), r.data(), 480);
+
+    standaloneInputs::InputList list (picker);
+    list.refresh();
+    int w = 0, h = 0;
+    list.getIdealSize (w, h);
+    Ground picture (list, w, h);
+    shots.push_back ({ "picker-inputs", "Input picker: six interface inputs with meters, 1 and 2 mixed into the rig", snapshot (picture) });
+
+    picker.choose ({ 0b1010, true });
+    picker.router.route (pointers.data(), 6, l.data(), r.data(), 480);
+    standaloneInputs::InputList stereo (picker);
+    stereo.refresh();
+    Ground stereoPicture (stereo, w, h);
+    shots.push_back ({ "picker-stereo", "Input picker: inputs 2 and 4 as a stereo pair (L, R)", snapshot (stereoPicture) });
+}
 } // namespace
 
 void tunerAndLearnStates (std::vector<Shot>& shots)
 {
     tunerStates (shots);
     learnStates (shots);
+    pickerStates (shots);
 }
 } // namespace tonewell::devtools

@@ -236,6 +236,11 @@ int InputList::inputAt (juce::Point<int> p) const noexcept
 
 void InputList::timerCallback()
 {
+    refresh();
+}
+
+void InputList::refresh()
+{
     levels.resize ((size_t) picker.inputNames.size(), -100.0f);
     for (size_t i = 0; i < levels.size(); ++i)
         levels[i] = std::max (picker.router.takePeakDb ((int) i), levels[i] - 1.5f); // falls 45 dB a second

@@ -105,6 +105,9 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
+    // Takes the inputs' new peaks (the timer does this 30 times a second).
+    void refresh();
+
     // The input under a point, -1 for none.
     int inputAt (juce::Point<int> p) const noexcept;
     int columns() const noexcept;
