@@ -2,7 +2,10 @@
 #include "appkit/SettingsStore.h"
 #include "constants/Palette.h"
 #include "constants/SettingsKeys.h"
+#include "editor/AmpEditor.h"
 #include "editor/HumLearner.h"
+#include "editor/UiText.h"
+#include "processor/AmpProcessor.h"
 #include "processor/Preferences.h"
 #include "processor/Product.h"
 #include "editor/TunerMenu.h"
@@ -213,6 +216,50 @@ TEST (TunerMenu, TuningsDisplayAndMainsPersist)
     EXPECT_FLOAT_EQ (*prefs::humUpTo (product), 3200.0f);
     EXPECT_EQ (knobs[2].format (1200.0f), "1.2 kHz");
     knobs[2].set (2000.0f);
+}
+
+juce::MouseEvent click (juce::Component& on, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 10.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on, now,
+             { 20.0f, 10.0f }, now, 1, false };
+}
+
+// In the rig editor: a right click on the strip opens the tuner menu; MUTE from it is one
+// undo step.
+TEST (TunerStripInEditor, RightClickOpensTheMenuAndMuteIsOneUndoStep)
+{
+    AmpProcessor processor (rigProduct());
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+
+    int shown = 0;
+    juce::PopupMenu caught;
+    std::function<void (int)> answer;
+    setMenuHook ([&] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        ++shown;
+        caught = menu;
+        answer = std::move (callback);
+    });
+
+    auto& strip = editor->getTuner();
+    strip.mouseDown (click (strip, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_EQ (shown, 0);
+    strip.mouseDown (click (strip, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    ASSERT_EQ (shown, 1);
+    juce::PopupMenu::MenuItemIterator first (caught);
+    ASSERT_TRUE (first.next());
+    EXPECT_EQ (first.getItem().text, "MUTE");
+    EXPECT_FALSE (first.getItem().isTicked);
+
+    auto& workspace = processor.getWorkspace();
+    const auto steps = workspace.activeSlot().undo.size();
+    answer (tunermenu::mute);
+    EXPECT_GT (processor.getParameterTree().getRawParameterValue ("tuner_mute")->load(), 0.5f);
+    EXPECT_EQ (workspace.activeSlot().undo.size(), steps + 1);
+    answer (0); // dismissed: nothing
+    EXPECT_EQ (workspace.activeSlot().undo.size(), steps + 1);
+    setMenuHook (nullptr);
 }
 
 // Painted pixels of the strip: background, the centre tick, the needle end and the mute blink.
