@@ -62,6 +62,7 @@ void HumFilter::prepare (double sampleRate, int channels, int maxBlock, const Pr
     residualDb.store (-200.0f, relaxed);
 
     applied = {};
+    notchHz = 0; // the bank is built afresh for the preferences below
     setPreferences (prefs);
     applyPreferences();
 
