@@ -1,4 +1,5 @@
 #include "devtools/Gallery.h"
+#include "devtools/GalleryLearn.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -891,6 +892,7 @@ std::vector<Shot> renderGallery()
     eqSectionStates (shots);
     reverbStates (shots);
     productStates (shots);
+    tunerAndLearnStates (shots);
     return shots;
 }
 
