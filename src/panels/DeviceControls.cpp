@@ -1,0 +1,143 @@
+#include "panels/DeviceControls.h"
+
+#include "editor/ToggleSwitch.h"
+#include "panels/VSwitch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonewell::devicecontrols
+{
+namespace
+{
+const juce::String separator (juce::CharPointer_UTF8 ("   \xc2\xb7   "));
+
+bool titledBoost (const Selector& s)
+{
+    return s.title.trim().equalsIgnoreCase ("boost");
+}
+
+bool fitsLever (const Selector& s)
+{
+    return s.choices.size() >= 2 && s.choices.size() <= 4;
+}
+
+juce::String positionName (const vardo::rigplayer::Section::Position& p)
+{
+    return juce::String (p.label.empty() ? p.value : p.label);
+}
+
+juce::String toneWord (const vardo::rigplayer::Band& band)
+{
+    const juce::String more = band.gainDb > 0.0 ? "more " : "less ";
+    switch (band.type)
+    {
+        case vardo::rigplayer::BandType::LowShelf: return more + "lows";
+        case vardo::rigplayer::BandType::HighShelf: return more + "highs";
+        default: break;
+    }
+    if (band.hz < 250.0)
+        return more + "low mids";
+    return more + (band.hz < 2500.0 ? "mids" : "highs");
+}
+} // namespace
+
+juce::String selectorTooltip (const Selector& selector)
+{
+    return selector.title + ":   " + selector.choices.joinIntoString (separator);
+}
+
+bool isOnOff (const juce::StringArray& choices)
+{
+    return choices.size() == 2 && choices[0] == "OFF" && choices[1] == "ON";
+}
+
+int boostSelectorIndex (const juce::Array<Selector>& selectors)
+{
+    if (! selectors.isEmpty() && titledBoost (selectors.getReference (0)))
+        return 0;
+    if (selectors.size() == 2 && titledBoost (selectors.getReference (1)))
+        return 1;
+    return -1;
+}
+
+int leverSelectorIndex (const juce::Array<Selector>& selectors, int boostIndex, bool deviceHasChannels)
+{
+    if (deviceHasChannels || selectors.isEmpty())
+        return -1;
+    if (boostIndex != 0 && fitsLever (selectors.getReference (0)))
+        return 0;
+    if (selectors.size() == 2 && boostIndex != 1 && fitsLever (selectors.getReference (1)))
+        return 1;
+    return -1;
+}
+
+int selectorPosition (float value, int choices)
+{
+    return juce::jlimit (0, std::max (choices - 1, 0), juce::roundToInt (value));
+}
+
+bool isToneSwitch (const vardo::rigplayer::Section& section)
+{
+    if (section.sweep > 0)
+        return false;
+    for (const auto& p : section.positions)
+        if (! p.bands.empty())
+            return true;
+    return false;
+}
+
+juce::String toneSwitchTooltip (const vardo::rigplayer::Section& section)
+{
+    juce::StringArray lines;
+    for (const auto& p : section.positions)
+    {
+        juce::StringArray words;
+        for (const auto& band : p.bands)
+            if (std::abs (band.gainDb) >= 0.5)
+                words.addIfNotAlreadyThere (toneWord (band));
+        lines.add (positionName (p) + "  " + (words.isEmpty() ? juce::String ("flat") : words.joinIntoString (", ")));
+    }
+    return juce::String (section.name) + ":   " + lines.joinIntoString (separator);
+}
+
+juce::StringArray toneSwitchLabels (const vardo::rigplayer::Section& section)
+{
+    juce::StringArray labels;
+    for (const auto& p : section.positions)
+        labels.add (positionName (p));
+    return labels;
+}
+
+float toneSwitchValue (int position, int positions)
+{
+    return positions < 2 ? 0.0f : static_cast<float> (position) / static_cast<float> (positions - 1);
+}
+
+int toneSwitchPosition (float value, int positions)
+{
+    return juce::jlimit (0, std::max (positions - 1, 0), juce::roundToInt (static_cast<float> (positions - 1) * value));
+}
+
+void setUpCompactToggle (ToggleSwitch& toggle, const juce::String& title, const juce::StringArray& labels, const juce::String& tooltip)
+{
+    toggle.compact = true;
+    toggle.titleBeside = true;
+    toggle.accent = juce::Colour (0xffff8a3d);
+    toggle.switchX = -1.0f;
+    toggle.title = title;
+    toggle.labels = labels;
+    toggle.index = 0;
+    toggle.setTooltip (tooltip);
+}
+
+void setUpSelectorSwitch (VSwitch& selector, const juce::StringArray& labels, const juce::String& tooltip)
+{
+    selector.horizontal = true;
+    selector.labelsBelow = false;
+    selector.accent = juce::Colour (0xffff8a3d);
+    selector.labels = labels;
+    selector.index = 0;
+    selector.setTooltip (tooltip);
+}
+} // namespace tonewell::devicecontrols
