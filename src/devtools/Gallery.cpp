@@ -3,6 +3,7 @@
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
+#include "devtools/WidgetGallery.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqCurve.h"
@@ -891,6 +892,7 @@ std::vector<Shot> renderGallery()
     eqSectionStates (shots);
     reverbStates (shots);
     productStates (shots);
+    deviceWidgetStates (shots);
     return shots;
 }
 
