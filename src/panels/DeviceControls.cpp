@@ -1,6 +1,8 @@
 #include "panels/DeviceControls.h"
 
 #include "editor/ToggleSwitch.h"
+#include "panels/ChannelLever.h"
+#include "panels/LatchKey.h"
 #include "panels/VSwitch.h"
 
 #include <algorithm>
@@ -139,5 +141,87 @@ void setUpSelectorSwitch (VSwitch& selector, const juce::StringArray& labels, co
     selector.labels = labels;
     selector.index = 0;
     selector.setTooltip (tooltip);
+}
+namespace
+{
+template <typename Widget>
+void show (Widget* widget, int position)
+{
+    if (widget == nullptr || widget->labels.isEmpty())
+        return;
+    const int clamped = juce::jlimit (0, widget->labels.size() - 1, position);
+    if (clamped != widget->index)
+    {
+        widget->index = clamped;
+        widget->repaint();
+    }
+}
+} // namespace
+
+std::unique_ptr<juce::ParameterAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
+                                                         int choices, std::function<void()> shown)
+{
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter,
+        [selector, toggle, choices, shown = std::move (shown)] (float v) {
+            const int position = selectorPosition (v, choices);
+            show (selector, position);
+            show (toggle, position);
+            if (shown)
+                shown();
+        },
+        nullptr);
+    auto* a = attachment.get();
+    const auto send = [a] (int position) { a->setValueAsCompleteGesture (static_cast<float> (position)); };
+    if (selector != nullptr)
+        selector->onChange = send;
+    if (toggle != nullptr)
+        toggle->onChange = send;
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+std::unique_ptr<juce::ParameterAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
+                                                              const juce::StringArray& choices)
+{
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter,
+        [&lever, choices] (float v) {
+            lever.setChannels (choices, selectorPosition (v, choices.size()));
+            lever.repaint();
+        },
+        nullptr);
+    auto* a = attachment.get();
+    lever.onChannel = [a] (int row) { a->setValueAsCompleteGesture (static_cast<float> (row)); };
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+std::unique_ptr<juce::ParameterAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle)
+{
+    const int positions = toggle.labels.size();
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter, [&toggle, positions] (float v) { show (&toggle, toneSwitchPosition (v, positions)); }, nullptr);
+    auto* a = attachment.get();
+    toggle.onChange = [a, positions] (int position) { a->setValueAsCompleteGesture (toneSwitchValue (position, positions)); };
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+std::unique_ptr<juce::ParameterAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector)
+{
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter,
+        [&key, isSelector] (float v) {
+            const bool lit = isSelector ? juce::roundToInt (v) > 0 : v > 0.5f;
+            if (lit != key.latched)
+            {
+                key.latched = lit;
+                key.repaint();
+            }
+        },
+        nullptr);
+    attachment->sendInitialUpdate();
+    return attachment;
 }
 } // namespace tonewell::devicecontrols

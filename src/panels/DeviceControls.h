@@ -2,10 +2,15 @@
 
 #include "devices/RigRecords.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
 
 namespace tonewell
 {
+class ChannelLever;
+class LatchKey;
 class ToggleSwitch;
 class VSwitch;
 } // namespace tonewell
@@ -53,4 +58,22 @@ int toneSwitchPosition (float value, int positions);
 // switches) and a horizontal segmented switch (guitar selectors), at position 0.
 void setUpCompactToggle (ToggleSwitch& toggle, const juce::String& title, const juce::StringArray& labels, const juce::String& tooltip);
 void setUpSelectorSwitch (VSwitch& selector, const juce::StringArray& labels, const juce::String& tooltip);
+
+// Bindings. Each returns the attachment (already showing the parameter's value) and sets the
+// widget's change handler to send user changes as complete gestures; the caller keeps the
+// attachment no longer than the widgets. Values shown from the parameter never fire the
+// widgets' handlers.
+
+// A selector (value = choice number) shown on a segmented switch and/or a toggle; `shown`
+// runs after each value the parameter sends (the owner repaints).
+std::unique_ptr<juce::ParameterAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
+                                                         int choices, std::function<void()> shown = {});
+// A selector shown on the channel lever: the lever asks for rows of this selector.
+std::unique_ptr<juce::ParameterAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
+                                                              const juce::StringArray& choices);
+// A tone switch over its section's positions, spread evenly over the parameter's 0 to 1.
+std::unique_ptr<juce::ParameterAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle);
+// The BOOST key's lamp: lit above 0.5 for the boost parameter, or for any choice past the
+// first of a boost selector.
+std::unique_ptr<juce::ParameterAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector);
 } // namespace tonewell::devicecontrols

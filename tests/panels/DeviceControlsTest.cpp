@@ -3,7 +3,11 @@
 #include "panels/DeviceControls.h"
 
 #include "editor/ToggleSwitch.h"
+#include "panels/ChannelLever.h"
+#include "panels/LatchKey.h"
 #include "panels/VSwitch.h"
+
+#include "../editor/TreeHost.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +130,98 @@ TEST (DeviceControls, WidgetSetUpsGiveTheCompactToggleAndTheHorizontalSelector)
     EXPECT_TRUE (v.horizontal);
     EXPECT_FALSE (v.labelsBelow);
     EXPECT_EQ (v.labels.size(), 2);
+}
+// Parameters shaped like the device block's: selectors are whole choice numbers 0 to 15, the
+// tone sections 0 to 1, the boost an on/off switch.
+juce::AudioProcessorValueTreeState::ParameterLayout deviceLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterInt> ("preamp_sel1", "Select 1", 0, 15, 0));
+    layout.add (std::make_unique<juce::AudioParameterFloat> ("preamp_meas1", "1", juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f), 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterBool> ("preamp_boost", "Boost", false));
+    return layout;
+}
+
+float plain (juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }
+
+TEST (DeviceControlBindings, ASelectorShowsItsChoiceInBothWidgetsAndSendsUserChangesAsGestures)
+{
+    test::TreeHost host (deviceLayout());
+    auto& sel = host["preamp_sel1"];
+    sel.setValueNotifyingHost (sel.convertTo0to1 (2.0f));
+    VSwitch segments;
+    ToggleSwitch toggle;
+    setUpSelectorSwitch (segments, { "A", "B", "C" }, {});
+    setUpCompactToggle (toggle, "Voice", { "A", "B" }, {});
+    int shown = 0;
+    int echoes = 0;
+    segments.onChange = [&] (int) { ++echoes; };
+    auto attachment = bindSelector (sel, &segments, &toggle, 3, [&] { ++shown; });
+    EXPECT_EQ (segments.index, 2) << "the value shows at once";
+    EXPECT_EQ (toggle.index, 1) << "clamped to the toggle's own positions";
+    EXPECT_EQ (shown, 1);
+
+    test::GestureCount gestures (sel);
+    segments.setBounds (0, 0, 90, 20);
+    segments.mouseDown (test::mouseAt (segments, { 5.0f, 5.0f }));
+    EXPECT_EQ (plain (sel), 0.0f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (echoes, 0) << "the binding replaced the old handler";
+
+    sel.setValueNotifyingHost (sel.convertTo0to1 (9.0f));
+    EXPECT_EQ (segments.index, 2) << "a value past the choices shows the last";
+    EXPECT_EQ (gestures.begins, 1) << "values from the parameter send nothing back";
+}
+
+TEST (DeviceControlBindings, ALeverSelectorAsksForSelectorRowsAndFollowsTheParameter)
+{
+    test::TreeHost host (deviceLayout());
+    auto& sel = host["preamp_sel1"];
+    ChannelLever lever (3);
+    lever.setBounds (0, 0, 120, 90);
+    auto attachment = bindLeverSelector (sel, lever, { "LO", "MID", "HI" });
+    EXPECT_EQ (lever.selected, 0);
+    EXPECT_EQ (lever.names.size(), 3);
+    lever.mouseDown (test::mouseAt (lever, { 80.0f, 75.0f }));
+    EXPECT_EQ (plain (sel), 2.0f);
+    EXPECT_EQ (lever.selected, 2) << "the parameter's answer moves the lever's selection";
+    sel.setValueNotifyingHost (sel.convertTo0to1 (1.0f));
+    EXPECT_EQ (lever.selected, 1);
+}
+
+TEST (DeviceControlBindings, AToneSwitchSpreadsItsPositionsOverTheSection)
+{
+    test::TreeHost host (deviceLayout());
+    auto& meas = host["preamp_meas1"];
+    ToggleSwitch toggle;
+    setUpCompactToggle (toggle, "Shape", { "FLAT", "DEEP", "CUT" }, {});
+    toggle.setBounds (0, 0, 180, 24);
+    auto attachment = bindToneSwitch (meas, toggle);
+    toggle.onChange (2);
+    EXPECT_FLOAT_EQ (plain (meas), 1.0f);
+    meas.setValueNotifyingHost (0.5f);
+    EXPECT_EQ (toggle.index, 1);
+    meas.setValueNotifyingHost (0.2f);
+    EXPECT_EQ (toggle.index, 0);
+}
+
+TEST (DeviceControlBindings, TheBoostLampFollowsTheBoostSwitchOrABoostSelector)
+{
+    test::TreeHost host (deviceLayout());
+    LatchKey key ("BOOST");
+    auto& boost = host["preamp_boost"];
+    boost.setValueNotifyingHost (1.0f);
+    auto attachment = bindBoostKey (boost, key, false);
+    EXPECT_TRUE (key.latched);
+    boost.setValueNotifyingHost (0.0f);
+    EXPECT_FALSE (key.latched);
+
+    auto& sel = host["preamp_sel1"];
+    auto selectorAttachment = bindBoostKey (sel, key, true);
+    EXPECT_FALSE (key.latched);
+    sel.setValueNotifyingHost (sel.convertTo0to1 (2.0f));
+    EXPECT_TRUE (key.latched) << "any choice past the first is a boost";
 }
 } // namespace
 } // namespace tonewell::devicecontrols
