@@ -271,6 +271,22 @@ TEST (ChannelLever, LongNamesEndInAnEllipsisAndFitTheirRow)
     EXPECT_EQ (ChannelLever::fitLabel ("LEAD", font, 0.1f, 64.0f), "LEAD");
 }
 
+TEST (ChannelLever, HoverFollowsTheLabelRowsAndTheCursorSaysWhatAPressDoes)
+{
+    LeverOwner owner;
+    auto& lever = owner.lever;
+    lever.mouseMove (test::mouseAt (lever, { 80.0f, 45.0f }));
+    EXPECT_EQ (lever.hovered, 1);
+    EXPECT_TRUE (lever.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    lever.mouseMove (test::mouseAt (lever, { 18.0f, 45.0f }));
+    EXPECT_EQ (lever.hovered, -1) << "over the slot";
+    EXPECT_TRUE (lever.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    lever.mouseMove (test::mouseAt (lever, { 80.0f, 75.0f }));
+    lever.mouseExit (test::mouseAt (lever, { 130.0f, 75.0f }));
+    EXPECT_EQ (lever.hovered, -1);
+    EXPECT_TRUE (owner.asked.empty()) << "hovering asks for nothing";
+}
+
 TEST (ChannelLever, ExtraRowsWithoutNamesStillTakeClicks)
 {
     LeverOwner owner;
