@@ -58,7 +58,7 @@ int boostSelectorIndex (const juce::Array<Selector>& selectors)
 {
     if (! selectors.isEmpty() && titledBoost (selectors.getReference (0)))
         return 0;
-    if (selectors.size() == 2 && titledBoost (selectors.getReference (1)))
+    if (selectors.size() >= 2 && titledBoost (selectors.getReference (1)))
         return 1;
     return -1;
 }
@@ -69,7 +69,7 @@ int leverSelectorIndex (const juce::Array<Selector>& selectors, int boostIndex, 
         return -1;
     if (boostIndex != 0 && fitsLever (selectors.getReference (0)))
         return 0;
-    if (selectors.size() == 2 && boostIndex != 1 && fitsLever (selectors.getReference (1)))
+    if (selectors.size() >= 2 && boostIndex != 1 && fitsLever (selectors.getReference (1)))
         return 1;
     return -1;
 }

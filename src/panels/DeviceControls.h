@@ -34,7 +34,7 @@ juce::String selectorTooltip (const Selector& selector);
 bool isOnOff (const juce::StringArray& choices);
 
 // The selector the BOOST key shows: 0 when the first is titled "boost" (any case, trimmed),
-// else 1 when there are two and the second is; -1 for none.
+// else 1 when the second is; -1 for none. Only the first two selectors have rows.
 int boostSelectorIndex (const juce::Array<Selector>& selectors);
 // Bass products: the selector the channel lever shows when the device has no channel set of
 // its own (2 to 4 choices, not the boost selector); -1 for none.
