@@ -4,6 +4,7 @@
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
+#include "devtools/WidgetGallery.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqCurve.h"
@@ -893,6 +894,7 @@ std::vector<Shot> renderGallery()
     reverbStates (shots);
     productStates (shots);
     tunerAndLearnStates (shots);
+    deviceWidgetStates (shots);
     return shots;
 }
 
