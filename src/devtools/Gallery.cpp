@@ -10,6 +10,7 @@
 #include "editor/ReverbBlock.h"
 #include "chain/EqCascade.h"
 #include "devtools/BassTestProduct.h"
+#include "devtools/CabinetPictures.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -891,6 +892,7 @@ std::vector<Shot> renderGallery()
     eqSectionStates (shots);
     reverbStates (shots);
     productStates (shots);
+    cabinetPictureStates (shots);
     return shots;
 }
 
