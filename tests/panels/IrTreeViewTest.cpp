@@ -143,6 +143,8 @@ TEST_F (IrBrowser, RebuildsFromDiskKeepingOpenFoldersAndSelection)
     writeWav (at ("Amps/b.wav"));
     writeWav (at ("Amps/Old/c.wav"));
     writeWav (at ("z.wav"));
+    // A link back to its own folder: the walk ends and every folder shows once.
+    ASSERT_TRUE (at ("Amps").createSymbolicLink (at ("Amps/Old/loop"), true));
     view->rebuild();
     EXPECT_TRUE (view->hasItems);
     auto* amps = itemFor (at ("Amps"));
@@ -269,6 +271,32 @@ TEST_F (IrBrowser, FilesDroppedOnAFolderRowLandInThatFolder)
     view->filesDropped ({ incoming.getChildFile ("one.wav").getFullPathName() }, 0, 0);
     EXPECT_TRUE (at ("one.wav").existsAsFile());
     EXPECT_TRUE (incoming.getChildFile ("one.wav").existsAsFile()); // copied, not moved
+}
+
+TEST_F (IrBrowser, RowsDraggedOntoAFolderMoveIntoIt)
+{
+    writeWav (at ("a.wav"));
+    writeWav (at ("Box/b.wav"));
+    at ("Box/Inner").createDirectory();
+    view->rebuild();
+    const juce::DragAndDropTarget::SourceDetails intoBox (juce::String ("tonewell-ir:") + path ("a.wav") + "\n" + path ("Box/b.wav"), nullptr, {});
+    const juce::DragAndDropTarget::SourceDetails boxIntoInner (juce::String ("tonewell-ir:") + path ("Box"), nullptr, {});
+    const juce::DragAndDropTarget::SourceDetails foreign (path ("a.wav"), nullptr, {});
+
+    Row box (*itemFor (at ("Box")));
+    Row inner (*itemFor (at ("Box/Inner")));
+    Row file (*itemFor (at ("a.wav")));
+    EXPECT_TRUE (box.isInterestedInDragSource (intoBox));
+    EXPECT_FALSE (box.isInterestedInDragSource (foreign));
+    EXPECT_FALSE (inner.isInterestedInDragSource (boxIntoInner));
+    EXPECT_FALSE (itemFor (at ("Box/Inner"))->isInterestedInDragSource (boxIntoInner));
+    EXPECT_FALSE (file.isInterestedInDragSource (intoBox));
+    EXPECT_FALSE (view->root->isInterestedInDragSource (boxIntoInner)); // Box already sits at the top
+
+    box.itemDropped (intoBox);
+    EXPECT_TRUE (at ("Box/a.wav").existsAsFile());
+    EXPECT_TRUE (at ("Box/b.wav").existsAsFile());
+    EXPECT_FALSE (at ("a.wav").exists());
 }
 
 TEST_F (IrBrowser, DragDescriptionsCarryOnlyPrefixedPaths)
