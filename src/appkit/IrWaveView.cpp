@@ -52,16 +52,21 @@ void IrWaveView::loadIr (const void* data, size_t size)
     const double sr = reader->sampleRate > 0.0 ? reader->sampleRate : 44100.0;
     const int channels = std::max (1, (int) reader->numChannels);
     const auto n = (int) std::min<juce::int64> ((juce::int64) (maxSeconds * sr), reader->lengthInSamples);
-    juce::AudioBuffer<float> buffer (channels, n);
-    buffer.clear();
-    reader->read (&buffer, 0, n, 0, true, true);
-
+    // Read in slices so that a long many-channel file never needs all its samples at once.
+    constexpr int slice = 1 << 15;
+    juce::AudioBuffer<float> buffer (channels, std::min (n, slice));
     envelope.assign ((size_t) n, 0.0f);
-    for (int c = 0; c < channels; ++c)
+    for (int start = 0; start < n; start += slice)
     {
-        const float* samples = buffer.getReadPointer (c);
-        for (int i = 0; i < n; ++i)
-            envelope[(size_t) i] = std::max (envelope[(size_t) i], std::abs (samples[i]));
+        const int count = std::min (slice, n - start);
+        buffer.clear();
+        reader->read (&buffer, 0, count, start, true, true);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* samples = buffer.getReadPointer (c);
+            for (int i = 0; i < count; ++i)
+                envelope[(size_t) (start + i)] = std::max (envelope[(size_t) (start + i)], std::abs (samples[i]));
+        }
     }
     trimFraction = 1.0f;
     lengthMs = n / sr * 1000.0;
