@@ -12,6 +12,7 @@
 #include "editor/ReverbBlock.h"
 #include "chain/EqCascade.h"
 #include "devtools/BassTestProduct.h"
+#include "devtools/CabinetPictures.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -895,6 +896,7 @@ std::vector<Shot> renderGallery()
     productStates (shots);
     tunerAndLearnStates (shots);
     deviceWidgetStates (shots);
+    cabinetPictureStates (shots);
     return shots;
 }
 
