@@ -671,7 +671,7 @@ void eqCurveStates (std::vector<Shot>& shots)
     curve.setSize (200, 110);
     picture.setSize (220, 130);
     show (shaped);
-    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, ±6 but no ±12", snapshot (picture) });
+    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, +-6 but no +-12", snapshot (picture) });
     curve.setSize (900, 260);
     picture.setSize (920, 280);
     shots.push_back ({ "eq-curve-wide", "EQ picture at 900 x 260", snapshot (picture) });
