@@ -116,9 +116,15 @@ public:
         audio = std::make_unique<PickedAudio> (holder, *picker);
         holder.deviceManager.addAudioCallback (audio.get());
 
-        if (holder.deviceManager.getCurrentAudioDevice() == nullptr)
-            std::cerr << "Tonewell: no audio device is open; choose one under Options > Audio/MIDI Settings\n";
         window->setVisible (true);
+        if (holder.deviceManager.getCurrentAudioDevice() == nullptr)
+        {
+            // Said in the window, where the player looks, and on the terminal for a start
+            // from a shell; the program stays open so an interface can be chosen.
+            const juce::String text = "No audio device is open. Choose one under Options > Audio/MIDI Settings.";
+            std::cerr << "Tonewell: no audio device is open; choose one under Options > Audio/MIDI Settings\n";
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "No audio device", text, "OK", window.get());
+        }
     }
 
     void shutdown() override
