@@ -1,5 +1,7 @@
 #include "editor/AmpEditor.h"
 
+#include "panels/CabinetBlock.h"
+
 #include "constants/Palette.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
@@ -529,7 +531,11 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     // The arrows step the cabinet's featured presets; the key is the rig's even before the
     // cabinet block is on the strip.
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        if (auto* cabinet = dynamic_cast<CabinetBlock*> (faceplate.blockFor ("CAB IR")))
+            cabinet->stepPreset (code == juce::KeyPress::leftKey ? -1 : 1);
         return true;
+    }
     return false;
 }
 
