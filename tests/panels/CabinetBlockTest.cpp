@@ -4,6 +4,7 @@
 #include "panels/CabinetBlock.h"
 
 #include "cabinet/Catalog.h"
+#include "cabinet/Look.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/Presets.h"
 #include "constants/FactoryIrTable.h"
@@ -578,4 +579,85 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     }
     EXPECT_FALSE (block->isInterestedInFileDrag ({ text.getFullPathName() }));
     EXPECT_FALSE (irs().getParentDirectory().getChildFile ("escape.wav").exists());
+}
+
+// ---------------------------------------------------------------------------------------
+// Zone switch and the cabinet look
+
+namespace
+{
+juce::MouseEvent clickOn (juce::Component& c, juce::ModifierKeys mods)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent (source, { 5.0f, 5.0f }, mods, 1.0f, 0, 0, 0, 0, &c, &c, {}, { 5.0f, 5.0f }, {}, 1, false);
+}
+
+juce::Colour pixelOf (tw::ZoneSwitch& zone, int x, int y)
+{
+    juce::Image image (juce::Image::ARGB, zone.getWidth(), zone.getHeight(), true);
+    juce::Graphics g (image);
+    zone.paint (g);
+    return image.getPixelAt (x, y);
+}
+} // namespace
+
+TEST_F (CabinetFixture, ZoneSwitchFollowsItsParameterAndIgnoresMenuClicks)
+{
+    set ("cab_hpf_on", 1.0f);
+    set ("cab_lpf_on", 0.0f);
+    tw::ZoneSwitch zone;
+    zone.setSize (30, 16);
+    std::vector<bool> changes;
+    zone.onChange = [&] (bool on) { changes.push_back (on); };
+    zone.attach (param ("cab_hpf_on"));
+    EXPECT_EQ (changes, std::vector<bool> { true }); // binding to an on parameter reports it once
+    EXPECT_TRUE (zone.on);
+
+    zone.mouseDown (clickOn (zone, juce::ModifierKeys::rightButtonModifier));
+    zone.mouseDown (clickOn (zone, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier)));
+    EXPECT_EQ (value ("cab_hpf_on"), 1.0f);
+    EXPECT_TRUE (zone.on);
+
+    zone.mouseDown (clickOn (zone, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (value ("cab_hpf_on"), 0.0f);
+    EXPECT_FALSE (zone.on);
+
+    // The knob sits left and grey when off, right and white when on.
+    EXPECT_EQ (pixelOf (zone, 8, 8), juce::Colour (0xff8a8a96));
+    zone.toggle();
+    EXPECT_EQ (pixelOf (zone, 22, 8), juce::Colours::white);
+
+    // A second parameter replaces the first.
+    zone.attach (param ("cab_lpf_on"));
+    EXPECT_FALSE (zone.on);
+    set ("cab_hpf_on", 0.0f);
+    set ("cab_hpf_on", 1.0f);
+    EXPECT_FALSE (zone.on);
+    set ("cab_lpf_on", 1.0f);
+    EXPECT_TRUE (zone.on);
+
+    tw::ZoneSwitch loose; // unbound: its own state
+    bool reported = false;
+    loose.onChange = [&] (bool on) { reported = on; };
+    loose.toggle();
+    EXPECT_TRUE (loose.on);
+    EXPECT_TRUE (reported);
+}
+
+TEST_F (CabinetFixture, TheBlockSwitchesFollowTheHostAndTheDrawnCabinetUsesTheRigLettering)
+{
+    auto& lpf = *dynamic_cast<tw::ZoneSwitch*> (block->getChildComponent (block->getIndexOfChildComponent (&block->phaseSwitch()) - 2));
+    set ("cab_lpf_on", 0.0f);
+    EXPECT_FALSE (lpf.on);
+    set ("cab_lpf_on", 1.0f); // from the host
+    EXPECT_TRUE (lpf.on);
+    EXPECT_FALSE (block->phaseSwitch().isVisible());
+    set ("cab_phase", 1.0f);
+    EXPECT_TRUE (block->phaseSwitch().on);
+
+    auto& look = cabir::Look::instance();
+    const auto font = look.font (13.0f);
+    EXPECT_EQ (font.getTypefacePtr(), tw::ui::font (13.0f).getTypefacePtr());
+    EXPECT_FLOAT_EQ (look.measure ("4X12 CLOSED", font, 0.1f), tw::ui::textWidth ("4X12 CLOSED", font, 0.1f));
+    EXPECT_EQ (look.colours[0], 0xffff8a3du);
 }
