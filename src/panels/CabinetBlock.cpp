@@ -171,6 +171,11 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
     waveView.onHighPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_hpf_slope", hpfSlopeAttachment.get(), k); };
     waveView.onLowPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_lpf_slope", lpfSlopeAttachment.get(), k); };
     waveView.onPopupMenu = [this] { showTrimMenu(); };
+    waveView.paintOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+        const double r = std::max (processor.getSampleRate(), 8000.0);
+        paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true);
+        paintSpectrum (g, outputAnalyser, area, orange, 0.18f, 0.55f, r, true);
+    };
     addAndMakeVisible (waveView);
     addAndMakeVisible (sketch);
 
@@ -1053,6 +1058,11 @@ void CabinetBlock::timerCallback()
             rescanUserIrs();
         }
     }
+    if (! isOn() || ! waveView.isShowing())
+        return;
+    inputAnalyser.tick (processor.getCabInputTap());
+    outputAnalyser.tick (processor.getCabOutputTap());
+    waveView.repaint();
 }
 
 CabinetBlock::Step::~Step() = default;

@@ -3,6 +3,7 @@
 #include "cabinet/Preset.h"
 #include "cabinet/State.h"
 #include "editor/BlockFrame.h"
+#include "editor/SpectrumAnalyser.h"
 #include "editor/VoicingSelector.h"
 #include "editor/ZoneSwitch.h"
 #include "panels/CabinetPictureSlots.h"
@@ -107,6 +108,7 @@ public:
     double trimLengthMs() const noexcept { return trimMs; }
     const Pick& remembered() const noexcept { return lastPick; }
     bool dropFrameShown() const noexcept { return dropHover; }
+    const SpectrumAnalyser& outputSpectrum() const noexcept { return outputAnalyser; }
     void tick() { timerCallback(); }
 
     void paintOverChildren (juce::Graphics& g) override;
@@ -180,6 +182,9 @@ private:
     double trimMs = 0.0;
     bool trimBusy = false;
     bool trimWasOn = false;
+    // Spectra of the signal entering the cabinet stage and of its output, drawn behind the
+    // response's picture.
+    SpectrumAnalyser inputAnalyser, outputAnalyser;
     std::unique_ptr<juce::ParameterAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,
         trimOnAttachment, hpfSlopeAttachment, lpfSlopeAttachment;
 

@@ -661,3 +661,39 @@ TEST_F (CabinetFixture, TheBlockSwitchesFollowTheHostAndTheDrawnCabinetUsesTheRi
     EXPECT_FLOAT_EQ (look.measure ("4X12 CLOSED", font, 0.1f), tw::ui::textWidth ("4X12 CLOSED", font, 0.1f));
     EXPECT_EQ (look.colours[0], 0xffff8a3du);
 }
+
+TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhilePlaying)
+{
+    set ("cab_on", 1.0f);
+    const auto file = write (irs().getChildFile ("Cab.wav"), wavOf (response (1)));
+    ASSERT_TRUE (processor->importUserIr (file.getFullPathName()));
+    processor->prepareToPlay (48000.0, 256);
+    block->setVisible (true);
+    block->addToDesktop (0);
+    ASSERT_TRUE (block->picture().isShowing());
+
+    auto loudest = [this] {
+        const auto& s = block->outputSpectrum().spectrum;
+        return s.empty() ? -200.0f : *std::max_element (s.begin(), s.end());
+    };
+    const float silent = loudest();
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    long t = 0;
+    for (int b = 0; b < 200; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (t + i) / 48000.0f));
+        t += 256;
+        processor->processBlock (buffer, midi);
+        if (b % 8 == 7)
+        {
+            processor->timerCallback();
+            block->tick();
+        }
+    }
+    EXPECT_GT (loudest(), silent + 40.0f);
+    block->removeFromDesktop();
+    processor->releaseResources();
+}
