@@ -8,6 +8,7 @@
 #include "cabinet/IrFolders.h"
 #include "cabinet/Presets.h"
 #include "constants/FactoryIrTable.h"
+#include "devtools/BassTestProduct.h"
 #include "editor/AmpEditor.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
@@ -696,4 +697,28 @@ TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhilePlaying)
     EXPECT_GT (loudest(), silent + 40.0f);
     block->removeFromDesktop();
     processor->releaseResources();
+}
+
+TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
+{
+    block.reset();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto bass = std::make_unique<tw::AmpProcessor> (tw::devtools::bassProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    bass->getParameterTree().state.removeProperty (tw::statekeys::cabIrUserKey, nullptr);
+    {
+        tw::CabinetBlock low (*bass);
+        low.onRefused = [this] (const juce::StringArray& notes) { refused.addArray (notes); };
+        EXPECT_EQ (low.label(), "NO IR");
+        EXPECT_EQ (low.picture().lengthMs, 0.0);
+        EXPECT_EQ (low.userIrFolder().getFileName(), "Bass IRs");
+
+        write (low.userIrFolder().getChildFile ("Low.wav"), wavOf (response (3)));
+        low.stepPreset (1); // nothing of the list current: the featured group
+        EXPECT_EQ (low.remembered().index, 0);
+        low.rescanUserIrs();
+        low.selectSlot ((int) cabir::Presets::top12 (1).size());
+        EXPECT_EQ (low.label(), "Low");
+    }
+    cabir::selectCatalog (2);
 }
