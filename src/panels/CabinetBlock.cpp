@@ -881,7 +881,12 @@ void CabinetBlock::importDropped (const juce::StringArray& paths)
             notes.add ("\"" + item.getFileName() + "\" was not imported: only wav, aif or aiff files, folders and zip archives hold impulse responses.");
             continue;
         }
-        count += IrFileImport::importIrs (item, folder);
+        const int written = IrFileImport::importIrs (item, folder);
+        if (written == 0)
+            notes.add ("\"" + item.getFileName() + "\" was not imported: " + (item.isDirectory() || item.hasFileExtension ("zip")
+                           ? juce::String ("it holds no wav, aif or aiff file that could be copied (an archive entry that unpacks to more than 64 MB is refused).")
+                           : juce::String ("it could not be copied into the IR folder.")));
+        count += written;
     }
 
     if (count > 0)

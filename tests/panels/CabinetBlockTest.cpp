@@ -5,6 +5,7 @@
 
 #include "cabinet/Catalog.h"
 #include "cabinet/Look.h"
+#include "cabinet/IrFileImport.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/Presets.h"
 #include "constants/FactoryIrTable.h"
@@ -501,11 +502,11 @@ TEST_F (CabinetFixture, IrMenuTicksTheFirstEqualFeaturedPresetAndTheCurrentFileW
 
 namespace
 {
-juce::File zipOf (const juce::File& zip, const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+juce::File zipOf (const juce::File& zip, const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries, int compression = 0)
 {
     juce::ZipFile::Builder builder;
     for (const auto& [name, bytes] : entries)
-        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, juce::Time::getCurrentTime());
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), compression, name, juce::Time::getCurrentTime());
     zip.deleteFile();
     juce::FileOutputStream out (zip);
     builder.writeToStream (out, nullptr);
@@ -544,6 +545,12 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
                                                             { "a/bc.wav", wavOf (response (6)) },
                                                             { "__MACOSX/._x.wav", wavOf (response (7)) } });
 
+    // An entry that unpacks to more than the import allows is never written.
+    juce::MemoryBlock zeros ((size_t) tw::IrFileImport::maxEntryBytes + 4096, true);
+    const auto bomb = zipOf (src.getChildFile ("Bomb.zip"), { { "big.wav", zeros } }, 9);
+    const auto textOnly = src.getChildFile ("Docs");
+    write (textOnly.getChildFile ("a.txt"), juce::MemoryBlock ("a", 1));
+
     struct Drop
     {
         juce::StringArray paths;
@@ -558,6 +565,7 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
         { { folder.getFullPathName() }, { "Pack/Near.wav" }, 0, "Near" },
         // ".." and hidden entries are dropped; the two entries named bc.wav both arrive.
         { { zip.getFullPathName() }, { "a/bc.wav", "a/bc 2.wav" }, 0, "bc 2" }, // "bc 2" sorts first
+        { { bomb.getFullPathName(), textOnly.getFullPathName() }, {}, 2, {} },
     };
     for (const auto& drop : drops)
     {
