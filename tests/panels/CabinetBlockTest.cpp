@@ -730,3 +730,43 @@ TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
     }
     cabir::selectCatalog (2);
 }
+
+TEST_F (CabinetFixture, LayoutHidesTitleAndSwitchNamesWhenNarrowAndMakesRoomForTheUserRow)
+{
+    struct Case
+    {
+        int width;
+        bool userFiles;
+        bool title, labels;
+    };
+    const Case cases[] = { { 420, false, true, true }, { 280, false, false, false }, { 420, true, true, true } };
+    for (const auto& c : cases)
+    {
+        if (c.userFiles)
+            write (irs().getChildFile ("One.wav"), wavOf (response (1)));
+        block->rescanUserIrs();
+        block->setSize (c.width, 200);
+        EXPECT_EQ (block->showTitle, c.title) << c.width;
+        auto& hpf = *dynamic_cast<tw::ZoneSwitch*> (block->getChildComponent (block->getIndexOfChildComponent (&block->phaseSwitch()) - 4));
+        auto& hpfLabel = *dynamic_cast<juce::Label*> (block->getChildComponent (block->getIndexOfChildComponent (&block->phaseSwitch()) - 3));
+        EXPECT_EQ (hpfLabel.isVisible(), c.labels);
+        EXPECT_EQ (hpf.getTooltip(), c.labels ? "" : "HPF");
+        EXPECT_EQ (block->userRow().isVisible(), c.userFiles);
+        // The picture ends 8 px above the lowest row it sits on.
+        const auto& above = c.userFiles ? block->userRow() : block->featuredRow();
+        EXPECT_EQ (block->picture().getBottom() + 8, above.getY());
+        EXPECT_EQ (block->drawing().getBounds(), block->picture().getBounds());
+        EXPECT_FALSE (block->headerGap.isEmpty());
+    }
+}
+
+TEST_F (CabinetFixture, SlidingOverFeaturedSlotsPreviewsWithoutChangingTheLabel)
+{
+    const auto label = block->label();
+    auto& row = block->featuredRow();
+    row.onSlide (2);
+    ASSERT_TRUE (pumpUntil ([this] { return processor->getCurrentIrName().startsWith ("live:"); }));
+    block->tick();
+    EXPECT_EQ (block->label(), label);
+    EXPECT_EQ (block->currentEntry(), -1);
+}
