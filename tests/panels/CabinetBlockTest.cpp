@@ -770,3 +770,48 @@ TEST_F (CabinetFixture, SlidingOverFeaturedSlotsPreviewsWithoutChangingTheLabel)
     EXPECT_EQ (block->label(), label);
     EXPECT_EQ (block->currentEntry(), -1);
 }
+
+TEST_F (CabinetFixture, PictureEditsWriteTheFilterAndTrimParametersAndTrimLengthsSnap)
+{
+    // 700 ms: the trim parameter's 0.001 steps land on 99.4, 101.5 and 49.7 ms.
+    const auto file = write (irs().getChildFile ("Long.wav"), wavOf (response (1, 700.0)));
+    ASSERT_TRUE (processor->importUserIr (file.getFullPathName()));
+    block->tick();
+    auto& view = block->picture();
+
+    struct Slope
+    {
+        float from;
+        int step;
+        float to;
+    };
+    for (const auto& c : { Slope { 3.0f, 3, 4.0f }, Slope { 1.0f, -5, 0.0f }, Slope { 2.0f, 1, 3.0f } })
+    {
+        set ("cab_hpf_slope", c.from);
+        view.onHighPassSlope (c.step);
+        EXPECT_EQ (value ("cab_hpf_slope"), c.to);
+        set ("cab_lpf_slope", c.from);
+        view.onLowPassSlope (c.step);
+        EXPECT_EQ (value ("cab_lpf_slope"), c.to);
+    }
+    view.onHighPassHz (true, 120.0);
+    EXPECT_NEAR (value ("cab_hpf_hz"), 120.0f, 0.5f);
+    EXPECT_EQ (view.hpfHz, (double) value ("cab_hpf_hz"));
+
+    // A trim set from outside reads as a fixed length, snapped when within 1 ms of a step.
+    struct Trim
+    {
+        float fraction;
+        juce::String text;
+    };
+    set ("cab_trim_on", 1.0f);
+    for (const auto& c : { Trim { 0.142f, "TRIM 100" }, Trim { 0.145f, "TRIM 102" }, Trim { 0.071f, "TRIM 50" }, Trim { 0.3f, "TRIM 210" } })
+    {
+        set ("cab_trim", c.fraction);
+        EXPECT_EQ (block->trimText(), c.text) << c.fraction;
+    }
+    set ("cab_trim", 0.145f);
+    EXPECT_NEAR (block->trimLengthMs(), 101.5, 0.05);
+    set ("cab_trim_on", 0.0f);
+    EXPECT_EQ (block->trimText(), "TRIM OFF");
+}
