@@ -815,3 +815,36 @@ TEST_F (CabinetFixture, PictureEditsWriteTheFilterAndTrimParametersAndTrimLength
     set ("cab_trim_on", 0.0f);
     EXPECT_EQ (block->trimText(), "TRIM OFF");
 }
+
+TEST_F (CabinetFixture, BuilderListsEveryFactoryPresetOutsideTypicalUnderItsStyleInByteOrder)
+{
+    const auto built = block->buildIrMenu();
+    const auto lines = linesOf (built.menu);
+    const auto& all = cabir::Presets::factory (2);
+    ASSERT_LT (all.size(), 200u);
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ (lines.count (600 + (int) i), all[i].style == "Typical" ? 0u : 1u) << all[i].name;
+
+    juce::StringArray styles;
+    for (juce::PopupMenu::MenuItemIterator it (built.menu); it.next();)
+        if (it.getItem().text == "BUILDER" && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+                if (sub.getItem().subMenu != nullptr)
+                    styles.add (sub.getItem().text);
+    ASSERT_FALSE (styles.isEmpty());
+    for (int i = 1; i < styles.size(); ++i)
+        EXPECT_LT (styles[i - 1].toStdString(), styles[i].toStdString());
+    // The chosen builder preset is asked for and remembered.
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].style != "Typical")
+        {
+            block->handleIrMenuResult (600 + (int) i, *built.files, *built.userPresets);
+            EXPECT_EQ (block->remembered().list, 2);
+            EXPECT_EQ (block->remembered().index, (int) i);
+            ASSERT_TRUE (pumpUntil ([&] {
+                block->tick();
+                return block->label() == juce::String::fromUTF8 (all[i].name.c_str()) || block->currentEntry() >= 0;
+            }));
+            break;
+        }
+}
