@@ -91,6 +91,9 @@ struct CabinetFixture : ::testing::Test
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
         processor = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        // The product's own drawn cabinet comes back from its build first; the tests then
+        // start from a factory response.
+        pumpUntil ([this] { return processor->getParameterTree().state.hasProperty (tw::statekeys::cabIrUserKey); }, 5000);
         playFactory (3);
         block = std::make_unique<tw::CabinetBlock> (*processor);
         block->onRefused = [this] (const juce::StringArray& notes) { refused.addArray (notes); };
@@ -671,40 +674,48 @@ TEST_F (CabinetFixture, TheBlockSwitchesFollowTheHostAndTheDrawnCabinetUsesTheRi
     EXPECT_EQ (look.colours[0], 0xffff8a3du);
 }
 
-TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhilePlaying)
+TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhileOnAndInView)
 {
-    set ("cab_on", 1.0f);
-    const auto file = write (irs().getChildFile ("Cab.wav"), wavOf (response (1)));
-    ASSERT_TRUE (processor->importUserIr (file.getFullPathName()));
-    processor->prepareToPlay (48000.0, 256);
-    block->setVisible (true);
-    block->addToDesktop (0);
-    ASSERT_TRUE (block->picture().isShowing());
-
+    // The taps are written as the audio thread writes them: a 440 Hz tone leaving the cabinet.
+    auto feed = [this] {
+        std::vector<float> tone (256);
+        static long t = 0;
+        for (int b = 0; b < 16; ++b)
+        {
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (t + (long) i) / 48000.0f);
+            t += 256;
+            processor->getCabOutputTap().write (tone.data(), 256, 11, 48000.0);
+        }
+    };
     auto loudest = [this] {
         const auto& s = block->outputSpectrum().spectrum;
         return s.empty() ? -200.0f : *std::max_element (s.begin(), s.end());
     };
     const float silent = loudest();
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    long t = 0;
-    for (int b = 0; b < 200; ++b)
+
+    set ("cab_on", 1.0f);
+    for (int i = 0; i < 10; ++i) // not on screen: nothing is read
     {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
-                buffer.setSample (ch, i, 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (t + i) / 48000.0f));
-        t += 256;
-        processor->processBlock (buffer, midi);
-        if (b % 8 == 7)
-        {
-            processor->timerCallback();
-            block->tick();
-        }
+        feed();
+        block->tick();
+    }
+    EXPECT_EQ (loudest(), silent);
+
+    block->setVisible (true);
+    block->addToDesktop (0);
+    ASSERT_TRUE (block->picture().isShowing());
+    set ("cab_on", 0.0f);
+    block->tick(); // switched off: nothing is read
+    EXPECT_EQ (loudest(), silent);
+    set ("cab_on", 1.0f);
+    for (int i = 0; i < 10; ++i)
+    {
+        feed();
+        block->tick();
     }
     EXPECT_GT (loudest(), silent + 40.0f);
     block->removeFromDesktop();
-    processor->releaseResources();
 }
 
 TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
