@@ -895,7 +895,7 @@ void CabinetBlock::importDropped (const juce::StringArray& paths)
         // files this drop wrote are ever removed.
         for (const auto& f : device::IrLibrary::scan (folder))
         {
-            if (containsIgnoringCase (before, f.getFullPathName()))
+            if (before.contains (f.getFullPathName())) // exact: a file the user had is never touched
                 continue;
             juce::String problem;
             if (f.getSize() > static_cast<juce::int64> (IrFileCheck::maxBytes))
