@@ -2,6 +2,8 @@
 #include "editor/InputMenu.h"
 #include "editor/TunerMenu.h"
 
+#include "panels/CabinetBlock.h"
+
 #include "constants/Palette.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
@@ -572,7 +574,11 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     // The arrows step the cabinet's featured presets; the key is the rig's even before the
     // cabinet block is on the strip.
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        if (auto* cabinet = dynamic_cast<CabinetBlock*> (faceplate.blockFor ("CAB IR")))
+            cabinet->stepPreset (code == juce::KeyPress::leftKey ? -1 : 1);
         return true;
+    }
     return false;
 }
 

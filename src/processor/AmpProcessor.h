@@ -209,6 +209,9 @@ public:
     dsp::EnvelopeFilter::Settings readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const;
     SpectrumTap& getReverbInputTap() noexcept { return reverbInputTap; }
     SpectrumTap& getReverbTailTap() noexcept { return reverbTailTap; }
+    // Message thread: the spectrum taps before and after the cabinet stage.
+    SpectrumTap& getCabInputTap() noexcept { return cabPreTap; }
+    SpectrumTap& getCabOutputTap() noexcept { return cabPostTap; }
     // The host's tempo in BPM as the delay last saw it; 0 when the host gives none.
     float getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
 
