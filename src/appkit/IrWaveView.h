@@ -66,6 +66,10 @@ public:
     // beyond the new span is pulled in and reported.
     void setZoom (double ms);
 
+    // Heads for a span of `ms` milliseconds (0 the whole IR): at once when it shows what is
+    // shown now, else animated. Unlike `setZoom` it never moves the trim.
+    void moveSpanTo (double ms);
+
     // The hit code at a point: 0 none, 1 trim marker, 2 high-pass handle, 3 low-pass handle.
     int hitCode (float x, float y) const;
 
@@ -90,7 +94,6 @@ public:
 private:
     double minTrimFraction() const;
     void applyDrag (float x, float y, bool snap);
-    void moveSpanTo (double ms);
     float filterGain (float hz) const;
     float curveY (float hz) const;
     void paintGrid (juce::Graphics&, float w, float h, float mid, float amp, double span);

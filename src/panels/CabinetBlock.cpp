@@ -86,6 +86,8 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
 {
     cabKind = processor.getProduct().bass() ? 1 : 2;
     sketch.kindIndex = -1;
+    sketch.setBufferedToImage (true);
+    sketch.setInterceptsMouseClicks (false, false);
     CabWindow::useOurLook();
     cabir::selectCatalog (cabKind);
     startTimerHz (30);
@@ -158,15 +160,17 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
 
     rescanUserIrs();
 
-    waveView.handlesInteractive = true;
-    waveView.compactInfo = true;
+    waveView.showFilters = true;
+    waveView.shortInfo = true;
+    waveView.accentColour = orange.getARGB();
+    waveView.waveColour = violet.getARGB();
     waveView.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    waveView.onHighPassHz = [this] (bool, double hz) { hpfHzAttachment->setValueAsCompleteGesture (static_cast<float> (hz)); };
-    waveView.onLowPassHz = [this] (bool, double hz) { lpfHzAttachment->setValueAsCompleteGesture (static_cast<float> (hz)); };
-    waveView.onTrim = [this] (float fraction) { trimAttachment->setValueAsCompleteGesture (fraction); };
+    waveView.onHighPassHz = [this] (bool, float hz) { writeFromPicture (*hpfHzAttachment, hz); };
+    waveView.onLowPassHz = [this] (bool, float hz) { writeFromPicture (*lpfHzAttachment, hz); };
+    waveView.onTrim = [this] (float fraction) { writeFromPicture (*trimAttachment, fraction); };
     auto slopeStep = [this] (const char* id, juce::ParameterAttachment* attachment, int k) {
         const int now = static_cast<int> (std::lround (plain (id)));
-        attachment->setValueAsCompleteGesture (static_cast<float> (juce::jlimit (0, 4, now + k)));
+        writeFromPicture (*attachment, static_cast<float> (juce::jlimit (0, 4, now + k)));
     };
     waveView.onHighPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_hpf_slope", hpfSlopeAttachment.get(), k); };
     waveView.onLowPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_lpf_slope", lpfSlopeAttachment.get(), k); };
@@ -176,6 +180,8 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
         paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true);
         paintSpectrum (g, outputAnalyser, area, orange, 0.18f, 0.55f, r, true);
     };
+    pictureRelease.onRelease = [this] { endPictureGestures(); };
+    waveView.addMouseListener (&pictureRelease, false);
     addAndMakeVisible (waveView);
     addAndMakeVisible (sketch);
 
@@ -233,6 +239,8 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
 CabinetBlock::~CabinetBlock()
 {
     stopTimer();
+    waveView.removeMouseListener (&pictureRelease);
+    endPictureGestures();
     irAttachment.reset();
     hpfHzAttachment.reset();
     lpfHzAttachment.reset();
@@ -260,6 +268,33 @@ float CabinetBlock::plain (const char* id) const
 std::unique_ptr<juce::ParameterAttachment> CabinetBlock::follow (const char* id)
 {
     return std::make_unique<juce::ParameterAttachment> (param (id), [this] (float) { syncFromParameters(); }, nullptr);
+}
+
+bool CabinetBlock::fileGone (const juce::String& from) const
+{
+    return from.isNotEmpty() && ! userIrFolder().getChildFile (from).existsAsFile();
+}
+
+void CabinetBlock::writeFromPicture (juce::ParameterAttachment& attachment, float value)
+{
+    if (waveView.dragMode == 0)
+    {
+        attachment.setValueAsCompleteGesture (value);
+        return;
+    }
+    if (std::find (openGestures.begin(), openGestures.end(), &attachment) == openGestures.end())
+    {
+        attachment.beginGesture();
+        openGestures.push_back (&attachment);
+    }
+    attachment.setValueAsPartOfGesture (value);
+}
+
+void CabinetBlock::endPictureGestures()
+{
+    for (auto* attachment : openGestures)
+        attachment->endGesture();
+    openGestures.clear();
 }
 
 const cabir::PresetList& CabinetBlock::featured() const
@@ -298,12 +333,13 @@ void CabinetBlock::refreshIrList (bool force, bool keepTrimLength)
     cabir::DecodedState decoded;
     if (user)
         decoded = cabir::State::fromText (selection.from.toStdString());
+    irFileGone = user && ! decoded.read && fileGone (selection.from);
 
     juce::String label;
     if (! user)
         label = (cabKind == 1 || n > 30 || n >= factoryIrCount) ? juce::String ("NO IR") : juce::String (factoryIrTable[static_cast<size_t> (n)].title);
     else if (! decoded.read)
-        label = selection.name;
+        label = irFileGone ? selection.name + " - FILE GONE" : selection.name;
     else
     {
         const auto userPresets = userPresetsForLabel();
@@ -323,6 +359,7 @@ void CabinetBlock::refreshIrList (bool force, bool keepTrimLength)
     irSelector.repaint();
 
     sketch.kindIndex = decoded.read ? indexOfBox (decoded.state.box) : -1;
+    sketch.setup = decoded.read ? cabir::CabPicker::Setup::of (decoded.state) : cabir::CabPicker::Setup {};
     sketch.repaint();
 
     if (user)
@@ -454,6 +491,12 @@ void CabinetBlock::rescanUserIrs()
     if (same)
         return;
     userIrFiles = std::move (list);
+    // The current file may have been renamed, moved or trashed; it keeps playing from
+    // memory, and the label says that its file is gone.
+    const auto selection = processor.currentCabIr();
+    const bool gone = selection.userIr != nullptr && ! cabir::State::fromText (selection.from.toStdString()).read && fileGone (selection.from);
+    if (gone != irFileGone)
+        refreshIrList (true, false);
     userSlots.slotCount = static_cast<int> (userIrFiles.size());
     if (userSlots.dragIndex == -1 && userSlots.indexProvider)
         userSlots.shownIndex = userSlots.indexProvider();
@@ -538,15 +581,15 @@ void CabinetBlock::syncFromParameters()
 {
     waveView.hpfOn = plain ("cab_hpf_on") > 0.5f;
     waveView.hpfHz = plain ("cab_hpf_hz");
-    waveView.hpfLow = 0.0;
-    waveView.hpfHigh = 1000.0;
+    waveView.hpfMin = 0.0f;
+    waveView.hpfMax = 1000.0f;
     waveView.lpfOn = plain ("cab_lpf_on") > 0.5f;
     waveView.lpfHz = plain ("cab_lpf_hz");
-    waveView.lpfLow = 1200.0;
-    waveView.lpfHigh = 20000.0;
+    waveView.lpfMin = 1200.0f;
+    waveView.lpfMax = 20000.0f;
     static constexpr int slopes[] = { 6, 12, 18, 24, 48 };
-    waveView.hpfSlopeDb = slopes[juce::jlimit (0, 4, static_cast<int> (std::lround (plain ("cab_hpf_slope"))))];
-    waveView.lpfSlopeDb = slopes[juce::jlimit (0, 4, static_cast<int> (std::lround (plain ("cab_lpf_slope"))))];
+    waveView.hpfSlope = slopes[juce::jlimit (0, 4, static_cast<int> (std::lround (plain ("cab_hpf_slope"))))];
+    waveView.lpfSlope = slopes[juce::jlimit (0, 4, static_cast<int> (std::lround (plain ("cab_lpf_slope"))))];
 
     const double length = waveView.lengthMs;
     const double minimum = length > 0.0 ? std::max (0.0001, 2.0 / length) : 0.001;
@@ -580,7 +623,7 @@ void CabinetBlock::syncFromParameters()
             target = juce::jlimit (20.0, length, target);
             waveView.targetMs = target >= length ? 0.0 : target;
         }
-        waveView.followTarget();
+        waveView.moveSpanTo (waveView.targetMs);
         trimWasOn = trimOn;
     }
 
@@ -595,8 +638,8 @@ void CabinetBlock::syncFromParameters()
         }
     }
     waveView.trimOn = trimOn;
-    waveView.manualTrim = trimMode == 2;
-    waveView.setMouseCursor (trimMode == 2 || waveView.handlesInteractive ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    waveView.trimManual = trimMode == 2;
+    waveView.setMouseCursor (trimMode == 2 || waveView.showFilters ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     waveView.repaint();
     trimCombo.repaint();
 }
@@ -645,8 +688,7 @@ void CabinetBlock::applySpan()
     double target = t < 20.0 ? 20.0 : std::min (t, length);
     if (target >= length)
         target = 0.0;
-    waveView.targetMs = target;
-    waveView.followTarget();
+    waveView.moveSpanTo (target);
 }
 
 void CabinetBlock::handleTrimResult (int r)

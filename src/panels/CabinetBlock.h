@@ -6,7 +6,8 @@
 #include "editor/SpectrumAnalyser.h"
 #include "editor/VoicingSelector.h"
 #include "editor/ZoneSwitch.h"
-#include "panels/CabinetPictureSlots.h"
+#include "appkit/IrWaveView.h"
+#include "panels/CabinetSketch.h"
 #include "panels/CabinetSlots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,6 +36,9 @@ class CabinetBlock : public BlockFrame,
 public:
     explicit CabinetBlock (AmpProcessor& processor);
     ~CabinetBlock() override;
+
+    // The drawn cabinet over the response's picture.
+    using Sketch = CabinetSketch;
 
     // A remembered preset choice: list 0 none, 1 featured, 2 factory, 3 user presets.
     struct Pick
@@ -97,11 +101,13 @@ public:
     // Parts read by tests and the gallery.
     const juce::String& label() const noexcept { return irLabel; }
     const juce::String& signature() const noexcept { return irSignature; }
+    // True while the current user IR plays from memory after its file left the IR folder.
+    bool currentFileGone() const noexcept { return irFileGone; }
     const std::vector<juce::String>& userFiles() const noexcept { return userIrFiles; }
     CabinetSlots& featuredRow() noexcept { return presetSlots; }
     CabinetSlots& userRow() noexcept { return userSlots; }
-    IrWaveSlot& picture() noexcept { return waveView; }
-    CabinetSketchSlot& drawing() noexcept { return sketch; }
+    vardo::appkit::IrWaveView& picture() noexcept { return waveView; }
+    Sketch& drawing() noexcept { return sketch; }
     VoicingSelector& selector() noexcept { return irSelector; }
     ZoneSwitch& phaseSwitch() noexcept { return switches[2].zone; }
     int trimState() const noexcept { return trimMode; }
@@ -159,6 +165,23 @@ private:
     void applySpan();
     void tellRefused (const juce::StringArray& notes);
     std::unique_ptr<juce::ParameterAttachment> follow (const char* id);
+    // A picture edit: inside a drag of the picture part of the drag's one gesture, else a
+    // complete gesture of its own.
+    void writeFromPicture (juce::ParameterAttachment& attachment, float value);
+    // Whether the user IR file at `from` (relative to the user IR folder) is no longer there.
+    bool fileGone (const juce::String& from) const;
+    void endPictureGestures();
+
+    // Ends the gestures a drag on the picture opened once the mouse is released.
+    struct PictureRelease : juce::MouseListener
+    {
+        std::function<void()> onRelease;
+        void mouseUp (const juce::MouseEvent&) override
+        {
+            if (onRelease)
+                onRelease();
+        }
+    };
 
     juce::String irSignature;
     juce::String irLabel;
@@ -172,10 +195,11 @@ private:
     Pick lastPick;
     int rescanCountdown = 0;
     std::vector<juce::String> userIrFiles;
+    bool irFileGone = false;
     bool dropHover = false;
     VoicingSelector irSelector;
-    IrWaveSlot waveView;
-    CabinetSketchSlot sketch;
+    vardo::appkit::IrWaveView waveView;
+    Sketch sketch;
     std::array<LabelledSwitch, 3> switches;
     TrimCombo trimCombo;
     int trimMode = 0;
@@ -185,6 +209,8 @@ private:
     // Spectra of the signal entering the cabinet stage and of its output, drawn behind the
     // response's picture.
     SpectrumAnalyser inputAnalyser, outputAnalyser;
+    PictureRelease pictureRelease;
+    std::vector<juce::ParameterAttachment*> openGestures;
     std::unique_ptr<juce::ParameterAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,
         trimOnAttachment, hpfSlopeAttachment, lpfSlopeAttachment;
 

@@ -144,6 +144,8 @@ void IrTreeView::rebuild()
         tree.restoreOpennessState (*state, true);
     hasItems = root->getNumSubItems() > 0;
     repaint();
+    if (onFolderChanged)
+        onFolderChanged();
 }
 
 void IrTreeView::changedLater()

@@ -69,6 +69,10 @@ public:
 
     juce::File irFolder() const;
 
+    // Called after every rebuild from disk, so lists of the same folder elsewhere (the
+    // cabinet block's) can follow the browser's adds, renames, moves and trashes.
+    std::function<void()> onFolderChanged;
+
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray&, int, int) override;
     void fileDragExit (const juce::StringArray&) override;
