@@ -2,6 +2,7 @@
 // cabinet, its slot rows, stepping, the trim and IR menus, and files dropped on it. Every
 // test gets its own empty user data folder.
 #include "panels/CabinetBlock.h"
+#include "panels/IrTreeView.h"
 
 #include "cabinet/Catalog.h"
 #include "cabinet/Look.h"
@@ -858,4 +859,222 @@ TEST_F (CabinetFixture, BuilderListsEveryFactoryPresetOutsideTypicalUnderItsStyl
             }));
             break;
         }
+}
+
+// ---------------------------------------------------------------------------------------
+// The pictures
+
+namespace
+{
+bool sameSetup (const cabir::CabPicker::Setup& a, const cabir::CabPicker::Setup& b)
+{
+    auto sameMic = [] (const cabir::CabPicker::Setup::Mic& p, const cabir::CabPicker::Setup::Mic& q) {
+        return p.x == q.x && p.y == q.y && p.distance == q.distance && p.model == q.model && p.angle == q.angle && p.horn == q.horn;
+    };
+    return sameMic (a.micA, b.micA) && sameMic (a.micB, b.micB) && a.micAOn == b.micAOn && a.micBOn == b.micBOn && a.blend == b.blend
+           && a.back == b.back && a.voicing == b.voicing;
+}
+} // namespace
+
+TEST_F (CabinetFixture, TheDrawnCabinetFollowsPicksRestoresAndAutomation)
+{
+    // Two featured cabinets that draw differently.
+    const auto setupOf = [this] (size_t i) { return cabir::CabPicker::Setup::of (featured()[i].state); };
+    size_t other = 1;
+    while (other < featured().size() && sameSetup (setupOf (0), setupOf (other)))
+        ++other;
+    ASSERT_LT (other, featured().size());
+
+    auto pick = [this] (int i) {
+        block->selectSlot (i);
+        return pumpUntil ([this, i] {
+            block->tick();
+            return block->currentEntry() == i;
+        });
+    };
+    ASSERT_TRUE (pick (0));
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    EXPECT_EQ (block->drawing().kindIndex, tw::CabinetBlock::indexOfBox (featured()[0].state.box));
+    EXPECT_TRUE (sameSetup (block->drawing().setup, setupOf (0)));
+
+    ASSERT_TRUE (pick ((int) other));
+    EXPECT_EQ (block->drawing().kindIndex, tw::CabinetBlock::indexOfBox (featured()[other].state.box));
+    EXPECT_TRUE (sameSetup (block->drawing().setup, setupOf (other)));
+
+    // A restored state brings its cabinet back into the picture.
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (pumpUntil ([this] {
+        block->tick();
+        return block->currentEntry() == 0;
+    }));
+    EXPECT_TRUE (sameSetup (block->drawing().setup, setupOf (0)));
+
+    // The host choosing a factory response: nothing drawn.
+    playFactory (2);
+    block->tick();
+    EXPECT_EQ (block->drawing().kindIndex, -1);
+}
+
+namespace
+{
+// Counts the gestures a parameter reports to the host.
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+    int begun = 0, ended = 0;
+};
+} // namespace
+
+TEST_F (CabinetFixture, DraggingAFilterHandleOnThePictureIsOneGestureThatMovesTheFilter)
+{
+    const auto file = write (irs().getChildFile ("Long.wav"), wavOf (response (1, 200.0)));
+    ASSERT_TRUE (processor->importUserIr (file.getFullPathName()));
+    set ("cab_hpf_on", 1.0f);
+    set ("cab_hpf_hz", 100.0f);
+    block->tick();
+    block->addToDesktop (0);
+    block->setVisible (true);
+    auto* peer = block->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto& view = block->picture();
+    ASSERT_FALSE (view.peaks.empty());
+    const auto inBlock = [&] (float x) { return juce::Point<float> ((float) view.getX() + x, (float) view.getY() + 0.5f * (float) view.getHeight()); };
+    const float from = view.xOfHz (100.0f);
+    // The drawn cabinet lies over the picture but lets the mouse through to it.
+    EXPECT_EQ (block->getComponentAt (inBlock (from).toInt()), &view);
+
+    GestureCount count;
+    param ("cab_hpf_hz").addListener (&count);
+    auto send = [&] (float x, bool down) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inBlock (x),
+                                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(), 0.0f, 0.0f,
+                                juce::Time::currentTimeMillis());
+    };
+    send (from, true);
+    for (float dx : { 8.0f, 16.0f, 24.0f, 32.0f })
+        send (from + dx, true);
+    EXPECT_EQ (count.begun, 1);
+    EXPECT_EQ (count.ended, 0); // still held
+    send (from + 32.0f, false);
+    param ("cab_hpf_hz").removeListener (&count);
+
+    EXPECT_EQ (count.begun, 1);
+    EXPECT_EQ (count.ended, 1);
+    EXPECT_NEAR (value ("cab_hpf_hz"), view.hzOfX (from + 32.0f), 2.0f);
+    EXPECT_GT (value ("cab_hpf_hz"), 120.0f);
+    block->removeFromDesktop();
+}
+
+// ---------------------------------------------------------------------------------------
+// The IR browser
+
+namespace
+{
+juce::StringArray menuTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        texts.add (it.getItem().text);
+    return texts;
+}
+} // namespace
+
+TEST_F (CabinetFixture, TheBrowsersChangesReachTheBlockAndATrashedCurrentIrKeepsPlaying)
+{
+    write (irs().getChildFile ("Studio/Close.wav"), wavOf (response (1)));
+    write (irs().getChildFile ("Room.wav"), wavOf (response (2)));
+    block->rescanUserIrs();
+    ASSERT_EQ (block->userFiles().size(), 2u);
+
+    juce::File (std::getenv ("XDG_DATA_HOME")).getChildFile ("Trash/files").createDirectory();
+    tw::IrTreeView browser ("IRs");
+    browser.onFolderChanged = [this] { block->rescanUserIrs(); };
+    browser.rebuild();
+    auto itemFor = [&browser] (const juce::File& file) -> tw::IrTreeView::Item* {
+        for (int i = 0; i < browser.root->getNumSubItems(); ++i)
+            if (auto* item = static_cast<tw::IrTreeView::Item*> (browser.root->getSubItem (i)); item->node.path == file)
+                return item;
+        return nullptr;
+    };
+    auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (40); };
+
+    // A folder renamed in the browser: the block's row and menu list the new place.
+    {
+        ASSERT_NE (itemFor (irs().getChildFile ("Studio")), nullptr);
+        tw::IrTreeView::Item::RowComponent row (*itemFor (irs().getChildFile ("Studio")));
+        row.name.setText ("Desk", juce::dontSendNotification);
+        row.labelTextChanged (&row.name);
+    }
+    settle();
+    const auto moved = irs().getChildFile ("Desk/Close.wav").getFullPathName();
+    EXPECT_NE (std::find (block->userFiles().begin(), block->userFiles().end(), moved), block->userFiles().end());
+    const auto texts = menuTexts (block->buildIrMenu().menu);
+    EXPECT_TRUE (texts.contains ("Desk"));
+    EXPECT_FALSE (texts.contains ("Studio"));
+
+    // The current IR trashed in the browser: the block says so and it keeps playing.
+    processor->getParameterTree().getParameter ("cab_on")->setValueNotifyingHost (1.0f);
+    block->userRow().onPick (1);
+    block->tick();
+    ASSERT_EQ (block->label(), "Room");
+    processor->prepareToPlay (48000.0, 512);
+    auto heard = [this] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            processor->timerCallback();
+            buffer.clear();
+            for (int b = 0; b < 16; ++b)
+                processor->processBlock (buffer, midi);
+        }
+        Signal out;
+        for (int b = 0; b < 4; ++b)
+        {
+            buffer.clear();
+            if (b == 0)
+                buffer.setSample (0, 10, 0.5f), buffer.setSample (1, 10, 0.5f);
+            processor->processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        return out;
+    };
+    auto energy = [] (const Signal& x) {
+        double sum = 0.0;
+        for (float v : x)
+            sum += (double) v * v;
+        return sum;
+    };
+    heard();
+    const double before = energy (heard());
+    {
+        ASSERT_NE (itemFor (irs().getChildFile ("Room.wav")), nullptr);
+        tw::IrTreeView::Item::RowComponent row (*itemFor (irs().getChildFile ("Room.wav")));
+        ASSERT_TRUE (row.trashEntry());
+    }
+    settle();
+    block->tick();
+    EXPECT_FALSE (irs().getChildFile ("Room.wav").exists());
+    EXPECT_EQ (block->userFiles().size(), 1u);
+    EXPECT_TRUE (block->currentFileGone());
+    EXPECT_EQ (block->label(), "Room - FILE GONE");
+    EXPECT_EQ (block->userRow().shownIndex, -1);
+    // Still the same response in memory, and as loud as before (the rig's own motion makes
+    // the sample values differ from pass to pass, so the level is compared).
+    const auto selection = processor->currentCabIr();
+    ASSERT_NE (selection.userIr, nullptr);
+    EXPECT_EQ (selection.name, "Room");
+    const double after = energy (heard());
+    EXPECT_GT (before, 1e-3);
+    EXPECT_NEAR (10.0 * std::log10 (after / before), 0.0, 1.5);
+    processor->releaseResources();
+
+    // Picking another IR clears the note.
+    block->userRow().onPick (0);
+    block->tick();
+    EXPECT_EQ (block->label(), "Close");
+    EXPECT_FALSE (block->currentFileGone());
 }
