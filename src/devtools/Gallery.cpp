@@ -912,7 +912,15 @@ void cabinetStates (std::vector<Shot>& shots)
     block.rescanUserIrs();
     block.selectSlot ((int) featured.size() + 1);
     block.handleTrimResult (5);
-    shots.push_back ({ "cab-user-ir", "A user IR picked in the user row, trimmed to 200 ms", snapshot (picture) });
+    set (*processor, "cab_hpf_on", 1.0f);
+    setPlain (*processor, "cab_hpf_hz", 90.0f);
+    set (*processor, "cab_lpf_on", 1.0f);
+    setPlain (*processor, "cab_lpf_hz", 6500.0f);
+    block.tick();
+    // The picture glides to twice the trim length.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2500);
+    shots.push_back ({ "cab-user-ir", "A user IR picked in the user row, trimmed to 200 ms, high-pass 90 Hz and low-pass 6.5 kHz",
+                       snapshot (picture) });
 
     {
         MenuCatcher catcher;
