@@ -29,6 +29,30 @@ juce::String shellQuote (const juce::String& s)
     return "'" + s.replace ("'", "'\\''") + "'";
 }
 
+// Whether any JACK server process runs on this machine.
+bool aJackServerRuns()
+{
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto comm = entry.getChildFile ("comm").loadFileAsString().trim();
+        if (comm == "jackd" || comm == "jackdbus")
+            return true;
+    }
+    return false;
+}
+
+// JACK keeps every server in a registry of eight places in shared memory, and reclaims a
+// dead server's place only for a new server of the same name. Servers killed by earlier
+// runs therefore fill it ("Too many servers already active") since every test server has a
+// name of its own. With no server running, everything JACK left in /dev/shm is stale.
+void removeStaleJackMemory()
+{
+    if (aJackServerRuns())
+        return;
+    for (const auto& left : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*"))
+        left.deleteFile();
+}
+
 // A private JACK server with a dummy (real-time paced) driver, stopped with the test.
 // Its name is unique to this test process, so a server left over by an earlier run (or
 // one still shutting down) can never be mistaken for it; it is stopped with SIGTERM so it
@@ -40,6 +64,7 @@ struct DummyJack
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
+        removeStaleJackMemory();
         for (int attempt = 0; attempt < 4 && ! running(); ++attempt)
         {
             if (attempt > 0)
