@@ -406,6 +406,7 @@ void CapturedBlockPanel::refreshDevice()
             }
     }
     gainKnob.setTooltip (gainName.isNotEmpty() ? gainName.toUpperCase() : "GAIN");
+    gainKnob.setVisible (deviceTitle.isNotEmpty());
 
     // Without a boost selector of its own, a guitar device gets the BOOST key bound to the
     // stage's boost switch whenever a pack is loaded.
@@ -449,7 +450,7 @@ void CapturedBlockPanel::showChannels (const juce::StringArray& names, int curre
         channelLever->selected = current;
         if (current >= 0 && current < names.size() && ! channelLever->dragging)
             channelLever->moveTo (current);
-        channelLever->setTooltip ("CHANNEL: " + names.joinIntoString ("   \xc2\xb7   "));
+        channelLever->setTooltip ("CHANNEL: " + names.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
         channelLever->repaint();
     }
     else if (channelLever != nullptr)
@@ -635,20 +636,19 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
 {
     if (deviceTitle.isEmpty())
     {
-        const int top = headerHeight / 2 + 12;
-        const juce::Rectangle<float> area (12.0f, (float) top, (float) std::max (0, getWidth() - 24),
-                                           (float) std::max (0, std::max (getHeight() - headerHeight / 2 - 1, 22) - 22));
-        g.setColour (emptyTextColour);
+        // The EQ stays usable; the device columns say what is missing.
+        const auto area = columns[0].getUnion (columns[1]).toFloat();
         const auto font = ui::font (13.0f);
+        g.setColour (emptyTextColour);
+        ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2.0f), 0.1f);
         if (block.packs.isEmpty())
         {
-            ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2), 0.1f);
             g.setColour (juce::Colour (0xffa6a2bd));
-            ui::drawText (g, "No device packs are installed", font, juce::Justification::centred,
-                          area.withTrimmedTop (area.getHeight() / 2).withHeight (18.0f), 0.04f);
+            g.setFont (font);
+            g.drawFittedText ("No device packs are installed. Packs put in the Devices folder appear in the device menu.",
+                              area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
+                              juce::Justification::centredTop, 3, 1.0f);
         }
-        else
-            ui::drawText (g, "No device loaded", font, juce::Justification::centred, area, 0.1f);
     }
     // A pack or capture that could not be read says why; what played before plays on.
     if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())

@@ -46,6 +46,7 @@ void writePacks (const juce::File& devices)
     writeDevicePack (devices, "Vox Normal", "Vox", tw::test::linearCapture (2, 0.8f, 32));
     writeDevicePack (devices, "Vox Bright", "Vox", tw::test::linearCapture (3, 0.3f, 32));
     writeDevicePack (devices, "Solo", {}, tw::test::linearCapture (1, 0.6f, 32));
+    writeDevicePack (devices, "Wrecked", {}, "{ \"architecture\": \"Linear\", \"weights\": 7 }");
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
@@ -258,7 +259,7 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
     for (const auto& [text, id, ticked] : catcher.items())
         if (id != tw::onfirst::onItemId && text != "--")
             shown.emplace_back (text, ticked);
-    EXPECT_EQ (shown, (std::vector<std::pair<juce::String, bool>> { { "Solo", true }, { "Twin", false }, { "Vox", false } }));
+    EXPECT_EQ (shown, (std::vector<std::pair<juce::String, bool>> { { "Solo", true }, { "Twin", false }, { "Vox", false }, { "Wrecked", false } }));
 
     catcher.callback (catcher.idOf ("Twin"));
     settle (*p);
@@ -272,6 +273,27 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
     panel.reset();
     catcher.callback (catcher.idOf ("Vox"));
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Twin Clean");
+}
+
+// A device whose capture does not read says why on the panel; the amp before plays on.
+TEST (AmpStation, AFailedPackKeepsThePreviousAmpPlaying)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    const auto input = noise();
+    play (*p, input);
+    const auto heardSolo = play (*p, input);
+
+    MenuCatcher catcher;
+    panel->showDeviceMenu();
+    catcher.callback (catcher.idOf ("Wrecked"));
+    settle (*p);
+    panel->pollStatus();
+    EXPECT_TRUE (panel->getShownStatus().containsIgnoreCase ("amp.nam")) << panel->getShownStatus();
+    play (*p, input);
+    EXPECT_LT (largestDifference (play (*p, input), heardSolo), 1e-6f);
 }
 
 TEST (AmpStation, BoostMenuSetsTheOutputBoost)
