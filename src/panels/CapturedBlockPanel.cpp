@@ -408,22 +408,44 @@ void CapturedBlockPanel::refreshDevice()
     gainKnob.setTooltip (gainName.isNotEmpty() ? gainName.toUpperCase() : "GAIN");
     gainKnob.setVisible (deviceTitle.isNotEmpty());
 
-    // Without a boost selector of its own, a guitar device gets the BOOST key bound to the
-    // stage's boost switch whenever a pack is loaded.
+    // The BOOST key stands for the device's own selector named "boost" when it has one;
+    // otherwise a guitar device gets it bound to the stage's boost switch whenever a pack
+    // is loaded.
+    const auto choices = block.selectorChoices();
+    boostRow = -1;
+    boostValues.clear();
+    for (int row = 0; row < std::min (2, choices.size()) && boostRow < 0; ++row)
+        if (choices.getReference (row).name.trim().equalsIgnoreCase ("boost"))
+            boostRow = row;
     boostAttachment.reset();
-    hasBoost = block.selectedName.isNotEmpty() && ! processor.getProduct().bass();
-    if (hasBoost)
+    const bool bass = processor.getProduct().bass();
+    if (boostRow < 0)
     {
-        boostKey.setTooltip ("BOOST:   two captures up the GAIN dial, past its top 3 dB harder a step");
-        if (auto* boost = parameter ("preamp_boost"))
+        hasBoost = block.selectedName.isNotEmpty() && ! bass;
+        if (hasBoost)
         {
-            boostAttachment = std::make_unique<juce::ParameterAttachment> (*boost, [this] (float v) {
-                boostKey.latched = v > 0.5f;
-                boostKey.repaint();
-            });
-            boostAttachment->sendInitialUpdate();
+            boostKey.setTooltip ("BOOST:   two captures up the GAIN dial, past its top 3 dB harder a step");
+            if (auto* boost = parameter ("preamp_boost"))
+                boostAttachment = std::make_unique<juce::ParameterAttachment> (*boost, [this] (float v) {
+                    boostKey.latched = v > 0.5f;
+                    boostKey.repaint();
+                });
         }
     }
+    else
+    {
+        hasBoost = ! bass;
+        const auto& choice = choices.getReference (boostRow);
+        boostValues = choice.values;
+        boostKey.setTooltip (choice.name + ":   " + choice.values.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
+        if (auto* row = parameter (core::CapturedBlock::selParamId (prefix, boostRow)))
+            boostAttachment = std::make_unique<juce::ParameterAttachment> (*row, [this] (float v) {
+                boostKey.latched = juce::roundToInt (v) > 0;
+                boostKey.repaint();
+            });
+    }
+    if (boostAttachment != nullptr)
+        boostAttachment->sendInitialUpdate();
 
     applyEqMode();
     BlockFrame::resized();
@@ -563,8 +585,19 @@ void CapturedBlockPanel::showBoostMenu()
 
 void CapturedBlockPanel::boostClick()
 {
-    if (boostAttachment != nullptr)
+    if (boostAttachment == nullptr)
+        return;
+    if (boostRow < 0)
+    {
         boostAttachment->setValueAsCompleteGesture (boostKey.latched ? 0.0f : 1.0f);
+        return;
+    }
+    // A selector steps to its next value, wrapping after the last.
+    auto* row = parameter (core::CapturedBlock::selParamId (prefix, boostRow));
+    if (row == nullptr || boostValues.isEmpty())
+        return;
+    const int current = juce::roundToInt (row->convertFrom0to1 (row->getValue()));
+    boostAttachment->setValueAsCompleteGesture ((float) ((current + 1) % boostValues.size()));
 }
 
 //==============================================================================

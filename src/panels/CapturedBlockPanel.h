@@ -85,6 +85,9 @@ public:
     ChannelLeverSlot* getChannelLever() noexcept { return channelLever.get(); }
     LatchKeySlot& getBoostKey() noexcept { return boostKey; }
     bool showsBoost() const noexcept { return hasBoost; }
+    int getBoostRow() const noexcept { return boostRow; }
+    // The BOOST key's click: toggles boost, or steps the selector the key stands for.
+    void boostClick();
     EqSection& getEq() noexcept { return eq; }
     bool showsDeviceTone() const noexcept { return deviceToneShown; }
     std::array<juce::Rectangle<int>, 3> getColumns() const noexcept { return columns; }
@@ -103,7 +106,6 @@ private:
     void timerCallback() override;
     void showChannels (const juce::StringArray& names, int current);
     void channelRequest (int detent);
-    void boostClick();
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
 
     AmpProcessor& processor;
@@ -116,6 +118,8 @@ private:
     std::unique_ptr<ChannelLeverSlot> channelLever;
     LatchKeySlot boostKey { "BOOST" };
     bool hasBoost = false;
+    int boostRow = -1; // which of the device's first two selectors is its boost; -1 none
+    juce::StringArray boostValues;
     std::unique_ptr<juce::ParameterAttachment> boostAttachment;
     std::unique_ptr<juce::ParameterAttachment> outBoostAttachment;
     EqSection eq;

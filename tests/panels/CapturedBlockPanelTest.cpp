@@ -38,6 +38,23 @@ void writeDevicePack (const juce::File& devices, const juce::String& name, const
     folder.getChildFile ("rig.json").replaceWithText (rig.dump());
 }
 
+// A device whose first selector is its own three-way boost.
+void writeBoostedPack (const juce::File& devices)
+{
+    const auto folder = devices.getChildFile ("Boosted");
+    folder.getChildFile ("models").createDirectory();
+    folder.getChildFile ("models/amp.nam").replaceWithText (tw::test::linearCapture (0, 0.4f, 32));
+    nlohmann::json files = nlohmann::json::array();
+    for (const char* v : { "off", "low", "high" })
+        files.push_back ({ { "file", "models/amp.nam" }, { "settings", { { "Boost", v } } } });
+    const nlohmann::json stage = { { "kind", "nam" },
+                                   { "slot", "amp" },
+                                   { "controls", { { { "name", "Boost" }, { "values", { "off", "low", "high" } } } } },
+                                   { "files", files } };
+    const nlohmann::json rig = { { "format", "toneset" }, { "name", "Boosted" }, { "rig_id", "Boosted" }, { "chain", { stage } } };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
 // Two devices of two channels each, and a single-channel one.
 void writePacks (const juce::File& devices)
 {
@@ -47,6 +64,7 @@ void writePacks (const juce::File& devices)
     writeDevicePack (devices, "Vox Bright", "Vox", tw::test::linearCapture (3, 0.3f, 32));
     writeDevicePack (devices, "Solo", {}, tw::test::linearCapture (1, 0.6f, 32));
     writeDevicePack (devices, "Wrecked", {}, "{ \"architecture\": \"Linear\", \"weights\": 7 }");
+    writeBoostedPack (devices);
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
@@ -259,7 +277,7 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
     for (const auto& [text, id, ticked] : catcher.items())
         if (id != tw::onfirst::onItemId && text != "--")
             shown.emplace_back (text, ticked);
-    EXPECT_EQ (shown, (std::vector<std::pair<juce::String, bool>> { { "Solo", true }, { "Twin", false }, { "Vox", false }, { "Wrecked", false } }));
+    EXPECT_EQ (shown, (std::vector<std::pair<juce::String, bool>> { { "Boosted", false }, { "Solo", true }, { "Twin", false }, { "Vox", false }, { "Wrecked", false } }));
 
     catcher.callback (catcher.idOf ("Twin"));
     settle (*p);
@@ -320,6 +338,32 @@ TEST (AmpStation, BoostMenuSetsTheOutputBoost)
         EXPECT_NEAR (plain (*p, "out_boost"), c.db, 1e-4f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (panel->getBoostKey().latchText, c.latch);
+    }
+}
+
+// The BOOST key toggles the stage's boost, or steps the device's own boost selector.
+TEST (AmpStation, BoostKeyTogglesOrStepsTheBoostSelector)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    EXPECT_EQ (panel->getBoostRow(), -1);
+    panel->boostClick();
+    EXPECT_NEAR (plain (*p, "preamp_boost"), 1.0f, 1e-6f);
+    panel->boostClick();
+    EXPECT_NEAR (plain (*p, "preamp_boost"), 0.0f, 1e-6f);
+
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Boosted"));
+    settle (*p);
+    panel->refreshDevice();
+    ASSERT_EQ (panel->getBoostRow(), 0);
+    EXPECT_TRUE (panel->showsBoost());
+    for (const auto& [from, to] : { std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 2.0f }, std::pair { 2.0f, 0.0f } })
+    {
+        setPlain (*p, "preamp_sel1", from);
+        panel->boostClick();
+        EXPECT_NEAR (plain (*p, "preamp_sel1"), to, 1e-6f) << from;
     }
 }
 
