@@ -8,6 +8,7 @@
 #include "processor/Product.h"
 
 #include <cmath>
+#include <complex>
 #include <limits>
 
 namespace tonewell
@@ -350,6 +351,41 @@ std::vector<EqSection::Band> CapturedBlockPanel::nativeBands (const std::vector<
     return bands;
 }
 
+double CapturedBlockPanel::deviceToneDb (const std::vector<double>& grid, const std::vector<double> (&curves)[2],
+                                         const std::vector<vardo::rigplayer::BandCoefficients> (&bands)[2], double rate, double hz)
+{
+    // A curve on the grid, read between grid points along log frequency.
+    auto curveDb = [&grid, hz] (const std::vector<double>& curve) {
+        if (grid.empty() || curve.size() != grid.size())
+            return 0.0;
+        if (hz <= grid.front())
+            return curve.front();
+        if (hz >= grid.back())
+            return curve.back();
+        for (size_t i = 1; i < grid.size(); ++i)
+            if (hz <= grid[i])
+            {
+                if (grid[i - 1] >= grid[i])
+                    return curve[i - 1];
+                return curve[i - 1] + (curve[i] - curve[i - 1]) * std::log (hz / grid[i - 1]) / std::log (grid[i] / grid[i - 1]);
+            }
+        return curve.back();
+    };
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / (rate > 0.0 ? rate : 48000.0);
+    const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
+    double sum = 0.0;
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        sum += curveDb (curves[bank]);
+        for (const auto& c : bands[bank])
+        {
+            const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+            sum += 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
+        }
+    }
+    return sum;
+}
+
 void CapturedBlockPanel::applyEqMode()
 {
     const auto bands = nativeBands (block.player.effectiveSections(), prefix);
@@ -362,7 +398,10 @@ void CapturedBlockPanel::applyEqMode()
     if (deviceTone && ! bass)
     {
         eq.buildBands (bands);
-        eq.deviceResponse = [this] (double) { return 0.0; };
+        eq.deviceResponse = [this] (double hz) {
+            const auto& player = block.player;
+            return deviceToneDb (player.playerGrid, player.placedCurves, player.designedBands, player.hostRate, hz);
+        };
     }
     else if (! bass)
     {

@@ -21,6 +21,7 @@
 namespace vardo::rigplayer
 {
 struct Section;
+struct BandCoefficients;
 }
 
 namespace tonewell
@@ -76,6 +77,11 @@ public:
 
     // The device's own tone bands, one per sweepable tone section of its rig.
     static std::vector<EqSection::Band> nativeBands (const std::vector<vardo::rigplayer::Section>& sections, const char* prefix);
+
+    // The device's own tone in dB at a frequency: the two placed curves on the player's grid
+    // and the two banks of tone bands at the player's rate.
+    static double deviceToneDb (const std::vector<double>& grid, const std::vector<double> (&curves)[2],
+                                const std::vector<vardo::rigplayer::BandCoefficients> (&bands)[2], double rate, double hz);
 
     // Read by tests and the gallery.
     const juce::String& getDeviceTitle() const noexcept { return deviceTitle; }

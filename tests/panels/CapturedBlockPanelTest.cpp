@@ -5,6 +5,7 @@
 #include "editor/UiText.h"
 #include "panels/CachedFlag.h"
 #include "panels/CapturedBlockPanel.h"
+#include "devices/BandSet.h"
 #include "devices/CapturedBlock.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +419,25 @@ TEST (AmpStation, NativeBandsKeepTheSectionNumbering)
     EXPECT_NEAR (bands[1].markerHz, 10000.0, 1e-6);
     EXPECT_EQ (bands[1].steps, 3);
     EXPECT_EQ (bands[1].colour, juce::Colour (0xff62d2a2));
+}
+
+// The device tone adds its placed curves (read along log frequency) and its tone bands.
+TEST (AmpStation, DeviceToneAddsCurvesAndBands)
+{
+    const std::vector<double> grid { 100.0, 1000.0, 10000.0 };
+    const std::vector<double> curves[2] = { { 0.0, 6.0, 0.0 }, { -2.0, -2.0, -2.0 } };
+    std::vector<vardo::rigplayer::BandCoefficients> bands[2];
+    bands[1].push_back ({ 2.0, 0.0, 0.0, 0.0, 0.0 }); // twice the level: +6.02 dB everywhere
+    struct Case
+    {
+        double hz, db;
+    };
+    for (const auto& c : { Case { 50.0, -2.0 + 6.0206 }, Case { 1000.0, 4.0 + 6.0206 }, Case { std::sqrt (1000.0 * 10000.0), 1.0 + 6.0206 },
+                           Case { 20000.0, -2.0 + 6.0206 } })
+        EXPECT_NEAR (CapturedBlockPanel::deviceToneDb (grid, curves, bands, 48000.0, c.hz), c.db, 1e-3) << c.hz;
+    // A curve that does not match the grid adds nothing.
+    const std::vector<double> odd[2] = { { 1.0, 2.0 }, {} };
+    EXPECT_NEAR (CapturedBlockPanel::deviceToneDb (grid, odd, bands, 0.0, 500.0), 6.0206, 1e-3);
 }
 
 // After a change to another device of as many channels, the lever asks for the new
