@@ -60,12 +60,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
             repaint();
         });
     if (auto* device = parameter (juce::String (prefix) + "_device"))
-        deviceAttachment = std::make_unique<juce::ParameterAttachment> (*device, [this] (float v) {
-            const int index = juce::roundToInt (v);
-            if (block.selectedIndex != index && index >= 0 && index < block.packs.size())
-                processor.pushStateToRig();
-            refreshDevice();
-        });
+        deviceAttachment = std::make_unique<juce::ParameterAttachment> (*device, [this] (float) { refreshDevice(); });
 
     addChildComponent (boostKey);
     boostKey.onClick = [this] { boostClick(); };
@@ -415,6 +410,8 @@ void CapturedBlockPanel::applyEqMode()
 void CapturedBlockPanel::refreshDevice()
 {
     const auto* rig = block.loadedRig();
+    shownPack = block.selectedIndex;
+    shownRig = rig != nullptr;
     deviceTree = device::DeviceLibrary::buildFolders (block.packs);
     const int s = selectedDeviceIndex (processor);
     const auto* entry = s >= 0 ? findDeviceEntry (deviceTree, s) : nullptr;
@@ -740,6 +737,10 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
 
 void CapturedBlockPanel::timerCallback()
 {
+    // The processor's own tick selects the pack a host, preset or restore asked for; the
+    // panel follows what the block plays and what it has loaded.
+    if (block.selectedIndex != shownPack || (block.loadedRig() != nullptr) != shownRig)
+        refreshDevice();
     const auto status = processor.getCaptureStatus();
     if (status != shownStatus)
     {

@@ -98,9 +98,9 @@ public:
     bool showsDeviceTone() const noexcept { return deviceToneShown; }
     std::array<juce::Rectangle<int>, 3> getColumns() const noexcept { return columns; }
     juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
-    // The capture status the panel shows (refreshed by its timer).
+    // The capture status the panel shows, and the device it shows, follow on its timer.
     const juce::String& getShownStatus() const noexcept { return shownStatus; }
-    void pollStatus() { timerCallback(); }
+    void tick() { timerCallback(); }
 
     juce::String getTooltip() override { return {}; }
 
@@ -133,6 +133,8 @@ private:
     Knob gainKnob { {}, juce::Colour (0xffff8a3d), 0 };
     juce::String deviceTitle;
     juce::String shownStatus;
+    int shownPack = -1; // the block's pack when the panel last showed it
+    bool shownRig = false;
     const bool* showSpectra = nullptr;
     std::vector<CircuitPart> circuit;
     juce::Rectangle<int> pictureArea;

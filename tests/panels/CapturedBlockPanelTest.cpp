@@ -186,6 +186,14 @@ TEST (AmpStation, ShowsTheSelectedDeviceAndItsChannels)
     panel->refreshDevice();
     EXPECT_EQ (panel->getChannelLever(), nullptr);
     EXPECT_EQ (panel->getDeviceTitle(), "Brightwell Solo");
+
+    // A host or preset choosing the device: the processor's tick selects it, the panel follows.
+    setPlain (*p, "preamp_device", (float) packIndex (*p, "Vox Bright"));
+    settle (*p);
+    panel->tick();
+    EXPECT_EQ (panel->getDeviceTitle(), "Brightwell Vox Bright");
+    ASSERT_NE (panel->getChannelLever(), nullptr);
+    EXPECT_EQ (panel->getChannelLever()->selected, panel->getChannelLever()->names.indexOf ("Vox Bright"));
 }
 
 // Each channel keeps its settings: A -> B -> A -> B gives every channel's values back and
@@ -309,7 +317,7 @@ TEST (AmpStation, AFailedPackKeepsThePreviousAmpPlaying)
     panel->showDeviceMenu();
     catcher.callback (catcher.idOf ("Wrecked"));
     settle (*p);
-    panel->pollStatus();
+    panel->tick();
     EXPECT_TRUE (panel->getShownStatus().containsIgnoreCase ("amp.nam")) << panel->getShownStatus();
     play (*p, input);
     EXPECT_LT (largestDifference (play (*p, input), heardSolo), 1e-6f);
