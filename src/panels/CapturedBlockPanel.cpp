@@ -89,6 +89,15 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
         gainAttachment = std::make_unique<juce::SliderParameterAttachment> (*gain, gainKnob, nullptr);
     gainKnob.setShowValueField (true);
 
+    if (auto* smooth = parameter (juce::String (prefix) + "_smooth"))
+    {
+        smoothAttachment = std::make_unique<juce::ParameterAttachment> (*smooth, [this] (float v) {
+            smoothOn = v > 0.5f;
+            gainKnob.snapToSteps = ! smoothOn;
+        });
+        smoothAttachment->sendInitialUpdate();
+    }
+
     startTimerHz (30);
     if (deviceAttachment != nullptr)
         deviceAttachment->sendInitialUpdate();
@@ -430,6 +439,7 @@ void CapturedBlockPanel::refreshDevice()
     deviceTitle = {};
     circuit.clear();
     juce::String gainName;
+    int gainSteps = 0;
     if (rig != nullptr)
     {
         deviceTitle = rig->make.empty() ? juce::String (rig->model) : juce::String (rig->make) + " " + juce::String (rig->model);
@@ -438,11 +448,14 @@ void CapturedBlockPanel::refreshDevice()
             if (control.role == vardo::rigplayer::ControlRole::Gain)
             {
                 gainName = control.name;
+                gainSteps = (int) control.values.size();
                 break;
             }
     }
     gainKnob.setTooltip (gainName.isNotEmpty() ? gainName.toUpperCase() : "GAIN");
     gainKnob.setVisible (deviceTitle.isNotEmpty());
+    // One step per captured gain position; the dial lands on them unless SMOOTH is on.
+    gainKnob.setSteps (gainSteps);
 
     // The BOOST key stands for the device's own selector named "boost" when it has one;
     // otherwise a guitar device gets it bound to the stage's boost switch whenever a pack

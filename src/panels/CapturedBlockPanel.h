@@ -143,6 +143,8 @@ private:
     std::unique_ptr<juce::ParameterAttachment> eqModeAttachment;
     std::unique_ptr<juce::SliderParameterAttachment> gainAttachment;
     std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
+    std::unique_ptr<juce::ParameterAttachment> smoothAttachment;
+    bool smoothOn = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)
 };

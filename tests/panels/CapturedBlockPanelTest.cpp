@@ -47,10 +47,13 @@ void writeBoostedPack (const juce::File& devices)
     folder.getChildFile ("models/amp.nam").replaceWithText (tw::test::linearCapture (0, 0.4f, 32));
     nlohmann::json files = nlohmann::json::array();
     for (const char* v : { "off", "low", "high" })
-        files.push_back ({ { "file", "models/amp.nam" }, { "settings", { { "Boost", v } } } });
+        for (const char* g : { "2", "5", "8" })
+            files.push_back ({ { "file", "models/amp.nam" }, { "settings", { { "Drive", g }, { "Boost", v } } } });
+    const nlohmann::json controls = { { { "name", "Drive" }, { "role", "gain" }, { "values", { "2", "5", "8" } } },
+                                      { { "name", "Boost" }, { "values", { "off", "low", "high" } } } };
     const nlohmann::json stage = { { "kind", "nam" },
                                    { "slot", "amp" },
-                                   { "controls", { { { "name", "Boost" }, { "values", { "off", "low", "high" } } } } },
+                                   { "controls", controls },
                                    { "files", files } };
     const nlohmann::json rig = { { "format", "toneset" }, { "name", "Boosted" }, { "rig_id", "Boosted" }, { "chain", { stage } } };
     folder.getChildFile ("rig.json").replaceWithText (rig.dump());
@@ -373,6 +376,15 @@ TEST (AmpStation, BoostKeyTogglesOrStepsTheBoostSelector)
         setPlain (*p, "preamp_sel1", from);
         panel->boostClick();
         EXPECT_NEAR (plain (*p, "preamp_sel1"), to, 1e-6f) << from;
+    }
+
+    // The gain dial has a step per captured gain position and lands on them unless SMOOTH is on.
+    EXPECT_EQ (panel->getGainKnob().getSteps(), 3);
+    EXPECT_EQ (panel->getGainKnob().getTooltip(), "DRIVE");
+    for (float smooth : { 0.0f, 1.0f })
+    {
+        setPlain (*p, "preamp_smooth", smooth);
+        EXPECT_EQ (panel->getGainKnob().snapToSteps, smooth < 0.5f);
     }
 }
 
