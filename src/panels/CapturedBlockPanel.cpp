@@ -5,6 +5,7 @@
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterLayout.h"
 #include "processor/Product.h"
 
 #include <cmath>
@@ -273,13 +274,13 @@ bool CapturedBlockPanel::selectChannel (AmpProcessor& p, int pack)
     }
     else
     {
-        // A first visit starts from the middle of every tone section and the first value
-        // of each selector, boost off.
-        for (int i = 1; i <= 6; ++i)
-            if (auto* param = p.getParameterTree().getParameter ("preamp_meas" + juce::String (i)))
-                setParameterValue (p, param->getParameterID(), param->convertFrom0to1 (0.5f));
-        setParameterValue (p, core::CapturedBlock::selParamId ("preamp", 0), 0.0f);
-        setParameterValue (p, core::CapturedBlock::selParamId ("preamp", 1), 0.0f);
+        // A first visit starts from the resting positions the pack's rig names.
+        const auto defaults = params::packControlDefaults (target.rigFile.chain);
+        for (int i = 0; i < 6; ++i)
+            if (auto* param = p.getParameterTree().getParameter ("preamp_meas" + juce::String (i + 1)))
+                setParameterValue (p, param->getParameterID(), param->convertFrom0to1 (defaults.knob[(size_t) i]));
+        for (int i = 0; i < 2; ++i)
+            setParameterValue (p, core::CapturedBlock::selParamId ("preamp", i), (float) defaults.selector[(size_t) i]);
         setParameterValue (p, "preamp_boost", 0.0f);
     }
     p.pushStateToRig();

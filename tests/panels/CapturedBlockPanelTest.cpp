@@ -46,11 +46,11 @@ void writeBoostedPack (const juce::File& devices)
     folder.getChildFile ("models").createDirectory();
     folder.getChildFile ("models/amp.nam").replaceWithText (tw::test::linearCapture (0, 0.4f, 32));
     nlohmann::json files = nlohmann::json::array();
-    for (const char* v : { "off", "low", "high" })
+    for (const char* v : { "low", "off", "high" })
         for (const char* g : { "2", "5", "8" })
             files.push_back ({ { "file", "models/amp.nam" }, { "settings", { { "Drive", g }, { "Boost", v } } } });
     const nlohmann::json controls = { { { "name", "Drive" }, { "role", "gain" }, { "values", { "2", "5", "8" } } },
-                                      { { "name", "Boost" }, { "values", { "off", "low", "high" } } } };
+                                      { { "name", "Boost" }, { "role", "boost" }, { "values", { "low", "off", "high" } } } };
     const nlohmann::json stage = { { "kind", "nam" },
                                    { "slot", "amp" },
                                    { "controls", controls },
@@ -357,7 +357,8 @@ TEST (AmpStation, BoostMenuSetsTheOutputBoost)
 TEST (AmpStation, BoostKeyTogglesOrStepsTheBoostSelector)
 {
     auto p = makeProcessor();
-    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    // The device parameter starts on Solo, so Boosted is visited for the first time below.
+    setPlain (*p, "preamp_device", (float) packIndex (*p, "Solo"));
     settle (*p);
     auto panel = makePanel (*p);
     EXPECT_EQ (panel->getBoostRow(), -1);
@@ -370,6 +371,7 @@ TEST (AmpStation, BoostKeyTogglesOrStepsTheBoostSelector)
     settle (*p);
     panel->refreshDevice();
     ASSERT_EQ (panel->getBoostRow(), 0);
+    EXPECT_NEAR (plain (*p, "preamp_sel1"), 1.0f, 1e-6f); // a first visit rests the boost on "off"
     EXPECT_TRUE (panel->showsBoost());
     for (const auto& [from, to] : { std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 2.0f }, std::pair { 2.0f, 0.0f } })
     {
