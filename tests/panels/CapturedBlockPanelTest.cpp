@@ -69,6 +69,9 @@ void writePacks (const juce::File& devices)
     writeDevicePack (devices, "Solo", {}, tw::test::linearCapture (1, 0.6f, 32));
     writeDevicePack (devices, "Wrecked", {}, "{ \"architecture\": \"Linear\", \"weights\": 7 }");
     writeBoostedPack (devices);
+    const auto boutique = devices.getChildFile ("Boutique");
+    boutique.createDirectory();
+    writeDevicePack (boutique, "Kite", {}, tw::test::linearCapture (4, 0.7f, 32));
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
@@ -285,12 +288,27 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
     MenuCatcher catcher;
     panel->showDeviceMenu();
     ASSERT_EQ (catcher.shown, 1);
-    std::vector<std::pair<juce::String, bool>> shown;
-    for (const auto& [text, id, ticked] : catcher.items())
-        if (id != tw::onfirst::onItemId && text != "--")
-            shown.emplace_back (text, ticked);
-    EXPECT_EQ (shown, (std::vector<std::pair<juce::String, bool>> { { "Boosted", false }, { "Solo", true }, { "Twin", false }, { "Vox", false }, { "Wrecked", false } }));
+    // Loose packs are the user's devices; a folder of packs is a submenu after a separator.
+    auto shownItems = [&catcher] {
+        std::vector<std::pair<juce::String, bool>> shown;
+        for (const auto& [text, id, ticked] : catcher.items())
+            if (id != tw::onfirst::onItemId)
+                shown.emplace_back (text, ticked);
+        return shown;
+    };
+    using Shown = std::vector<std::pair<juce::String, bool>>;
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", true }, { "Twin", false }, { "Vox", false },
+                                      { "Wrecked", false }, { "--", false }, { "Boutique", false }, { "Kite", false } }));
 
+    // A device inside a folder ticks the folder too.
+    catcher.callback (catcher.idOf ("Kite"));
+    settle (*p);
+    EXPECT_EQ (p->getCapturedBlock().selectedName, "Kite");
+    panel->showDeviceMenu();
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", false }, { "Twin", false }, { "Vox", false },
+                                      { "Wrecked", false }, { "--", false }, { "Boutique", true }, { "Kite", true } }));
+
+    panel->showDeviceMenu();
     catcher.callback (catcher.idOf ("Twin"));
     settle (*p);
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Twin Clean"); // never left: its first channel
