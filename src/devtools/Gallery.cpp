@@ -1,15 +1,20 @@
 #include "devtools/Gallery.h"
+#include "devtools/GalleryLearn.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
+#include "devtools/WidgetGallery.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqCurve.h"
 #include "editor/EqSection.h"
 #include "editor/ReverbBlock.h"
+#include "panels/CabinetBlock.h"
+#include "cabinet/Presets.h"
 #include "chain/EqCascade.h"
 #include "devtools/BassTestProduct.h"
+#include "devtools/CabinetPictures.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -670,7 +675,7 @@ void eqCurveStates (std::vector<Shot>& shots)
     curve.setSize (200, 110);
     picture.setSize (220, 130);
     show (shaped);
-    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, ±6 but no ±12", snapshot (picture) });
+    shots.push_back ({ "eq-curve-narrow", "EQ picture at 200 x 110: only the frequency labels that fit, +-6 but no +-12", snapshot (picture) });
     curve.setSize (900, 260);
     picture.setSize (920, 280);
     shots.push_back ({ "eq-curve-wide", "EQ picture at 900 x 260", snapshot (picture) });
@@ -860,6 +865,77 @@ void reverbStates (std::vector<Shot>& shots)
     }
 }
 
+// The CAB IR station loose at its design size: a factory response, a featured preset
+// rendered, the user's IRs in their row with trim, the drop frame, a narrow block and
+// its two menus. The IR files are written into this run's own data folder.
+void cabinetStates (std::vector<Shot>& shots)
+{
+    auto processor = rigProcessor (true);
+    processor->getParameterTree().state.removeProperty ("cab_ir_user", nullptr);
+    set (*processor, "cab_on", 1.0f);
+    CabinetBlock block (*processor);
+    block.onRefused = [] (const juce::StringArray&) {};
+    block.setSize (460, 210);
+    StripPicture picture (block);
+    shots.push_back ({ "cab-factory", "CAB IR playing a factory response: its title in the header, no slot lit", snapshot (picture) });
+
+    const auto& featured = cabir::Presets::top12 (2);
+    for (int i : { 0, 5 })
+    {
+        block.selectSlot (i);
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (block.currentEntry() != i && juce::Time::getMillisecondCounter() < until)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            block.tick();
+        }
+        block.tick();
+        shots.push_back ({ "cab-featured-" + juce::String (i + 1), "Featured preset " + juce::String (i + 1) + " ("
+                               + juce::String::fromUTF8 (featured[(size_t) i].name.c_str()) + ") rendered and lit in the featured row",
+                           snapshot (picture) });
+    }
+
+    const auto irs = block.userIrFolder();
+    for (int k = 0; k < 5; ++k)
+    {
+        juce::MemoryBlock bytes;
+        {
+            auto* stream = new juce::MemoryOutputStream (bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, 48000.0, 1, 24, {}, 0));
+            juce::AudioBuffer<float> ir (1, 24000);
+            for (int i = 0; i < ir.getNumSamples(); ++i)
+                ir.setSample (0, i, 0.6f * std::exp (-8.0f * (float) i / 24000.0f) * std::cos (0.07f * (float) ((k + 1) * i)));
+            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+        }
+        const auto folder = irs.getChildFile (k < 3 ? "Studio" : "Live");
+        folder.createDirectory();
+        folder.getChildFile ("Take " + juce::String (k + 1) + ".wav").replaceWithData (bytes.getData(), bytes.getSize());
+    }
+    block.rescanUserIrs();
+    block.selectSlot ((int) featured.size() + 1);
+    block.handleTrimResult (5);
+    shots.push_back ({ "cab-user-ir", "A user IR picked in the user row, trimmed to 200 ms", snapshot (picture) });
+
+    {
+        MenuCatcher catcher;
+        block.showIrMenu();
+        addMenu (shots, "cab-ir-menu", "The IR menu: featured presets, BUILDER, then the user's IR folders", catcher);
+    }
+    {
+        MenuCatcher catcher;
+        block.showTrimMenu();
+        addMenu (shots, "cab-trim-menu", "The trim menu with 200 MS - WET ticked", catcher);
+    }
+
+    block.fileDragEnter ({}, 0, 0);
+    shots.push_back ({ "cab-drop-hover", "Files dragged over the block: the drop frame", snapshot (picture) });
+    block.fileDragExit ({});
+
+    block.setSize (260, 190);
+    StripPicture narrow (block);
+    shots.push_back ({ "cab-narrow", "CAB IR 260 px wide: no title, no HPF/LPF labels", snapshot (narrow) });
+}
+
 void productStates (std::vector<Shot>& shots)
 {
     for (const auto& entry : productRegistry)
@@ -967,7 +1043,11 @@ std::vector<Shot> renderGallery()
     eqCurveStates (shots);
     eqSectionStates (shots);
     reverbStates (shots);
+    cabinetStates (shots);
     productStates (shots);
+    tunerAndLearnStates (shots);
+    deviceWidgetStates (shots);
+    cabinetPictureStates (shots);
     ampStationStates (shots);
     return shots;
 }

@@ -1,4 +1,8 @@
 #include "editor/AmpEditor.h"
+#include "editor/InputMenu.h"
+#include "editor/TunerMenu.h"
+
+#include "panels/CabinetBlock.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
@@ -58,7 +62,11 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       ampProcessor (processor),
       faceplate (processor),
       inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameter (processor, "in_trim")),
-      outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameter (processor, "out_trim"))
+      outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameter (processor, "out_trim")),
+      tuner (processor.getPitchTracker(), processor.getStrobe(), processor.getAnalyzer()),
+      gateConsole (processor.getParameterTree(), processor.meters.inputLevelDb),
+      humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
+                  processor.humQuietWidth())
 {
     setWantsKeyboardFocus (true);
 
@@ -70,7 +78,13 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     addAndMakeVisible (inColumn);
     addAndMakeVisible (outColumn);
     addAndMakeVisible (tuner);
+    tuner.isMuted = [this] { return ampProcessor.getParameterTree().getRawParameterValue ("tuner_mute") != nullptr
+                                    && ampProcessor.getParameterTree().getRawParameterValue ("tuner_mute")->load() > 0.5f; };
+    tuner.polyActive = [this] { return ampProcessor.tunerShowsPolyView(); };
+    tuner.onMenu = [this] (juce::Point<int> at) { tunermenu::show (ampProcessor, this, at); };
     addAndMakeVisible (footer);
+
+    wireLearners();
 
     setUpRuler (inRuler, "in_trim", true);
     setUpRuler (outRuler, "out_trim", false);
@@ -480,6 +494,37 @@ void AmpEditor::resized()
     placeChild (inRuler, 42, 84, 56, l, s);
     placeChild (outRuler, w - 94, 84, 56, l, s);
     placeChild (footer, t + 24, f + 83, w - 34 - t, 26, s);
+    placeChild (learnOverlay, w / 6 + 2, 130, 2 * w / 3, 330, s);
+}
+
+void AmpEditor::wireLearners()
+{
+    // One learner at a time: starting one ends the other as cancelled.
+    gateConsole.isBass = ampProcessor.getProduct().bass();
+    gateConsole.onLearnStarted = [this] {
+        humLearner.cancel();
+        learnOverlay.showGateLearn (gateConsole.learner);
+    };
+    gateConsole.onStatus = [this] (const juce::String& text) { learnOverlay.showResult (text); };
+    humLearner.onStarted = [this] {
+        gateConsole.learner.cancel();
+        learnOverlay.showHumLearn (humLearner);
+    };
+    humLearner.onTake = [this] (const HumLearner::Take& take) { learnOverlay.showResult (humTakeText (take)); };
+    addChildComponent (learnOverlay);
+
+    auto& tree = ampProcessor.getParameterTree();
+    const bool bass = ampProcessor.getProduct().bass();
+    if (auto* gate = faceplate.blockFor ("GATE"))
+        gate->setRightClick ([this, &tree] {
+            std::optional<float> bottom;
+            if (auto* threshold = tree.getParameter ("gate_threshold"))
+                bottom = std::max (-80.0f, threshold->getNormalisableRange().start);
+            gateConsole.showMenu (juce::Desktop::getMousePosition(), bottom);
+        });
+    inColumn.onMenu = [this] (juce::Point<int> at) { inputmenu::show (ampProcessor, humLearner, gateConsole.learner, this, at); };
+    if (auto* limit = faceplate.blockFor ("LIMIT"))
+        limit->setRightClick ([this, &tree, bass] { limitermenu::show (tree, bass, this, juce::Desktop::getMousePosition()); });
 }
 
 bool AmpEditor::keyPressed (const juce::KeyPress& key)
@@ -529,7 +574,11 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     // The arrows step the cabinet's featured presets; the key is the rig's even before the
     // cabinet block is on the strip.
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        if (auto* cabinet = dynamic_cast<CabinetBlock*> (faceplate.blockFor ("CAB IR")))
+            cabinet->stepPreset (code == juce::KeyPress::leftKey ? -1 : 1);
         return true;
+    }
     return false;
 }
 

@@ -4,6 +4,10 @@
 #include "editor/FaceplateView.h"
 #include "editor/LayoutStrip.h"
 #include "editor/StandInPanel.h"
+#include "editor/TunerStrip.h"
+#include "editor/GateConsole.h"
+#include "editor/HumLearner.h"
+#include "editor/LearnOverlay.h"
 #include "editor/VolumeColumn.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,11 +91,15 @@ public:
     DragRuler& getOutRuler() noexcept { return outRuler; }
     LayoutStrip& getLayoutStrip() noexcept { return *layoutStrip; }
     StandInPanel& getChrome() noexcept { return chrome; }
-    StandInPanel& getTuner() noexcept { return tuner; }
+    TunerStrip& getTuner() noexcept { return tuner; }
+    GateConsole& getGateConsole() noexcept { return gateConsole; }
+    HumLearner& getHumLearner() noexcept { return humLearner; }
+    LearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
     StandInPanel& getFooter() noexcept { return footer; }
 
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
+    void wireLearners();
     void placeChild (juce::Component& child, int x, int y, int w, int h, float scale);
     void buildLayoutStrip();
     void toggleStation (int station, bool on);
@@ -117,7 +125,10 @@ private:
     std::unique_ptr<LayoutStrip> layoutStrip;
     VolumeColumn inColumn;
     VolumeColumn outColumn;
-    StandInPanel tuner { "Tuner" };
+    TunerStrip tuner;
+    GateConsole gateConsole;
+    HumLearner humLearner;
+    LearnOverlay learnOverlay;
     StandInPanel footer { "Footer" };
     DragRuler inRuler;
     DragRuler outRuler;

@@ -207,18 +207,17 @@ void EqSection::setStandard (int newStandard, BlockFrame& block)
         hpfSlope.setPaintingIsUnclipped (true);
         lpfSlope.setPaintingIsUnclipped (true);
 
-        strSwitch.captionBeside = stylSwitch.captionBeside = true;
-        strSwitch.horizontal = stylSwitch.horizontal = true;
-        strSwitch.caption = "STR";
+        strSwitch.titleBeside = stylSwitch.titleBeside = true;
+        strSwitch.title = "STR";
         strSwitch.labels = { "4", "5" };
         strSwitch.index = 1;
         strSwitch.setTooltip ("STR:   4 or 5 strings, where the low cut sits   (right click: its frequencies)");
-        strSwitch.onRightClick = [this] { bass::show (bass::hpfMenu (apvts), &strSwitch); };
-        stylSwitch.caption = "STYL";
+        strSwitch.onPopup = [this] (const juce::MouseEvent&) { bass::show (bass::hpfMenu (apvts), &strSwitch); };
+        stylSwitch.title = "STYL";
         stylSwitch.labels = { "F", "S" };
         stylSwitch.index = 0;
         stylSwitch.setTooltip ("STYL:   F fingers, S slap, where the high cut sits   (right click: its frequencies)");
-        stylSwitch.onRightClick = [this] { bass::show (bass::lpfMenu (apvts), &stylSwitch); };
+        stylSwitch.onPopup = [this] (const juce::MouseEvent&) { bass::show (bass::lpfMenu (apvts), &stylSwitch); };
 
         if (auto* p = apvts.getParameter ("bass_hpf"))
             bassHpfAttachment = std::make_unique<juce::ParameterAttachment> (
@@ -245,7 +244,7 @@ void EqSection::setStandard (int newStandard, BlockFrame& block)
                 },
                 nullptr);
         // A position switches its cut on and picks its frequency set, each in one gesture.
-        strSwitch.onChoose = [this] (int i) {
+        strSwitch.onChange = [this] (int i) {
             if (auto* on = apvts.getParameter ("bass_hpf_on"); on != nullptr && ! (on->getValue() > 0.5f))
             {
                 on->beginChangeGesture();
@@ -255,7 +254,7 @@ void EqSection::setStandard (int newStandard, BlockFrame& block)
             if (bassHpfAttachment != nullptr)
                 bassHpfAttachment->setValueAsCompleteGesture (i == 0 ? 1.0f : 0.0f);
         };
-        stylSwitch.onChoose = [this] (int i) {
+        stylSwitch.onChange = [this] (int i) {
             if (auto* on = apvts.getParameter ("bass_lpf_on"); on != nullptr && ! (on->getValue() > 0.5f))
             {
                 on->beginChangeGesture();

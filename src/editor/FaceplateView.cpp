@@ -1,5 +1,7 @@
 #include "editor/FaceplateView.h"
 
+#include "panels/CabinetBlock.h"
+
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
 #include "editor/ChorusBlock.h"
@@ -64,6 +66,13 @@ std::unique_ptr<BlockFrame> FaceplateView::makeAmp()
         return std::make_unique<BlockFrame> ("Amp", 0);
     return std::make_unique<CapturedBlockPanel> (*processor, processor->getCapturedBlock(), "Amp", "preamp", 0,
                                                  processor->getPostEqTap(), processor->getPreEqTap());
+}
+
+std::unique_ptr<BlockFrame> FaceplateView::makeCabinet()
+{
+    if (processor != nullptr)
+        return std::make_unique<CabinetBlock> (*processor);
+    return std::make_unique<BlockFrame> ("CAB IR", 0);
 }
 
 std::unique_ptr<BlockFrame> FaceplateView::makeGuard (bool limiter)
@@ -231,7 +240,7 @@ void FaceplateView::build()
     auto menuAction = [this] (const char* station) { return [this, station] { openMenu (station); }; };
     if (product.bass())
     {
-        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), static_cast<BlockFrame*> (&reverb), &amp, &cabinet })
+        for (auto* block : { comp.get(), octave.get(), envelope.get(), chorus.get(), static_cast<BlockFrame*> (&delay), static_cast<BlockFrame*> (&reverb), &amp })
             // The compressor, chorus, envelope and octave panels open their menus themselves.
             if (dynamic_cast<CompBlock*> (block) == nullptr && dynamic_cast<ChorusBlock*> (block) == nullptr
                 && dynamic_cast<FilterBlock*> (block) == nullptr && dynamic_cast<GuardBlock*> (block) == nullptr)
@@ -244,6 +253,9 @@ void FaceplateView::build()
         delay.setRightClick (menuAction ("DELAY"));
         reverb.setRightClick (menuAction ("REVERB"));
     }
+    cabinet.setRightClick (menuAction ("CAB IR"));
+    if (auto* station = dynamic_cast<CabinetBlock*> (&cabinet))
+        station->pictureMenuIsBlockMenu();
 }
 
 bool FaceplateView::on (const char* presentId) const

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<BlockFrame> makeGuard (bool limiter);
     // The bass strip's OCTAVE rails; a plain frame when the tree lacks their parameters.
     std::unique_ptr<BlockFrame> makeOctave();
+    std::unique_ptr<BlockFrame> makeCabinet();
 
     void build();
     void layoutTwoRows (int w, int a);
@@ -66,7 +67,9 @@ private:
     BlockFrame& amp { *ampBlock };
     DelayBlock delay;
     ReverbBlock reverb { tree };
-    BlockFrame cabinet { "CAB IR", 0 };
+    // The CAB IR station over a running processor, else a labelled frame.
+    std::unique_ptr<BlockFrame> cabinetBlock { makeCabinet() };
+    BlockFrame& cabinet { *cabinetBlock };
     std::unique_ptr<BlockFrame> gateBlock { makeGuard (false) };
     std::unique_ptr<BlockFrame> limitBlock { makeGuard (true) };
     BlockFrame& gate { *gateBlock };

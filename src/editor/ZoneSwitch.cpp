@@ -6,7 +6,10 @@
 
 namespace tonewell
 {
-ZoneSwitch::~ZoneSwitch() = default;
+ZoneSwitch::~ZoneSwitch()
+{
+    attachment.reset(); // no parameter callback may reach a half-destroyed switch
+}
 
 void ZoneSwitch::attach (juce::RangedAudioParameter& p)
 {
@@ -28,23 +31,37 @@ void ZoneSwitch::attach (juce::RangedAudioParameter& p)
 
 void ZoneSwitch::paint (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    const float h = std::min (area.getHeight(), 14.0f);
-    const auto pill = area.withSizeKeepingCentre (std::min (area.getWidth(), 2.0f * h), h);
-    g.setColour (on ? colour.withAlpha (0.35f) : juce::Colour (0xff101016));
-    g.fillRoundedRectangle (pill, h / 2.0f);
-    g.setColour (on ? colour : colour.withAlpha (0.45f));
-    g.drawRoundedRectangle (pill.reduced (0.5f), h / 2.0f, 1.0f);
+    const float w = std::max (static_cast<float> (getWidth()) - 1.0f, 0.0f);
+    const float h = std::max (static_cast<float> (getHeight()) - 1.0f, 0.0f);
+    const juce::Rectangle<float> track (0.5f, 0.5f, w, h);
+    g.setColour (juce::Colour (0xff26262f));
+    g.fillRoundedRectangle (track, h / 2.0f);
+    g.setColour (colour.withAlpha (static_cast<juce::uint8> (0xd9)));
+    g.drawRoundedRectangle (track, h / 2.0f, 1.2f);
     const float d = h - 4.0f;
-    const float x = on ? pill.getRight() - 2.0f - d : pill.getX() + 2.0f;
-    g.setColour (on ? colour : juce::Colour (0xff6f6b86));
-    g.fillEllipse (x, pill.getY() + 2.0f, d, d);
+    const float x = on ? w + 0.5f - d - 2.0f : 2.5f;
+    g.setColour (on ? juce::Colours::white : juce::Colour (0xff8a8a96));
+    g.fillEllipse (x, h / 2.0f + 0.5f - d / 2.0f, d, d);
 }
 
 void ZoneSwitch::mouseDown (const juce::MouseEvent& e)
 {
-    if (isPopupClick (e) || attachment == nullptr)
+    if (isPopupClick (e))
         return;
-    attachment->setValueAsCompleteGesture (on ? 0.0f : 1.0f);
+    toggle();
+}
+
+void ZoneSwitch::toggle()
+{
+    if (attachment != nullptr)
+    {
+        const bool current = parameter != nullptr ? parameter->getValue() > 0.5f : on;
+        attachment->setValueAsCompleteGesture (current ? 0.0f : 1.0f);
+        return;
+    }
+    on = ! on;
+    repaint();
+    if (onChange)
+        onChange (on);
 }
 } // namespace tonewell

@@ -7,8 +7,9 @@
 
 namespace tonewell
 {
-// A small pill on/off switch bound to an on/off parameter: a click flips the parameter as
-// one gesture; the parameter's changes come back through the attachment. Message thread.
+// A small pill on/off switch. Bound to an on/off parameter, a click flips the parameter as
+// one gesture and the parameter's changes come back through the attachment; unbound, it
+// keeps its own state and reports each change through `onChange`. Message thread.
 class ZoneSwitch : public juce::Component,
                    public juce::SettableTooltipClient
 {
@@ -18,6 +19,9 @@ public:
 
     // Binds to an on/off parameter (replacing any earlier binding) and shows it at once.
     void attach (juce::RangedAudioParameter& parameter);
+
+    // Flips the switch as a click does.
+    void toggle();
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;

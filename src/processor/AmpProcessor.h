@@ -25,6 +25,7 @@
 #include "chain/DryScratch.h"
 #include "chain/EqCascade.h"
 #include "chain/Gate.h"
+#include "chain/HumFilter.h"
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
 #include "processor/CapturedAmpDevice.h"
@@ -208,6 +209,9 @@ public:
     dsp::EnvelopeFilter::Settings readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const;
     SpectrumTap& getReverbInputTap() noexcept { return reverbInputTap; }
     SpectrumTap& getReverbTailTap() noexcept { return reverbTailTap; }
+    // Message thread: the spectrum taps before and after the cabinet stage.
+    SpectrumTap& getCabInputTap() noexcept { return cabPreTap; }
+    SpectrumTap& getCabOutputTap() noexcept { return cabPostTap; }
     // The host's tempo in BPM as the delay last saw it; 0 when the host gives none.
     float getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
 
@@ -261,6 +265,15 @@ public:
     const tuner::HumOscillators& getStrobe() const noexcept { return strobe; }
     const tuner::Analyzer& getAnalyzer() const noexcept { return analyser; }
     bool tunerShowsPolyView() const noexcept { return tunerStep.polyView != 0; }
+
+    // The hum remover and the record through which the hum learner steers its estimator
+    // (message thread; the timer tick answers the learner's commands).
+    dsp::HumLearning humLearning;
+    const dsp::HumFilter& getHumFilter() const noexcept { return humFilter; }
+    // The remover's quiet notch width in Hz, 0 before the first prepare.
+    const float* humQuietWidth() const noexcept { return &humQuietWidthShown; }
+    // Hands the cached hum preferences to the remover (after a menu or learner changed them).
+    void applyHumPreferences() noexcept;
 
     // Workspace and saved state (AmpProcessorState.cpp). Message thread unless noted.
     Workspace& getWorkspace() noexcept { return workspace; }
@@ -636,6 +649,13 @@ private:
     dsp::Gate::Settings pendingGateSettings;
     float appliedGateDecay = -1.0f;
     std::mutex gateSettingsLock;
+
+    // Hum remover in front of the input cut (AmpProcessorTuner.cpp for its message-thread side).
+    dsp::HumFilter humFilter;
+    dsp::HumFilter::Preferences humPreferences() const noexcept;
+    void serviceHumLearning();
+    float humQuietWidthShown = 0.0f;
+    double lastHumTickMs = -1.0;
 
     // Front stages: amp and amp EQ. `ampLine` stands in for the device's latency while the
     // amp is off or fading, so switching it never shifts the timing.

@@ -86,6 +86,10 @@ void AmpProcessor::prepareFrontStages()
     syncGateSettings();
     gate.prepare (workingRate, h, blockSize, stationIsActive (Station::gate));
 
+    // The remover is given the host's rate as it came: it copes with a missing one.
+    humFilter.prepare (preparedRate, h, blockSize, humPreferences());
+    humQuietWidthShown = humFilter.currentQuietWidth();
+
     ampMonitor.prepare (workingRate);
     ampLevelGain.snap();
     ampOffsetGain.prepare (workingRate);
@@ -155,6 +159,7 @@ void AmpProcessor::runGateSlot (Piece& piece) noexcept
 {
     auto slot = piece.timer.time (DspReport::gate);
 
+    humFilter.process (piece.front, piece.widths.front, piece.n);
     runInputCut (piece);
 
     const float thresholdDb = valueOr (gateThreshold, -50.0f);

@@ -9,6 +9,40 @@ namespace tonewell
 void AmpProcessor::tunerTick()
 {
     tunerStep.run (tunerInputs());
+    serviceHumLearning();
+}
+
+dsp::HumFilter::Preferences AmpProcessor::humPreferences() const noexcept
+{
+    dsp::HumFilter::Preferences p;
+    if (humMainsPref != nullptr)
+        p.mains = *humMainsPref;
+    if (humLastOnPref != nullptr)
+        p.lastOn = *humLastOnPref;
+    if (humWidthPlayingPref != nullptr)
+        p.widthPlaying = *humWidthPlayingPref;
+    if (humWidthQuietPref != nullptr)
+        p.widthQuiet = *humWidthQuietPref;
+    if (humUpToPref != nullptr)
+        p.upTo = *humUpToPref;
+    return p;
+}
+
+void AmpProcessor::applyHumPreferences() noexcept
+{
+    humFilter.setPreferences (humPreferences());
+}
+
+void AmpProcessor::serviceHumLearning()
+{
+    // The cached preferences may have been changed by a menu or the learner.
+    applyHumPreferences();
+    humQuietWidthShown = humFilter.currentQuietWidth();
+
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double tickMs = lastHumTickMs >= 0.0 ? juce::jlimit (0.0, 1000.0, now - lastHumTickMs) : 0.0;
+    lastHumTickMs = now;
+    humFilter.serviceLearning (humLearning, static_cast<float> (tickMs));
 }
 
 int AmpProcessor::tunerReferenceHz() const

@@ -35,8 +35,8 @@ juce::String shellQuote (const juce::String& s)
 // cleans up its shared memory, and its output is kept for the failure message.
 struct DummyJack
 {
-    explicit DummyJack (const juce::String& baseName)
-        : name (baseName + "-" + juce::String (static_cast<int> (getpid())))
+    explicit DummyJack (const juce::String& baseName, int captureChannels = 2)
+        : name (baseName + "-" + juce::String (static_cast<int> (getpid()))), captures (captureChannels)
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
@@ -86,6 +86,7 @@ struct DummyJack
     juce::String output() const { return log.loadFileAsString() + exits; }
 
     juce::String name;
+    int captures = 2;
     juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
     pid_t pid = -1;
     juce::String exits;
@@ -96,6 +97,7 @@ private:
         stop();
         const std::string logPath = log.getFullPathName().toStdString();
         const std::string serverName = name.toStdString();
+        const std::string captureCount = std::to_string (captures);
         pid = fork();
         if (pid == 0)
         {
@@ -103,7 +105,7 @@ private:
             if (fd < 0 || dup2 (fd, STDOUT_FILENO) < 0 || dup2 (fd, STDERR_FILENO) < 0)
                 _exit (127);
             execlp ("jackd", "jackd", "-n", serverName.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
-                    static_cast<char*> (nullptr));
+                    "-C", captureCount.c_str(), static_cast<char*> (nullptr));
             _exit (127);
         }
         for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)
@@ -265,7 +267,28 @@ TEST (RigProgram, StartsAndStaysUpWithoutASoundCard)
     juce::Thread::sleep (3000);
     EXPECT_TRUE (program.isRunning()) << program.readAllProcessOutput();
     program.kill();
+    // It says why there is no sound instead of failing silently.
+    EXPECT_TRUE (program.readAllProcessOutput().contains ("no audio device is open"));
     unsetenv ("JACK_DEFAULT_SERVER");
+}
+
+TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    DummyJack jack ("tonewell-test-picker", 4);
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
+
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
+    // All four inputs are open (the picker offers and meters each), and audio streams.
+    EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << jack.ports();
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
+    EXPECT_TRUE (program.isRunning());
+    program.kill();
+    EXPECT_TRUE (program.readAllProcessOutput().contains ("audio running"));
 }
 
 TEST (RigProgram, StreamsThroughAJackServer)

@@ -322,14 +322,14 @@ TEST_F (BassSection, ThreeBandsNoCutHandlesAndTheCutsByStringsAndStyle)
 
     // STR "4": four strings, and the low cut comes on; the picture includes it at 12 dB/oct.
     EXPECT_NEAR (section.responseDb (25.0), 0.0, 0.5);
-    section.strSwitch.onChoose (0);
+    section.strSwitch.onChange (0);
     EXPECT_EQ (juce::roundToInt (value ("bass_hpf")), 1);
     EXPECT_GT (value ("bass_hpf_on"), 0.5f);
     EXPECT_EQ (section.hpfSlope.textAndBox().first, "4 STR");
     EXPECT_EQ (section.strSwitch.index, 0);
     EXPECT_LT (section.responseDb (20.0), -3.0) << "the 40 Hz cut of four strings";
     EXPECT_FALSE (section.curve.handles[EqSection::highPass].shown);
-    section.stylSwitch.onChoose (1);
+    section.stylSwitch.onChange (1);
     EXPECT_EQ (juce::roundToInt (value ("bass_lpf")), 1);
     EXPECT_EQ (section.lpfSlope.textAndBox().first, "SLAP");
 

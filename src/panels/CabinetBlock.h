@@ -1,0 +1,193 @@
+#pragma once
+
+#include "cabinet/Preset.h"
+#include "cabinet/State.h"
+#include "editor/BlockFrame.h"
+#include "editor/SpectrumAnalyser.h"
+#include "editor/VoicingSelector.h"
+#include "editor/ZoneSwitch.h"
+#include "panels/CabinetPictureSlots.h"
+#include "panels/CabinetSlots.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tonewell
+{
+class AmpProcessor;
+class GuardRail;
+
+// The CAB IR station: the current cabinet's label (a menu of featured, builder and own
+// presets and the user's IR files), its picture with filter and trim handles, a row of
+// the featured presets and one of the user's IR files, the HPF and LPF switches and, in
+// bass products, the MIX rail. Files, folders and zip archives dropped on it are copied
+// into the user IR folder. The block asks the processor for a cabinet (a synthesis or a
+// file import) and follows the processor's current cabinet on its 30 Hz timer; it never
+// writes the cabinet keys of the state itself. Message thread only.
+class CabinetBlock : public BlockFrame,
+                     public juce::FileDragAndDropTarget,
+                     private juce::Timer
+{
+public:
+    explicit CabinetBlock (AmpProcessor& processor);
+    ~CabinetBlock() override;
+
+    // A remembered preset choice: list 0 none, 1 featured, 2 factory, 3 user presets.
+    struct Pick
+    {
+        int list = 0;
+        int index = -1;
+        juce::String file;
+    };
+
+    // Follows the processor's current cabinet; without `force` only when it changed.
+    // `keepTrimLength` keeps a fixed trim length in milliseconds across a new response.
+    void refreshIrList (bool force, bool keepTrimLength);
+    void syncFromParameters();
+    void rescanUserIrs();
+    // Entry n: featured preset n, or user IR file n - featured count.
+    void selectSlot (int n);
+    Pick findPreset (const cabir::State& state, const cabir::PresetList& userPresets) const;
+    // The entry of the current cabinet, -1 when it is none of them.
+    int currentEntry() const;
+    // Next (delta > 0) or previous cabinet of the current group, wrapping.
+    void stepPreset (int delta);
+    // Steps the featured group (user false) or the user IR group by d.
+    void stepGroup (bool user, int d);
+
+    // The label of a drawn cabinet that no preset names, from the current catalogue.
+    static juce::String describeCabinet (const cabir::State& state);
+    // The catalogue index of a box key, -1 when absent.
+    static int indexOfBox (const std::string& key);
+    // One microphone's upper-case label (its model, else the box's default microphone).
+    static juce::String micLabel (int kindIndex, const cabir::State::Mic& mic);
+
+    // The IR menu with the lists its ids refer to.
+    struct IrMenu
+    {
+        juce::PopupMenu menu;
+        std::shared_ptr<std::vector<juce::File>> files;
+        std::shared_ptr<cabir::PresetList> userPresets;
+    };
+    IrMenu buildIrMenu();
+    void showIrMenu();
+    void handleIrMenuResult (int result, const std::vector<juce::File>& files, const cabir::PresetList& userPresets);
+
+    juce::PopupMenu buildTrimMenu() const;
+    void showTrimMenu();
+    void handleTrimResult (int result);
+    juce::String trimText() const;
+
+    // Copies dropped items into the user IR folder and selects the first new file; every
+    // item or copy that cannot serve as an impulse response gets a plain note.
+    static bool isImportable (const juce::File& file);
+    void importDropped (const juce::StringArray& paths);
+    // Receives the notes of a drop or pick that refused something; by default a message box.
+    std::function<void (const juce::StringArray&)> onRefused;
+
+    // The rig strip's block menu replaces the picture's menu.
+    void pictureMenuIsBlockMenu();
+
+    juce::File userIrFolder() const;
+
+    // Parts read by tests and the gallery.
+    const juce::String& label() const noexcept { return irLabel; }
+    const juce::String& signature() const noexcept { return irSignature; }
+    const std::vector<juce::String>& userFiles() const noexcept { return userIrFiles; }
+    CabinetSlots& featuredRow() noexcept { return presetSlots; }
+    CabinetSlots& userRow() noexcept { return userSlots; }
+    IrWaveSlot& picture() noexcept { return waveView; }
+    CabinetSketchSlot& drawing() noexcept { return sketch; }
+    VoicingSelector& selector() noexcept { return irSelector; }
+    ZoneSwitch& phaseSwitch() noexcept { return switches[2].zone; }
+    int trimState() const noexcept { return trimMode; }
+    double trimLengthMs() const noexcept { return trimMs; }
+    const Pick& remembered() const noexcept { return lastPick; }
+    bool dropFrameShown() const noexcept { return dropHover; }
+    const SpectrumAnalyser& outputSpectrum() const noexcept { return outputAnalyser; }
+    void tick() { timerCallback(); }
+
+    void paintOverChildren (juce::Graphics& g) override;
+    void layoutBody (juce::Rectangle<int> area) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // A step arrow of a slot row.
+    class Step : public juce::Component
+    {
+    public:
+        ~Step() override;
+        void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+        void mouseExit (const juce::MouseEvent&) override { repaint(); }
+        void mouseDown (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+        int direction = 1;
+        std::function<void (int)> onStep;
+    };
+
+    // The trim read-out with a chevron.
+    class TrimCombo : public juce::Component
+    {
+    public:
+        ~TrimCombo() override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+        std::function<juce::String()> textFor;
+        std::function<void()> onClick;
+    };
+
+    struct LabelledSwitch
+    {
+        ZoneSwitch zone;
+        juce::Label label;
+        std::unique_ptr<juce::ParameterAttachment> attachment;
+    };
+
+private:
+    void timerCallback() override;
+    juce::RangedAudioParameter& param (const char* id) const;
+    float plain (const char* id) const;
+    const cabir::PresetList& featured() const;
+    cabir::PresetList userPresetsForLabel() const;
+    void updateLitSlots();
+    void applySpan();
+    void tellRefused (const juce::StringArray& notes);
+    std::unique_ptr<juce::ParameterAttachment> follow (const char* id);
+
+    juce::String irSignature;
+    juce::String irLabel;
+    AmpProcessor& processor;
+    int cabKind = 2;
+    std::unique_ptr<GuardRail> mixRail;
+    CabinetSlots presetSlots;
+    Step presetPrev, presetNext;
+    CabinetSlots userSlots;
+    Step userPrev, userNext;
+    Pick lastPick;
+    int rescanCountdown = 0;
+    std::vector<juce::String> userIrFiles;
+    bool dropHover = false;
+    VoicingSelector irSelector;
+    IrWaveSlot waveView;
+    CabinetSketchSlot sketch;
+    std::array<LabelledSwitch, 3> switches;
+    TrimCombo trimCombo;
+    int trimMode = 0;
+    double trimMs = 0.0;
+    bool trimBusy = false;
+    bool trimWasOn = false;
+    // Spectra of the signal entering the cabinet stage and of its output, drawn behind the
+    // response's picture.
+    SpectrumAnalyser inputAnalyser, outputAnalyser;
+    std::unique_ptr<juce::ParameterAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,
+        trimOnAttachment, hpfSlopeAttachment, lpfSlopeAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetBlock)
+};
+} // namespace tonewell

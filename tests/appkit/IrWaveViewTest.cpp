@@ -1,0 +1,199 @@
+#include "appkit/IrWaveView.h"
+
+#include "../editor/TreeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using vardo::appkit::IrWaveView;
+using tonewell::test::mouseAt;
+
+// A decaying noise burst as wav bytes in memory.
+juce::MemoryBlock wavBytes (double rate, int bits, int channels, int samples)
+{
+    juce::MemoryBlock block;
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, (unsigned) channels, bits, {}, 0));
+        juce::AudioBuffer<float> buffer (channels, samples);
+        juce::Random random (7);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-8.0f * (float) i / (float) samples));
+        writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+    }
+    return block;
+}
+
+void load (IrWaveView& view, const juce::MemoryBlock& bytes) { view.loadIr (bytes.getData(), bytes.getSize()); }
+
+struct InfoCase
+{
+    double rate;
+    int bits;
+    int channels;
+    int samples;
+    const char* longLine;
+    const char* shortLine;
+};
+
+TEST (IrWaveView, DescribesTheFileInBothInfoLines)
+{
+    const InfoCase cases[] = {
+        { 48000.0, 24, 1, 48000, "1000ms  |  48.0kHz  |  24-bit  |  mono", "1000ms 48/24" },
+        { 44100.0, 16, 1, 22050, "500ms  |  44.1kHz  |  16-bit  |  mono", "500ms 44.1/16" },
+        { 44100.0, 24, 2, 4410, "100ms  |  44.1kHz  |  24-bit  |  stereo", "100ms 44.1/24" },
+        { 96000.0, 16, 3, 9600, "100ms  |  96.0kHz  |  16-bit  |  3ch", "100ms 96/16" },
+    };
+    for (const auto& c : cases)
+    {
+        IrWaveView view;
+        load (view, wavBytes (c.rate, c.bits, c.channels, c.samples));
+        EXPECT_EQ (view.infoLine, juce::String (c.longLine));
+        EXPECT_EQ (view.shortInfoLine, juce::String (c.shortLine));
+        EXPECT_EQ (view.peaks.size(), 512u);
+        EXPECT_FLOAT_EQ (*std::max_element (view.peaks.begin(), view.peaks.end()), 1.0f);
+    }
+}
+
+TEST (IrWaveView, ReadsOnlyTheFirstTwentySeconds)
+{
+    IrWaveView view;
+    load (view, wavBytes (8000.0, 16, 1, 8000 * 30));
+    EXPECT_DOUBLE_EQ (view.lengthMs, 20000.0);
+    EXPECT_EQ (view.envelope.size(), 160000u);
+}
+
+TEST (IrWaveView, AnUnreadableFileClearsThePictureAndCannotBeTrimmed)
+{
+    IrWaveView view;
+    view.setSize (400, 120);
+    view.trimOn = view.trimManual = true;
+    load (view, wavBytes (48000.0, 24, 1, 4800));
+    view.trimFraction = 0.5f;
+    ASSERT_EQ (view.hitCode (100.0f, 60.0f), 1);
+
+    const char junk[] = "RIFF but not really a wave file at all";
+    view.loadIr (junk, sizeof (junk));
+    EXPECT_TRUE (view.peaks.empty());
+    EXPECT_TRUE (view.infoLine.isEmpty());
+    EXPECT_EQ (view.lengthMs, 0.0);
+    EXPECT_EQ (view.trimFraction, 1.0f);
+    EXPECT_EQ (view.hitCode (100.0f, 60.0f), 0);
+
+    bool trimmed = false;
+    view.onTrim = [&] (float) { trimmed = true; };
+    view.mouseDown (mouseAt (view, { 100.0f, 60.0f }));
+    EXPECT_FALSE (trimmed);
+}
+
+TEST (IrWaveView, ZoomingInPullsALongerTrimIn)
+{
+    IrWaveView view;
+    view.setSize (400, 120);
+    load (view, wavBytes (48000.0, 24, 1, 48000));
+    view.trimOn = true;
+    view.trimFraction = 0.3f;
+    float reported = -1.0f;
+    view.onTrim = [&] (float f) { reported = f; };
+    view.setZoom (50.0);
+    EXPECT_NEAR (reported, 0.05f, 1e-6f);
+    EXPECT_NEAR (view.trimFraction, 0.05f, 1e-6f);
+
+    // The span heads for 50 ms on the timer and settles there.
+    for (int tick = 0; tick < 400 && view.shownMs != view.targetMs; ++tick)
+        view.timerCallback();
+    EXPECT_DOUBLE_EQ (view.shownMs, 50.0);
+    EXPECT_DOUBLE_EQ (view.effectiveSpan(), 50.0);
+}
+
+TEST (IrWaveView, VerticalDragOnAFilterHandleStepsTheSlope)
+{
+    IrWaveView view;
+    view.setSize (600, 150);
+    load (view, wavBytes (48000.0, 24, 1, 4800));
+    view.showFilters = view.hpfOn = view.lpfOn = true;
+    int steps = 0, calls = 0;
+    float hz = 0.0f;
+    view.onHighPassSlope = [&] (int s) { steps += s; ++calls; };
+    view.onHighPassHz = [&] (bool, float f) { hz = f; };
+
+    const float x = view.xOfHz (view.hpfHz);
+    view.mouseDown (mouseAt (view, { x, 20.0f }));
+    ASSERT_EQ (view.dragMode, 2);
+    view.mouseDrag (mouseAt (view, { x, 80.0f }));
+    EXPECT_EQ (steps, 2);
+    EXPECT_EQ (calls, 1);
+    EXPECT_FLOAT_EQ (view.dragAnchorY, 76.0f);
+    EXPECT_NEAR (hz, 80.0f, 0.5f);
+
+    // A slow drag reports one step at each 28 pixels.
+    view.mouseDrag (mouseAt (view, { x, 100.0f }));
+    EXPECT_EQ (calls, 1);
+    view.mouseDrag (mouseAt (view, { x, 104.0f }));
+    EXPECT_EQ (calls, 2);
+    EXPECT_EQ (steps, 3);
+
+    // Dragging sideways moves the frequency within its range.
+    view.mouseDrag (mouseAt (view, { 0.0f, 104.0f }));
+    EXPECT_FLOAT_EQ (hz, view.hpfMin);
+    view.mouseUp (mouseAt (view, { 0.0f, 104.0f }));
+    EXPECT_EQ (view.dragMode, 0);
+}
+
+TEST (IrWaveView, TrimSnapsToTheGridMarksUnlessCommandIsHeld)
+{
+    IrWaveView view;
+    view.setSize (300, 120);
+    view.autoZoom = false;
+    load (view, wavBytes (48000.0, 24, 1, 48000));
+    view.trimOn = view.trimManual = true;
+    view.shownMs = view.targetMs = 150.0;
+    view.rebuildPeaks();
+
+    // At 150 ms over 300 pixels the 50 ms mark sits at x = 100.
+    view.mouseDown (mouseAt (view, { 110.0f, 60.0f }));
+    EXPECT_NEAR (view.trimFraction * view.lengthMs, 50.0, 1e-3);
+    view.mouseDrag (mouseAt (view, { 110.0f, 60.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier)));
+    EXPECT_NEAR (view.trimFraction * view.lengthMs, 55.0, 1e-3);
+    // 200 ms is beyond the span and never a mark; far from every mark nothing snaps.
+    view.mouseDrag (mouseAt (view, { 160.0f, 60.0f }));
+    EXPECT_NEAR (view.trimFraction * view.lengthMs, 80.0, 1e-3);
+}
+
+TEST (IrWaveView, ReleasingTheTrimZoomsToTwiceTheTrim)
+{
+    IrWaveView view;
+    view.setSize (400, 120);
+    load (view, wavBytes (48000.0, 24, 1, 48000));
+    view.trimOn = view.trimManual = true;
+    view.mouseDown (mouseAt (view, { 40.0f, 60.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier)));
+    view.mouseUp (mouseAt (view, { 40.0f, 60.0f }));
+    EXPECT_NEAR (view.targetMs, 2.0 * view.trimFraction * view.lengthMs, 1e-6);
+    EXPECT_LT (view.targetMs, view.lengthMs);
+}
+
+TEST (IrWaveView, PaintsEveryStateWithoutTrouble)
+{
+    IrWaveView view;
+    view.setSize (10, 10);
+    juce::Image image (juce::Image::ARGB, 400, 150, true);
+    for (int size : { 10, 16, 150 })
+    {
+        view.setSize (400, size);
+        juce::Graphics g (image);
+        view.paint (g);
+        load (view, wavBytes (48000.0, 24, 1, 4800));
+        view.trimOn = view.trimManual = view.showFilters = view.hpfOn = view.lpfOn = true;
+        view.trimFraction = 0.4f;
+        view.hoverMode = 3;
+        view.paint (g);
+    }
+    // The loaded waveform crosses the middle of the view at its start.
+    EXPECT_NE (image.getPixelAt (2, 75), juce::Colour (0xff151519));
+}
+} // namespace

@@ -1,0 +1,4 @@
+# The impulse-response picture: file description, trim, zoom and filter handles.
+if(TONEWELL_WITH_JUCE)
+    tw_add_gtest(ir_wave_view_tests SOURCES IrWaveViewTest.cpp LIBS tw_appkit JUCE)
+endif()
