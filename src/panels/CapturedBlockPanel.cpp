@@ -64,15 +64,15 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
         deviceAttachment = std::make_unique<juce::ParameterAttachment> (*device, [this] (float) { refreshDevice(); });
 
     addChildComponent (boostKey);
-    boostKey.onClick = [this] { boostClick(); };
-    boostKey.onLatchClick = [this] { showBoostMenu(); };
-    boostKey.onPopup = [this] { showBoostMenu(); };
+    boostKey.onClick = [this] (const juce::MouseEvent&) { boostClick(); };
+    boostKey.onLatchClick = [this] (const juce::MouseEvent&) { showBoostMenu(); };
+    boostKey.onPopup = [this] (const juce::MouseEvent&) { showBoostMenu(); };
     const auto latchFont = ui::font (13.0f);
     float widest = 0.0f;
     for (int v : boostSteps)
         widest = std::max (widest, ui::textWidth (signedDb (v), latchFont, 0.06f));
-    boostKey.latchWidth = (int) std::ceil (widest);
-    boostKey.setTooltip ("BOOST OUTPUT:   how much louder the amp leaves while BOOST is on");
+    boostKey.latchTextWidth = widest;
+    boostKey.latchTooltip = "BOOST OUTPUT:   how much louder the amp leaves while BOOST is on";
     if (auto* out = tree.getParameter ("out_boost"))
     {
         outBoostAttachment = std::make_unique<juce::ParameterAttachment> (*out, [this] (float v) {
@@ -506,24 +506,18 @@ void CapturedBlockPanel::showChannels (const juce::StringArray& names, int curre
 {
     if (names.size() > 1)
     {
-        if (channelLever == nullptr || channelLever->detents() != names.size())
-        {
-            if (channelLever != nullptr)
-                removeChildComponent (channelLever.get());
-            channelLever = std::make_unique<ChannelLeverSlot> (names.size());
-            addAndMakeVisible (*channelLever);
-        }
-        // A reused lever may carry the callback of the device before: set it every time.
-        channelLever->onChannelRequest = [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] (int detent) {
-            if (safe != nullptr)
-                safe->channelRequest (detent);
-        };
-        channelLever->names = names;
-        channelLever->selected = current;
-        if (current >= 0 && current < names.size() && ! channelLever->dragging)
-            channelLever->moveTo (current);
-        channelLever->setTooltip ("CHANNEL: " + names.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
-        channelLever->repaint();
+        // A kept lever gets this panel's request handler again, so it never asks for the
+        // channels of the device it was made for.
+        auto& lever = placeChannelLever (channelLever, names.size(), *this,
+                                         [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] (int detent) {
+                                             if (safe != nullptr)
+                                                 safe->channelRequest (detent);
+                                         });
+        lever.setChannels (names, current);
+        if (current >= 0 && current < names.size() && ! lever.dragging)
+            lever.setDetent (current, lever.isShowing());
+        lever.setTooltip ("CHANNEL: " + names.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
+        lever.repaint();
     }
     else if (channelLever != nullptr)
     {
@@ -540,8 +534,6 @@ void CapturedBlockPanel::channelRequest (int detent)
         return;
     if (selectChannel (processor, entry->packs[detent]))
         refreshDevice();
-    else if (channelLever != nullptr)
-        channelLever->moveTo (channelLever->selected);
 }
 
 //==============================================================================
@@ -702,7 +694,8 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 
     // Middle column: the channel lever above the BOOST key.
     const auto keyFont = ui::font (13.0f);
-    const int keyW = std::min (l2, juce::roundToInt (ui::textWidth ("BOOST", keyFont, 0.1f) + 36.0f + (float) boostKey.latchWidth + 29.0f));
+    const float latch = boostKey.latchText.isNotEmpty() ? std::max (1.0f, boostKey.latchTextWidth) + 29.0f : 0.0f;
+    const int keyW = std::min (l2, juce::roundToInt (ui::textWidth (boostKey.label.toUpperCase(), keyFont, 0.1f) + 36.0f + latch));
     boostKey.setBounds (x2 + (l2 - keyW) / 2, top + (r - 24) / 2, keyW, 24);
     boostKey.setVisible (hasBoost);
     if (channelLever != nullptr)

@@ -5,7 +5,8 @@
 // settings in the state tree under "AmpChannels"), turns the device's gain dial, holds the
 // BOOST key with the output boost, and hosts the amp EQ section in its device-tone or
 // universal mode. Message thread only.
-#include "WidgetSlots.h"
+#include "panels/ChannelLever.h"
+#include "panels/LatchKey.h"
 #include "devices/DeviceLibrary.h"
 #include "editor/BlockFrame.h"
 #include "editor/EqSection.h"
@@ -88,8 +89,8 @@ public:
     const std::vector<CircuitPart>& getCircuit() const noexcept { return circuit; }
     VoicingSelector& getDeviceSelector() noexcept { return deviceSelector; }
     Knob& getGainKnob() noexcept { return gainKnob; }
-    ChannelLeverSlot* getChannelLever() noexcept { return channelLever.get(); }
-    LatchKeySlot& getBoostKey() noexcept { return boostKey; }
+    ChannelLever* getChannelLever() noexcept { return channelLever.get(); }
+    LatchKey& getBoostKey() noexcept { return boostKey; }
     bool showsBoost() const noexcept { return hasBoost; }
     int getBoostRow() const noexcept { return boostRow; }
     // The BOOST key's click: toggles boost, or steps the selector the key stands for.
@@ -121,8 +122,8 @@ private:
 
     VoicingSelector deviceSelector;
     Tree deviceTree;
-    std::unique_ptr<ChannelLeverSlot> channelLever;
-    LatchKeySlot boostKey { "BOOST" };
+    std::unique_ptr<ChannelLever> channelLever;
+    LatchKey boostKey { "BOOST" };
     bool hasBoost = false;
     int boostRow = -1; // which of the device's first two selectors is its boost; -1 none
     juce::StringArray boostValues;

@@ -221,7 +221,7 @@ TEST (AmpStation, ChannelMemoryThroughTheProcessor)
     const auto heardA = play (*p, input);
 
     ASSERT_NE (panel->getChannelLever(), nullptr);
-    panel->getChannelLever()->onChannelRequest (1); // to B, as the lever asks
+    panel->getChannelLever()->onChannel (1); // to B, as the lever asks
     settle (*p);
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Twin Lead");
     EXPECT_NEAR (plain (*p, "preamp_meas2"), 0.5f, 1e-3f); // a first visit starts in the middle
@@ -496,11 +496,11 @@ TEST (AmpStation, ReusedLeverServesTheNewDevice)
     ASSERT_EQ (panel->getChannelLever(), lever);
     EXPECT_EQ (lever->names.joinIntoString ("|"), "Vox Bright|Vox Normal");
     const int bright = lever->names.indexOf ("Vox Bright");
-    lever->onChannelRequest (bright);
+    lever->onChannel (bright);
     settle (*p);
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Vox Bright");
     EXPECT_EQ (lever->selected, bright);
-    lever->onChannelRequest (7); // beyond the device's channels
+    lever->onChannel (7); // beyond the device's channels
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Vox Bright");
 }
 
