@@ -28,6 +28,8 @@
 #include "editor/VoicingSelector.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
+#include "panels/CapturedBlockPanel.h"
+#include "devices/CapturedBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 #include "products/ProductRegistry.h"
@@ -959,6 +961,81 @@ void productStates (std::vector<Shot>& shots)
         shots.push_back ({ name, caption, snapshot (*editor) });
     }
 }
+
+// A loose device pack of one Linear capture (a delay and a gain), grouped by `family`.
+void writeGalleryPack (const juce::File& devices, const juce::String& name, const juce::String& family, int lag, float gain)
+{
+    const auto folder = devices.getChildFile (name);
+    folder.getChildFile ("models").createDirectory();
+    juce::StringArray weights;
+    for (int i = 0; i < 8; ++i)
+        weights.add (i == lag ? juce::String (gain) : "0");
+    folder.getChildFile ("models/amp.nam")
+        .replaceWithText ("{\"version\":\"0.5.4\",\"architecture\":\"Linear\",\"sample_rate\":48000,"
+                          "\"config\":{\"receptive_field\":8,\"bias\":false},\"weights\":["
+                          + weights.joinIntoString (",") + "]}");
+    folder.getChildFile ("rig.json")
+        .replaceWithText ("{\"format\":\"toneset\",\"name\":\"" + name + "\",\"rig_id\":\"" + name + "\","
+                          + (family.isNotEmpty() ? "\"family_id\":\"" + family + "\"," : juce::String())
+                          + "\"chain\":[{\"kind\":\"nam\",\"slot\":\"amp\",\"circuit\":\"tube: 3, diode: 2\","
+                            "\"gear\":{\"make\":\"Brightwell\",\"model\":\"" + name + "\"},"
+                            "\"files\":[{\"file\":\"models/amp.nam\"}]}]}");
+}
+
+// The AMP station alone: without any pack, with a one-channel device and with a device of
+// two channels. The packs are written into this run's own folder and removed afterwards.
+void ampStationStates (std::vector<Shot>& shots)
+{
+    auto shoot = [&shots] (AmpProcessor& processor, const juce::String& name, const juce::String& caption) {
+        CapturedBlockPanel panel (processor, processor.getCapturedBlock(), "Amp", "preamp", 0, processor.getPostEqTap(),
+                                  processor.getPreEqTap());
+        panel.setBounds (0, 0, 900, 300);
+        shots.push_back ({ name, caption, snapshot (panel) });
+    };
+    {
+        AmpProcessor processor (rigProduct());
+        processor.timerCallback();
+        shoot (processor, "amp-station-no-device", "AMP station with no device pack installed");
+    }
+
+    const auto devices = device::DeviceLibrary::devicesFolder (productName (rigProduct()));
+    devices.createDirectory();
+    writeGalleryPack (devices, "Plexi Lead", {}, 0, 0.7f);
+    writeGalleryPack (devices, "Twin Clean", "Twin", 1, 0.5f);
+    writeGalleryPack (devices, "Twin Drive", "Twin", 2, 0.4f);
+    {
+        AmpProcessor processor (rigProduct());
+        processor.setRateAndBufferSizeDetails (48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        processor.timerCallback();
+        juce::AudioBuffer<float> quiet (2, 256);
+        juce::MidiBuffer midi;
+        auto settle = [&] {
+            for (int i = 0; i < 60; ++i)
+            {
+                quiet.clear();
+                processor.processBlock (quiet, midi);
+                processor.timerCallback();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            }
+        };
+        const auto packIndex = [&processor] (const juce::String& title) {
+            const auto& packs = processor.getCapturedBlock().packs;
+            for (int i = 0; i < packs.size(); ++i)
+                if (packs.getReference (i).title == title)
+                    return i;
+            return 0;
+        };
+        CapturedBlockPanel::selectChannel (processor, packIndex ("Plexi Lead"));
+        settle();
+        shoot (processor, "amp-station-device", "AMP station with a one-channel device: name, dial, BOOST, universal EQ");
+        CapturedBlockPanel::selectChannel (processor, packIndex ("Twin Drive"));
+        settle();
+        shoot (processor, "amp-station-channels", "AMP station with a two-channel device: the channel lever on Drive");
+        processor.releaseResources();
+    }
+    devices.deleteRecursively();
+}
 } // namespace
 
 std::vector<Shot> renderGallery()
@@ -979,6 +1056,7 @@ std::vector<Shot> renderGallery()
     tunerAndLearnStates (shots);
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
+    ampStationStates (shots);
     return shots;
 }
 

@@ -13,6 +13,7 @@
 #include "chain/ChainMeters.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
+#include "panels/CapturedBlockPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,14 @@ FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessor
     if (chain != nullptr)
         reverb.setTaps (chain->getReverbInputTap(), chain->getReverbTailTap(), [chain] { return chain->getSampleRate(); });
     build();
+}
+
+std::unique_ptr<BlockFrame> FaceplateView::makeAmp()
+{
+    if (processor == nullptr)
+        return std::make_unique<BlockFrame> ("Amp", 0);
+    return std::make_unique<CapturedBlockPanel> (*processor, processor->getCapturedBlock(), "Amp", "preamp", 0,
+                                                 processor->getPostEqTap(), processor->getPreEqTap());
 }
 
 std::unique_ptr<BlockFrame> FaceplateView::makeCabinet()

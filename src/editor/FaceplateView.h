@@ -61,7 +61,10 @@ private:
     // The running chain the effect panels read; null for a strip over a bare parameter tree.
     AmpProcessor* processor;
 
-    BlockFrame amp { "Amp", 0 };
+    // The AMP station: the captured-device panel over a running chain, else a plain frame.
+    std::unique_ptr<BlockFrame> makeAmp();
+    std::unique_ptr<BlockFrame> ampBlock { makeAmp() };
+    BlockFrame& amp { *ampBlock };
     DelayBlock delay;
     ReverbBlock reverb { tree };
     // The CAB IR station over a running processor, else a labelled frame.

@@ -104,6 +104,14 @@ void Knob::setShowValueField (bool on)
     repaint();
 }
 
+void Knob::setSteps (int count)
+{
+    if (count == steps)
+        return;
+    steps = count;
+    repaint();
+}
+
 double Knob::snapValue (double attempted, juce::Slider::DragMode)
 {
     if (! snapToSteps || steps < 2)

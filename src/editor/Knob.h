@@ -19,6 +19,9 @@ public:
     void setColumn (bool on);
     bool isColumn() const noexcept { return column; }
     void setShowValueField (bool on);
+    // The number of tick marks (and snap positions while `snapToSteps`); repaints on a change.
+    void setSteps (int count);
+    int getSteps() const noexcept { return steps; }
     bool showsValueField() const noexcept { return showValueField; }
 
     // Lands a drag on the step positions while `snapToSteps` (with at least two steps).

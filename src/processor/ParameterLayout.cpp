@@ -441,6 +441,14 @@ ControlDefaults deviceControlDefaults (const DeviceChainEntry* first, const Devi
     return result;
 }
 
+ControlDefaults packControlDefaults (const std::vector<vardo::rigplayer::Rig>& chain)
+{
+    std::vector<DeviceChainEntry> entries;
+    for (const auto& rig : chain)
+        entries.push_back (chainEntryOf (rig));
+    return deviceControlDefaults (entries.data(), entries.data() + entries.size());
+}
+
 float defaultFor (const juce::RangedAudioParameter& parameter, int defaultDeviceIndex)
 {
     const auto& id = parameter.getParameterID();

@@ -7,6 +7,11 @@
 #include <array>
 #include <vector>
 
+namespace vardo::rigplayer
+{
+struct Rig;
+}
+
 namespace tonewell
 {
 struct Product;
@@ -62,6 +67,8 @@ juce::String eqBandQId (int band);
 
 // Resting positions of the controls of the first captured model in [first, last).
 ControlDefaults deviceControlDefaults (const DeviceChainEntry* first, const DeviceChainEntry* last);
+// The same for a pack's rig chain as the device library read it.
+ControlDefaults packControlDefaults (const std::vector<vardo::rigplayer::Rig>& chain);
 
 // The normalised value a reset gives the parameter.
 float defaultFor (const juce::RangedAudioParameter& parameter, int defaultDeviceIndex);

@@ -1,0 +1,758 @@
+#include "CapturedBlockPanel.h"
+
+#include "CachedFlag.h"
+#include "devices/CapturedBlock.h"
+#include "editor/OnFirstMenu.h"
+#include "editor/UiText.h"
+#include "processor/AmpProcessor.h"
+#include "processor/ParameterLayout.h"
+#include "processor/Product.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace tonewell
+{
+namespace
+{
+const juce::Colour dividerColour (0x3d9778ff), emptyTextColour (0x806f6b86), frameLine (0x3d9778ff);
+const juce::uint32 bandPalette[] = { 0xff5ec8ff, 0xff62d2a2, 0xffb388ff, 0xfff06292, 0xff4dd0e1 };
+constexpr int boostSteps[] = { -3, 0, 3, 6, 9 };
+
+juce::String signedDb (int v)
+{
+    return (v > 0 ? "+" : "") + juce::String (v);
+}
+
+} // namespace
+
+CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b, const juce::String& title, const char* idPrefix,
+                                        int slotIndex, Tap& toneTap, Tap& preTap)
+    : BlockFrame (title, 0), processor (p), block (b), prefix (idPrefix), slot (slotIndex), eq (p.getParameterTree())
+{
+    auto& tree = processor.getParameterTree();
+    boostKey.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    eq.setTaps (toneTap, preTap, [this] { return processor.getSampleRate(); });
+    showSpectra = prefs::cachedFlag (processor.getProduct());
+    eq.setStandard (processor.getProduct().bass() ? EqSection::bass : EqSection::guitar, *this);
+    eq.onCurveClick = nullptr;
+
+    addAndMakeVisible (deviceSelector);
+    addAndMakeVisible (gainKnob);
+    deviceSelector.fontHeight = 16.0f;
+    deviceSelector.tracking = 0.15f;
+    deviceSelector.boxed = false;
+    deviceSelector.onClick = [this] { showDeviceMenu(); };
+
+    gainKnob.nameHeight = 0;
+    gainKnob.gradientArc = true;
+    gainKnob.startAngle = 7.0f * juce::MathConstants<float>::pi / 6.0f;
+    gainKnob.endAngle = 17.0f * juce::MathConstants<float>::pi / 6.0f;
+    gainKnob.setRotaryParameters (gainKnob.startAngle, gainKnob.endAngle, true);
+
+    if (auto* on = parameter (juce::String (prefix) + "_on"))
+        attachPower (*on);
+
+    if (auto* mode = parameter (juce::String (prefix) + "_eq_mode"))
+        eqModeAttachment = std::make_unique<juce::ParameterAttachment> (*mode, [this] (float) {
+            applyEqMode();
+            BlockFrame::resized();
+            repaint();
+        });
+    if (auto* device = parameter (juce::String (prefix) + "_device"))
+        deviceAttachment = std::make_unique<juce::ParameterAttachment> (*device, [this] (float) { refreshDevice(); });
+
+    addChildComponent (boostKey);
+    boostKey.onClick = [this] (const juce::MouseEvent&) { boostClick(); };
+    boostKey.onLatchClick = [this] (const juce::MouseEvent&) { showBoostMenu(); };
+    boostKey.onPopup = [this] (const juce::MouseEvent&) { showBoostMenu(); };
+    const auto latchFont = ui::font (13.0f);
+    float widest = 0.0f;
+    for (int v : boostSteps)
+        widest = std::max (widest, ui::textWidth (signedDb (v), latchFont, 0.06f));
+    boostKey.latchTextWidth = widest;
+    boostKey.latchTooltip = "BOOST OUTPUT:   how much louder the amp leaves while BOOST is on";
+    if (auto* out = tree.getParameter ("out_boost"))
+    {
+        outBoostAttachment = std::make_unique<juce::ParameterAttachment> (*out, [this] (float v) {
+            const auto text = signedDb (juce::roundToInt (v));
+            if (text != boostKey.latchText)
+            {
+                boostKey.latchText = text;
+                boostKey.repaint();
+            }
+        });
+        outBoostAttachment->sendInitialUpdate();
+    }
+
+    if (auto* gain = parameter (juce::String (prefix) + "_gain"))
+        gainAttachment = std::make_unique<juce::SliderParameterAttachment> (*gain, gainKnob, nullptr);
+    gainKnob.setShowValueField (true);
+
+    if (auto* smooth = parameter (juce::String (prefix) + "_smooth"))
+    {
+        smoothAttachment = std::make_unique<juce::ParameterAttachment> (*smooth, [this] (float v) {
+            smoothOn = v > 0.5f;
+            gainKnob.snapToSteps = ! smoothOn;
+        });
+        smoothAttachment->sendInitialUpdate();
+    }
+
+    startTimerHz (30);
+    if (deviceAttachment != nullptr)
+        deviceAttachment->sendInitialUpdate();
+    else
+        refreshDevice();
+}
+
+CapturedBlockPanel::~CapturedBlockPanel()
+{
+    stopTimer();
+}
+
+juce::RangedAudioParameter* CapturedBlockPanel::parameter (const juce::String& id) const
+{
+    return processor.getParameterTree().getParameter (id);
+}
+
+//==============================================================================
+std::vector<CapturedBlockPanel::CircuitPart> CapturedBlockPanel::circuitParts (const juce::String& text)
+{
+    static const std::pair<const char*, int> kinds[] = { { "tube", 1 }, { "bjt", 2 },   { "pnp", 2 },         { "npn", 2 },
+                                                         { "fet", 3 },  { "dsp", 4 },   { "diode", 5 },       { "ic", 6 },
+                                                         { "transformer", 7 }, { "tape", 8 } };
+    std::vector<CircuitPart> parts;
+    for (auto token : juce::StringArray::fromTokens (text, ",", {}))
+    {
+        token = token.trim();
+        if (token.isEmpty())
+            continue;
+        const int colon = token.indexOfChar (':');
+        const auto word = (colon < 0 ? token : token.substring (0, colon)).trim().toLowerCase();
+        int kind = 0;
+        for (const auto& [name, k] : kinds)
+            if (word == name)
+                kind = k;
+        int count = 1;
+        if (colon >= 0)
+        {
+            const auto number = token.substring (colon + 1).trim();
+            count = number.containsOnly ("0123456789") && number.isNotEmpty() ? number.getIntValue() : 0;
+        }
+        if (kind != 0 && count > 0)
+            parts.push_back ({ kind, std::min (count, 12) });
+    }
+    return parts;
+}
+
+//==============================================================================
+int CapturedBlockPanel::selectedDeviceIndex (AmpProcessor& p)
+{
+    const int packs = p.getCapturedBlock().packs.size();
+    if (packs == 0)
+        return -1;
+    auto* device = p.getParameterTree().getParameter ("preamp_device");
+    if (device == nullptr)
+        return 0;
+    const int v = juce::roundToInt (device->convertFrom0to1 (device->getValue()));
+    return v >= 0 && v < packs ? v : 0;
+}
+
+const CapturedBlockPanel::Entry* CapturedBlockPanel::findEntry (const std::vector<Folder>& folders, int pack)
+{
+    for (const auto& folder : folders)
+    {
+        for (const auto& entry : folder.entries)
+            if (entry.packs.contains (pack))
+                return &entry;
+        if (auto* found = findEntry (folder.children, pack))
+            return found;
+    }
+    return nullptr;
+}
+
+const CapturedBlockPanel::Entry* CapturedBlockPanel::findDeviceEntry (const Tree& tree, int pack)
+{
+    for (const auto* list : { &tree.factory, &tree.user })
+        for (const auto& entry : *list)
+            if (entry.packs.contains (pack))
+                return &entry;
+    return findEntry (tree.folders, pack);
+}
+
+juce::String CapturedBlockPanel::deviceKey (const device::DeviceLibrary::Pack& pack)
+{
+    if (pack.rigId.isNotEmpty())
+        return pack.rigId;
+    return "name:" + (pack.title.isNotEmpty() ? pack.title : pack.name);
+}
+
+juce::StringArray CapturedBlockPanel::channelParamIds (AmpProcessor& p)
+{
+    juce::StringArray ids { "preamp_gain", "preamp_smooth", "preamp_boost" };
+    for (int i = 1; i <= 6; ++i)
+        ids.add ("preamp_meas" + juce::String (i));
+    ids.add (core::CapturedBlock::selParamId ("preamp", 0));
+    ids.add (core::CapturedBlock::selParamId ("preamp", 1));
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (ranged->getParameterID().startsWith ("preamp_eq_"))
+                ids.addIfNotAlreadyThere (ranged->getParameterID());
+    return ids;
+}
+
+juce::ValueTree CapturedBlockPanel::channelMemoryNode (juce::ValueTree channels, const juce::String& key, bool create)
+{
+    auto node = channels.getChildWithProperty ("id", key);
+    if (! node.isValid() && create)
+    {
+        node = juce::ValueTree ("Channel");
+        node.setProperty ("id", key, nullptr);
+        channels.appendChild (node, nullptr);
+    }
+    return node;
+}
+
+void CapturedBlockPanel::setParameterValue (AmpProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    if (param == nullptr)
+        return;
+    const float normal = param->convertTo0to1 (value);
+    const float current = param->getValue();
+    const float diff = std::abs (normal - current);
+    if (diff <= std::numeric_limits<float>::min()
+        || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (normal), std::abs (current)))
+        return;
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (normal);
+    param->endChangeGesture();
+}
+
+bool CapturedBlockPanel::selectChannel (AmpProcessor& p, int pack)
+{
+    auto& block = p.getCapturedBlock();
+    const int current = selectedDeviceIndex (p);
+    if (pack < 0 || pack >= block.packs.size() || pack == current)
+        return false;
+    const auto target = block.packs.getReference (pack);
+    const auto ids = channelParamIds (p);
+
+    auto& state = p.getParameterTree().state;
+    auto channels = state.getChildWithName ("AmpChannels");
+    if (! channels.isValid())
+    {
+        channels = juce::ValueTree ("AmpChannels");
+        state.appendChild (channels, nullptr);
+    }
+
+    // Leaving a pack remembers its settings and when it was left.
+    if (current >= 0)
+    {
+        auto node = channelMemoryNode (channels, deviceKey (block.packs.getReference (current)), true);
+        for (const auto& id : ids)
+        {
+            auto* param = p.getParameterTree().getParameter (id);
+            node.setProperty (id, param != nullptr ? (double) param->convertFrom0to1 (param->getValue()) : 0.0, nullptr);
+        }
+        const int turn = (int) channels.getProperty ("turn", 0) + 1;
+        channels.setProperty ("turn", turn, nullptr);
+        node.setProperty ("turn", turn, nullptr);
+    }
+
+    setParameterValue (p, "preamp_device", (float) pack);
+    if (block.selectedIndex != pack)
+        p.pushStateToRig();
+
+    const auto node = channelMemoryNode (channels, deviceKey (target), false);
+    if (node.isValid())
+    {
+        for (const auto& id : ids)
+            if (node.hasProperty (id))
+                setParameterValue (p, id, (float) (double) node.getProperty (id));
+    }
+    else
+    {
+        // A first visit starts from the resting positions the pack's rig names.
+        const auto defaults = params::packControlDefaults (target.rigFile.chain);
+        for (int i = 0; i < 6; ++i)
+            if (auto* param = p.getParameterTree().getParameter ("preamp_meas" + juce::String (i + 1)))
+                setParameterValue (p, param->getParameterID(), param->convertFrom0to1 (defaults.knob[(size_t) i]));
+        for (int i = 0; i < 2; ++i)
+            setParameterValue (p, core::CapturedBlock::selParamId ("preamp", i), (float) defaults.selector[(size_t) i]);
+        setParameterValue (p, "preamp_boost", 0.0f);
+    }
+    p.pushStateToRig();
+    return true;
+}
+
+int CapturedBlockPanel::defaultChannel (AmpProcessor& p, const Entry& entry)
+{
+    if (entry.packs.isEmpty())
+        return -1;
+    const auto& packs = p.getCapturedBlock().packs;
+    int chosen = entry.packs.getFirst();
+    for (int i : entry.packs)
+        if (i >= 0 && i < packs.size() && packs.getReference (i).rigId == "ir-x-ch2-poweramp-67e9")
+            chosen = i;
+    const auto channels = p.getParameterTree().state.getChildWithName ("AmpChannels");
+    int best = 0;
+    for (int i : entry.packs)
+    {
+        if (i < 0 || i >= packs.size())
+            continue;
+        const auto node = channels.isValid() ? channels.getChildWithProperty ("id", deviceKey (packs.getReference (i))) : juce::ValueTree();
+        const int turn = node.isValid() ? (int) node.getProperty ("turn", 0) : 0;
+        if (turn > best)
+        {
+            chosen = i;
+            best = turn;
+        }
+    }
+    return chosen;
+}
+
+//==============================================================================
+std::vector<EqSection::Band> CapturedBlockPanel::nativeBands (const std::vector<vardo::rigplayer::Section>& sections, const char* idPrefix)
+{
+    std::vector<EqSection::Band> bands;
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        const auto& s = sections[i];
+        if (s.sweep <= 0)
+            continue;
+        const auto& t = s.trusted;
+        const bool ranged = t.loHz > 0.0 || t.hiHz > 0.0 || t.loIndex != 0 || t.hiIndex != 0;
+        const bool inverted = t.hiIndex < t.loIndex || (t.hiHz > 0.0 && t.hiHz <= t.loHz);
+        if (t.levels >= 2 && ranged && inverted)
+            continue;
+
+        EqSection::Band band;
+        band.name = juce::String (s.name).toUpperCase();
+        band.colour = juce::Colour (bandPalette[bands.size() % 5]);
+        band.paramId = juce::String (idPrefix) + "_meas" + juce::String ((int) i + 1);
+        band.steps = (int) s.positions.size();
+        band.isGain = false;
+        const int points = s.grid.points;
+        if (s.positions.size() >= 2 && points >= 2 && (int) s.positions.front().db.size() == points
+            && (int) s.positions.back().db.size() == points)
+        {
+            int best = 0;
+            double most = -1.0;
+            for (int j = 0; j < points; ++j)
+            {
+                const double d = std::abs (s.positions.back().db[(size_t) j] - s.positions.front().db[(size_t) j]);
+                if (d > most)
+                {
+                    most = d;
+                    best = j;
+                }
+            }
+            band.markerHz = s.grid.fLo * std::pow (s.grid.fHi / s.grid.fLo, (double) best / (double) (points - 1));
+        }
+        bands.push_back (band);
+    }
+    return bands;
+}
+
+double CapturedBlockPanel::deviceToneDb (const std::vector<double>& grid, const std::vector<double> (&curves)[2],
+                                         const std::vector<vardo::rigplayer::BandCoefficients> (&bands)[2], double rate, double hz)
+{
+    // A curve on the grid, read between grid points along log frequency.
+    auto curveDb = [&grid, hz] (const std::vector<double>& curve) {
+        if (grid.empty() || curve.size() != grid.size())
+            return 0.0;
+        if (hz <= grid.front())
+            return curve.front();
+        if (hz >= grid.back())
+            return curve.back();
+        for (size_t i = 1; i < grid.size(); ++i)
+            if (hz <= grid[i])
+            {
+                if (grid[i - 1] >= grid[i])
+                    return curve[i - 1];
+                return curve[i - 1] + (curve[i] - curve[i - 1]) * std::log (hz / grid[i - 1]) / std::log (grid[i] / grid[i - 1]);
+            }
+        return curve.back();
+    };
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / (rate > 0.0 ? rate : 48000.0);
+    const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
+    double sum = 0.0;
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        sum += curveDb (curves[bank]);
+        for (const auto& c : bands[bank])
+        {
+            const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+            sum += 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
+        }
+    }
+    return sum;
+}
+
+void CapturedBlockPanel::applyEqMode()
+{
+    const auto bands = nativeBands (block.player.effectiveSections(), prefix);
+    int choice = 1;
+    if (auto* mode = parameter (juce::String (prefix) + "_eq_mode"))
+        choice = juce::roundToInt (mode->convertFrom0to1 (mode->getValue()));
+    const bool bass = processor.getProduct().bass();
+    const bool deviceTone = bass ? block.hasNativeTone : (choice == 0 && ! bands.empty());
+    deviceToneShown = deviceTone;
+    if (deviceTone && ! bass)
+    {
+        eq.buildBands (bands);
+        eq.deviceResponse = [this] (double hz) {
+            const auto& player = block.player;
+            return deviceToneDb (player.playerGrid, player.placedCurves, player.designedBands, player.hostRate, hz);
+        };
+    }
+    else if (! bass)
+    {
+        eq.buildBands (EqSection::bandsFor (EqSection::guitar));
+        eq.deviceResponse = nullptr;
+    }
+    eq.refresh();
+}
+
+//==============================================================================
+void CapturedBlockPanel::refreshDevice()
+{
+    const auto* rig = block.loadedRig();
+    shownPack = block.selectedIndex;
+    shownRig = rig != nullptr;
+    deviceTree = device::DeviceLibrary::buildFolders (block.packs);
+    const int s = selectedDeviceIndex (processor);
+    const auto* entry = s >= 0 ? findDeviceEntry (deviceTree, s) : nullptr;
+
+    deviceSelector.items.clear();
+    if (entry != nullptr)
+        deviceSelector.items.push_back ({ entry->name, block.packs.getReference (s).toneLevel, false });
+    deviceSelector.selected = 0;
+    deviceSelector.repaint();
+
+    if (entry != nullptr && entry->packs.size() > 1)
+        showChannels (entry->labels, entry->packs.indexOf (s));
+    else
+        showChannels ({}, -1);
+
+    deviceTitle = {};
+    circuit.clear();
+    juce::String gainName;
+    int gainSteps = 0;
+    if (rig != nullptr)
+    {
+        deviceTitle = rig->make.empty() ? juce::String (rig->model) : juce::String (rig->make) + " " + juce::String (rig->model);
+        circuit = circuitParts (rig->circuit);
+        for (const auto& control : rig->captures.controls)
+            if (control.role == vardo::rigplayer::ControlRole::Gain)
+            {
+                gainName = control.name;
+                gainSteps = (int) control.values.size();
+                break;
+            }
+    }
+    gainKnob.setTooltip (gainName.isNotEmpty() ? gainName.toUpperCase() : "GAIN");
+    gainKnob.setVisible (deviceTitle.isNotEmpty());
+    // One step per captured gain position; the dial lands on them unless SMOOTH is on.
+    gainKnob.setSteps (gainSteps);
+
+    // The BOOST key stands for the device's own selector named "boost" when it has one;
+    // otherwise a guitar device gets it bound to the stage's boost switch whenever a pack
+    // is loaded.
+    const auto choices = block.selectorChoices();
+    boostRow = -1;
+    boostValues.clear();
+    for (int row = 0; row < std::min (2, choices.size()) && boostRow < 0; ++row)
+        if (choices.getReference (row).name.trim().equalsIgnoreCase ("boost"))
+            boostRow = row;
+    boostAttachment.reset();
+    const bool bass = processor.getProduct().bass();
+    if (boostRow < 0)
+    {
+        hasBoost = block.selectedName.isNotEmpty() && ! bass;
+        if (hasBoost)
+        {
+            boostKey.setTooltip ("BOOST:   two captures up the GAIN dial, past its top 3 dB harder a step");
+            if (auto* boost = parameter ("preamp_boost"))
+                boostAttachment = std::make_unique<juce::ParameterAttachment> (*boost, [this] (float v) {
+                    boostKey.latched = v > 0.5f;
+                    boostKey.repaint();
+                });
+        }
+    }
+    else
+    {
+        hasBoost = ! bass;
+        const auto& choice = choices.getReference (boostRow);
+        boostValues = choice.values;
+        boostKey.setTooltip (choice.name + ":   " + choice.values.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
+        if (auto* row = parameter (core::CapturedBlock::selParamId (prefix, boostRow)))
+            boostAttachment = std::make_unique<juce::ParameterAttachment> (*row, [this] (float v) {
+                boostKey.latched = juce::roundToInt (v) > 0;
+                boostKey.repaint();
+            });
+    }
+    if (boostAttachment != nullptr)
+        boostAttachment->sendInitialUpdate();
+
+    applyEqMode();
+    BlockFrame::resized();
+    repaint();
+}
+
+void CapturedBlockPanel::showChannels (const juce::StringArray& names, int current)
+{
+    if (names.size() > 1)
+    {
+        // A kept lever gets this panel's request handler again, so it never asks for the
+        // channels of the device it was made for.
+        auto& lever = placeChannelLever (channelLever, names.size(), *this,
+                                         [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] (int detent) {
+                                             if (safe != nullptr)
+                                                 safe->channelRequest (detent);
+                                         });
+        lever.setChannels (names, current);
+        if (current >= 0 && current < names.size() && ! lever.dragging)
+            lever.setDetent (current, lever.isShowing());
+        lever.setTooltip ("CHANNEL: " + names.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
+        lever.repaint();
+    }
+    else if (channelLever != nullptr)
+    {
+        removeChildComponent (channelLever.get());
+        channelLever.reset();
+    }
+}
+
+void CapturedBlockPanel::channelRequest (int detent)
+{
+    const auto tree = device::DeviceLibrary::buildFolders (block.packs);
+    const auto* entry = findDeviceEntry (tree, selectedDeviceIndex (processor));
+    if (entry == nullptr || detent < 0 || detent >= entry->packs.size())
+        return;
+    if (selectChannel (processor, entry->packs[detent]))
+        refreshDevice();
+}
+
+//==============================================================================
+void CapturedBlockPanel::showDeviceMenu()
+{
+    deviceTree = device::DeviceLibrary::buildFolders (block.packs);
+    const int current = selectedDeviceIndex (processor);
+    const auto* currentEntry = current >= 0 ? findDeviceEntry (deviceTree, current) : nullptr;
+    auto table = std::make_shared<std::vector<int>>();
+
+    auto addItem = [this, &table, currentEntry] (juce::PopupMenu& menu, const Entry& e) {
+        const int pack = defaultChannel (processor, e);
+        juce::PopupMenu::Item item (e.name);
+        item.itemID = (int) table->size() + 1;
+        if (pack >= 0 && pack < block.packs.size())
+            item.colour = voicingColour (block.packs.getReference (pack).toneLevel);
+        item.isTicked = &e == currentEntry;
+        menu.addItem (item);
+        table->push_back (pack);
+    };
+    std::function<bool (juce::PopupMenu&, const Folder&)> addFolder = [&] (juce::PopupMenu& parent, const Folder& f) {
+        juce::PopupMenu sub;
+        bool ticked = false;
+        for (const auto& e : f.entries)
+        {
+            addItem (sub, e);
+            ticked = ticked || &e == currentEntry;
+        }
+        for (const auto& child : f.children)
+            ticked = addFolder (sub, child) || ticked;
+        parent.addSubMenu (f.name, sub, true, juce::Image(), ticked);
+        return ticked;
+    };
+    auto hasItem = [] (const juce::PopupMenu& m) {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+            if (! it.getItem().isSeparator)
+                return true;
+        return false;
+    };
+
+    juce::PopupMenu menu;
+    for (const auto& e : deviceTree.factory)
+        addItem (menu, e);
+    if (! deviceTree.user.empty())
+    {
+        if (hasItem (menu))
+            menu.addSeparator();
+        for (const auto& e : deviceTree.user)
+            addItem (menu, e);
+    }
+    if (! deviceTree.folders.empty())
+    {
+        if (hasItem (menu))
+            menu.addSeparator();
+        for (const auto& f : deviceTree.folders)
+            addFolder (menu, f);
+    }
+    if (! hasItem (menu))
+        return;
+    onfirst::show (menu, &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
+                   [safe = juce::Component::SafePointer<CapturedBlockPanel> (this), table] (int id) {
+                       if (safe == nullptr || id <= 0 || id > (int) table->size())
+                           return;
+                       if (selectChannel (safe->processor, (*table)[(size_t) id - 1]))
+                           safe->refreshDevice();
+                   });
+}
+
+void CapturedBlockPanel::showBoostMenu()
+{
+    auto* out = parameter ("out_boost");
+    if (out == nullptr)
+        return;
+    const int current = juce::roundToInt (out->convertFrom0to1 (out->getValue()));
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("BOOST OUTPUT");
+    for (int i = 0; i < 5; ++i)
+        menu.addItem (i + 1, signedDb (boostSteps[i]) + " dB", true, current == boostSteps[i]);
+    onfirst::show (menu, &boostKey, juce::PopupMenu::Options().withTargetComponent (&boostKey),
+                   [safe = juce::Component::SafePointer<CapturedBlockPanel> (this)] (int id) {
+                       if (safe == nullptr || id < 1 || id > 5)
+                           return;
+                       if (auto* p = safe->parameter ("out_boost"))
+                       {
+                           p->beginChangeGesture();
+                           p->setValueNotifyingHost (p->convertTo0to1 ((float) boostSteps[id - 1]));
+                           p->endChangeGesture();
+                       }
+                   });
+}
+
+void CapturedBlockPanel::boostClick()
+{
+    if (boostAttachment == nullptr)
+        return;
+    if (boostRow < 0)
+    {
+        boostAttachment->setValueAsCompleteGesture (boostKey.latched ? 0.0f : 1.0f);
+        return;
+    }
+    // A selector steps to its next value, wrapping after the last.
+    auto* row = parameter (core::CapturedBlock::selParamId (prefix, boostRow));
+    if (row == nullptr || boostValues.isEmpty())
+        return;
+    const int current = juce::roundToInt (row->convertFrom0to1 (row->getValue()));
+    boostAttachment->setValueAsCompleteGesture ((float) ((current + 1) % boostValues.size()));
+}
+
+//==============================================================================
+void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
+{
+    // Header selector, centred between the title and the power area.
+    const int titleRight = showTitle ? titleBounds().getRight() : 18;
+    const int headerW = getWidth() - (showsPowerButton() ? (powerWidth / 2) * 2 : 0);
+    const int span = std::max (headerW - titleRight - 36, 0);
+    const int selW = std::min (deviceSelector.idealWidth(), span);
+    deviceSelector.setBounds (titleRight + 9 + (span - selW) / 2, 1, selW, headerHeight);
+    headerGap = deviceSelector.getBounds();
+
+    const int x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
+    int rest = w;
+    const int l1 = std::min (rest, 160);
+    rest -= l1;
+    const int g1 = std::min (rest, 16);
+    rest -= g1;
+    const int l2 = std::min (rest, 150);
+    rest -= l2;
+    const int g2 = std::min (rest, 16);
+    rest -= g2;
+    const int w3 = rest;
+    const int x2 = x + l1 + g1, x3 = x2 + l2 + g2;
+    dividerX = { g1 > 0 ? x + l1 + 8 : -1, g2 > 0 ? x2 + l2 + 8 : -1 };
+    columns = { juce::Rectangle<int> (x, y, l1, h), juce::Rectangle<int> (x2, y, l2, h), juce::Rectangle<int> (x3, y, w3, h) };
+
+    // Right column: the picture over the EQ row.
+    const int r = std::min (h, 72);
+    const int top = y + h - r;
+    pictureArea = { x3, y, w3, h - r - std::min (h - r, 2) };
+    eq.curve.setBounds (pictureArea);
+    eq.curve.setVisible (true);
+    const int nameH = eq.getKnobs().empty() ? 14 : eq.getKnobs().front()->nameHeight;
+    auto cutColumn = [&] (juce::Label& label, juce::Component& slope, juce::Component& zone, int cx, int cw) {
+        label.setBounds (cx, top, cw, std::min (r, nameH));
+        slope.setBounds (cx, top + r - 18, cw, 18);
+        const int zw = std::min (cw, 30);
+        zone.setBounds (cx + (cw - zw) / 2, slope.getY() - 20 - 16, zw, 16);
+    };
+    const int hpW = std::min (w3, 64);
+    const int lpW = std::min (w3 - hpW, 64);
+    cutColumn (eq.hpfLabel, eq.hpfSlope, eq.hpfSwitch, x3, hpW);
+    cutColumn (eq.lpfLabel, eq.lpfSlope, eq.lpfSwitch, x3 + w3 - lpW, lpW);
+    eq.placeKnobs ({ x3 + hpW, top, std::max (0, w3 - hpW - lpW), r });
+
+    // Left column: the gain dial.
+    const int knobArea = h;
+    const int size = std::max (0, std::min ({ knobArea - 16, l1, 200 }));
+    gainKnob.setBounds (x + (l1 - size) / 2, y + (knobArea - (size + 16)) / 2, size, size + 16);
+
+    // Middle column: the channel lever above the BOOST key.
+    const auto keyFont = ui::font (13.0f);
+    const float latch = boostKey.latchText.isNotEmpty() ? std::max (1.0f, boostKey.latchTextWidth) + 29.0f : 0.0f;
+    const int keyW = std::min (l2, juce::roundToInt (ui::textWidth (boostKey.label.toUpperCase(), keyFont, 0.1f) + 36.0f + latch));
+    boostKey.setBounds (x2 + (l2 - keyW) / 2, top + (r - 24) / 2, keyW, 24);
+    boostKey.setVisible (hasBoost);
+    if (channelLever != nullptr)
+    {
+        float widest = 0.0f;
+        for (const auto& n : channelLever->names)
+            widest = std::max (widest, ui::textWidth (n.toUpperCase(), keyFont, 0.1f));
+        const int lw = std::min (juce::roundToInt (widest + 60.0f) + 2, l2);
+        channelLever->setBounds (x2 + (l2 - lw) / 2, y, lw, std::max (0, boostKey.getY() - 12 - y));
+    }
+}
+
+void CapturedBlockPanel::paintBody (juce::Graphics& g)
+{
+    if (deviceTitle.isEmpty())
+    {
+        // The EQ stays usable; the device columns say what is missing.
+        const auto area = columns[0].getUnion (columns[1]).toFloat();
+        const auto font = ui::font (13.0f);
+        g.setColour (emptyTextColour);
+        ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2.0f), 0.1f);
+        if (block.packs.isEmpty())
+        {
+            g.setColour (juce::Colour (0xffa6a2bd));
+            g.setFont (font);
+            g.drawFittedText ("No device packs are installed. Packs put in the Devices folder appear in the device menu.",
+                              area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
+                              juce::Justification::centredTop, 3, 1.0f);
+        }
+    }
+    // A pack or capture that could not be read says why; what played before plays on.
+    if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())
+    {
+        g.setColour (juce::Colour (0xffff8a3d));
+        g.setFont (ui::font (12.0f));
+        g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
+    }
+    g.setColour (dividerColour);
+    for (int dx : dividerX)
+        if (dx >= 0)
+            g.fillRect ((float) dx - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
+    // The picture's frame (the device pictures come later; the EQ curve fills it now).
+    g.setColour (frameLine);
+    g.drawRoundedRectangle (pictureArea.toFloat().expanded (0.5f), 4.0f, 1.0f);
+}
+
+void CapturedBlockPanel::timerCallback()
+{
+    // The processor's own tick selects the pack a host, preset or restore asked for; the
+    // panel follows what the block plays and what it has loaded.
+    if (block.selectedIndex != shownPack || (block.loadedRig() != nullptr) != shownRig)
+        refreshDevice();
+    const auto status = processor.getCaptureStatus();
+    if (status != shownStatus)
+    {
+        shownStatus = status;
+        repaint();
+    }
+}
+} // namespace tonewell

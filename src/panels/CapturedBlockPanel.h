@@ -1,0 +1,152 @@
+#pragma once
+
+// The AMP station of the rig strip: the face of the captured-device block. It names the
+// device the block plays, switches devices and channels (each channel keeps its own
+// settings in the state tree under "AmpChannels"), turns the device's gain dial, holds the
+// BOOST key with the output boost, and hosts the amp EQ section in its device-tone or
+// universal mode. Message thread only.
+#include "panels/ChannelLever.h"
+#include "panels/LatchKey.h"
+#include "devices/DeviceLibrary.h"
+#include "editor/BlockFrame.h"
+#include "editor/EqSection.h"
+#include "editor/Knob.h"
+#include "editor/VoicingSelector.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vardo::rigplayer
+{
+struct Section;
+struct BandCoefficients;
+}
+
+namespace tonewell
+{
+class AmpProcessor;
+namespace core
+{
+class CapturedBlock;
+}
+
+class CapturedBlockPanel : public BlockFrame,
+                           public juce::TooltipClient,
+                           private juce::Timer
+{
+public:
+    using Tap = vardo::analysis::RollingSpectrumTapT<14>;
+    using Entry = device::DeviceLibrary::Entry;
+    using Folder = device::DeviceLibrary::Folder;
+    using Tree = device::DeviceLibrary::Tree;
+
+    CapturedBlockPanel (AmpProcessor& processor, core::CapturedBlock& block, const juce::String& title, const char* prefix,
+                        int slot, Tap& toneTap, Tap& preTap);
+    ~CapturedBlockPanel() override;
+
+    // Rebuilds everything shown for the selected device: header, channels, title, circuit,
+    // gain steps, the BOOST key's binding, then the EQ mode and the layout.
+    void refreshDevice();
+    // Turns the EQ mode choice and the engaged device into the EQ section's knobs.
+    void applyEqMode();
+    void showDeviceMenu();
+    void showBoostMenu();
+
+    // One part of a device's circuit: kind 1 tube, 2 transistor, 3 fet, 4 dsp, 5 diode,
+    // 6 ic, 7 transformer, 8 tape; count 1..12.
+    struct CircuitPart
+    {
+        int kind = 0;
+        int count = 0;
+        bool operator== (const CircuitPart& o) const noexcept { return kind == o.kind && count == o.count; }
+    };
+    static std::vector<CircuitPart> circuitParts (const juce::String& circuit);
+
+    // Channel memory and device choice (also used by the device menu).
+    static int selectedDeviceIndex (AmpProcessor& processor);
+    static const Entry* findEntry (const std::vector<Folder>& folders, int pack);
+    static const Entry* findDeviceEntry (const Tree& tree, int pack);
+    static bool selectChannel (AmpProcessor& processor, int pack);
+    static juce::StringArray channelParamIds (AmpProcessor& processor);
+    static int defaultChannel (AmpProcessor& processor, const Entry& entry);
+    static juce::ValueTree channelMemoryNode (juce::ValueTree channels, const juce::String& key, bool create);
+    static void setParameterValue (AmpProcessor& processor, const juce::String& id, float value);
+    static juce::String deviceKey (const device::DeviceLibrary::Pack& pack);
+
+    // The device's own tone bands, one per sweepable tone section of its rig.
+    static std::vector<EqSection::Band> nativeBands (const std::vector<vardo::rigplayer::Section>& sections, const char* prefix);
+
+    // The device's own tone in dB at a frequency: the two placed curves on the player's grid
+    // and the two banks of tone bands at the player's rate.
+    static double deviceToneDb (const std::vector<double>& grid, const std::vector<double> (&curves)[2],
+                                const std::vector<vardo::rigplayer::BandCoefficients> (&bands)[2], double rate, double hz);
+
+    // Read by tests and the gallery.
+    const juce::String& getDeviceTitle() const noexcept { return deviceTitle; }
+    const std::vector<CircuitPart>& getCircuit() const noexcept { return circuit; }
+    VoicingSelector& getDeviceSelector() noexcept { return deviceSelector; }
+    Knob& getGainKnob() noexcept { return gainKnob; }
+    ChannelLever* getChannelLever() noexcept { return channelLever.get(); }
+    LatchKey& getBoostKey() noexcept { return boostKey; }
+    bool showsBoost() const noexcept { return hasBoost; }
+    int getBoostRow() const noexcept { return boostRow; }
+    // The BOOST key's click: toggles boost, or steps the selector the key stands for.
+    void boostClick();
+    EqSection& getEq() noexcept { return eq; }
+    bool showsDeviceTone() const noexcept { return deviceToneShown; }
+    std::array<juce::Rectangle<int>, 3> getColumns() const noexcept { return columns; }
+    juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
+    // The capture status the panel shows, and the device it shows, follow on its timer.
+    const juce::String& getShownStatus() const noexcept { return shownStatus; }
+    void tick() { timerCallback(); }
+
+    juce::String getTooltip() override { return {}; }
+
+protected:
+    void layoutBody (juce::Rectangle<int> body) override;
+    void paintBody (juce::Graphics& g) override;
+
+private:
+    void timerCallback() override;
+    void showChannels (const juce::StringArray& names, int current);
+    void channelRequest (int detent);
+    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+
+    AmpProcessor& processor;
+    core::CapturedBlock& block;
+    const char* prefix;
+    int slot;
+
+    VoicingSelector deviceSelector;
+    Tree deviceTree;
+    std::unique_ptr<ChannelLever> channelLever;
+    LatchKey boostKey { "BOOST" };
+    bool hasBoost = false;
+    int boostRow = -1; // which of the device's first two selectors is its boost; -1 none
+    juce::StringArray boostValues;
+    std::unique_ptr<juce::ParameterAttachment> boostAttachment;
+    std::unique_ptr<juce::ParameterAttachment> outBoostAttachment;
+    EqSection eq;
+    bool deviceToneShown = false;
+    Knob gainKnob { {}, juce::Colour (0xffff8a3d), 0 };
+    juce::String deviceTitle;
+    juce::String shownStatus;
+    int shownPack = -1; // the block's pack when the panel last showed it
+    bool shownRig = false;
+    const bool* showSpectra = nullptr;
+    std::vector<CircuitPart> circuit;
+    juce::Rectangle<int> pictureArea;
+    std::array<int, 2> dividerX { -1, -1 };
+    std::array<juce::Rectangle<int>, 3> columns;
+    std::unique_ptr<juce::ParameterAttachment> eqModeAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> gainAttachment;
+    std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
+    std::unique_ptr<juce::ParameterAttachment> smoothAttachment;
+    bool smoothOn = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)
+};
+} // namespace tonewell

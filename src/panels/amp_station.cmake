@@ -1,0 +1,1 @@
+list(APPEND PANELS_SOURCES CapturedBlockPanel.cpp CachedFlag.cpp)
