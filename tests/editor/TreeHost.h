@@ -2,6 +2,8 @@
 
 // A bare processor whose parameter tree holds exactly the parameters a test names, so the
 // strip's rules can be checked against any product record and any set of switches.
+#include "devtools/BareProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <initializer_list>
@@ -10,7 +12,7 @@
 
 namespace tonewell::test
 {
-class TreeHost : public juce::AudioProcessor
+class TreeHost : public devtools::BareProcessor
 {
 public:
     // Boolean switches (id, on) and one trim-like float "level" in -24..24 dB.
@@ -25,21 +27,6 @@ public:
     juce::RangedAudioParameter& operator[] (const char* id) { return *tree.getParameter (id); }
 
     const juce::String getName() const override { return "TreeHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devtools/BareProcessor.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Product.h"
 
@@ -9,7 +10,7 @@ namespace tonewell::test
 {
 // The smallest processor that can own a parameter tree over a layout, as the real
 // processor does: every parameter of the layout is added in layout order.
-class LayoutHost : public juce::AudioProcessor
+class LayoutHost : public devtools::BareProcessor
 {
 public:
     explicit LayoutHost (params::ParameterLayout layout)
@@ -18,21 +19,6 @@ public:
     }
 
     const juce::String getName() const override { return "LayoutHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
