@@ -187,6 +187,21 @@ void BlockFrame::paint (juce::Graphics& g)
                                              std::max (panelArea.getWidth() - 1.5f, 0.0f),
                                              std::max (panelArea.getHeight() - 1.5f, 0.0f));
     g.setGradientFill (juce::ColourGradient (fillTop(), 0.0f, box.getY(), fillBottom(), 0.0f, box.getBottom(), false));
+
+    // A live picture in the body repaints 30 times a second, and the frame behind it with
+    // it. When the area lies where the panel covers every pixel, clear of the rounded
+    // corners and the outline, the fill of that area alone paints the same pixels; the
+    // outline, title and power switch lie outside it.
+    const auto clip = g.getClipBounds().toFloat();
+    if (box.reduced (2.0f, 11.0f).contains (clip) || box.reduced (11.0f, 2.0f).contains (clip))
+    {
+        g.fillRect (clip);
+        paintBody (g);
+        if (! on)
+            g.endTransparencyLayer();
+        return;
+    }
+
     g.fillRoundedRectangle (box, 9.0f);
     g.setColour (outlineColour());
     g.drawRoundedRectangle (box, 9.0f, 1.5f);

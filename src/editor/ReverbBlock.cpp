@@ -156,6 +156,7 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
 
     preview.onTail = [this] (const std::vector<float>& levels) {
         tailCurve = levels;
+        ++tailVersion;
         picture.repaint();
     };
     if (typeAttachment != nullptr)
@@ -177,9 +178,10 @@ void ReverbBlock::timerCallback()
     const bool showing = isPictureShowing ? isPictureShowing() : picture.isShowing();
     if (! isOn() || ! showing || inputTap == nullptr || outputTap == nullptr)
         return;
-    dryAnalyser.tick (*inputTap);
-    wetAnalyser.tick (*outputTap);
-    picture.repaint();
+    const bool dryMoved = dryAnalyser.tick (*inputTap);
+    const bool wetMoved = wetAnalyser.tick (*outputTap);
+    if ((dryMoved || wetMoved) && (showSpectra == nullptr || *showSpectra))
+        picture.repaint();
 }
 
 ReverbBlock::~ReverbBlock()
@@ -301,6 +303,42 @@ void ReverbBlock::showFallbackMenu()
 
 void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
+    const bool spectra = inputTap != nullptr && (showSpectra == nullptr || *showSpectra);
+    const auto area = bounds.toNearestInt();
+    if (! spectra || area.toFloat() != bounds || area.isEmpty())
+    {
+        paintWell (g, bounds);
+        if (spectra)
+            paintSpectra (g, bounds);
+        paintSetting (g, bounds);
+        return;
+    }
+    // The live spectra repaint the picture 30 times a second; the well with its grid, and the
+    // decay with the low cut, change only with the size, the setting and LOW CUT: each is
+    // drawn into a layer of its own when they change, and the spectra go between them.
+    const LayerKey key { area.getWidth(), area.getHeight(), tailVersion, value ("reverb_hpf_hz"), picture.dragging };
+    if (! (key == layerKey) || ! wellLayer.isValid() || ! settingLayer.isValid())
+    {
+        layerKey = key;
+        const juce::Rectangle<float> local (0.0f, 0.0f, bounds.getWidth(), bounds.getHeight());
+        wellLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics layer (wellLayer);
+            paintWell (layer, local);
+        }
+        settingLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics layer (settingLayer);
+            paintSetting (layer, local);
+        }
+    }
+    g.drawImageAt (wellLayer, area.getX(), area.getY());
+    paintSpectra (g, bounds);
+    g.drawImageAt (settingLayer, area.getX(), area.getY());
+}
+
+void ReverbBlock::paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
     const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
     g.setColour (well);
     g.fillRoundedRectangle (bounds, 5.0f);
@@ -317,12 +355,18 @@ void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds
             g.drawText (label, juce::Rectangle<float> (gx + 3.0f, y + h - 13.0f, 30.0f, 11.0f), juce::Justification::topLeft, false);
         }
 
-    if (inputTap != nullptr)
-    {
-        const double r = std::max (rate ? rate() : 48000.0, 8000.0);
-        paintSpectrum (g, dryAnalyser, bounds, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r, true);
-        paintSpectrum (g, wetAnalyser, bounds, orange, 0.18f, 0.55f, r, true);
-    }
+}
+
+void ReverbBlock::paintSpectra (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
+    const double r = std::max (rate ? rate() : 48000.0, 8000.0);
+    paintSpectrum (g, dryAnalyser, bounds, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r, true);
+    paintSpectrum (g, wetAnalyser, bounds, orange, 0.18f, 0.55f, r, true);
+}
+
+void ReverbBlock::paintSetting (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
 
     // The decay of the current setting.
     const int n = static_cast<int> (tailCurve.size());
