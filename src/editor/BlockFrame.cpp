@@ -191,14 +191,13 @@ void BlockFrame::paint (juce::Graphics& g)
     // A live picture in the body repaints 30 times a second, and the frame behind it with
     // it. When the area lies where the panel covers every pixel, clear of the rounded
     // corners and the outline, the fill of that area alone paints the same pixels; the
-    // outline, title and power switch lie outside it.
+    // outline, title and power switch lie outside it. (A block switched off draws through a
+    // layer and runs no live picture: it takes the whole way.)
     const auto clip = g.getClipBounds().toFloat();
-    if (box.reduced (2.0f, 11.0f).contains (clip) || box.reduced (11.0f, 2.0f).contains (clip))
+    if (on && (box.reduced (2.0f, 11.0f).contains (clip) || box.reduced (11.0f, 2.0f).contains (clip)))
     {
         g.fillRect (clip);
         paintBody (g);
-        if (! on)
-            g.endTransparencyLayer();
         return;
     }
 
