@@ -156,7 +156,6 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
 
     preview.onTail = [this] (const std::vector<float>& levels) {
         tailCurve = levels;
-        ++tailVersion;
         picture.repaint();
     };
     if (typeAttachment != nullptr)
@@ -303,38 +302,10 @@ void ReverbBlock::showFallbackMenu()
 
 void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
-    const bool spectra = inputTap != nullptr && (showSpectra == nullptr || *showSpectra);
-    const auto area = bounds.toNearestInt();
-    if (! spectra || area.toFloat() != bounds || area.isEmpty())
-    {
-        paintWell (g, bounds);
-        if (spectra)
-            paintSpectra (g, bounds);
-        paintSetting (g, bounds);
-        return;
-    }
-    // The live spectra repaint the picture 30 times a second; the well with its grid, and the
-    // decay with the low cut, change only with the size, the setting and LOW CUT: each is
-    // drawn into a layer of its own when they change, and the spectra go between them.
-    const LayerKey key { area.getWidth(), area.getHeight(), tailVersion, value ("reverb_hpf_hz"), picture.dragging };
-    if (! (key == layerKey) || ! wellLayer.isValid() || ! settingLayer.isValid())
-    {
-        layerKey = key;
-        const juce::Rectangle<float> local (0.0f, 0.0f, bounds.getWidth(), bounds.getHeight());
-        wellLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        {
-            juce::Graphics layer (wellLayer);
-            paintWell (layer, local);
-        }
-        settingLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        {
-            juce::Graphics layer (settingLayer);
-            paintSetting (layer, local);
-        }
-    }
-    g.drawImageAt (wellLayer, area.getX(), area.getY());
-    paintSpectra (g, bounds);
-    g.drawImageAt (settingLayer, area.getX(), area.getY());
+    paintWell (g, bounds);
+    if (inputTap != nullptr && (showSpectra == nullptr || *showSpectra))
+        paintSpectra (g, bounds);
+    paintSetting (g, bounds);
 }
 
 void ReverbBlock::paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const

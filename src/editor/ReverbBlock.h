@@ -82,24 +82,9 @@ private:
     std::function<double()> rate;
     ReverbPreview preview;
     std::vector<float> tailCurve;
-    int tailVersion = 0;
-
-    // What the picture's two still layers were drawn for.
-    struct LayerKey
-    {
-        int width = 0, height = 0, tail = -1;
-        float lowCutHz = 0.0f;
-        bool dragging = false;
-        bool operator== (const LayerKey& o) const noexcept
-        {
-            return width == o.width && height == o.height && tail == o.tail && lowCutHz == o.lowCutHz && dragging == o.dragging;
-        }
-    };
     void paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const;
     void paintSpectra (juce::Graphics& g, juce::Rectangle<float> bounds) const;
     void paintSetting (juce::Graphics& g, juce::Rectangle<float> bounds) const;
-    mutable LayerKey layerKey;
-    mutable juce::Image wellLayer, settingLayer;
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
     std::unique_ptr<juce::ParameterAttachment> typeAttachment;
     std::unique_ptr<juce::ParameterAttachment> lowCutWatch;
