@@ -742,7 +742,10 @@ void playPlucks (AmpProcessor& processor, const std::function<void()>& tick)
 class EqHost : public BlockFrame
 {
 public:
-    explicit EqHost (juce::AudioProcessorValueTreeState& tree) : BlockFrame ("Amp", 0), section (tree) { section.setStandard (EqSection::guitar, *this); }
+    explicit EqHost (juce::AudioProcessorValueTreeState& tree, int standard = EqSection::guitar) : BlockFrame ("Amp", 0), section (tree)
+    {
+        section.setStandard (standard, *this);
+    }
 
     void layoutBody (juce::Rectangle<int> body) override
     {
@@ -804,6 +807,33 @@ void eqSectionStates (std::vector<Shot>& shots)
     shots.push_back ({ "eq-section-wide", "EQ section at 820 x 360", snapshot (picture) });
     host.setPower (false, false);
     shots.push_back ({ "eq-section-off", "EQ section in a block switched off", snapshot (picture) });
+    picture.removeChildComponent (&host);
+}
+
+// The bass EQ in the same plain host, over the test bass product (the only record that
+// declares the bass cut parameters): three bands, the low cut set by string count and the
+// high cut by playing style.
+void bassEqSectionStates (std::vector<Shot>& shots)
+{
+    AmpProcessor processor (bassProduct());
+    EqHost host (processor.getParameterTree(), EqSection::bass);
+    host.section.setTaps (processor.getPostEqTap(), processor.getPreEqTap(), [] { return 48000.0; });
+    host.setHasPowerButton (false);
+    host.setSize (560, 330);
+    StripPicture picture (host);
+    shots.push_back ({ "eq-section-bass", "Bass EQ in a plain host block (test bass product): BASS, MIDDLE, TREBLE, the low cut on "
+                                          "for 5 strings, the high cut off (FINGERS)",
+                       snapshot (picture) });
+
+    setPlain (processor, "bass_hpf", 1.0f); // 4 strings
+    setPlain (processor, "bass_lpf", 1.0f); // slap
+    setPlain (processor, "bass_lpf_on", 1.0f);
+    for (const auto& [id, v] : { std::pair { "preamp_eq_lo_db", 4.0f }, { "preamp_eq_b1_db", -5.0f }, { "preamp_eq_hi_db", 6.0f } })
+        setPlain (processor, id, v);
+    playPlucks (processor, [&host] { host.section.pullSpectra(); });
+    shots.push_back ({ "eq-section-bass-slap", "Bass EQ shaped for slap on 4 strings: both cuts on, BASS +4, MIDDLE -5, TREBLE +6, "
+                                               "spectra of plucked notes",
+                       snapshot (picture) });
     picture.removeChildComponent (&host);
 }
 
@@ -1050,6 +1080,7 @@ std::vector<Shot> renderGallery()
     delayStates (shots);
     eqCurveStates (shots);
     eqSectionStates (shots);
+    bassEqSectionStates (shots);
     reverbStates (shots);
     cabinetStates (shots);
     productStates (shots);

@@ -187,6 +187,20 @@ void BlockFrame::paint (juce::Graphics& g)
                                              std::max (panelArea.getWidth() - 1.5f, 0.0f),
                                              std::max (panelArea.getHeight() - 1.5f, 0.0f));
     g.setGradientFill (juce::ColourGradient (fillTop(), 0.0f, box.getY(), fillBottom(), 0.0f, box.getBottom(), false));
+
+    // A live picture in the body repaints 30 times a second, and the frame behind it with
+    // it. When the area lies where the panel covers every pixel, clear of the rounded
+    // corners and the outline, the fill of that area alone paints the same pixels; the
+    // outline, title and power switch lie outside it. (A block switched off draws through a
+    // layer and runs no live picture: it takes the whole way.)
+    const auto clip = g.getClipBounds().toFloat();
+    if (on && (box.reduced (2.0f, 11.0f).contains (clip) || box.reduced (11.0f, 2.0f).contains (clip)))
+    {
+        g.fillRect (clip);
+        paintBody (g);
+        return;
+    }
+
     g.fillRoundedRectangle (box, 9.0f);
     g.setColour (outlineColour());
     g.drawRoundedRectangle (box, 9.0f, 1.5f);

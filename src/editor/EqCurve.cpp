@@ -281,9 +281,11 @@ void EqCurve::paint (juce::Graphics& g)
                 paintResponse (layer, w, h);
             }
         }
-        if (responseLayer.isValid())
-            g.drawImageAt (responseLayer, 0, 0);
     }
+    // The layer was clipped to the panel when it was drawn; drawing it under the panel's
+    // path again would only cost an edge table per frame.
+    if (responseLayer.isValid())
+        g.drawImageAt (responseLayer, 0, 0);
 
     g.setColour (juce::Colour (0x3d9778ff));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), cornerSize, 1.0f);

@@ -677,25 +677,34 @@ void EqSection::setTaps (SpectrumAnalyser::Tap& post, SpectrumAnalyser::Tap& pre
     preTap = &pre;
     sampleRate = std::move (rate);
     curve.paintUnder = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+        if (! spectraShown())
+            return;
         const double r = sampleRate ? sampleRate() : 48000.0;
         paintSpectrum (g, preAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r > 0.0 ? r : 48000.0, false);
         paintSpectrum (g, postAnalyser, area, juce::Colour (0xffff8a3d), 0.18f, 0.55f, r > 0.0 ? r : 48000.0, false);
     };
 }
 
+bool EqSection::spectraShown() const noexcept
+{
+    return showSpectra == nullptr || *showSpectra;
+}
+
 void EqSection::pullSpectra()
 {
-    if (postTap != nullptr && preTap != nullptr)
-    {
-        postAnalyser.tick (*postTap);
-        preAnalyser.tick (*preTap);
-    }
-    curve.repaint();
+    // Without taps there are no spectra: the curve repaints itself when the EQ changes.
+    if (postTap == nullptr || preTap == nullptr)
+        return;
+    const bool postMoved = postAnalyser.tick (*postTap);
+    const bool preMoved = preAnalyser.tick (*preTap);
+    if ((postMoved || preMoved) && spectraShown())
+        curve.repaint();
 }
 
 void EqSection::timerCallback()
 {
-    pullSpectra();
+    if (curve.isShowing())
+        pullSpectra();
 }
 
 void EqSection::PairName::paint (juce::Graphics& g)

@@ -102,8 +102,10 @@ public:
     // The chain's spectrum taps after and before the amp EQ, drawn under the curve, and the
     // rate they run at; without them the picture shows no spectra.
     void setTaps (SpectrumAnalyser::Tap& post, SpectrumAnalyser::Tap& pre, std::function<double()> sampleRate);
-    // One tick of the 30 Hz timer: the spectra follow the taps and the picture is repainted.
+    // One tick of the 30 Hz timer (while the picture shows): the spectra follow the taps,
+    // and the picture is repainted when they are drawn and moved.
     void pullSpectra();
+    bool spectraShown() const noexcept;
 
     static std::vector<Band> bandsFor (int standard);
     void buildBands (std::vector<Band> newBands);
@@ -137,6 +139,9 @@ public:
     std::function<void()> onReset;
     std::function<void (juce::Point<int>)> onCurveMenu;
     std::function<void()> onCurveClick;
+    // The product's cached "show_spectra" setting (the device panel hands it in); the
+    // spectra are drawn while it is on, and always when it is null.
+    const bool* showSpectra = nullptr;
 
     EqCurve curve;
     PairName pairName;

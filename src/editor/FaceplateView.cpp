@@ -4,6 +4,7 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/CachedFlag.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/DriveBlock.h"
@@ -57,6 +58,7 @@ FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessor
 {
     if (chain != nullptr)
         reverb.setTaps (chain->getReverbInputTap(), chain->getReverbTailTap(), [chain] { return chain->getSampleRate(); });
+    reverb.showSpectra = prefs::cachedFlag (product);
     build();
 }
 

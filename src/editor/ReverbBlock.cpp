@@ -177,9 +177,10 @@ void ReverbBlock::timerCallback()
     const bool showing = isPictureShowing ? isPictureShowing() : picture.isShowing();
     if (! isOn() || ! showing || inputTap == nullptr || outputTap == nullptr)
         return;
-    dryAnalyser.tick (*inputTap);
-    wetAnalyser.tick (*outputTap);
-    picture.repaint();
+    const bool dryMoved = dryAnalyser.tick (*inputTap);
+    const bool wetMoved = wetAnalyser.tick (*outputTap);
+    if ((dryMoved || wetMoved) && (showSpectra == nullptr || *showSpectra))
+        picture.repaint();
 }
 
 ReverbBlock::~ReverbBlock()
@@ -301,6 +302,14 @@ void ReverbBlock::showFallbackMenu()
 
 void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
+    paintWell (g, bounds);
+    if (inputTap != nullptr && (showSpectra == nullptr || *showSpectra))
+        paintSpectra (g, bounds);
+    paintSetting (g, bounds);
+}
+
+void ReverbBlock::paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
     const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
     g.setColour (well);
     g.fillRoundedRectangle (bounds, 5.0f);
@@ -317,12 +326,18 @@ void ReverbBlock::paintPicture (juce::Graphics& g, juce::Rectangle<float> bounds
             g.drawText (label, juce::Rectangle<float> (gx + 3.0f, y + h - 13.0f, 30.0f, 11.0f), juce::Justification::topLeft, false);
         }
 
-    if (inputTap != nullptr)
-    {
-        const double r = std::max (rate ? rate() : 48000.0, 8000.0);
-        paintSpectrum (g, dryAnalyser, bounds, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r, true);
-        paintSpectrum (g, wetAnalyser, bounds, orange, 0.18f, 0.55f, r, true);
-    }
+}
+
+void ReverbBlock::paintSpectra (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
+    const double r = std::max (rate ? rate() : 48000.0, 8000.0);
+    paintSpectrum (g, dryAnalyser, bounds, juce::Colour (0xff7f93b5), 0.14f, 0.3f, r, true);
+    paintSpectrum (g, wetAnalyser, bounds, orange, 0.18f, 0.55f, r, true);
+}
+
+void ReverbBlock::paintSetting (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
+    const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
 
     // The decay of the current setting.
     const int n = static_cast<int> (tailCurve.size());

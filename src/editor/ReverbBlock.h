@@ -50,6 +50,9 @@ public:
     void timerCallback() override;
     // Replaces the picture's own isShowing when set (tests and the gallery draw off screen).
     std::function<bool()> isPictureShowing;
+    // The product's cached "show_spectra" setting (the strip hands it in); the spectra are
+    // drawn while it is on, and always when it is null.
+    const bool* showSpectra = nullptr;
 
     void layoutBody (juce::Rectangle<int> body) override;
     // Asks for a new decay picture from the current type, MIX, DECAY and PRE.
@@ -79,6 +82,9 @@ private:
     std::function<double()> rate;
     ReverbPreview preview;
     std::vector<float> tailCurve;
+    void paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const;
+    void paintSpectra (juce::Graphics& g, juce::Rectangle<float> bounds) const;
+    void paintSetting (juce::Graphics& g, juce::Rectangle<float> bounds) const;
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
     std::unique_ptr<juce::ParameterAttachment> typeAttachment;
     std::unique_ptr<juce::ParameterAttachment> lowCutWatch;

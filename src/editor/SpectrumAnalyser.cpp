@@ -10,6 +10,9 @@ namespace
 constexpr int maxOrder = 14;
 constexpr int maxSize = 1 << maxOrder;
 constexpr float floorDb = -200.0f;
+// The lowest level a picture shows above its floor: -90 dB at the bottom edge plus the tilt
+// at 20 kHz (4.5 dB an octave above 1 kHz, 19.5 dB). Anything lower is drawn on the floor.
+constexpr float lowestShownDb = -110.0f;
 } // namespace
 
 SpectrumAnalyser::SpectrumAnalyser()
@@ -55,7 +58,15 @@ void SpectrumAnalyser::update (int newOrder)
     idleTicks = 0;
 }
 
-void SpectrumAnalyser::tick (Tap& tap)
+bool SpectrumAnalyser::anyLevelShown() const noexcept
+{
+    for (int i = 0; i < binCount; ++i)
+        if (spectrum[static_cast<size_t> (i)] > lowestShownDb || peak[static_cast<size_t> (i)] > lowestShownDb)
+            return true;
+    return false;
+}
+
+bool SpectrumAnalyser::tick (Tap& tap)
 {
     static_assert (maxSize == Tap::capacity, "the analyser holds a whole snapshot");
     Tap::SnapshotInfo info {};
@@ -66,9 +77,11 @@ void SpectrumAnalyser::tick (Tap& tap)
         if (info.order == 11)
         {
             update (11);
-            return;
+            return true;
         }
     }
+    // Levels only fall on an idle tick: once none shows, the picture stays as it is.
+    const bool shownBefore = anyLevelShown();
     const int before = idleTicks;
     if (idleTicks < 16)
         ++idleTicks;
@@ -82,6 +95,7 @@ void SpectrumAnalyser::tick (Tap& tap)
             s += (floorDb - s) * 0.05f;
         }
     }
+    return shownBefore;
 }
 
 void paintSpectrum (juce::Graphics& g, const SpectrumAnalyser& a, juce::Rectangle<float> area, juce::Colour colour, float fillAlpha,
@@ -94,7 +108,10 @@ void paintSpectrum (juce::Graphics& g, const SpectrumAnalyser& a, juce::Rectangl
     const double lo = std::log10 (20.0), hi = std::log10 (20000.0);
     auto yOf = [&] (float level) { return ay + ah * juce::jlimit (0.0f, 1.0f, (12.0f - level) / 102.0f); };
 
-    juce::Path fill, line;
+    // Painting runs on the message thread only: the paths keep their storage from frame to frame.
+    static juce::Path fill, line;
+    fill.clear();
+    line.clear();
     fill.startNewSubPath (ax, ay + ah);
     int previous = -1;
     for (int i = 0; i <= n; ++i)

@@ -26,8 +26,12 @@ public:
     // One tick of a picture's timer: takes a fresh snapshot of the tap (the tap hands it
     // over whole: the writer never touches a snapshot it has not been given back) and
     // analyses it when it holds 2048 samples; otherwise the peaks fall, and after 15 idle
-    // ticks the levels glide down too.
-    void tick (Tap& tap);
+    // ticks the levels glide down too. False when the tick left the picture as it was: no
+    // snapshot analysed, and every level was and stays below what the picture can show.
+    bool tick (Tap& tap);
+
+    // True while some level is high enough to show above the floor of a picture.
+    bool anyLevelShown() const noexcept;
 
     float fall = 0.8f;
     float smoothing = 0.25f;
