@@ -1,6 +1,6 @@
 #include "CapturedBlockPanel.h"
 
-#include "CachedFlag.h"
+#include "editor/CachedFlag.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
@@ -35,6 +35,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
     boostKey.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     eq.setTaps (toneTap, preTap, [this] { return processor.getSampleRate(); });
     showSpectra = prefs::cachedFlag (processor.getProduct());
+    eq.showSpectra = showSpectra;
     eq.setStandard (processor.getProduct().bass() ? EqSection::bass : EqSection::guitar, *this);
     eq.onCurveClick = nullptr;
 

@@ -1,1 +1,1 @@
-list(APPEND PANELS_SOURCES CapturedBlockPanel.cpp CachedFlag.cpp)
+list(APPEND PANELS_SOURCES CapturedBlockPanel.cpp)

@@ -3,7 +3,7 @@
 #include "../processor/RigProcessorRun.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
-#include "panels/CachedFlag.h"
+#include "editor/CachedFlag.h"
 #include "panels/CapturedBlockPanel.h"
 #include "devices/BandSet.h"
 #include "devices/CapturedBlock.h"
