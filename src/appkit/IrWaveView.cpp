@@ -407,15 +407,34 @@ void IrWaveView::paintWave (juce::Graphics& g, float w, float mid, float amp, fl
     const std::uint32_t base = (waveColour >> 24) == 0 ? accentColour : waveColour;
     const auto kept = withAlpha (base, 0xd9);
     const auto cut = juce::Colour (0x33ffffff);
-    const auto n = (float) peaks.size();
-    for (size_t i = 0; i < peaks.size(); ++i)
+    // The lines change only with the peaks and the view's size, while the spectra behind
+    // them repaint the view at 30 Hz: they are built once and filled as they are.
+    if (waveLines.peaks != peaks || waveLines.w != w || waveLines.mid != mid || waveLines.amp != amp
+        || waveLines.dbFloor != dbFloor)
     {
-        const float x = (float) i * w / n;
-        const float p = peaks[i];
-        const float db = p > 0.0f ? std::max (20.0f * std::log10 (p), dbFloor) : dbFloor;
-        const float v = std::clamp ((db - dbFloor) / -dbFloor, 0.0f, 1.0f);
-        g.setColour (x <= trimX ? kept : cut);
-        g.drawLine (x, mid - v * amp, x, mid + v * amp, 1.0f);
+        waveLines.peaks = peaks;
+        waveLines.w = w;
+        waveLines.mid = mid;
+        waveLines.amp = amp;
+        waveLines.dbFloor = dbFloor;
+        waveLines.lines.resize (peaks.size());
+        waveLines.xs.resize (peaks.size());
+        const auto n = (float) peaks.size();
+        for (size_t i = 0; i < peaks.size(); ++i)
+        {
+            const float x = (float) i * w / n;
+            const float p = peaks[i];
+            const float db = p > 0.0f ? std::max (20.0f * std::log10 (p), dbFloor) : dbFloor;
+            const float v = std::clamp ((db - dbFloor) / -dbFloor, 0.0f, 1.0f);
+            waveLines.xs[i] = x;
+            waveLines.lines[i].clear();
+            waveLines.lines[i].addLineSegment (juce::Line<float> (x, mid - v * amp, x, mid + v * amp), 1.0f);
+        }
+    }
+    for (size_t i = 0; i < waveLines.lines.size(); ++i)
+    {
+        g.setColour (waveLines.xs[i] <= trimX ? kept : cut);
+        g.fillPath (waveLines.lines[i]);
     }
 }
 

@@ -101,5 +101,14 @@ private:
     void paintTrim (juce::Graphics&, float w, float h, float mid, float trimX);
     void paintFilters (juce::Graphics&, float w, float h);
     void paintValueLabel (juce::Graphics&, float w, float h, float mid, float trimX);
+
+    // The envelope's lines as last built, with what they were built from.
+    struct WaveLines
+    {
+        std::vector<float> peaks;
+        float w = -1.0f, mid = 0.0f, amp = 0.0f, dbFloor = 0.0f;
+        std::vector<float> xs;
+        std::vector<juce::Path> lines;
+    } waveLines;
 };
 } // namespace vardo::appkit

@@ -89,7 +89,27 @@ void LevelColumns::timerCallback()
 {
     inDb = std::max (inDb - 0.6666667f, peakToDb (inPeak));
     outDb = std::max (outDb - 0.6666667f, peakToDb (outPeak));
-    repaint();
+    // A steady or silent meter changes nothing on screen: the widget (two thin columns under
+    // one hand) is repainted only when a bar moved by a pixel row or the trained window moved.
+    const int in = pictureKey (inDb), out = pictureKey (outDb);
+    const auto w = window();
+    if (in == shownIn && out == shownOut && w == shownWindow)
+        return;
+    shownIn = in;
+    shownOut = out;
+    shownWindow = w;
+    repaintArea (getLocalBounds());
+}
+
+int LevelColumns::pictureKey (float db) const
+{
+    // The bar's clip starts at the whole pixel row of its top, and its colours switch at -6 dB.
+    return static_cast<int> (levelY (db)) * 2 + (db > -6.0f ? 1 : 0);
+}
+
+void LevelColumns::repaintArea (juce::Rectangle<int> area)
+{
+    repaint (area);
 }
 
 void LevelColumns::paint (juce::Graphics& g)

@@ -42,13 +42,23 @@ public:
     std::function<float()> outPeak;
     std::function<juce::Range<float>()> trainedWindow;
 
+protected:
+    // Marks part of the widget for repainting; the meter's tick asks through here.
+    virtual void repaintArea (juce::Rectangle<int> area);
+
 private:
     juce::Range<float> window() const;
     float volume() const;
+    // Equal keys for two levels mean their bars look the same.
+    int pictureKey (float db) const;
     void setVolume (float value, bool asGesture);
 
     float inDb = -48.0f;
     float outDb = -48.0f;
+    // What the last repaint the tick asked for shows.
+    int shownIn = -1;
+    int shownOut = -1;
+    juce::Range<float> shownWindow { 1.0f, 1.0f };
     juce::RangedAudioParameter* volumeParam = nullptr;
     std::unique_ptr<juce::ParameterAttachment> volumeAttachment;
     bool dragging = false;

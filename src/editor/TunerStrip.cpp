@@ -42,7 +42,47 @@ TunerStrip::~TunerStrip()
 
 void TunerStrip::timerCallback()
 {
+    // A tuner with nothing to show (no pitch, a still strobe) is idle most of the time; the
+    // strip repaints only when something its picture reads has moved.
+    readShown (scratch);
+    if (scratch == shown)
+        return;
+    std::swap (scratch, shown);
+    repaintStrip();
+}
+
+void TunerStrip::repaintStrip()
+{
     repaint();
+}
+
+void TunerStrip::readShown (std::vector<double>& key) const
+{
+    key.clear(); // keeps its room: the tick allocates nothing once both keys have grown
+    const bool poly = polyActive && polyActive();
+    key.push_back (poly ? 1.0 : 0.0);
+    key.push_back (getWidth());
+    key.push_back (getHeight());
+    if (poly)
+    {
+        const int n = tunerview::polyStringCount (analyzer);
+        const int results = analyzer.reading.windowMs > 0.0f ? analyzer.reading.stringCount : 0;
+        key.push_back (n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto c = tunerview::polyCell (analyzer, i, results);
+            key.insert (key.end(), { (double) analyzer.tuning.notes[i], (double) c.note, (double) c.state, (double) c.cents,
+                                     c.tuned ? 1.0 : 0.0, c.sharp ? 1.0 : 0.0 });
+        }
+        return;
+    }
+    key.insert (key.end(), { (double) tracker.frequencyHz, (double) tracker.referenceHz, (double) tracker.cents,
+                             (double) tracker.mainsHz, (double) strobe.strobeActive, (double) strobe.note, strobe.noteHz });
+    if (strobe.strobeActive != 0)
+        for (const auto& b : strobe.bands)
+            key.insert (key.end(), { b.drift, (double) b.strength, b.displayPhase });
+    const auto now = clock ? clock() : juce::Time::getMillisecondCounter();
+    key.push_back (isMuted && isMuted() && (now / 500) % 2 == 0 ? 1.0 : 0.0);
 }
 
 void TunerStrip::mouseDown (const juce::MouseEvent& e)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace tonewell::tuner
 {
@@ -15,8 +16,8 @@ namespace tonewell
 {
 // The rig's tuner read-out: note and cents with a needle scale or a three-row strobe, or
 // one small meter per string while the tuner shows its polyphonic view. It analyses
-// nothing: it repaints at 30 Hz from the tuner state the processor's timer writes. A
-// right-click (or control-click) asks for the tuner menu. Message thread only; the
+// nothing: its 30 Hz tick repaints it when the tuner state the processor's timer writes has
+// moved. A right-click (or control-click) asks for the tuner menu. Message thread only; the
 // referenced state outlives the strip.
 class TunerStrip : public juce::Component, private juce::Timer
 {
@@ -32,8 +33,15 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
-private:
     void timerCallback() override;
+
+protected:
+    // Marks the strip for repainting; the tick asks through here.
+    virtual void repaintStrip();
+
+private:
+    // Everything the picture is made from; equal values paint equal pictures.
+    void readShown (std::vector<double>& key) const;
     void paintMono (juce::Graphics& g, juce::Rectangle<float> inner);
     void paintNeedle (juce::Graphics& g, juce::Rectangle<float> scale, float yc, bool tuned, int hum);
     void paintStrobe (juce::Graphics& g, juce::Rectangle<float> scale, bool tuned, int hum);
@@ -43,5 +51,6 @@ private:
     const tuner::PitchTracker& tracker;
     const tuner::HumOscillators& strobe;
     const tuner::Analyzer& analyzer;
+    std::vector<double> shown, scratch;
 };
 } // namespace tonewell

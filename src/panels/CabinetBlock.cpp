@@ -1109,6 +1109,22 @@ void CabinetBlock::timerCallback()
         return;
     inputAnalyser.tick (processor.getCabInputTap());
     outputAnalyser.tick (processor.getCabOutputTap());
+    // Settled analysers (silence once the levels have glided down) leave the picture as it is.
+    const auto moved = [] (const SpectrumAnalyser& analyser, std::vector<float>& shownSpectrum, std::vector<float>& shownPeak) {
+        if (analyser.spectrum == shownSpectrum && analyser.peak == shownPeak)
+            return false;
+        shownSpectrum.assign (analyser.spectrum.begin(), analyser.spectrum.end());
+        shownPeak.assign (analyser.peak.begin(), analyser.peak.end());
+        return true;
+    };
+    const bool inputMoved = moved (inputAnalyser, shownInput.spectrum, shownInput.peak);
+    const bool outputMoved = moved (outputAnalyser, shownOutput.spectrum, shownOutput.peak);
+    if (inputMoved || outputMoved)
+        repaintSpectra();
+}
+
+void CabinetBlock::repaintSpectra()
+{
     waveView.repaint();
 }
 

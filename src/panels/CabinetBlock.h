@@ -155,6 +155,10 @@ public:
         std::unique_ptr<juce::ParameterAttachment> attachment;
     };
 
+protected:
+    // Marks the response's picture for repainting when the spectra behind it moved.
+    virtual void repaintSpectra();
+
 private:
     void timerCallback() override;
     juce::RangedAudioParameter& param (const char* id) const;
@@ -209,6 +213,12 @@ private:
     // Spectra of the signal entering the cabinet stage and of its output, drawn behind the
     // response's picture.
     SpectrumAnalyser inputAnalyser, outputAnalyser;
+    // The spectra as the picture last asked for shows them.
+    struct ShownSpectrum
+    {
+        std::vector<float> spectrum, peak;
+    };
+    ShownSpectrum shownInput, shownOutput;
     PictureRelease pictureRelease;
     std::vector<juce::ParameterAttachment*> openGestures;
     std::unique_ptr<juce::ParameterAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,

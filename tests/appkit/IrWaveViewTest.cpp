@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -195,5 +197,55 @@ TEST (IrWaveView, PaintsEveryStateWithoutTrouble)
     }
     // The loaded waveform crosses the middle of the view at its start.
     EXPECT_NE (image.getPixelAt (2, 75), juce::Colour (0xff151519));
+}
+
+// The envelope's lines are kept between paintings: a view that has painted before paints
+// what a fresh view with the same state paints, through a new file, a resize, a trim, a
+// zoom and a lower floor.
+TEST (IrWaveView, RepaintingAfterChangesMatchesAFreshPainting)
+{
+    const auto picture = [] (IrWaveView& view) {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        view.paint (g);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void (IrWaveView&)> apply;
+    };
+    const auto shortIr = wavBytes (48000.0, 24, 1, 2400), longIr = wavBytes (44100.0, 16, 1, 30000);
+    const std::vector<Step> steps {
+        { "a file", [&] (IrWaveView& v) { load (v, shortIr); } },
+        { "another file", [&] (IrWaveView& v) { load (v, longIr); } },
+        { "resized", [] (IrWaveView& v) { v.setSize (300, 90); } },
+        { "trimmed", [] (IrWaveView& v) { v.trimOn = true; v.trimFraction = 0.3f; } },
+        { "zoomed", [] (IrWaveView& v) { v.shownMs = v.targetMs = 20.0; v.rebuildPeaks(); } },
+        { "lower floor", [] (IrWaveView& v) { v.dbFloor = -72.0f; } },
+    };
+    IrWaveView kept;
+    kept.setSize (400, 150);
+    std::vector<const Step*> done;
+    for (const auto& step : steps)
+    {
+        step.apply (kept);
+        done.push_back (&step);
+        IrWaveView fresh;
+        fresh.setSize (400, 150);
+        for (const auto* d : done)
+            d->apply (fresh);
+        EXPECT_TRUE (same (picture (kept), picture (fresh))) << step.what;
+        picture (kept);
+    }
 }
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace tonewell
 {
 namespace
@@ -39,6 +42,69 @@ TEST (LevelColumnsMeter, FallsTwentyDbPerSecondFromAPeak)
     EXPECT_TRUE (columns.tooltipAt (5.0f).startsWith ("IN, what comes into the pedal: -20.0 dBFS peak."));
     EXPECT_TRUE (columns.tooltipAt (15.0f).contains ("silence"));
     EXPECT_TRUE (columns.tooltipAt (15.0f).contains ("trained window here: -18 to -6 dBFS.")) << columns.tooltipAt (15.0f);
+}
+
+namespace
+{
+// Columns that record the areas their meter tick asks to repaint instead of repainting.
+struct WatchedColumns : LevelColumns
+{
+    void repaintArea (juce::Rectangle<int> area) override { asked.push_back (area); }
+    std::vector<juce::Rectangle<int>> asked;
+};
+
+juce::Image paintedWhole (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
+
+// The tick repaints only when a bar moved: a picture brought up to date from the
+// asked areas alone equals a whole painting after every tick (strikes, decays past the -6 dB
+// colour change, a moved trained window, silence), and silence asks for nothing.
+TEST (LevelColumnsRepaint, OnlyMovedBarsAreRepaintedAndNothingGoesStale)
+{
+    test::TreeHost host { {} };
+    WatchedColumns columns;
+    columns.setSize (26, 104);
+    columns.attachOutFader (host["level"]);
+    float in = 0.0f, out = 0.0f;
+    juce::Range<float> window (-18.0f, -6.0f);
+    columns.inPeak = [&] { return in; };
+    columns.outPeak = [&] { return out; };
+    columns.trainedWindow = [&] { return window; };
+
+    auto screen = paintedWhole (columns);
+    constexpr int ticks = 200;
+    int silentAsks = 0;
+    for (int t = 0; t < ticks; ++t)
+    {
+        in = t >= 110 ? 0.0f : juce::Decibels::decibelsToGain (-1.0f - 0.9f * static_cast<float> (t % 40));
+        out = t >= 110 || t % 60 > 20 ? 0.0f : 0.9f;
+        if (t == 60)
+            window = { -24.0f, -10.0f };
+        columns.asked.clear();
+        columns.timerCallback();
+        if (t >= 190)
+            silentAsks += static_cast<int> (columns.asked.size());
+        for (const auto& area : columns.asked)
+        {
+            screen.clear (area);
+            juce::Graphics g (screen);
+            g.reduceClipRegion (area);
+            columns.paintEntireComponent (g, false);
+        }
+        const auto whole = paintedWhole (columns);
+        const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData fresh (whole, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < whole.getHeight(); ++y)
+            ASSERT_EQ (std::memcmp (shown.getLinePointer (y), fresh.getLinePointer (y), static_cast<size_t> (whole.getWidth() * fresh.pixelStride)), 0)
+                << "tick " << t << ", row " << y;
+    }
+    EXPECT_EQ (silentAsks, 0) << "settled silence repaints nothing";
 }
 
 TEST_F (Columns, TheHandDragsFromElevenPixelsRightInOneGesture)

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace tonewell
 {
@@ -328,6 +330,74 @@ TEST_F (StripPixels, HumIsNeverGreen)
     tracker.mainsHz = 0;
     tracker.frequencyHz = 440.0f;
     EXPECT_GT (countNear (render(), { 0, 0, 400, 32 }, theme::inTune), 10);
+}
+
+// A strip that records its tick's repaint requests.
+struct WatchedStrip : TunerStrip
+{
+    using TunerStrip::TunerStrip;
+    void repaintStrip() override { ++asked; }
+    int asked = 0;
+};
+
+// The tick repaints only when the picture changes: after each step the picture the strip
+// last asked for equals a fresh painting, and a still tuner asks for nothing.
+TEST_F (StripPixels, TheTickRepaintsOnlyAMovedPictureAndNothingGoesStale)
+{
+    WatchedStrip strip (tracker, strobe, analyzer);
+    strip.setBounds (0, 0, 400, 32);
+    strip.isMuted = [this] { return muted; };
+    strip.clock = [this] { return now; };
+    strip.polyActive = [this] { return poly; };
+    const auto snapshot = [&] { return strip.createComponentSnapshot (strip.getLocalBounds(), true, 1.0f); };
+    const auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool moves; // the picture changes
+    };
+    const std::vector<Step> steps {
+        { "still", [] {}, false },
+        { "a pitch", [&] { tracker.frequencyHz = 440.0f; tracker.cents = 3.0f; }, true },
+        { "the same pitch", [] {}, false },
+        { "cents move", [&] { tracker.cents = -12.0f; }, true },
+        { "hum", [&] { tracker.mainsHz = 60; }, true },
+        { "no pitch", [&] { tracker.frequencyHz = 0.0f; tracker.mainsHz = 0; }, true },
+        { "muted, blink on", [&] { muted = true; now = 1000; }, true },
+        { "blink on later", [&] { now = 1200; }, false },
+        { "blink off", [&] { now = 1500; }, true },
+        { "unmuted", [&] { muted = false; now = 2000; }, false },
+        { "strobe", [&] { tracker.frequencyHz = 440.0f; strobe.strobeActive = 1; strobe.note = 69; strobe.noteHz = 440.0;
+                          for (auto& b : strobe.bands) { b.strength = 1.0f; b.drift = 0.01; b.displayPhase = 0.1; } }, true },
+        { "strobe turns", [&] { for (auto& b : strobe.bands) b.displayPhase = 0.3; }, true },
+        { "strobe still", [] {}, false },
+        { "poly view", [&] { strobe.strobeActive = 0; tracker.frequencyHz = 0.0f; poly = true; }, true },
+        { "poly still", [] {}, false },
+    };
+    strip.timerCallback();
+    auto screen = snapshot();
+    for (const auto& step : steps)
+    {
+        step.change();
+        strip.asked = 0;
+        strip.timerCallback();
+        const auto fresh = snapshot();
+        if (strip.asked > 0)
+            screen = fresh;
+        EXPECT_TRUE (same (screen, fresh)) << step.what << ": a stale picture";
+        if (! step.moves)
+        {
+            EXPECT_EQ (strip.asked, 0) << step.what;
+        }
+    }
 }
 } // namespace
 } // namespace tonewell

@@ -1078,3 +1078,50 @@ TEST_F (CabinetFixture, TheBrowsersChangesReachTheBlockAndATrashedCurrentIrKeeps
     EXPECT_EQ (block->label(), "Close");
     EXPECT_FALSE (block->currentFileGone());
 }
+
+namespace
+{
+// A block that records the picture repaints its tick asks for.
+struct WatchedCabinet : tw::CabinetBlock
+{
+    using tw::CabinetBlock::CabinetBlock;
+    void repaintSpectra() override { ++asked; }
+    int asked = 0;
+};
+} // namespace
+
+// Spectra that stopped moving (the guitar fell silent and the levels glided down) leave the
+// picture alone: the tick asks for a repaint while a tone moves them and none once settled.
+TEST_F (CabinetFixture, SettledSpectraAskForNoRepaint)
+{
+    auto watchedBlock = std::make_unique<WatchedCabinet> (*processor);
+    auto& watched = *watchedBlock;
+    block = std::move (watchedBlock);
+    block->setSize (420, 200);
+    set ("cab_on", 1.0f);
+    block->setVisible (true);
+    block->addToDesktop (0);
+    ASSERT_TRUE (block->picture().isShowing());
+
+    std::vector<float> tone (256);
+    long t = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        for (int b = 0; b < 16; ++b, t += 256)
+        {
+            for (size_t k = 0; k < tone.size(); ++k)
+                tone[k] = 0.3f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (t + (long) k) / 48000.0f);
+            processor->getCabOutputTap().write (tone.data(), 256, 11, 48000.0);
+        }
+        block->tick();
+    }
+    EXPECT_GE (watched.asked, 5) << "a moving spectrum is redrawn";
+
+    for (int i = 0; i < 600; ++i) // silence: peaks fall, levels glide down and settle
+        block->tick();
+    watched.asked = 0;
+    for (int i = 0; i < 30; ++i)
+        block->tick();
+    EXPECT_EQ (watched.asked, 0);
+    block->removeFromDesktop();
+}
