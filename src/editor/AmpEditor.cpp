@@ -1,5 +1,6 @@
 #include "editor/AmpEditor.h"
 #include "editor/InputMenu.h"
+#include "editor/ProcessorBindings.h"
 #include "editor/TunerMenu.h"
 
 #include "panels/CabinetBlock.h"
@@ -25,13 +26,6 @@ namespace
 int nearest (double x)
 {
     return static_cast<int> (std::nearbyint (x));
-}
-
-juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
-{
-    auto* p = processor.getParameterTree().getParameter (id);
-    jassert (p != nullptr); // every layout has the trims
-    return *p;
 }
 
 // Letters match in either case, Latin and Cyrillic alike (X11 reports the lower-case
@@ -61,8 +55,8 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       designWidth (minimumWidth),
       ampProcessor (processor),
       faceplate (processor),
-      inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameter (processor, "in_trim")),
-      outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameter (processor, "out_trim")),
+      inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameterOf (processor, "in_trim")),
+      outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameterOf (processor, "out_trim")),
       tuner (processor.getPitchTracker(), processor.getStrobe(), processor.getAnalyzer()),
       gateConsole (processor.getParameterTree(), processor.meters.inputLevelDb),
       humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
@@ -372,7 +366,7 @@ void AmpEditor::setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft
     ruler.toY = [] (juce::Rectangle<float> area, float db) {
         return db / -24.0f * (area.getHeight() / 2.0f - 6.0f) + area.getY() + area.getHeight() / 2.0f;
     };
-    auto* trim = &parameter (ampProcessor, trimId);
+    auto* trim = &parameterOf (ampProcessor, trimId);
     ruler.current = [trim] { return trim->convertFrom0to1 (trim->getValue()); };
 }
 

@@ -2,37 +2,22 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/ProcessorBindings.h"
 #include "processor/AmpProcessor.h"
 
 #include <algorithm>
 
 namespace tonewell
 {
-namespace
-{
-juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
-{
-    auto* p = processor.getParameterTree().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
-} // namespace
-
 ChorusBlock::ChorusBlock (AmpProcessor& processor)
     : BlockFrame ("CHORUS", 1), state (processor.getParameterTree()),
-      mixRail (parameter (processor, "chorus"), &parameter (processor, "chorus_on"), 0.0f, 1.0f, false),
-      rateRail (parameter (processor, "chorus_rate_hz"), nullptr, 0.1f, 5.0f, false), picture (processor)
+      mixRail (parameterOf (processor, "chorus"), &parameterOf (processor, "chorus_on"), 0.0f, 1.0f, false),
+      rateRail (parameterOf (processor, "chorus_rate_hz"), nullptr, 0.1f, 5.0f, false), picture (processor)
 {
     shieldWhenOff = false;
 
     // A drag, a typed value or a reset on either rail is one undo step.
-    auto* workspace = &processor.getWorkspace();
-    auto bracket = [workspace] (bool starting) {
-        if (starting)
-            workspace->beginGesture ({});
-        else
-            workspace->endGesture();
-    };
+    auto bracket = workspaceGesture (processor.getWorkspace());
     bass::asBassAmount (mixRail, "MIX");
     mixRail.setTooltip ("MIX: WET/DRY");
     mixRail.onDragState = bracket;
@@ -55,8 +40,8 @@ ChorusBlock::ChorusBlock (AmpProcessor& processor)
     rateRail.onClick = menu;
     mixRail.onClick = menu;
 
-    attachPower (parameter (processor, "chorus_on"));
-    dimWhenIdle (picture, parameter (processor, "chorus"));
+    attachPower (parameterOf (processor, "chorus_on"));
+    dimWhenIdle (picture, parameterOf (processor, "chorus"));
 }
 
 ChorusBlock::~ChorusBlock()

@@ -3,6 +3,7 @@
 #include "constants/ChoiceLists.h"
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 
@@ -10,16 +11,6 @@
 
 namespace tonewell
 {
-namespace
-{
-juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
-{
-    auto* p = processor.getParameterTree().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
-} // namespace
-
 namespace bass
 {
 void asBassRail (GuardRail& rail)
@@ -34,8 +25,8 @@ void asBassRail (GuardRail& rail)
 
 CompBlock::CompBlock (AmpProcessor& processor)
     : BlockFrame ("COMP", 1), state (processor.getParameterTree()),
-      thresholdRail (parameter (processor, "comp_threshold"), &parameter (processor, "comp_on"), -48.0f, 0.0f, false),
-      mixRail (parameter (processor, "comp"), &parameter (processor, "comp_on"), 0.0f, 1.0f, false), graph (processor),
+      thresholdRail (parameterOf (processor, "comp_threshold"), &parameterOf (processor, "comp_on"), -48.0f, 0.0f, false),
+      mixRail (parameterOf (processor, "comp"), &parameterOf (processor, "comp_on"), 0.0f, 1.0f, false), graph (processor),
       ratioCombo (processor), transfer (processor)
 {
     unitLabel.setText ("dB", juce::dontSendNotification);
@@ -54,13 +45,7 @@ CompBlock::CompBlock (AmpProcessor& processor)
     thresholdRail.typingScale = 1.0f;
 
     // A drag or a typed value on either rail is one undo step.
-    auto* workspace = &processor.getWorkspace();
-    auto bracket = [workspace] (bool starting) {
-        if (starting)
-            workspace->beginGesture ({});
-        else
-            workspace->endGesture();
-    };
+    auto bracket = workspaceGesture (processor.getWorkspace());
     thresholdRail.onDragState = bracket;
     mixRail.onDragState = bracket;
 
@@ -75,7 +60,7 @@ CompBlock::CompBlock (AmpProcessor& processor)
     character.tracking = 0.15f;
     character.boxed = false;
     character.fixedColour = theme::lilac;
-    characterAttachment = std::make_unique<juce::ParameterAttachment> (parameter (processor, "comp_character"), [this] (float v) {
+    characterAttachment = std::make_unique<juce::ParameterAttachment> (parameterOf (processor, "comp_character"), [this] (float v) {
         character.selected = std::clamp (juce::roundToInt (v), 0, static_cast<int> (character.items.size()) - 1);
         character.repaint();
         resized();
@@ -91,8 +76,8 @@ CompBlock::CompBlock (AmpProcessor& processor)
     thresholdRail.onClick = menu;
 
     shieldWhenOff = false;
-    attachPower (parameter (processor, "comp_on"));
-    dimWhenIdle (graph, parameter (processor, "comp"));
+    attachPower (parameterOf (processor, "comp_on"));
+    dimWhenIdle (graph, parameterOf (processor, "comp"));
 }
 
 CompBlock::~CompBlock()

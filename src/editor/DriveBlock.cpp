@@ -1,6 +1,7 @@
 #include "editor/DriveBlock.h"
 
 #include "constants/Palette.h"
+#include "editor/ProcessorBindings.h"
 #include "processor/AmpProcessor.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@ namespace tonewell
 {
 namespace
 {
-juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
-{
-    auto* p = processor.getParameterTree().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
-
 void setUpKnob (Knob& knob, const juce::String& name, const juce::String& tip, Workspace& workspace)
 {
     // A drag is one undo step.
@@ -35,7 +29,7 @@ void setUpKnob (Knob& knob, const juce::String& name, const juce::String& tip, W
 
 DriveBlock::DriveBlock (AmpProcessor& processor)
     : BlockFrame ("DRIVE", 1), gain ("Gain", theme::driveGreen, 11), tone ("Tone", theme::driveGreen, 11),
-      readout (parameter (processor, "drive_volume"))
+      readout (parameterOf (processor, "drive_volume"))
 {
     readout.setTooltip ("VOLUME, what the pedal hands the amp in dB: click to type, -12 to +12 (0 is as loud as what came in)");
     setAccent (theme::driveGreen);
@@ -50,10 +44,10 @@ DriveBlock::DriveBlock (AmpProcessor& processor)
 
     setUpKnob (gain, "GAIN", "GAIN:   from a gentle push to the pedal's full drive", processor.getWorkspace());
     addAndMakeVisible (gain);
-    gainAttachment = std::make_unique<juce::SliderParameterAttachment> (parameter (processor, "drive_gain"), gain);
+    gainAttachment = std::make_unique<juce::SliderParameterAttachment> (parameterOf (processor, "drive_gain"), gain);
     setUpKnob (tone, "TONE", "TONE:   the treble after the clip, as his pedal's - right opens the air", processor.getWorkspace());
     addAndMakeVisible (tone);
-    toneAttachment = std::make_unique<juce::SliderParameterAttachment> (parameter (processor, "drive_tone"), tone);
+    toneAttachment = std::make_unique<juce::SliderParameterAttachment> (parameterOf (processor, "drive_tone"), tone);
 
     auto* meters = &processor.meters;
     levels.inPeak = [meters] { return meters->driveInPeak.exchange (0.0f); };
@@ -63,7 +57,7 @@ DriveBlock::DriveBlock (AmpProcessor& processor)
         const float k = (rig != nullptr ? static_cast<float> (rig->inputDb) : 0.0f) + processor.getAmpOffsetGain().db();
         return trainedWindowFor (k);
     };
-    levels.attachOutFader (parameter (processor, "drive_volume"));
+    levels.attachOutFader (parameterOf (processor, "drive_volume"));
     addAndMakeVisible (levels);
     addAndMakeVisible (readout);
 }

@@ -1,5 +1,6 @@
 #include "editor/FaceplateView.h"
 
+#include "editor/ProcessorBindings.h"
 #include "panels/CabinetBlock.h"
 
 #include "constants/Palette.h"
@@ -117,13 +118,7 @@ std::unique_ptr<BlockFrame> FaceplateView::makeGuard (bool limiter)
     if (processor != nullptr)
     {
         // A drag or a typed value on the rail is one undo step.
-        auto* workspace = &processor->getWorkspace();
-        block->getRail().onDragState = [workspace] (bool starting) {
-            if (starting)
-                workspace->beginGesture ({});
-            else
-                workspace->endGesture();
-        };
+        block->getRail().onDragState = workspaceGesture (processor->getWorkspace());
     }
     return block;
 }
@@ -156,13 +151,7 @@ std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
     block->showTickLabels = false;
 
     // A drag, a typed value or a reset on either rail is one undo step.
-    auto* workspace = &processor->getWorkspace();
-    auto bracket = [workspace] (bool starting) {
-        if (starting)
-            workspace->beginGesture ({});
-        else
-            workspace->endGesture();
-    };
+    auto bracket = workspaceGesture (processor->getWorkspace());
     auto& rail = block->getRail();
     bass::asBassAmount (rail, "MIX");
     rail.setTooltip ("MIX: WET/DRY");

@@ -2,6 +2,7 @@
 
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
+#include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 
@@ -10,31 +11,15 @@
 
 namespace tonewell
 {
-namespace
-{
-juce::RangedAudioParameter& parameter (AmpProcessor& processor, const char* id)
-{
-    auto* p = processor.getParameterTree().getParameter (id);
-    jassert (p != nullptr);
-    return *p;
-}
-} // namespace
-
 FilterBlock::FilterBlock (AmpProcessor& processor)
     : BlockFrame ("ENVELOPE", 1), state (processor.getParameterTree()),
-      mixRail (parameter (processor, "filter"), &parameter (processor, "filter_on"), 0.0f, 1.0f, false),
-      releaseRail (parameter (processor, "filter_release_ms"), nullptr, 30.0f, 1000.0f, false), curve (processor)
+      mixRail (parameterOf (processor, "filter"), &parameterOf (processor, "filter_on"), 0.0f, 1.0f, false),
+      releaseRail (parameterOf (processor, "filter_release_ms"), nullptr, 30.0f, 1000.0f, false), curve (processor)
 {
     shieldWhenOff = false;
 
     // A drag, a typed value or a reset on either rail is one undo step.
-    auto* workspace = &processor.getWorkspace();
-    auto bracket = [workspace] (bool starting) {
-        if (starting)
-            workspace->beginGesture ({});
-        else
-            workspace->endGesture();
-    };
+    auto bracket = workspaceGesture (processor.getWorkspace());
     bass::asBassAmount (mixRail, "MIX");
     mixRail.setTooltip ("MIX: WET/DRY");
     mixRail.onDragState = bracket;
@@ -60,8 +45,8 @@ FilterBlock::FilterBlock (AmpProcessor& processor)
     releaseRail.onClick = menu;
     mixRail.onClick = menu;
 
-    attachPower (parameter (processor, "filter_on"));
-    dimWhenIdle (curve, parameter (processor, "filter"));
+    attachPower (parameterOf (processor, "filter_on"));
+    dimWhenIdle (curve, parameterOf (processor, "filter"));
 }
 
 FilterBlock::~FilterBlock()

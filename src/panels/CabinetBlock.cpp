@@ -11,6 +11,7 @@
 #include "cabinet/UniqueChildFile.h"
 #include "constants/FactoryIrTable.h"
 #include "editor/GuardRail.h"
+#include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
 #include "panels/CabWindow.h"
 #include "processor/AmpProcessor.h"
@@ -102,13 +103,7 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
         mixRail->valueText = [] (float v) { return juce::String (static_cast<int> (std::nearbyint (v))) + "%"; };
         mixRail->typingScale = 1.0f;
         mixRail->setTooltip ("MIX: WET/DRY");
-        auto* workspace = &processor.getWorkspace();
-        mixRail->onDragState = [workspace] (bool starting) {
-            if (starting)
-                workspace->beginGesture ({});
-            else
-                workspace->endGesture();
-        };
+        mixRail->onDragState = workspaceGesture (processor.getWorkspace());
         mixRail->onClick = [this] (juce::Point<int>) {
             if (onRightClick)
                 onRightClick();
