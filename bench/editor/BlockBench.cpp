@@ -5,6 +5,7 @@
 // cutoff trace and chorus phase (an entry every 5 ms of a 33 ms frame), 200 new scope
 // samples of a held note, each pulled by its picture. The peer is a plain block frame of the
 // same title and size, painted in the same run.
+#include "PaintTiming.h"
 #include "devtools/BassTestProduct.h"
 #include "editor/BlockFrame.h"
 #include "editor/ChorusBlock.h"
@@ -123,23 +124,9 @@ struct Rig
 template <typename Freshen>
 void paintFrames (benchmark::State& state, juce::Component& component, Freshen freshen)
 {
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    std::vector<double> ms (framesPerRun);
-    for (auto _ : state)
-    {
-        for (int frame = 0; frame < framesPerRun; ++frame)
-        {
-            freshen();
-            juce::Graphics g (image);
-            const auto start = std::chrono::steady_clock::now();
-            component.paintEntireComponent (g, true);
-            ms[static_cast<size_t> (frame)] = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
-        }
-        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
-    }
-    std::sort (ms.begin(), ms.end());
-    state.counters["median_us"] = ms[ms.size() / 2];
-    state.counters["worst_us"] = ms.back();
+    const auto ms = tonewell::bench::paintTimes (state, component, framesPerRun, [&] (int) { freshen(); });
+    state.counters["median_us"] = 1000.0 * ms[ms.size() / 2];
+    state.counters["worst_us"] = 1000.0 * ms.back();
 }
 
 void EffectBlockRepaint (benchmark::State& state)

@@ -4,6 +4,7 @@
 // and on the same levels, is the peer. Idle: the editor on screen (Xvfb) with audio running
 // on its own thread; the figure is the message thread's CPU time over the wall time, under
 // the program's own blocking loop (argument 0) and under a polling loop (argument 1).
+#include "PaintTiming.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqSection.h"
@@ -50,21 +51,7 @@ std::unique_ptr<tonewell::AmpProcessor> widestRig()
 template <typename Freshen>
 void paintFrames (benchmark::State& state, juce::Component& component, Freshen freshen)
 {
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    std::vector<double> ms (framesPerRun);
-    for (auto _ : state)
-    {
-        for (int frame = 0; frame < framesPerRun; ++frame)
-        {
-            freshen (frame);
-            juce::Graphics g (image);
-            const auto start = std::chrono::steady_clock::now();
-            component.paintEntireComponent (g, true);
-            ms[static_cast<size_t> (frame)] = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-        }
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
-    std::sort (ms.begin(), ms.end());
+    const auto ms = tonewell::bench::paintTimes (state, component, framesPerRun, freshen);
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
 }

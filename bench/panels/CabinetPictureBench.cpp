@@ -4,6 +4,7 @@
 // loaded 200 ms IR with trim, both filters and their handles shown, every frame with a fresh
 // trim point, filter frequencies and hovered handle. The peer is a plain block frame of the
 // same size painted in the same run.
+#include "PaintTiming.h"
 #include "appkit/IrWaveView.h"
 #include "cabinet/Presets.h"
 #include "devtools/CabinetPictures.h"
@@ -41,22 +42,7 @@ juce::Rectangle<int> blockSize()
 template <typename Freshen>
 void paintFrames (benchmark::State& state, juce::Component& component, Freshen freshen)
 {
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    std::vector<double> ms (framesPerRun);
-    for (auto _ : state)
-    {
-        for (int frame = 0; frame < framesPerRun; ++frame)
-        {
-            freshen (frame);
-            image.clear (image.getBounds());
-            juce::Graphics g (image);
-            const auto start = std::chrono::steady_clock::now();
-            component.paintEntireComponent (g, true);
-            ms[static_cast<size_t> (frame)] = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-        }
-        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    }
-    std::sort (ms.begin(), ms.end());
+    const auto ms = tonewell::bench::paintTimes (state, component, framesPerRun, freshen, true);
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
     state.counters["width"] = component.getWidth();

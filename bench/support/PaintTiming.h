@@ -1,0 +1,38 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace tonewell::bench
+{
+// Paints `frames` frames of `component` with JUCE's software renderer, calling
+// `freshen (frame)` before each so every frame draws new data, and returns the
+// milliseconds each paint took, sorted. Only the paint itself is timed.
+template <typename Freshen>
+std::vector<double> paintTimes (benchmark::State& state, juce::Component& component, int frames, Freshen freshen,
+                                bool clearEachFrame = false)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+    std::vector<double> ms (static_cast<size_t> (frames));
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            freshen (frame);
+            if (clearEachFrame)
+                image.clear (image.getBounds());
+            juce::Graphics g (image);
+            const auto start = std::chrono::steady_clock::now();
+            component.paintEntireComponent (g, true);
+            ms[static_cast<size_t> (frame)] = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
+    }
+    std::sort (ms.begin(), ms.end());
+    return ms;
+}
+} // namespace tonewell::bench
