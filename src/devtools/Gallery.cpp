@@ -56,12 +56,20 @@ juce::Image snapshot (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
-// The rig with COMP and DRIVE in or out of the strip.
+// The rig with COMP and DRIVE in or out of the strip, once its first-start cabinet (built
+// in the background) plays, as a player sees it a moment after the program opens.
 std::unique_ptr<AmpProcessor> rigProcessor (bool wide)
 {
     auto processor = std::make_unique<AmpProcessor> (rigProduct());
     set (*processor, "comp_present", wide ? 1.0f : 0.0f);
     set (*processor, "drive_present", wide ? 1.0f : 0.0f);
+    processor->prepareToPlay (48000.0, 512);
+    const auto before = processor->getCurrentIrName();
+    for (int waited = 0; waited < 3000 && processor->getCurrentIrName() == before; waited += 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        processor->timerCallback();
+    }
     return processor;
 }
 
