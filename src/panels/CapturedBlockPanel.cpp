@@ -782,9 +782,15 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     int stack = 0;
     for (auto& row : selectorRows)
         if (row.segmented != nullptr)
+            stack += 21;
+    stack = std::min (stack, h);
+    int rowTop = y + h - stack;
+    for (auto& row : selectorRows)
+        if (row.segmented != nullptr)
         {
-            stack += std::min (h - stack, 21);
-            row.segmented->setBounds (x + 4, y + h - stack + 3, std::max (0, l1 - 8), std::max (0, std::min (h, 18)));
+            // The switch at the row's left; the panel paints the row's name beside it.
+            row.segmented->setBounds (x + 4, rowTop + 3, std::max (0, std::min (30, l1 - 8)), std::max (0, std::min (y + h - rowTop - 3, 18)));
+            rowTop += 21;
         }
     const int knobArea = h - stack;
     const int size = std::max (0, std::min ({ knobArea - 16, l1, 200 }));
@@ -843,6 +849,17 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff8a3d));
         g.setFont (ui::font (12.0f));
         g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
+    }
+    for (const auto& row : selectorRows)
+    {
+        if (row.segmented == nullptr || row.segmented->getWidth() <= 0)
+            continue;
+        const auto sw = row.segmented->getBounds();
+        const auto area = juce::Rectangle<int> (sw.getRight() + 8, sw.getY(), std::max (0, columns[0].getRight() - sw.getRight() - 8), sw.getHeight());
+        const int at = row.segmented->index;
+        const auto text = row.onOff ? row.name : row.name + "  " + (at >= 0 && at < row.values.size() ? row.values[at] : juce::String());
+        g.setColour (juce::Colour (row.onOff && at == 0 ? 0xffa6a2bd : 0xffff8a3d));
+        ui::drawText (g, text.toUpperCase(), ui::font (13.0f), juce::Justification::centredLeft, area.toFloat(), 0.08f);
     }
     g.setColour (dividerColour);
     for (int dx : dividerX)
