@@ -1020,6 +1020,24 @@ void writeGalleryPack (const juce::File& devices, const juce::String& name, cons
                             "\"files\":[{\"file\":\"models/amp.nam\"}]}]}");
 }
 
+// A device with two selectors of its own: a three-way voice and an on/off mode.
+void writeGallerySelectorPack (const juce::File& devices, const juce::String& name)
+{
+    writeGalleryPack (devices, name, {}, 3, 0.6f);
+    juce::StringArray files;
+    for (const char* voice : { "Dark", "Normal", "Bright" })
+        for (const char* mode : { "OFF", "ON" })
+            files.add (juce::String ("{\"file\":\"models/amp.nam\",\"settings\":{\"Voice\":\"") + voice + "\",\"Mode\":\"" + mode
+                       + "\"}}");
+    devices.getChildFile (name).getChildFile ("rig.json")
+        .replaceWithText ("{\"format\":\"toneset\",\"name\":\"" + name + "\",\"rig_id\":\"" + name + "\","
+                          "\"chain\":[{\"kind\":\"nam\",\"slot\":\"amp\",\"circuit\":\"tube: 4\","
+                          "\"gear\":{\"make\":\"Brightwell\",\"model\":\"" + name + "\"},"
+                          "\"controls\":[{\"name\":\"Voice\",\"values\":[\"Dark\",\"Normal\",\"Bright\"]},"
+                          "{\"name\":\"Mode\",\"values\":[\"OFF\",\"ON\"]}],"
+                          "\"files\":[" + files.joinIntoString (",") + "]}]}");
+}
+
 // The AMP station alone: without any pack, with a one-channel device and with a device of
 // two channels. The packs are written into this run's own folder and removed afterwards.
 void ampStationStates (std::vector<Shot>& shots)
@@ -1041,6 +1059,7 @@ void ampStationStates (std::vector<Shot>& shots)
     writeGalleryPack (devices, "Plexi Lead", {}, 0, 0.7f);
     writeGalleryPack (devices, "Twin Clean", "Twin", 1, 0.5f);
     writeGalleryPack (devices, "Twin Drive", "Twin", 2, 0.4f);
+    writeGallerySelectorPack (devices, "Duo Switch");
     {
         AmpProcessor processor (rigProduct());
         processor.setRateAndBufferSizeDetails (48000.0, 256);
@@ -1070,6 +1089,9 @@ void ampStationStates (std::vector<Shot>& shots)
         CapturedBlockPanel::selectChannel (processor, packIndex ("Twin Drive"));
         settle();
         shoot (processor, "amp-station-channels", "AMP station with a two-channel device: the channel lever on Drive");
+        CapturedBlockPanel::selectChannel (processor, packIndex ("Duo Switch"));
+        settle();
+        shoot (processor, "amp-station-selectors", "AMP station with a device's own selectors: VOICE and MODE switches under the dial, named beside them");
         processor.releaseResources();
     }
     devices.deleteRecursively();

@@ -1,6 +1,7 @@
 #include "CapturedBlockPanel.h"
 
 #include "editor/CachedFlag.h"
+#include "panels/DeviceControls.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
@@ -427,6 +428,8 @@ void CapturedBlockPanel::refreshDevice()
     const int s = selectedDeviceIndex (processor);
     const auto* entry = s >= 0 ? findDeviceEntry (deviceTree, s) : nullptr;
 
+    // The selectors' bindings may hold the lever that the channels below replace.
+    resetSelectors();
     deviceSelector.items.clear();
     if (entry != nullptr)
         deviceSelector.items.push_back ({ entry->name, block.packs.getReference (s).toneLevel, false });
@@ -459,44 +462,8 @@ void CapturedBlockPanel::refreshDevice()
     // One step per captured gain position; the dial lands on them unless SMOOTH is on.
     gainKnob.setSteps (gainSteps);
 
-    // The BOOST key stands for the device's own selector named "boost" when it has one;
-    // otherwise a guitar device gets it bound to the stage's boost switch whenever a pack
-    // is loaded.
-    const auto choices = block.selectorChoices();
-    boostRow = -1;
-    boostValues.clear();
-    for (int row = 0; row < std::min (2, choices.size()) && boostRow < 0; ++row)
-        if (choices.getReference (row).name.trim().equalsIgnoreCase ("boost"))
-            boostRow = row;
-    boostAttachment.reset();
-    const bool bass = processor.getProduct().bass();
-    if (boostRow < 0)
-    {
-        hasBoost = block.selectedName.isNotEmpty() && ! bass;
-        if (hasBoost)
-        {
-            boostKey.setTooltip ("BOOST:   two captures up the GAIN dial, past its top 3 dB harder a step");
-            if (auto* boost = parameter ("preamp_boost"))
-                boostAttachment = std::make_unique<juce::ParameterAttachment> (*boost, [this] (float v) {
-                    boostKey.latched = v > 0.5f;
-                    boostKey.repaint();
-                });
-        }
-    }
-    else
-    {
-        hasBoost = ! bass;
-        const auto& choice = choices.getReference (boostRow);
-        boostValues = choice.values;
-        boostKey.setTooltip (choice.name + ":   " + choice.values.joinIntoString (juce::String::fromUTF8 ("   \xc2\xb7   ")));
-        if (auto* row = parameter (core::CapturedBlock::selParamId (prefix, boostRow)))
-            boostAttachment = std::make_unique<juce::ParameterAttachment> (*row, [this] (float v) {
-                boostKey.latched = juce::roundToInt (v) > 0;
-                boostKey.repaint();
-            });
-    }
-    if (boostAttachment != nullptr)
-        boostAttachment->sendInitialUpdate();
+    buildSelectors();
+    buildToneSwitches();
 
     applyEqMode();
     BlockFrame::resized();
@@ -524,6 +491,129 @@ void CapturedBlockPanel::showChannels (const juce::StringArray& names, int curre
     {
         removeChildComponent (channelLever.get());
         channelLever.reset();
+    }
+}
+
+void CapturedBlockPanel::resetSelectors()
+{
+    boostAttachment.reset();
+    for (auto& row : selectorRows)
+    {
+        row.attachment.reset();
+        if (row.segmented != nullptr)
+            removeChildComponent (row.segmented.get());
+        if (row.toggle != nullptr)
+            removeChildComponent (row.toggle.get());
+        row = {};
+    }
+    boostRow = -1;
+    leverRow = -1;
+    boostValues.clear();
+}
+
+void CapturedBlockPanel::buildSelectors()
+{
+    resetSelectors();
+    namespace dc = devicecontrols;
+    juce::Array<dc::Selector> selectors;
+    for (const auto& c : block.selectorChoices())
+        selectors.add ({ c.name, c.values });
+    const bool bass = processor.getProduct().bass();
+    boostRow = dc::boostSelectorIndex (selectors);
+    if (bass)
+    {
+        const auto* entry = findDeviceEntry (deviceTree, selectedDeviceIndex (processor));
+        leverRow = dc::leverSelectorIndex (selectors, boostRow, entry != nullptr && entry->packs.size() > 1);
+    }
+
+    // Without a selector of its own, a guitar device's BOOST key follows the stage's boost
+    // switch whenever a pack is loaded.
+    hasBoost = boostRow >= 0 ? ! bass : block.selectedName.isNotEmpty() && ! bass;
+    if (boostRow < 0 && hasBoost)
+    {
+        boostKey.setTooltip ("BOOST:   two captures up the GAIN dial, past its top 3 dB harder a step");
+        if (auto* boost = parameter ("preamp_boost"))
+            boostAttachment = dc::bindBoostKey (*boost, boostKey, false);
+    }
+
+    for (int k = 0; k < std::min (2, selectors.size()); ++k)
+    {
+        const auto& selector = selectors.getReference (k);
+        auto& row = selectorRows[(size_t) k];
+        row.name = selector.title;
+        row.values = selector.choices;
+        row.onOff = dc::isOnOff (selector.choices);
+        const auto tooltip = dc::selectorTooltip (selector);
+        auto* p = parameter (core::CapturedBlock::selParamId (prefix, k));
+        if (k == boostRow)
+        {
+            boostValues = selector.choices;
+            boostKey.setTooltip (tooltip);
+            if (p != nullptr)
+                boostAttachment = dc::bindBoostKey (*p, boostKey, true);
+        }
+        else if (k == leverRow)
+        {
+            auto& lever = placeChannelLever (channelLever, selector.choices.size(), *this, nullptr);
+            lever.names = selector.choices;
+            lever.selected = 0;
+            lever.hovered = -1;
+            lever.setDetent (0, isShowing());
+            lever.setTooltip (tooltip);
+            if (p != nullptr)
+                row.attachment = dc::bindLeverSelector (*p, lever, selector.choices);
+        }
+        else
+        {
+            if (bass)
+            {
+                row.toggle = std::make_unique<ToggleSwitch>();
+                dc::setUpCompactToggle (*row.toggle, selector.title, selector.choices, tooltip);
+                addAndMakeVisible (*row.toggle);
+            }
+            else
+            {
+                row.segmented = std::make_unique<VSwitch>();
+                dc::setUpSelectorSwitch (*row.segmented, selector.choices, tooltip);
+                addAndMakeVisible (*row.segmented);
+            }
+            if (p != nullptr)
+                row.attachment = dc::bindSelector (*p, row.segmented.get(), row.toggle.get(), selector.choices.size(),
+                                                   [this] { repaint(); });
+        }
+    }
+}
+
+void CapturedBlockPanel::resetToneSwitches()
+{
+    for (auto& slot : toneSwitches)
+    {
+        slot.attachment.reset();
+        if (slot.toggle != nullptr)
+            removeChildComponent (slot.toggle.get());
+        slot = {};
+    }
+}
+
+void CapturedBlockPanel::buildToneSwitches()
+{
+    resetToneSwitches();
+    if (! processor.getProduct().bass())
+        return;
+    const auto sections = block.player.effectiveSections();
+    size_t t = 0;
+    for (size_t j = 0; j < sections.size() && t < toneSwitches.size(); ++j)
+    {
+        const auto& section = sections[j];
+        if (! devicecontrols::isToneSwitch (section))
+            continue;
+        auto& slot = toneSwitches[t++];
+        slot.toggle = std::make_unique<ToggleSwitch>();
+        devicecontrols::setUpCompactToggle (*slot.toggle, juce::String::fromUTF8 (section.name.c_str()),
+                                            devicecontrols::toneSwitchLabels (section), devicecontrols::toneSwitchTooltip (section));
+        addAndMakeVisible (*slot.toggle);
+        if (auto* p = parameter (juce::String (prefix) + "_meas" + juce::String ((int) j + 1)))
+            slot.attachment = devicecontrols::bindToneSwitch (*p, *slot.toggle);
     }
 }
 
@@ -688,8 +778,21 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     cutColumn (eq.lpfLabel, eq.lpfSlope, eq.lpfSwitch, x3 + w3 - lpW, lpW);
     eq.placeKnobs ({ x3 + hpW, top, std::max (0, w3 - hpW - lpW), r });
 
-    // Left column: the gain dial.
-    const int knobArea = h;
+    // Left column: the gain dial over a stack of the device's segmented selectors.
+    int stack = 0;
+    for (auto& row : selectorRows)
+        if (row.segmented != nullptr)
+            stack += 21;
+    stack = std::min (stack, h);
+    int rowTop = y + h - stack;
+    for (auto& row : selectorRows)
+        if (row.segmented != nullptr)
+        {
+            // The switch at the row's left; the panel paints the row's name beside it.
+            row.segmented->setBounds (x + 4, rowTop + 3, std::max (0, std::min (30, l1 - 8)), std::max (0, std::min (y + h - rowTop - 3, 18)));
+            rowTop += 21;
+        }
+    const int knobArea = h - stack;
     const int size = std::max (0, std::min ({ knobArea - 16, l1, 200 }));
     gainKnob.setBounds (x + (l1 - size) / 2, y + (knobArea - (size + 16)) / 2, size, size + 16);
 
@@ -699,13 +802,26 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     const int keyW = std::min (l2, juce::roundToInt (ui::textWidth (boostKey.label.toUpperCase(), keyFont, 0.1f) + 36.0f + latch));
     boostKey.setBounds (x2 + (l2 - keyW) / 2, top + (r - 24) / 2, keyW, 24);
     boostKey.setVisible (hasBoost);
+    // Toggles (bass selectors and tone switches) stack above the key's place.
+    int toggleBottom = boostKey.getY() - 6;
+    auto placeToggle = [&] (ToggleSwitch* t) {
+        if (t == nullptr)
+            return;
+        const int th = std::min (22, std::max (0, toggleBottom - y));
+        toggleBottom -= th;
+        t->setBounds (x2, toggleBottom, l2, th);
+    };
+    for (auto& row : selectorRows)
+        placeToggle (row.toggle.get());
+    for (auto& slot : toneSwitches)
+        placeToggle (slot.toggle.get());
     if (channelLever != nullptr)
     {
         float widest = 0.0f;
         for (const auto& n : channelLever->names)
             widest = std::max (widest, ui::textWidth (n.toUpperCase(), keyFont, 0.1f));
         const int lw = std::min (juce::roundToInt (widest + 60.0f) + 2, l2);
-        channelLever->setBounds (x2 + (l2 - lw) / 2, y, lw, std::max (0, boostKey.getY() - 12 - y));
+        channelLever->setBounds (x2 + (l2 - lw) / 2, y, lw, std::max (0, std::min (boostKey.getY() - 12, toggleBottom - 6) - y));
     }
 }
 
@@ -733,6 +849,17 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff8a3d));
         g.setFont (ui::font (12.0f));
         g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
+    }
+    for (const auto& row : selectorRows)
+    {
+        if (row.segmented == nullptr || row.segmented->getWidth() <= 0)
+            continue;
+        const auto sw = row.segmented->getBounds();
+        const auto area = juce::Rectangle<int> (sw.getRight() + 8, sw.getY(), std::max (0, columns[0].getRight() - sw.getRight() - 8), sw.getHeight());
+        const int at = row.segmented->index;
+        const auto text = row.onOff ? row.name : row.name + "  " + (at >= 0 && at < row.values.size() ? row.values[at] : juce::String());
+        g.setColour (juce::Colour (row.onOff && at == 0 ? 0xffa6a2bd : 0xffff8a3d));
+        ui::drawText (g, text.toUpperCase(), ui::font (13.0f), juce::Justification::centredLeft, area.toFloat(), 0.08f);
     }
     g.setColour (dividerColour);
     for (int dx : dividerX)

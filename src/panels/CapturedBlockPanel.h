@@ -7,6 +7,8 @@
 // universal mode. Message thread only.
 #include "panels/ChannelLever.h"
 #include "panels/LatchKey.h"
+#include "panels/VSwitch.h"
+#include "editor/ToggleSwitch.h"
 #include "devices/DeviceLibrary.h"
 #include "editor/BlockFrame.h"
 #include "editor/EqSection.h"
@@ -92,6 +94,25 @@ public:
     ChannelLever* getChannelLever() noexcept { return channelLever.get(); }
     LatchKey& getBoostKey() noexcept { return boostKey; }
     bool showsBoost() const noexcept { return hasBoost; }
+    // The device's own selectors (a segmented switch on guitar products, a toggle on bass
+    // products, or the channel lever) and the tone switches of bass products.
+    struct SelectorRow
+    {
+        std::unique_ptr<VSwitch> segmented;
+        std::unique_ptr<ToggleSwitch> toggle;
+        std::unique_ptr<juce::ParameterAttachment> attachment;
+        juce::String name;
+        juce::StringArray values;
+        bool onOff = false;
+    };
+    struct ToneSwitchSlot
+    {
+        std::unique_ptr<ToggleSwitch> toggle;
+        std::unique_ptr<juce::ParameterAttachment> attachment;
+    };
+    const SelectorRow& getSelectorRow (int k) const { return selectorRows[(size_t) k]; }
+    ToggleSwitch* getToneSwitch (int t) noexcept { return toneSwitches[(size_t) t].toggle.get(); }
+    int getLeverRow() const noexcept { return leverRow; }
     int getBoostRow() const noexcept { return boostRow; }
     // The BOOST key's click: toggles boost, or steps the selector the key stands for.
     void boostClick();
@@ -113,6 +134,10 @@ private:
     void timerCallback() override;
     void showChannels (const juce::StringArray& names, int current);
     void channelRequest (int detent);
+    void resetSelectors();
+    void buildSelectors();
+    void resetToneSwitches();
+    void buildToneSwitches();
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
 
     AmpProcessor& processor;
@@ -129,6 +154,10 @@ private:
     juce::StringArray boostValues;
     std::unique_ptr<juce::ParameterAttachment> boostAttachment;
     std::unique_ptr<juce::ParameterAttachment> outBoostAttachment;
+    // Declared after the lever and the key so their attachments go first.
+    std::array<SelectorRow, 2> selectorRows;
+    std::array<ToneSwitchSlot, 2> toneSwitches;
+    int leverRow = -1; // the selector the channel lever shows; -1 none
     EqSection eq;
     bool deviceToneShown = false;
     Knob gainKnob { {}, juce::Colour (0xffff8a3d), 0 };

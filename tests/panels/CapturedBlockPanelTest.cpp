@@ -59,6 +59,38 @@ void writeBoostedPack (const juce::File& devices)
     folder.getChildFile ("rig.json").replaceWithText (rig.dump());
 }
 
+// A device with two selectors of its own (a voice that picks the capture and an on/off
+// mode) and a switch-like tone section.
+void writeSwitchedPack (const juce::File& devices)
+{
+    const auto folder = devices.getChildFile ("Switched");
+    folder.getChildFile ("models").createDirectory();
+    folder.getChildFile ("models/dark.nam").replaceWithText (tw::test::linearCapture (6, 0.5f, 32));
+    folder.getChildFile ("models/bright.nam").replaceWithText (tw::test::linearCapture (7, -0.4f, 32));
+    nlohmann::json files = nlohmann::json::array();
+    for (const char* voice : { "dark", "bright" })
+        for (const char* mode : { "OFF", "ON" })
+            files.push_back ({ { "file", std::string ("models/") + voice + ".nam" }, { "settings", { { "Voice", voice }, { "Mode", mode } } } });
+    const nlohmann::json controls = { { { "name", "Voice" }, { "values", { "dark", "bright" } } },
+                                      { { "name", "Mode" }, { "values", { "OFF", "ON" } } } };
+    auto shelf = [] (double db) { return nlohmann::json { { "type", "low_shelf" }, { "hz", 100.0 }, { "q", 0.7 }, { "gain_db", db } }; };
+    const nlohmann::json deep = { { "name", "Deep" },
+                                  { "sweep", 0 },
+                                  { "reference", "off" },
+                                  { "grid", { { "points", 1 } } },
+                                  { "positions",
+                                    { { { "value", "off" }, { "sections", { shelf (0.0) } } },
+                                      { { "value", "on" }, { "sections", { shelf (6.0) } } } } } };
+    const nlohmann::json stage = { { "kind", "nam" },
+                                   { "slot", "amp" },
+                                   { "gear", { { "make", "Brightwell" }, { "model", "Switched" } } },
+                                   { "controls", controls },
+                                   { "files", files },
+                                   { "tone", { deep } } };
+    const nlohmann::json rig = { { "format", "toneset" }, { "name", "Switched" }, { "rig_id", "Switched" }, { "chain", { stage } } };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
 // Two devices of two channels each, and a single-channel one.
 void writePacks (const juce::File& devices)
 {
@@ -69,6 +101,7 @@ void writePacks (const juce::File& devices)
     writeDevicePack (devices, "Solo", {}, tw::test::linearCapture (1, 0.6f, 32));
     writeDevicePack (devices, "Wrecked", {}, "{ \"architecture\": \"Linear\", \"weights\": 7 }");
     writeBoostedPack (devices);
+    writeSwitchedPack (devices);
     const auto boutique = devices.getChildFile ("Boutique");
     boutique.createDirectory();
     writeDevicePack (boutique, "Kite", {}, tw::test::linearCapture (4, 0.7f, 32));
@@ -297,7 +330,7 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
         return shown;
     };
     using Shown = std::vector<std::pair<juce::String, bool>>;
-    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", true }, { "Twin", false }, { "Vox", false },
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", true }, { "Switched", false }, { "Twin", false }, { "Vox", false },
                                       { "Wrecked", false }, { "--", false }, { "Boutique", false }, { "Kite", false } }));
 
     // A device inside a folder ticks the folder too.
@@ -305,7 +338,7 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
     settle (*p);
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Kite");
     panel->showDeviceMenu();
-    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", false }, { "Twin", false }, { "Vox", false },
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", false }, { "Switched", false }, { "Twin", false }, { "Vox", false },
                                       { "Wrecked", false }, { "--", false }, { "Boutique", true }, { "Kite", true } }));
 
     panel->showDeviceMenu();
@@ -406,6 +439,143 @@ TEST (AmpStation, BoostKeyTogglesOrStepsTheBoostSelector)
         setPlain (*p, "preamp_smooth", smooth);
         EXPECT_EQ (panel->getGainKnob().snapToSteps, smooth < 0.5f);
     }
+}
+
+// Counts the gestures a parameter reports to its host.
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0, ends = 0;
+};
+
+// A guitar device's own selectors become segmented switches bound to their parameters: a
+// flip is one gesture and switches the capture heard; a tone section shaped like a switch
+// stays with the EQ section.
+TEST (AmpStation, SelectorSwitchesChangeTheCaptureHeard)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Switched"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_EQ (panel->getDeviceTitle(), "Brightwell Switched");
+
+    const auto& voice = panel->getSelectorRow (0);
+    const auto& mode = panel->getSelectorRow (1);
+    ASSERT_NE (voice.segmented, nullptr);
+    ASSERT_NE (mode.segmented, nullptr);
+    EXPECT_EQ (voice.toggle, nullptr);
+    EXPECT_EQ (voice.segmented->labels.joinIntoString ("|"), "dark|bright");
+    EXPECT_EQ (mode.segmented->labels.joinIntoString ("|"), "OFF|ON");
+    EXPECT_FALSE (voice.onOff);
+    EXPECT_TRUE (mode.onOff);
+    EXPECT_TRUE (voice.segmented->isVisible());
+    EXPECT_FALSE (voice.segmented->getBounds().isEmpty());
+    EXPECT_EQ (voice.segmented->getTooltip(), juce::String::fromUTF8 ("Voice:   dark   \xc2\xb7   bright"));
+    EXPECT_EQ (panel->getToneSwitch (0), nullptr);
+    EXPECT_EQ (panel->getBoostRow(), -1);
+    EXPECT_EQ (panel->getLeverRow(), -1);
+    EXPECT_TRUE (panel->showsBoost());
+
+    const auto input = noise();
+    play (*p, input);
+    const auto dark = play (*p, input);
+
+    auto* sel1 = p->getParameterTree().getParameter ("preamp_sel1");
+    ASSERT_NE (sel1, nullptr);
+    GestureCount gestures (*sel1);
+    voice.segmented->onChange (1);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (plain (*p, "preamp_sel1"), 1.0f, 1e-6f);
+    EXPECT_EQ (voice.segmented->index, 1);
+    settle (*p);
+    play (*p, input);
+    const auto bright = play (*p, input);
+    EXPECT_GT (largestDifference (dark, bright), 0.05f);
+
+    // A host or undo moving the selector shows on the switch without sending it back.
+    setPlain (*p, "preamp_sel1", 0.0f);
+    EXPECT_EQ (voice.segmented->index, 0);
+    EXPECT_EQ (gestures.begins, 1);
+
+    // Another device takes the rows away.
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    panel->refreshDevice();
+    EXPECT_EQ (panel->getSelectorRow (0).segmented, nullptr);
+    EXPECT_EQ (panel->getSelectorRow (1).segmented, nullptr);
+}
+
+// On a bass product the same device shows its first selector on the channel lever (it has no
+// channels of its own), the on/off one as a toggle and its switch-like tone section as a tone
+// switch; the lever and the tone switch each send one gesture, and the tone switch is heard.
+TEST (AmpStation, BassDeviceGetsLeverSelectorAndToneSwitch)
+{
+    static const auto bassRig = [] {
+        auto product = tw::rigProduct();
+        product.isBass = 1;
+        return product;
+    }();
+    tw::test::writePacksOnce (writePacks);
+    auto p = tw::test::ampOnlyRig (bassRig, 48000.0, 256);
+    p->timerCallback();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Switched"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_EQ (panel->getDeviceTitle(), "Brightwell Switched");
+
+    EXPECT_EQ (panel->getLeverRow(), 0);
+    ASSERT_NE (panel->getChannelLever(), nullptr);
+    EXPECT_EQ (panel->getChannelLever()->names.joinIntoString ("|"), "dark|bright");
+    const auto& mode = panel->getSelectorRow (1);
+    ASSERT_NE (mode.toggle, nullptr);
+    EXPECT_EQ (mode.segmented, nullptr);
+    EXPECT_EQ (mode.toggle->labels.joinIntoString ("|"), "OFF|ON");
+    EXPECT_FALSE (panel->showsBoost());
+    auto* deep = panel->getToneSwitch (0);
+    ASSERT_NE (deep, nullptr);
+    EXPECT_EQ (deep->title, "Deep");
+    EXPECT_EQ (deep->labels.joinIntoString ("|"), "off|on");
+    EXPECT_EQ (deep->getTooltip(), juce::String::fromUTF8 ("Deep:   off  flat   \xc2\xb7   on  more lows"));
+    EXPECT_EQ (panel->getToneSwitch (1), nullptr);
+
+    auto* sel1 = p->getParameterTree().getParameter ("preamp_sel1");
+    GestureCount leverGestures (*sel1);
+    panel->getChannelLever()->onChannel (1);
+    EXPECT_EQ (leverGestures.begins, 1);
+    EXPECT_EQ (leverGestures.ends, 1);
+    EXPECT_NEAR (plain (*p, "preamp_sel1"), 1.0f, 1e-6f);
+    EXPECT_EQ (panel->getChannelLever()->selected, 1);
+
+    // A low tone: the switch's shelf lifts it by about 6 dB.
+    std::vector<float> input (12000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.1f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 50.0 * (double) i / 48000.0);
+    auto rms = [] (const std::vector<float>& x) {
+        double sum = 0.0;
+        for (size_t i = x.size() / 2; i < x.size(); ++i)
+            sum += (double) x[i] * x[i];
+        return std::sqrt (sum / (double) (x.size() - x.size() / 2));
+    };
+    settle (*p);
+    play (*p, input);
+    const auto flat = play (*p, input);
+    auto* meas1 = p->getParameterTree().getParameter ("preamp_meas1");
+    ASSERT_NE (meas1, nullptr);
+    GestureCount toneGestures (*meas1);
+    deep->onChange (1);
+    EXPECT_EQ (toneGestures.begins, 1);
+    EXPECT_EQ (toneGestures.ends, 1);
+    EXPECT_NEAR (meas1->getValue(), 1.0f, 1e-6f);
+    settle (*p);
+    play (*p, input);
+    const auto deeper = play (*p, input);
+    ASSERT_GT (rms (flat), 1e-4);
+    EXPECT_GT (20.0 * std::log10 (rms (deeper) / rms (flat)), 3.0);
 }
 
 // A device without sweepable tone sections shows the universal EQ whatever the mode says.
