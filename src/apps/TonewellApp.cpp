@@ -38,7 +38,9 @@ public:
         picker.deviceStarted (device->getName(), active, device->getCurrentSampleRate());
         routed.setSize (2, std::max (1, device->getCurrentBufferSizeSamples()));
         player.audioDeviceAboutToStart (device);
-        juce::MessageManager::callAsync ([] { std::cerr << "Tonewell: audio running\n"; });
+        // Said here, where the device starts (not on the audio callback), before the device
+        // is wired, so whoever watches the wiring also has the line.
+        std::cerr << "Tonewell: audio running\n";
     }
 
     void audioDeviceStopped() override

@@ -312,6 +312,7 @@ TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
     EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << jack.ports();
     EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
     EXPECT_TRUE (program.isRunning());
+    juce::Thread::sleep (300); // let a line on its way to the pipe arrive before the kill
     program.kill();
     EXPECT_TRUE (program.readAllProcessOutput().contains ("audio running"));
 }
