@@ -98,6 +98,15 @@ juce::Rectangle<int> BlockFrame::titleBounds() const
     return { 18, headerHeight / 2 - height / 2 + 1, width, height };
 }
 
+void BlockFrame::placeHeaderSelector (juce::Component& selector, int idealWidth)
+{
+    const int left = showTitle ? titleBounds().getRight() : 18;
+    const int right = showsPowerButton() ? getWidth() - 2 * (powerWidth / 2) : getWidth();
+    const int free = std::max (0, right - left - 36);
+    selector.setBounds ((left + right - 18) / 2 - free / 2, 1, std::max (0, std::min (idealWidth, free)), headerHeight);
+    headerGap = selector.getBounds();
+}
+
 juce::Rectangle<int> BlockFrame::powerBox() const
 {
     return { getWidth() - 2 * (powerWidth / 2) - 18, 1, powerWidth, headerHeight };

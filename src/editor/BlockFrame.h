@@ -33,6 +33,10 @@ public:
     bool isOn() const noexcept { return on; }
 
     juce::Rectangle<int> titleBounds() const;
+    // Puts a header selector in the title row, centred between the title (or the left edge
+    // when the title is hidden) and the power switch, no wider than `idealWidth`, and opens
+    // the border behind it.
+    void placeHeaderSelector (juce::Component& selector, int idealWidth);
     // The power switch's box (meaningful while `hasPowerButton`).
     juce::Rectangle<int> powerBox() const;
     void setAccent (juce::Colour colour);

@@ -350,11 +350,7 @@ void DelayBlock::layoutBody (juce::Rectangle<int> body)
 {
     const int x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
 
-    const int left = showTitle ? titleBounds().getRight() : 18;
-    const int right = showsPowerButton() ? getWidth() - 2 * (powerWidth / 2) : getWidth();
-    const int free = std::max (0, right - left - 36);
-    timeSelector.setBounds ((left + right - 18) / 2 - free / 2, 1, std::max (0, std::min (timeSelector.idealWidth(), free)), headerHeight);
-    headerGap = timeSelector.getBounds();
+    placeHeaderSelector (timeSelector, timeSelector.idealWidth());
 
     const int m = std::min (w, 46);
     mix.setBounds (x, y, m, h);

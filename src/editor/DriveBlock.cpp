@@ -85,13 +85,7 @@ juce::Range<float> DriveBlock::trainedWindowFor (float k)
 void DriveBlock::layoutBody (juce::Rectangle<int> body)
 {
     const int w = getWidth();
-    const auto title = titleBounds();
-    const int left = showTitle ? title.getRight() : 18;
-    const int end = showsPowerButton() ? w - 2 * (powerWidth / 2) : w;
-    const int avail = std::max (end - left - 36, 0);
-    const int vx = (left + end - 18) / 2 - avail / 2;
-    voicing.setBounds (vx, 1, std::max (std::min (voicing.idealWidth(), avail), 0), headerHeight);
-    headerGap = voicing.getBounds();
+    placeHeaderSelector (voicing, voicing.idealWidth());
 
     const int X = body.getX();
     const int Y = body.getY();

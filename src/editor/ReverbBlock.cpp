@@ -203,11 +203,7 @@ float ReverbBlock::value (const char* id) const
 void ReverbBlock::layoutBody (juce::Rectangle<int> body)
 {
     const int x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
-    const int left = showTitle ? titleBounds().getRight() : 18;
-    const int right = showsPowerButton() ? getWidth() - 2 * (powerWidth / 2) : getWidth();
-    const int free = std::max (0, right - left - 36);
-    typeSelector.setBounds ((left + right - 18) / 2 - free / 2, 1, std::max (0, std::min (typeSelector.idealWidth(), free)), headerHeight);
-    headerGap = typeSelector.getBounds();
+    placeHeaderSelector (typeSelector, typeSelector.idealWidth());
 
     const int m = std::min (w, 46);
     mix.setBounds (x, y, m, h);
