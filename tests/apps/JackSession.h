@@ -1,0 +1,277 @@
+#pragma once
+// What the program tests need around a program on JACK: a private dummy server, a
+// temporary home for the settings, a guitar-like phrase and a client of the test that
+// plays the phrase into a program and records what comes back.
+#include <jack/jack.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tonewell::test
+{
+inline bool hasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+// Whether any JACK server process runs on this machine.
+inline bool aJackServerRuns()
+{
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto comm = entry.getChildFile ("comm").loadFileAsString().trim();
+        if (comm == "jackd" || comm == "jackdbus")
+            return true;
+    }
+    return false;
+}
+
+// JACK keeps every server in a registry of eight places in shared memory, and reclaims a
+// dead server's place only for a new server of the same name. Servers killed by earlier
+// runs therefore fill it ("Too many servers already active") since every test server has a
+// name of its own. With no server running, everything JACK left in /dev/shm is stale.
+inline void removeStaleJackMemory()
+{
+    if (aJackServerRuns())
+        return;
+    for (const auto& left : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack*"))
+        left.deleteFile();
+}
+
+// A private JACK server with a dummy (real-time paced) driver, stopped with the test.
+// Its name is unique to this test process, so a server left over by an earlier run (or
+// one still shutting down) can never be mistaken for it; it is stopped with SIGTERM so it
+// cleans up its shared memory, and its output is kept for the failure message.
+struct DummyJack
+{
+    explicit DummyJack (const juce::String& baseName, int captureChannels = 2)
+        : name (baseName + "-" + juce::String (static_cast<int> (getpid()))), captures (captureChannels)
+    {
+        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        setenv ("JACK_NO_START_SERVER", "1", 1);
+        removeStaleJackMemory();
+        for (int attempt = 0; attempt < 4 && ! running(); ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (300);
+            start();
+        }
+    }
+
+    ~DummyJack()
+    {
+        stop();
+        log.deleteFile();
+        // Clients killed with the test leave their semaphores behind.
+        for (const auto& left : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*_" + name + "_*"))
+            left.deleteFile();
+        unsetenv ("JACK_DEFAULT_SERVER");
+    }
+
+    bool running() const { return ports().contains ("system:playback_1"); }
+
+    juce::String ports (bool withConnections = false) const
+    {
+        juce::ChildProcess lsp;
+        juce::StringArray args { "jack_lsp" };
+        if (withConnections)
+            args.add ("-c");
+        if (! lsp.start (args))
+            return {};
+        return lsp.readAllProcessOutput();
+    }
+
+    // Waits until `text` shows in the port list (with the connections when asked).
+    bool waitFor (const juce::String& text, bool withConnections = false, int ms = 8000) const
+    {
+        for (int waited = 0; waited < ms; waited += 100)
+        {
+            if (ports (withConnections).contains (text))
+                return true;
+            juce::Thread::sleep (100);
+        }
+        return false;
+    }
+
+    juce::String output() const { return log.loadFileAsString() + exits; }
+
+    juce::String name;
+    int captures = 2;
+    juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
+    pid_t pid = -1;
+    juce::String exits;
+
+private:
+    void start()
+    {
+        stop();
+        const std::string logPath = log.getFullPathName().toStdString();
+        const std::string serverName = name.toStdString();
+        const std::string captureCount = std::to_string (captures);
+        pid = fork();
+        if (pid == 0)
+        {
+            const int fd = open (logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (fd < 0 || dup2 (fd, STDOUT_FILENO) < 0 || dup2 (fd, STDERR_FILENO) < 0)
+                _exit (127);
+            execlp ("jackd", "jackd", "-n", serverName.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
+                    "-C", captureCount.c_str(), static_cast<char*> (nullptr));
+            _exit (127);
+        }
+        for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)
+        {
+            int status = 0;
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                // It gave up: note how, and let the caller try again.
+                exits << (WIFSIGNALED (status) ? "jackd ended by signal " + juce::String (WTERMSIG (status))
+                                               : "jackd exited with " + juce::String (WEXITSTATUS (status)))
+                      << "\n";
+                pid = -1;
+            }
+            else
+                juce::Thread::sleep (100);
+        }
+    }
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        kill (pid, SIGTERM);
+        for (int waited = 0; waited < 5000; waited += 50)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                pid = -1;
+                return;
+            }
+            juce::Thread::sleep (50);
+        }
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+// Settings the standalone wrapper writes go to a temporary home.
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        dir.createDirectory();
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+        setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        dir.deleteRecursively();
+    }
+    juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
+    juce::String previous;
+};
+
+// A guitar-like phrase: a plucked note every half second, from the low E upwards, each a
+// handful of harmonics that fade faster the higher they are.
+inline float guitarPhrase (long t)
+{
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    constexpr long noteLength = 24000;
+    const double f = notes[(t / noteLength) % 6];
+    const double u = static_cast<double> (t % noteLength) / 48000.0;
+    double s = 0.0;
+    for (int h = 1; h <= 6; ++h)
+        s += std::sin (2.0 * pi * f * h * u) / h * std::exp (-u * (2.0 + h));
+    return static_cast<float> (0.3 * s);
+}
+
+// A JACK client of the test that plays the phrase into a program's inputs and records
+// what comes back from its first output, sample for sample beside what it played.
+class JackProbe
+{
+public:
+    JackProbe()
+    {
+        client = jack_client_open ("tonewell-probe", JackNoStartServer, nullptr);
+        if (client == nullptr)
+            return;
+        out = jack_port_register (client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        in = jack_port_register (client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback (client, &JackProbe::process, this);
+        if (out == nullptr || in == nullptr || jack_activate (client) != 0)
+            close();
+    }
+
+    ~JackProbe() { close(); }
+
+    bool isOpen() const { return client != nullptr; }
+
+    bool connect (const char* from, const char* to) { return jack_connect (client, from, to) == 0; }
+
+    // The output level of the last second recorded against the input's, in dB.
+    double lastSecondGainDb() const { return lastGainDb (second); }
+
+    // The same over the last `length` samples (a whole phrase is six notes, three seconds).
+    double lastGainDb (long length) const
+    {
+        const long end = written.load();
+        if (end < length)
+            return -300.0;
+        double played = 0.0, heard = 0.0;
+        for (long t = end - length; t < end; ++t)
+        {
+            const double x = guitarPhrase (t);
+            played += x * x;
+            heard += static_cast<double> (recorded[static_cast<size_t> (t)]) * recorded[static_cast<size_t> (t)];
+        }
+        return 10.0 * std::log10 ((heard + 1e-30) / played);
+    }
+
+private:
+    static constexpr long second = 48000;
+    static constexpr long capacity = 120 * second;
+
+    static int process (jack_nframes_t frames, void* arg)
+    {
+        auto& self = *static_cast<JackProbe*> (arg);
+        auto* o = static_cast<float*> (jack_port_get_buffer (self.out, frames));
+        const auto* i = static_cast<const float*> (jack_port_get_buffer (self.in, frames));
+        long t = self.written.load();
+        for (jack_nframes_t k = 0; k < frames; ++k, ++t)
+        {
+            o[k] = guitarPhrase (t);
+            if (t < capacity)
+                self.recorded[static_cast<size_t> (t)] = i[k];
+        }
+        if (t <= capacity)
+            self.written.store (t);
+        return 0;
+    }
+
+    void close()
+    {
+        if (client != nullptr)
+            jack_client_close (client);
+        client = nullptr;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    jack_port_t* in = nullptr;
+    std::vector<float> recorded = std::vector<float> (static_cast<size_t> (capacity), 0.0f);
+    std::atomic<long> written { 0 };
+};
+} // namespace tonewell::test

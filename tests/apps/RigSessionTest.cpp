@@ -1,0 +1,210 @@
+// A user's session with the rig program, start to finish, as one test: the program starts
+// on a private JACK server with its editor open, the user switches a block on from the
+// strip and turns a knob (and hears it), quits, starts again, and finds it all as left.
+// The program runs in the test's own process (the same `RigProgram` the application
+// starts), so the test can press its controls; a JACK client of the test plays a guitar
+// phrase into it and records what it plays.
+#include "JackSession.h"
+#include "apps/RigProgram.h"
+#include "editor/AmpEditor.h"
+#include "editor/Knob.h"
+#include "editor/Stations.h"
+#include "panels/CapturedBlockPanel.h"
+#include "processor/AmpProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+using namespace tonewell::test;
+
+constexpr int gateStation = 2;
+
+// Runs the message loop until `done` or the time is up.
+bool pumpUntil (const std::function<bool()>& done, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50)
+    {
+        if (done())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return done();
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+template <typename Type>
+Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& match = [] (Type&) { return true; })
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && match (*typed))
+            return typed;
+        if (auto* found = findChild<Type> (*child, match))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::Point<float> downAt)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, downAt, now, 1, false);
+}
+
+juce::RangedAudioParameter* parameterEndingWith (juce::AudioProcessor& processor, const juce::String& suffix)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID().endsWith (suffix))
+            return ranged;
+    return nullptr;
+}
+
+float plainValue (juce::RangedAudioParameter& p)
+{
+    return p.convertFrom0to1 (p.getValue());
+}
+
+// The settings file the application keeps (the same options as the program's own).
+std::unique_ptr<juce::ApplicationProperties> programSettings()
+{
+    auto properties = std::make_unique<juce::ApplicationProperties>();
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tonewell";
+    options.filenameSuffix = ".settings";
+    options.folderName = "~/.config";
+    properties->setStorageParameters (options);
+    return properties;
+}
+
+// One start of the program: window, editor, audio on the test's JACK server, and the
+// test's client wired to its first input and output.
+struct Start
+{
+    explicit Start (juce::ApplicationProperties& settings) : program ("Tonewell", settings.getUserSettings())
+    {
+        program.getWindow().setVisible (true);
+    }
+
+    bool wire (DummyJack& jack)
+    {
+        if (! pumpUntil ([&] { return jack.ports (true).contains ("Tonewell:out_1\n   system:playback_1"); }, 10000))
+            return false;
+        probe = std::make_unique<JackProbe>();
+        return probe->isOpen() && probe->connect ("tonewell-probe:out", "Tonewell:in_1") && probe->connect ("tonewell-probe:out", "Tonewell:in_2")
+               && probe->connect ("Tonewell:out_1", "tonewell-probe:in");
+    }
+
+    // The output level against the input over a whole phrase, once it has settled (the
+    // cabinet is built in the background after a start).
+    double settledGainDb()
+    {
+        pump (3000); // a whole phrase played since whatever changed
+        double previous = -300.0, now = -300.0;
+        for (int waited = 0; waited < 40000; waited += 1000)
+        {
+            pump (1000);
+            now = probe->lastGainDb (3 * 48000);
+            if (now > -60.0 && std::abs (now - previous) < 0.3)
+                break;
+            previous = now;
+        }
+        return now;
+    }
+
+    tonewell::AmpProcessor& processor() { return *dynamic_cast<tonewell::AmpProcessor*> (program.getProcessor()); }
+    tonewell::AmpEditor* editor() { return dynamic_cast<tonewell::AmpEditor*> (processor().getActiveEditor()); }
+
+    tonewell::RigProgram program;
+    std::unique_ptr<JackProbe> probe;
+};
+
+// Quits as the window's close button does: the rig's state goes to the settings, then the
+// program ends and the settings file is written.
+void quit (std::unique_ptr<Start>& start, juce::ApplicationProperties& settings)
+{
+    start->program.saveState();
+    start.reset();
+    settings.saveIfNeeded();
+}
+} // namespace
+
+TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    const auto factory = home.dir.getChildFile ("factory");
+    factory.createDirectory();
+    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
+    DummyJack jack ("tonewell-test-session");
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
+
+    auto settings = programSettings();
+    // JUCE's standalone window mutes the input until the user unmutes it once; this user has.
+    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+
+    // First start.
+    auto start = std::make_unique<Start> (*settings);
+    ASSERT_TRUE (start->program.hasAudioDevice());
+    ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
+    auto* editor = start->editor();
+    ASSERT_NE (editor, nullptr);
+    auto& processor = start->processor();
+    const double firstGain = start->settledGainDb();
+    EXPECT_LT (std::abs (firstGain), 6.0) << "the first start plays about as loud as it is played";
+
+    // The GATE goes on with a click on its item in the strip.
+    auto& strip = editor->getLayoutStrip();
+    auto* gateOn = parameterEndingWith (processor, "gate_on");
+    ASSERT_NE (gateOn, nullptr);
+    ASSERT_LT (gateOn->getValue(), 0.5f);
+    const auto gateItem = strip.itemBounds (gateStation).getCentre().toFloat();
+    strip.mouseDown (mouseAt (strip, gateItem, gateItem));
+    strip.mouseUp (mouseAt (strip, gateItem, gateItem));
+    pump (200);
+    EXPECT_GT (gateOn->getValue(), 0.5f);
+
+    // The amp's LO knob goes up by a long drag: the low notes get louder.
+    auto* amp = findChild<tonewell::CapturedBlockPanel> (*editor);
+    ASSERT_NE (amp, nullptr);
+    auto* lo = findChild<tonewell::Knob> (*amp, [] (tonewell::Knob& k) { return k.getKnobName() == "LO"; });
+    ASSERT_NE (lo, nullptr);
+    auto* loDb = parameterEndingWith (processor, "_eq_lo_db");
+    ASSERT_NE (loDb, nullptr);
+    const double before = start->settledGainDb();
+    const auto grab = lo->getLocalBounds().getCentre().toFloat();
+    lo->mouseDown (mouseAt (*lo, grab, grab));
+    for (int dy = 10; dy <= 200; dy += 10)
+        lo->mouseDrag (mouseAt (*lo, grab.translated (0.0f, (float) -dy), grab));
+    lo->mouseUp (mouseAt (*lo, grab.translated (0.0f, -200.0f), grab));
+    const float loAfterDrag = plainValue (*loDb);
+    EXPECT_GT (loAfterDrag, 6.0f) << "dB of the LO band after the drag";
+    const double after = start->settledGainDb();
+    EXPECT_GT (after - before, 1.0) << "the phrase got louder with the low band up (" << loAfterDrag << " dB)";
+
+    quit (start, *settings);
+
+    // Second start: the same settings, the same sound.
+    start = std::make_unique<Start> (*settings);
+    ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
+    auto& again = start->processor();
+    EXPECT_GT (parameterEndingWith (again, "gate_on")->getValue(), 0.5f);
+    EXPECT_NEAR (plainValue (*parameterEndingWith (again, "_eq_lo_db")), loAfterDrag, 0.01f);
+    EXPECT_NE (start->editor(), nullptr);
+    EXPECT_NEAR (start->settledGainDb(), after, 0.5) << "it sounds as it did before the quit";
+
+    quit (start, *settings);
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
