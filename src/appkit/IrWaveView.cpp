@@ -111,7 +111,7 @@ double IrWaveView::effectiveSpan() const { return shownMs > 0.0 && shownMs <= le
 
 double IrWaveView::effectiveTarget() const { return targetMs > 0.0 && targetMs <= lengthMs ? targetMs : lengthMs; }
 
-double IrWaveView::minTrimFraction() const { return lengthMs <= 0.0 ? 0.001 : std::max (0.0001, 2.0 / lengthMs); }
+double IrWaveView::minTrimFraction() const { return lengthMs <= 0.0 ? 0.001 : std::min (1.0, std::max (0.0001, 2.0 / lengthMs)); }
 
 void IrWaveView::moveSpanTo (double ms)
 {

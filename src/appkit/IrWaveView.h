@@ -91,8 +91,11 @@ public:
     // One step of the zoom animation; the view's 60 Hz timer calls it.
     void timerCallback() override;
 
-private:
+    // The shortest share of the IR a trim keeps: two milliseconds (0.001 with no IR). An IR
+    // shorter than that is only ever kept whole.
     double minTrimFraction() const;
+
+private:
     void applyDrag (float x, float y, bool snap);
     float filterGain (float hz) const;
     float curveY (float hz) const;

@@ -67,6 +67,7 @@ inline void addBassParameters (const Product&, juce::AudioProcessorValueTreeStat
     addBool (layout, "bass_lpf_on", false);
     addFloat (layout, "bass_lpf_hz_fingers", 2000.0f, 12000.0f, 5000.0f);
     addFloat (layout, "bass_lpf_hz_slap", 2000.0f, 12000.0f, 9000.0f);
+    addFloat (layout, "cab_mix", 0.0f, 100.0f, 100.0f);
     addBool (layout, "delay_present", true);
     addBool (layout, "reverb_present", true);
 }

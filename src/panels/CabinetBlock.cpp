@@ -587,7 +587,7 @@ void CabinetBlock::syncFromParameters()
     waveView.lpfSlope = slopes[juce::jlimit (0, 4, static_cast<int> (std::lround (plain ("cab_lpf_slope"))))];
 
     const double length = waveView.lengthMs;
-    const double minimum = length > 0.0 ? std::max (0.0001, 2.0 / length) : 0.001;
+    const double minimum = waveView.minTrimFraction();
     const float trim = plain ("cab_trim");
     const bool trimOn = plain ("cab_trim_on") > 0.5f;
     waveView.trimFraction = static_cast<float> (juce::jlimit (minimum, 1.0, static_cast<double> (trim)));

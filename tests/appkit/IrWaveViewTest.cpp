@@ -167,6 +167,23 @@ TEST (IrWaveView, TrimSnapsToTheGridMarksUnlessCommandIsHeld)
     EXPECT_NEAR (view.trimFraction * view.lengthMs, 80.0, 1e-3);
 }
 
+// A trim keeps at least two milliseconds; an IR shorter than that can only be kept whole
+// (a 1 ms IR once asked for at least 200 % of itself).
+TEST (IrWaveView, AnIrShorterThanTheShortestTrimIsKeptWhole)
+{
+    IrWaveView view;
+    view.setSize (300, 120);
+    view.autoZoom = false;
+    load (view, wavBytes (48000.0, 24, 1, 48));
+    ASSERT_NEAR (view.lengthMs, 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ (view.minTrimFraction(), 1.0);
+    view.trimOn = view.trimManual = true;
+    view.mouseDown (mouseAt (view, { 10.0f, 60.0f }));
+    view.mouseDrag (mouseAt (view, { 5.0f, 60.0f }));
+    view.mouseUp (mouseAt (view, { 5.0f, 60.0f }));
+    EXPECT_FLOAT_EQ (view.trimFraction, 1.0f);
+}
+
 TEST (IrWaveView, ReleasingTheTrimZoomsToTwiceTheTrim)
 {
     IrWaveView view;

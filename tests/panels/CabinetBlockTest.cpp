@@ -16,6 +16,8 @@
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 #include "processor/StateKeys.h"
+#include "../editor/TreeHost.h"
+#include "editor/GuardRail.h"
 
 #include <gtest/gtest.h>
 
@@ -739,6 +741,87 @@ TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
         low.rescanUserIrs();
         low.selectSlot ((int) cabir::Presets::top12 (1).size());
         EXPECT_EQ (low.label(), "Low");
+    }
+    cabir::selectCatalog (2);
+}
+
+// The bass cabinet's MIX rail: a drag from the top of its track to the bottom takes the
+// cabinet out of what is heard: the dry signal comes back.
+TEST_F (CabinetFixture, BassMixRailDragBlendsTheDrySignalBackIn)
+{
+    block.reset();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto bass = std::make_unique<tw::AmpProcessor> (tw::devtools::bassProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    bass->getParameterTree().state.removeProperty (tw::statekeys::cabIrUserKey, nullptr);
+    {
+        tw::CabinetBlock low (*bass);
+        low.setSize (420, 200);
+        Signal notch (64, 0.0f);
+        notch[0] = notch[24] = 0.45f; // half a period apart at 1 kHz: the cabinet nulls the tone
+        write (low.userIrFolder().getChildFile ("Quiet.wav"), wavOf (notch));
+        bass->getParameterTree().getParameter ("cab_on")->setValueNotifyingHost (1.0f);
+        bass->prepareToPlay (48000.0, 512);
+        low.rescanUserIrs();
+        low.selectSlot ((int) cabir::Presets::top12 (1).size());
+        ASSERT_EQ (low.label(), "Quiet");
+
+        tw::GuardRail* mix = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* rail = dynamic_cast<tw::GuardRail*> (child); rail != nullptr && rail->getMain().getParameterID() == "cab_mix")
+                    mix = rail;
+                find (*child);
+            }
+        };
+        find (low);
+        ASSERT_NE (mix, nullptr);
+        EXPECT_TRUE (mix->isVisible());
+        EXPECT_GT (mix->getWidth(), 0);
+
+        // What comes out for a 1 kHz tone, after the blend has glided.
+        auto heard = [&bass] {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            Signal out;
+            for (int b = 0; b < 60; ++b)
+            {
+                if (b % 16 == 0)
+                    bass->timerCallback();
+                for (int i = 0; i < 512; ++i)
+                {
+                    const float x = 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) (b * 512 + i) / 48000.0f);
+                    buffer.setSample (0, i, x);
+                    buffer.setSample (1, i, x);
+                }
+                bass->processBlock (buffer, midi);
+                if (b >= 40)
+                    out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            }
+            return out;
+        };
+        const auto wet = heard();
+
+        const auto track = mix->trackArea();
+        const float x = mix->getWidth() / 2.0f;
+        const juce::Point<float> grip (x, track.top + 1.0f);
+        const auto mods = juce::ModifierKeys::leftButtonModifier;
+        mix->mouseDown (tw::test::mouseAt (*mix, grip));
+        mix->mouseDrag (tw::test::mouseAt (*mix, { x, track.top + 20.0f }, mods, grip));
+        mix->mouseDrag (tw::test::mouseAt (*mix, { x, track.bottom() + 10.0f }, mods, grip));
+        mix->mouseUp (tw::test::mouseAt (*mix, { x, track.bottom() + 10.0f }, mods, grip));
+        const auto& mixParameter = *bass->getParameterTree().getParameter ("cab_mix");
+        EXPECT_NEAR (mixParameter.convertFrom0to1 (mixParameter.getValue()), 0.0f, 0.5f);
+        const auto dry = heard();
+        auto energy = [] (const Signal& x) {
+            double e = 1e-30;
+            for (float v : x)
+                e += v * v;
+            return e;
+        };
+        EXPECT_GT (10.0 * std::log10 (energy (dry) / energy (wet)), 20.0) << "the tone the cabinet nulled is back";
+        bass->releaseResources();
     }
     cabir::selectCatalog (2);
 }
