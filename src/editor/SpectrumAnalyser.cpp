@@ -99,14 +99,14 @@ bool SpectrumAnalyser::tick (Tap& tap)
 }
 
 void paintSpectrum (juce::Graphics& g, const SpectrumAnalyser& a, juce::Rectangle<float> area, juce::Colour colour, float fillAlpha,
-                    float lineAlpha, double rate, bool hideFloorPeaks)
+                    float lineAlpha, double rate, bool hideFloorPeaks, float topDb)
 {
     const float ax = area.getX(), ay = area.getY(), aw = area.getWidth(), ah = area.getHeight();
     const double binsPerHz = a.fftSize / rate;
     const double nyquist = rate / 2.0;
     const int n = juce::jlimit (256, 900, static_cast<int> (std::floor (aw)));
     const double lo = std::log10 (20.0), hi = std::log10 (20000.0);
-    auto yOf = [&] (float level) { return ay + ah * juce::jlimit (0.0f, 1.0f, (12.0f - level) / 102.0f); };
+    auto yOf = [&] (float level) { return ay + ah * juce::jlimit (0.0f, 1.0f, (topDb - level) / (topDb + 90.0f)); };
 
     // Painting runs on the message thread only: the paths keep their storage from frame to frame.
     static juce::Path fill, line;

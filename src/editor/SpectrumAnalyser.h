@@ -48,10 +48,10 @@ private:
     std::vector<float> window, windowed, bins;
 };
 
-// Draws one analyser over an area: 20 Hz..20 kHz across its width, +12 dB at the top to
-// -90 dB at the bottom, 4.5 dB per octave of tilt about 1 kHz; a filled spectrum and a
+// Draws one analyser over an area: 20 Hz..20 kHz across its width, `topDb` (+12 dB unless
+// given) at the top to -90 dB at the bottom, 4.5 dB per octave of tilt about 1 kHz; a filled spectrum and a
 // one-pixel peak line. With `hideFloorPeaks` peak points resting within 1.5 px of the
 // bottom (and past Nyquist) sit just under it, out of sight.
 void paintSpectrum (juce::Graphics& g, const SpectrumAnalyser& analyser, juce::Rectangle<float> area, juce::Colour colour,
-                    float fillAlpha, float lineAlpha, double sampleRate, bool hideFloorPeaks);
+                    float fillAlpha, float lineAlpha, double sampleRate, bool hideFloorPeaks, float topDb = 12.0f);
 } // namespace tonewell

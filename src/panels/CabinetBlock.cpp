@@ -172,8 +172,9 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
     waveView.onPopupMenu = [this] { showTrimMenu(); };
     waveView.paintOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
         const double r = std::max (processor.getSampleRate(), 8000.0);
-        paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true);
-        paintSpectrum (g, outputAnalyser, area, orange, 0.18f, 0.55f, r, true);
+        // The cabinet's picture reads 0 dB at its top edge.
+        paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true, 0.0f);
+        paintSpectrum (g, outputAnalyser, area, orange, 0.18f, 0.55f, r, true, 0.0f);
     };
     pictureRelease.onRelease = [this] { endPictureGestures(); };
     waveView.addMouseListener (&pictureRelease, false);

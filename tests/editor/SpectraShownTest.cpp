@@ -42,12 +42,22 @@ juce::Image render (juce::Component& c)
     return image;
 }
 
-juce::Image renderSpectrum (const SpectrumAnalyser& analyser)
+juce::Image renderSpectrum (const SpectrumAnalyser& analyser, float topDb = 12.0f)
 {
     juce::Image image (juce::Image::ARGB, 300, 120, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    paintSpectrum (g, analyser, { 0.0f, 0.0f, 300.0f, 120.0f }, juce::Colours::orange, 0.2f, 0.5f, rate, false);
+    paintSpectrum (g, analyser, { 0.0f, 0.0f, 300.0f, 120.0f }, juce::Colours::orange, 0.2f, 0.5f, rate, false, topDb);
     return image;
+}
+
+// The first row from the top with any painted pixel.
+int topmostPaintedRow (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 40)
+                return y;
+    return image.getHeight();
 }
 
 // Pixels of `area` whose channels differ by more than `tolerance`.
@@ -106,6 +116,26 @@ TEST (SpectrumAnalyser, AnIdleTickReportsAChangeOnlyWhileSomeLevelStillShows)
     feedTone (*tap, n);
     feedTone (*tap, n);
     EXPECT_TRUE (analyser->tick (*tap)) << "new sound moves it again";
+}
+
+// The same spectrum read on the two scales the pictures use (+12 dB or 0 dB at the top,
+// -90 dB at the bottom) gives the same level at its peak.
+TEST (SpectrumAnalyser, ThePeakReadsTheSameLevelOnEitherScale)
+{
+    auto tap = std::make_unique<SpectrumAnalyser::Tap>();
+    auto analyser = std::make_unique<SpectrumAnalyser>();
+    long n = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        feedTone (*tap, n);
+        analyser->tick (*tap);
+    }
+    const int high = topmostPaintedRow (renderSpectrum (*analyser, 12.0f));
+    const int level = topmostPaintedRow (renderSpectrum (*analyser, 0.0f));
+    ASSERT_GT (level, 2) << "the peak must sit below 0 dB for this reading";
+    const double onHigh = 12.0 - high * 102.0 / 120.0;
+    const double onLevel = -level * 90.0 / 120.0;
+    EXPECT_NEAR (onHigh, onLevel, 1.5) << "rows " << high << " and " << level;
 }
 
 TEST (CachedFlag, OneFlagPerProductReadOnceOnByDefault)
