@@ -246,7 +246,10 @@ void idleWithAudio (benchmark::State& state, Setup setup)
         return;
     }
     const auto loop = static_cast<Loop> (state.range (0));
-    state.SetLabel (loop == Loop::blocking ? "blocking loop" : "polling loop");
+    // The second argument, when given: 1 = the audio runs but nobody plays (silence in).
+    const bool silent = state.range (1) == 1;
+    state.SetLabel (std::string (loop == Loop::blocking ? "blocking loop" : "polling loop")
+                    + (silent ? ", silence in" : ", a tone restruck every 0.5 s"));
 
     EmptyTimer emptyTimer;
     std::unique_ptr<tonewell::AmpProcessor> processor;
@@ -275,7 +278,7 @@ void idleWithAudio (benchmark::State& state, Setup setup)
         eq->setVisible (true);
     }
 
-    // Audio in real time: a guitar-like decaying tone, restruck every half second.
+    // Audio in real time: a guitar-like decaying tone, restruck every half second (or silence).
     std::atomic<bool> running { true };
     std::thread audio ([&] {
         if (processor == nullptr)
@@ -290,7 +293,7 @@ void idleWithAudio (benchmark::State& state, Setup setup)
             for (int i = 0; i < block; ++i, ++n)
             {
                 const double t = static_cast<double> (n % 24000) / rate;
-                const float x = static_cast<float> (0.5 * std::exp (-4.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                const float x = silent ? 0.0f : static_cast<float> (0.5 * std::exp (-4.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
                 for (int ch = 0; ch < channels; ++ch)
                     buffer.setSample (ch, i, x);
             }
@@ -370,10 +373,10 @@ BENCHMARK (DelayBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ReverbBlockRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (EqSectionRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (EmptyBlockFrameRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (RigEditorAndEqIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (EmptyMessageLoop)->Iterations (1)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (RigEditorIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 });
+BENCHMARK (RigEditorAndEqIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 });
+BENCHMARK (ProcessorAloneIdleWithAudio)->Iterations (1)->Unit (benchmark::kMillisecond)->Args ({ 0, 0 })->Args ({ 1, 0 });
+BENCHMARK (EmptyMessageLoop)->Iterations (1)->Unit (benchmark::kMillisecond)->Args ({ 0, 0 })->Args ({ 1, 0 });
 
 int main (int argc, char** argv)
 {

@@ -76,8 +76,10 @@ bool SpectrumAnalyser::tick (Tap& tap)
         std::copy (windowed.begin(), windowed.begin() + count, samples.end() - count);
         if (info.order == 11)
         {
+            // Silence analysed while nothing shows leaves the picture as it is: no repaint.
+            const bool shownBefore = anyLevelShown();
             update (11);
-            return true;
+            return shownBefore || anyLevelShown();
         }
     }
     // Levels only fall on an idle tick: once none shows, the picture stays as it is.

@@ -98,7 +98,7 @@ TEST (SpectrumAnalyser, AnIdleTickReportsAChangeOnlyWhileSomeLevelStillShows)
         feedTone (*tap, n);
         moved += analyser->tick (*tap) ? 1 : 0;
     }
-    EXPECT_GE (moved, 8) << "every analysed snapshot moves the picture";
+    EXPECT_GE (moved, 7) << "every analysed snapshot moves the picture once the rise from the floor shows (the third)";
     // The tap stops: the spectrum falls away; every tick that moves it is reported.
     int ticks = 0;
     while (analyser->tick (*tap) && ticks < 1000)
@@ -113,9 +113,53 @@ TEST (SpectrumAnalyser, AnIdleTickReportsAChangeOnlyWhileSomeLevelStillShows)
         EXPECT_FALSE (analyser->tick (*tap));
     EXPECT_EQ (differingPixels (before, renderSpectrum (*analyser), { 0, 0, 300, 120 }), 0);
 
-    feedTone (*tap, n);
-    feedTone (*tap, n);
-    EXPECT_TRUE (analyser->tick (*tap)) << "new sound moves it again";
+    // New sound rises into sight within three snapshots and moves it again.
+    bool movedAgain = false;
+    for (int i = 0; i < 3 && ! movedAgain; ++i)
+    {
+        feedTone (*tap, n);
+        movedAgain = analyser->tick (*tap);
+    }
+    EXPECT_TRUE (movedAgain) << "new sound moves it again";
+}
+
+// The audio runs but nobody plays: snapshots of silence keep coming, and once the levels
+// have fallen out of sight they move nothing (no repaint 30 times a second for nothing).
+TEST (SpectrumAnalyser, SnapshotsOfSilenceMoveNothingOnceTheLevelsAreGone)
+{
+    auto tap = std::make_unique<SpectrumAnalyser::Tap>();
+    auto analyser = std::make_unique<SpectrumAnalyser>();
+    long n = 0;
+    for (int i = 0; i < 5; ++i)
+    {
+        feedTone (*tap, n);
+        analyser->tick (*tap);
+    }
+    std::vector<float> silence (1600, 0.0f);
+    int moving = 0;
+    while (moving < 1000)
+    {
+        tap->write (silence.data(), static_cast<int> (silence.size()), 11, rate);
+        if (! analyser->tick (*tap))
+            break;
+        ++moving;
+    }
+    ASSERT_LT (moving, 1000) << "silence must stop moving the picture";
+    EXPECT_FALSE (analyser->anyLevelShown());
+    const auto before = renderSpectrum (*analyser);
+    for (int i = 0; i < 30; ++i)
+    {
+        tap->write (silence.data(), static_cast<int> (silence.size()), 11, rate);
+        EXPECT_FALSE (analyser->tick (*tap));
+    }
+    EXPECT_EQ (differingPixels (before, renderSpectrum (*analyser), { 0, 0, 300, 120 }), 0);
+    bool movedAgain = false;
+    for (int i = 0; i < 3 && ! movedAgain; ++i)
+    {
+        feedTone (*tap, n);
+        movedAgain = analyser->tick (*tap);
+    }
+    EXPECT_TRUE (movedAgain) << "playing again moves it within three snapshots";
 }
 
 // The same spectrum read on the two scales the pictures use (+12 dB or 0 dB at the top,
