@@ -61,7 +61,7 @@ juce::String captureProblem (const juce::MemoryBlock& bytes)
     catch (...)
     {
     }
-    return "is damaged or not a capture this program can play";
+    return "is damaged or not a capture";
 }
 
 // Copies the folder `source` (entered by the walk) with everything in it into `target`.
@@ -342,7 +342,7 @@ void DeviceListView::importPaths (const juce::StringArray& paths)
         // A pack the player could not load is not copied: the folder keeps what plays.
         if (const auto problem = problemOf (src); problem.isNotEmpty())
         {
-            problems.add (quoted (src.getFileName()) + " was not added: " + problem + ".");
+            problems.add (quoted (src.getFileName()) + ": " + problem + " - not added");
             continue;
         }
 
@@ -364,7 +364,7 @@ void DeviceListView::importPaths (const juce::StringArray& paths)
     else if (shipped.size() > 1)
         parts.add (shipped.joinIntoString (", ") + " already ship with Tonewell - not added");
     parts.addArray (problems);
-    status = parts.joinIntoString ("  ");
+    status = parts.joinIntoString ("; ");
     repaint();
     if (imported)
         changedLater();
@@ -456,6 +456,11 @@ void DeviceListView::paint (juce::Graphics& g)
         g.setColour (faintText);
         g.drawText (emptyHint, viewport.getBounds(), juce::Justification::centred, true);
     }
+}
+
+juce::String DeviceListView::getTooltip()
+{
+    return statusArea.contains (getMouseXYRelative()) ? status : juce::String();
 }
 
 void DeviceListView::resized()

@@ -19,7 +19,7 @@ namespace tonewell
 // refused, and a new copy of one the user has replaces the old one under its plain name.
 // Every change is made on disk; the list is a picture of the folder, rebuilt after each
 // change. Message thread only.
-class DeviceListView : public juce::Component, public juce::FileDragAndDropTarget
+class DeviceListView : public juce::Component, public juce::FileDragAndDropTarget, public juce::TooltipClient
 {
 public:
     // One listed pack: voicing dot, name, "ANY" for packs that state no slot, the kind
@@ -92,6 +92,8 @@ public:
     void filesDropped (const juce::StringArray& files, int, int) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The whole status line while the pointer is on it (a long one is cut short).
+    juce::String getTooltip() override;
 
     juce::String productName;
     device::DeviceLibrary::Slot slot;

@@ -206,14 +206,14 @@ TEST_F (DeviceListFixture, AddsCopyReplaceOrRefuseByRigIdentity)
               writeBytes (file, bytes.data(), bytes.size() / 2);
               return juce::StringArray { path (file) };
           },
-          {}, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Cut.qorb\xe2\x80\x9d was not added: it is damaged or not a capture this program can play."), 0 },
+          {}, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Cut.qorb\xe2\x80\x9d: it is damaged or not a capture - not added"), 0 },
         { "a pack whose rig.json is not JSON is refused in plain words",
           [&] (DeviceListFixture& t) {
               const auto folder = t.folderPack (t.src, "Broken", "broken");
               folder.getChildFile ("rig.json").replaceWithText ("{ \"format\": \"toneset\", ");
               return juce::StringArray { path (folder) };
           },
-          {}, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Broken\xe2\x80\x9d was not added: its rig.json is not valid JSON."), 0 },
+          {}, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Broken\xe2\x80\x9d: its rig.json is not valid JSON - not added"), 0 },
         { "a pack whose capture is cut off is refused and the installed copy stays",
           [&] (DeviceListFixture& t) {
               t.folderPack (t.devices(), "Lead", "lead", "old");
@@ -222,7 +222,7 @@ TEST_F (DeviceListFixture, AddsCopyReplaceOrRefuseByRigIdentity)
               capture.replaceWithText (capture.loadFileAsString().substring (0, 200));
               return juce::StringArray { path (folder) };
           },
-          { "Lead" }, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Lead\xe2\x80\x9d was not added: its capture \xe2\x80\x9cmodels/a.nam\xe2\x80\x9d is damaged or not a capture this program can play."), 0 },
+          { "Lead" }, {}, juce::String::fromUTF8 ("\xe2\x80\x9c" "Lead\xe2\x80\x9d: its capture \xe2\x80\x9cmodels/a.nam\xe2\x80\x9d is damaged or not a capture - not added"), 0 },
         { "a refused pack beside a good file: the file goes in, the refusal shows",
           [&] (DeviceListFixture& t) {
               t.zipPack (t.factory, "Crunch.toneset.zip", "crunch");
