@@ -1,6 +1,7 @@
 #include "panels/DeviceListView.h"
 
 #include "appkit/OpenExternally.h"
+#include "appkit/Trash.h"
 #include "appkit/VisitedFolders.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/UniqueChildFile.h"
@@ -351,7 +352,7 @@ void DeviceListView::importPaths (const juce::StringArray& paths)
             continue;
         imported = true;
         for (const auto& old : older)
-            if (! juce::File (old).moveToTrash())
+            if (! vardo::appkit::moveToTrash (juce::File (old)))
                 problems.add ("The older copy " + quoted (juce::File (old).getFileName()) + " could not be moved to the Trash.");
         const auto plain = d.getChildFile (src.getFileName());
         if (target != plain && ! plain.exists())
@@ -395,7 +396,7 @@ bool DeviceListView::trashRow (int index)
     const auto d = devicesFolder();
     if (pack.isFactory || ! pack.path.exists() || ! pack.path.isAChildOf (d))
         return false;
-    if (! pack.path.moveToTrash())
+    if (! vardo::appkit::moveToTrash (pack.path))
     {
         status = quoted (pack.path.getFileName()) + " could not be moved to the Trash.";
         repaint();

@@ -61,6 +61,7 @@ public: // the case table reaches the fixture through a reference
         src = root.getChildFile ("src");
         src.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
         setenv ("TONEWELL_APP_SUPPORT", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
     }
@@ -307,6 +308,7 @@ TEST_F (DeviceListFixture, TheCrossTrashesTheRowsPack)
     settle();
     EXPECT_EQ (namesIn (devices()), "a.nam");
     EXPECT_EQ (namesIn (trash), "Lead");
+    EXPECT_TRUE (trash.getSiblingFile ("info").getChildFile ("Lead.trashinfo").existsAsFile()); // so it can be put back
     EXPECT_EQ (changes, 1);
     ASSERT_EQ (view.rows.size(), 1u);
     EXPECT_EQ (view.rows[0]->pack.title, "a");
@@ -314,6 +316,7 @@ TEST_F (DeviceListFixture, TheCrossTrashesTheRowsPack)
     EXPECT_FALSE (view.trashRow (5));
     // With nowhere to put it the pack stays, and the status line says so.
     trash.getParentDirectory().deleteRecursively();
+    trash.getParentDirectory().replaceWithText ("not a folder");
     EXPECT_FALSE (view.trashRow (0));
     EXPECT_TRUE (devices().getChildFile ("a.nam").existsAsFile());
     EXPECT_EQ (view.status, juce::String::fromUTF8 ("\xe2\x80\x9c" "a.nam\xe2\x80\x9d could not be moved to the Trash."));
