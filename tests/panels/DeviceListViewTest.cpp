@@ -292,6 +292,54 @@ TEST_F (DeviceListFixture, WhatCountsAsADeviceAndItsRigIdentity)
     EXPECT_TRUE (DeviceListView::packsWithRigId (src.getChildFile ("none"), "lead").isEmpty());
 }
 
+// A drop takes only device files, lights the frame while files hover, and imports them.
+TEST_F (DeviceListFixture, DropsImportDeviceFiles)
+{
+    DeviceListView view (product, Slot::Any);
+    view.setSize (400, 200);
+    const auto text = src.getChildFile ("notes.txt");
+    text.replaceWithText ("x");
+    const auto nam = namFile (src, "a.nam");
+
+    EXPECT_FALSE (view.isInterestedInFileDrag ({ text.getFullPathName() }));
+    EXPECT_TRUE (view.isInterestedInFileDrag ({ text.getFullPathName(), nam.getFullPathName() }));
+    view.fileDragEnter ({ nam.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (view.dragOver);
+    view.fileDragExit ({ nam.getFullPathName() });
+    EXPECT_FALSE (view.dragOver);
+    view.fileDragEnter ({ nam.getFullPathName() }, 10, 10);
+    view.filesDropped ({ text.getFullPathName(), nam.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (view.dragOver);
+    settle();
+    EXPECT_EQ (namesIn (devices()), "a.nam");
+    ASSERT_EQ (view.rows.size(), 1u);
+}
+
+// The Devices folder reaches the opener as one plain argument, never through a shell.
+TEST_F (DeviceListFixture, RevealHandsTheFolderToTheOpener)
+{
+    const auto odd = root.getChildFile ("odd $(touch pwned) `touch pwned2` \"q\"");
+    setenv ("TONEWELL_APP_SUPPORT", odd.getFullPathName().toRawUTF8(), 1);
+    const auto log = root.getChildFile ("args.txt");
+    const auto opener = root.getChildFile ("opener.sh");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + log.getFullPathName() + "'\n", false, false, "\n");
+    opener.setExecutePermission (true);
+
+    DeviceListView view (product, Slot::Any);
+    ASSERT_TRUE (view.revealFolder (opener.getFullPathName()));
+    for (int i = 0; i < 200 && log.loadFileAsString().isEmpty(); ++i)
+        juce::Thread::sleep (10);
+    juce::Thread::sleep (50);
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    ASSERT_GE (lines.size(), 2);
+    EXPECT_EQ (lines[0], "1");
+    EXPECT_EQ (lines[1], devices().getFullPathName());
+    EXPECT_TRUE (devices().isDirectory());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned2").exists());
+}
+
 // The cross of a row moves its pack to the Trash; the list and the owner follow.
 TEST_F (DeviceListFixture, TheCrossTrashesTheRowsPack)
 {
