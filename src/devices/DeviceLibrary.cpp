@@ -683,6 +683,18 @@ juce::MemoryBlock DeviceLibrary::readPackFile (const Pack& pack, const juce::Str
     return readMember (pack, name, largestMemberBytes, status);
 }
 
+bool DeviceLibrary::readPack (const juce::File& item, Pack& out, juce::String& refusal)
+{
+    refusal.clear();
+    bool isZip = false;
+    if (isRigPack (item, isZip))
+        return readRigPack (item, isZip, false, {}, out, refusal);
+    if (! item.hasFileExtension ("nam;qorb") || ! vardo::appkit::isPlainFile (pathOf (item)))
+        return false;
+    out = loosePack (item, false, {});
+    return true;
+}
+
 void DeviceLibrary::walk (const juce::File& folder, bool factory, juce::Array<Pack>& out,
                           const juce::StringArray& folderPath, int depth, const juce::StringArray* only,
                           juce::Array<Refusal>* refused)

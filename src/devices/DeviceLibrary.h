@@ -90,6 +90,12 @@ public:
                       const juce::StringArray& folderPath, int depth, const juce::StringArray* only,
                       juce::Array<Refusal>* refused = nullptr);
 
+    // Reads one item the way a scan reads it: a rig pack (folder with rig.json or
+    // ".toneset.zip") or a loose capture. False, with the reason as the rest of a sentence
+    // that begins with the item's name ("its rig.json is not valid JSON"), when a scan
+    // would leave it out; false with an empty reason when it is no pack at all.
+    static bool readPack (const juce::File& item, Pack& out, juce::String& refusal);
+
     // The whole content of a member of the pack, or an empty block when it cannot be read.
     // Member names never reach outside a folder pack.
     static juce::MemoryBlock readPackFile (const Pack& pack, const juce::String& name);
