@@ -15,6 +15,7 @@
 #include "chain/EqCascade.h"
 #include "devtools/BassTestProduct.h"
 #include "devtools/CabinetPictures.h"
+#include "devtools/ChromeGallery.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -1118,6 +1119,7 @@ std::vector<Shot> renderGallery()
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
     ampStationStates (shots);
+    chromeStates (shots);
     return shots;
 }
 
