@@ -6,6 +6,8 @@ namespace vardo::appkit::chrome
 {
 FlatItem::FlatItem()
 {
+    // The rig editor keeps the keyboard: its keys switch registers and blocks.
+    setWantsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

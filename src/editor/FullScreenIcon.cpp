@@ -13,6 +13,7 @@ constexpr float arm = 4.5f;
 
 FullScreenIcon::FullScreenIcon() : juce::Button ("fullscreen")
 {
+    setWantsKeyboardFocus (false); // the editor keeps the keys
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

@@ -46,6 +46,7 @@ juce::Path setupDesign()
 
 IconButton::IconButton (int k) : juce::Button ("icon"), kind (k)
 {
+    setWantsKeyboardFocus (false); // the editor keeps the keys
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

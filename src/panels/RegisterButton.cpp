@@ -31,6 +31,7 @@ int RegisterButton::sourceOf (const juce::var& description)
 
 RegisterButton::RegisterButton() : juce::TextButton (juce::String())
 {
+    setWantsKeyboardFocus (false); // the editor keeps the keys (A to D select too)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

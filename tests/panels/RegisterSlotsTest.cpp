@@ -301,6 +301,11 @@ TEST_F (Registers, SwitchingRegistersChangesTheSoundAndUndoBringsItBack)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
+    // The cabinet's first response is built in the background; without it the sine passes
+    // the rest of the rig at once.
+    param ("cab_on").setValueNotifyingHost (0.0f);
+    for (int i = 0; i < 40; ++i)
+        ws().tick(); // that set-up settles into its own step before the test's changes
     processor->setRateAndBufferSizeDetails (rate, block);
     processor->prepareToPlay (rate, block);
     double phase = 0.0;
