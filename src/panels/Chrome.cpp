@@ -82,9 +82,6 @@ Chrome::Chrome (AmpProcessor& p) : processor (p), theme (topBarTheme()), presetC
         button->boxColour = theme.background;
         addAndMakeVisible (*button);
     }
-    undoButton.setTooltip ("Undo");
-    redoButton.setTooltip ("Redo");
-    setupButton.setTooltip ("Setup");
     undoButton.onClick = [&workspace] { workspace.undo(); };
     redoButton.onClick = [&workspace] { workspace.redo(); };
     setupButton.onClick = [this] {
@@ -93,7 +90,6 @@ Chrome::Chrome (AmpProcessor& p) : processor (p), theme (topBarTheme()), presetC
     };
 
     fullScreenButton.iconColour = juce::Colour (0xffa6a2bd);
-    fullScreenButton.setTooltip ("Fit the window to the screen");
     fullScreenButton.onClick = [this] {
         if (onFullScreen)
             onFullScreen();

@@ -1,6 +1,7 @@
 // The rig's top bar on a processor: its layout at several widths, the product link, the
 // preset name a new bar shows, its buttons' callbacks, and that it stops listening to the
 // workspace when it goes.
+#include "editor/AmpEditor.h"
 #include "panels/Chrome.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -109,19 +110,31 @@ TEST (TopBar, TheBrandLinksToTheProductPageOfThisProcessor)
     EXPECT_NE (bar.getBrand().logo, nullptr) << "the maker's logo is embedded";
 }
 
-TEST (TopBar, ANewBarShowsDefaultWhateverTheLastOneShowed)
+TEST (TopBar, ReopeningTheEditorShowsDefaultWhateverTheLastWindowShowed)
 {
     AmpProcessor processor (rigProduct());
     {
-        Chrome bar (processor);
+        std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        auto& bar = editor->getChrome();
         EXPECT_EQ (bar.getCurrentPreset(), "Default");
         bar.setCurrentPreset ("Crunch");
         EXPECT_EQ (bar.getPresetCell().getName(), "Crunch");
         EXPECT_EQ (bar.getPresetCell().item.getButtonText(), "Crunch");
     }
-    Chrome reopened (processor);
-    EXPECT_EQ (reopened.getCurrentPreset(), "Default");
-    EXPECT_EQ (reopened.getPresetCell().item.getButtonText(), "Default");
+    std::unique_ptr<AmpEditor> reopened (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    EXPECT_EQ (reopened->getChrome().getCurrentPreset(), "Default");
+    EXPECT_EQ (reopened->getChrome().getPresetCell().item.getButtonText(), "Default");
+    // The editor lays the bar out at its design bounds, with the layout strip right of the
+    // brand's emblem and its checklist under the setup button.
+    EXPECT_EQ (reopened->getChrome().getBounds(), R (2, 2, reopened->getDesignWidth(), 68));
+    EXPECT_EQ (reopened->getLayoutStrip().getX(), juce::roundToInt (0.86 * 68 + 68 + 20));
+    if (auto* checklist = reopened->getLayoutStrip().getChecklistButton())
+    {
+        const auto& setup = reopened->getChrome().getSetupButton();
+        const auto centre = reopened->getLayoutStrip().getX() + checklist->getBounds().getCentreX();
+        EXPECT_NEAR (centre, 2 + setup.getX() + setup.getWidth() / 2, 2);
+    }
 }
 
 TEST (TopBar, ButtonsCallTheEditorsCallbacksAndEmptyOnesDoNothing)
