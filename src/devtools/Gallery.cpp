@@ -16,6 +16,7 @@
 #include "devtools/BassTestProduct.h"
 #include "devtools/CabinetPictures.h"
 #include "devtools/DeviceListGallery.h"
+#include "devtools/ChromeGallery.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -1120,6 +1121,7 @@ std::vector<Shot> renderGallery()
     cabinetPictureStates (shots);
     ampStationStates (shots);
     deviceListStates (shots);
+    chromeStates (shots);
     return shots;
 }
 

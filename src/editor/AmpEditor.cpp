@@ -54,6 +54,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       minimumWidth (minimumWidthFor (processor)),
       designWidth (minimumWidth),
       ampProcessor (processor),
+      chrome (processor),
       faceplate (processor),
       inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameterOf (processor, "in_trim")),
       outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameterOf (processor, "out_trim")),
@@ -101,7 +102,8 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     inColumn.onDrag = showRuler (inRuler);
     outColumn.onDrag = showRuler (outRuler);
 
-    chrome.labelAtTop = true;
+    chrome.onFullScreen = [this] { toggleFitToScreen(); };
+    chrome.refreshRegisters();
     demoShown = storedDemoShown();
     buildLayoutStrip();
 
@@ -467,11 +469,11 @@ void AmpEditor::resized()
 
     placeChild (chrome, 2, 2, w, 68, s);
 
-    // The strip sits in the top bar's lower half. Until the top bar is built, its brand is
-    // taken as 24 px high and its settings button as 28 px wide, 48 px from its right end.
-    const int brandHeight = 24;
-    const int settingsX = w - 48;
-    const int settingsWidth = 28;
+    // The strip sits in the top bar's lower half, right of the brand's emblem, and ends
+    // under the setup button.
+    const int brandHeight = chrome.getBrand().getHeight();
+    const int settingsX = chrome.getSetupButton().getX();
+    const int settingsWidth = chrome.getSetupButton().getWidth();
     const int u = nearest (0.86 * brandHeight + brandHeight + 20);
     layoutStrip->itemsLeft = 0;
     layoutStrip->itemsRight = settingsX + std::max (settingsWidth - 4, 0) - u + 4;

@@ -9,6 +9,7 @@
 #include "editor/HumLearner.h"
 #include "editor/LearnOverlay.h"
 #include "editor/VolumeColumn.h"
+#include "panels/Chrome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -90,7 +91,7 @@ public:
     DragRuler& getInRuler() noexcept { return inRuler; }
     DragRuler& getOutRuler() noexcept { return outRuler; }
     LayoutStrip& getLayoutStrip() noexcept { return *layoutStrip; }
-    StandInPanel& getChrome() noexcept { return chrome; }
+    Chrome& getChrome() noexcept { return chrome; }
     TunerStrip& getTuner() noexcept { return tuner; }
     GateConsole& getGateConsole() noexcept { return gateConsole; }
     HumLearner& getHumLearner() noexcept { return humLearner; }
@@ -120,7 +121,7 @@ private:
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
     AmpProcessor& ampProcessor;
-    StandInPanel chrome { "Top bar" };
+    Chrome chrome;
     FaceplateView faceplate;
     std::unique_ptr<LayoutStrip> layoutStrip;
     VolumeColumn inColumn;
