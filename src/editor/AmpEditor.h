@@ -9,6 +9,7 @@
 #include "editor/HumLearner.h"
 #include "editor/LearnOverlay.h"
 #include "editor/VolumeColumn.h"
+#include "panels/DemoStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,6 +97,7 @@ public:
     HumLearner& getHumLearner() noexcept { return humLearner; }
     LearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
     StandInPanel& getFooter() noexcept { return footer; }
+    DemoStrip& getDemoStrip() noexcept { return demoStrip; }
 
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
@@ -130,6 +132,7 @@ private:
     HumLearner humLearner;
     LearnOverlay learnOverlay;
     StandInPanel footer { "Footer" };
+    DemoStrip demoStrip { ampProcessor };
     DragRuler inRuler;
     DragRuler outRuler;
 

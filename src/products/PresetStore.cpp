@@ -35,6 +35,27 @@ bool PresetStore::write (const juce::ValueTree& tree, const juce::String& name) 
     const auto xml = tree.createXml();
     if (xml == nullptr)
         return false;
-    return fileFor (name).replaceWithText (xml->toString(), false, false, "\r\n");
+    return replaceFileWithText (fileFor (name), xml->toString());
+}
+
+bool PresetStore::replaceFileWithText (const juce::File& target, const juce::String& text)
+{
+    // The text goes to a hidden file beside the target, which takes the target's place
+    // only once every byte is on the disk: a full disk or a refused write must never leave
+    // a cut-off preset in place of a good one.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    juce::int64 written = 0;
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.failedToOpen() || ! out.writeText (text, false, false, "\r\n"))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+        written = out.getPosition();
+    }
+    if (written <= 0 || temporary.getFile().getSize() != written)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace tonewell
