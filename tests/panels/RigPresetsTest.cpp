@@ -268,8 +268,11 @@ TEST_F (RigPresetsTest, DamagedPresetsAreRefusedInPlainWordsAndNothingChanges)
     for (int i = 0; i < 200; ++i)
         deep << "<a>";
     const auto bigIr = juce::MemoryBlock (9 * 1024 * 1024, true);
-    const auto withIr = [&good] (const juce::MemoryBlock& ir) {
-        return good.replace ("</state>", "  <EmbeddedIRs>\r\n    <IR base64:data=\"" + ir.toBase64Encoding() + "\"/>\r\n  </EmbeddedIRs>\r\n</state>");
+    const auto withIr = [&good] (const juce::MemoryBlock& ir, int copies = 1) {
+        juce::String irs;
+        for (int i = 0; i < copies; ++i)
+            irs << "    <IR base64:data=\"" << ir.toBase64Encoding() << "\"/>\r\n";
+        return good.replace ("</state>", "  <EmbeddedIRs>\r\n" + irs + "  </EmbeddedIRs>\r\n</state>");
     };
 
     const struct
@@ -285,6 +288,7 @@ TEST_F (RigPresetsTest, DamagedPresetsAreRefusedInPlainWordsAndNothingChanges)
         { "Too Deep", "<state>" + deep + "</state>", "nested far deeper" },
         { "Huge Ir", withIr (bigIr), "larger than 8 MB" },
         { "Bad Ir", withIr (juce::MemoryBlock ("not a wave file at all", 22)), "impulse response cannot be used" },
+        { "Many Irs", withIr (wavOf (600, 4.0f), tw::RigPresets::maxEmbeddedIrs + 1), "more impulse responses" },
     };
 
     setPlain (*processor, "out_trim", 5.0f);
