@@ -3,6 +3,8 @@
 // outlived its owner.
 #include "panels/PresetMenu.h"
 
+#include "appkit/TextPrompt.h"
+
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -205,5 +207,33 @@ TEST_F (PresetMenuTest, DeleteAndResetGoBackToDefault)
     EXPECT_EQ (menu->getCurrentPreset(), "Default");
     EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 0.0f);
     EXPECT_TRUE (store().fileFor ("Again").exists()) << "a reset keeps the files";
+}
+// The save prompt itself: what it hands on for each way of closing it.
+TEST (SavePrompt, HandsOnATrimmedNameOnlyWhenConfirmed)
+{
+    const struct
+    {
+        const char* typed;
+        int button;
+        const char* handed; // null: nothing handed on
+    } closes[] = { { "  Clean  ", 1, "Clean" }, { "Lead", 1, "Lead" }, { "   ", 1, nullptr }, { "Lead", 0, nullptr } };
+    for (const auto& c : closes)
+    {
+        juce::StringArray handed;
+        vardo::appkit::textPrompt ("Save preset", "Default", [&handed] (juce::String text) { handed.add (text); });
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (window, nullptr);
+        auto* editor = window->getTextEditor ("v");
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), "Default");
+        EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff2b2f36));
+        EXPECT_EQ (editor->findColour (juce::TextEditor::focusedOutlineColourId), juce::Colour (0xff9778ff));
+        editor->setText (c.typed);
+        window->exitModalState (c.button);
+        for (int i = 0; i < 20 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (handed, c.handed != nullptr ? juce::StringArray (c.handed) : juce::StringArray()) << c.typed << " / " << c.button;
+    }
 }
 } // namespace
