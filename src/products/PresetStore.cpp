@@ -21,7 +21,8 @@ juce::File PresetStore::fileFor (const juce::String& name) const
 juce::StringArray PresetStore::list() const
 {
     juce::StringArray names;
-    for (const auto& file : folder().findChildFiles (juce::File::findFiles, false, "*" + extension))
+    // Hidden files are left out: a save cut off by a crash leaves its hidden temporary copy.
+    for (const auto& file : folder().findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*" + extension))
         if (vardo::appkit::isPlainFile (file.getFullPathName().toStdString()))
             names.add (file.getFileNameWithoutExtension());
     names.sortNatural();

@@ -334,6 +334,7 @@ TEST_F (RigPresetsTest, NamesAreListedInNaturalOrderWithoutRegardToCase)
         ASSERT_TRUE (fileOf (name).replaceWithText ("x"));
     folder().getChildFile ("Not a preset.txt").replaceWithText ("x");
     folder().getChildFile ("Folder.tonewell").createDirectory();
+    folder().getChildFile (".Lead_temp5f3a.tonewell").replaceWithText ("x"); // left by a save cut off by a crash
     EXPECT_EQ (presets().list(), juce::StringArray ({ "A", "b", "lead 2", "Lead 2x", "Lead 10" }));
 }
 
