@@ -1,5 +1,6 @@
 #include "devtools/Gallery.h"
 #include "devtools/GalleryLearn.h"
+#include "devtools/GalleryPresets.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1122,6 +1123,7 @@ std::vector<Shot> renderGallery()
     ampStationStates (shots);
     deviceListStates (shots);
     chromeStates (shots);
+    presetAndDemoStates (shots);
     return shots;
 }
 

@@ -78,6 +78,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     tuner.polyActive = [this] { return ampProcessor.tunerShowsPolyView(); };
     tuner.onMenu = [this] (juce::Point<int> at) { tunermenu::show (ampProcessor, this, at); };
     addAndMakeVisible (footer);
+    addChildComponent (demoStrip);
 
     wireLearners();
 
@@ -312,16 +313,9 @@ void AmpEditor::applyViewSettings()
 
 void AmpEditor::toggleDemoPlayer()
 {
-    auto& p = ampProcessor;
-    if (p.demoPlaying.exchange (false))
-    {
-        // Stopped: the next start plays from the top. The audio thread only tries the lock,
-        // and holds it no longer than one block.
-        const juce::SpinLock::ScopedLockType lock (p.demoLock);
-        p.demoPosition = 0.0;
-        return;
-    }
-    p.demoPlaying.store (true);
+    // The same toggle as the strip's button, which shows the new state.
+    DemoStrip::togglePlay (ampProcessor);
+    demoStrip.repaint();
 }
 
 void AmpEditor::showChecklist (juce::Component& anchor)
@@ -490,6 +484,9 @@ void AmpEditor::resized()
     placeChild (inRuler, 42, 84, 56, l, s);
     placeChild (outRuler, w - 94, 84, 56, l, s);
     placeChild (footer, t + 24, f + 83, w - 34 - t, 26, s);
+    demoStrip.setVisible (demoShown);
+    if (demoShown)
+        placeChild (demoStrip, 2, f + 122, w, 26, s);
     placeChild (learnOverlay, w / 6 + 2, 130, 2 * w / 3, 330, s);
 }
 

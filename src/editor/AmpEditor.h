@@ -10,6 +10,7 @@
 #include "editor/LearnOverlay.h"
 #include "editor/VolumeColumn.h"
 #include "panels/Chrome.h"
+#include "panels/DemoStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -97,6 +98,7 @@ public:
     HumLearner& getHumLearner() noexcept { return humLearner; }
     LearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
     StandInPanel& getFooter() noexcept { return footer; }
+    DemoStrip& getDemoStrip() noexcept { return demoStrip; }
 
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
@@ -131,6 +133,7 @@ private:
     HumLearner humLearner;
     LearnOverlay learnOverlay;
     StandInPanel footer { "Footer" };
+    DemoStrip demoStrip { ampProcessor };
     DragRuler inRuler;
     DragRuler outRuler;
 

@@ -277,6 +277,8 @@ public:
 
     // Workspace and saved state (AmpProcessorState.cpp). Message thread unless noted.
     Workspace& getWorkspace() noexcept { return workspace; }
+    // The standard pack's index in the device list, which a reset selects.
+    int getDefaultDeviceIndex() const noexcept { return defaultDeviceIndex; }
     juce::ValueTree captureLive();
     void applyLive (const juce::ValueTree& tree);
     void postApply();

@@ -21,5 +21,10 @@ struct PresetStore
     // file, so a failed write leaves an existing preset as it was. False for an invalid
     // tree or a failed write.
     bool write (const juce::ValueTree& tree, const juce::String& name) const;
+
+    // Replaces the target with the text (UTF-8, CR LF line ends) through a temporary file
+    // that takes its place only when it was written whole; false otherwise, and the target
+    // is then as it was.
+    static bool replaceFileWithText (const juce::File& target, const juce::String& text);
 };
 } // namespace tonewell

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "panels/RigPresets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tonewell
+{
+class AmpProcessor;
+
+// The rig's preset menu behind the top bar's preset cell: load a preset, save, save under
+// a new name, delete the current preset, reset to the defaults. It keeps the name the cell
+// shows; the cell's click calls `show` and the cell repaints from `onCurrentChanged`.
+// The preset folder is read afresh at every opening. Message thread.
+class PresetMenu
+{
+public:
+    explicit PresetMenu (AmpProcessor& processor);
+
+    // Ids of the fixed items; a preset's item has its index in the list plus one.
+    enum ItemId
+    {
+        saveId = 0x50000001,
+        saveAsId,
+        deleteId,
+        resetId
+    };
+
+    // The menu for these preset names, as it is shown.
+    juce::PopupMenu build (const juce::StringArray& names) const;
+    // Lists the folder and shows the menu under the target (the preset cell's name).
+    void show (juce::Component& target);
+    // Runs a menu result chosen among these names; 0 and unknown ids do nothing.
+    void choose (int result, const juce::StringArray& names);
+
+    void loadPreset (const juce::String& name);
+    // "Save" (false) rewrites the current preset without asking when its file exists;
+    // otherwise, and for "Save as…" (true), asks for a name first.
+    void savePreset (bool asNew);
+    // Writes what plays now under the name and makes it the current preset.
+    void writePreset (const juce::String& name);
+    void deleteCurrent();
+    void resetToDefault();
+
+    const juce::String& getCurrentPreset() const noexcept { return currentPreset; }
+
+    // Called after the current name changed.
+    std::function<void()> onCurrentChanged;
+    // Shows a refusal; by default an asynchronous warning box. Tests replace it.
+    std::function<void (const juce::String& title, const juce::String& message)> showProblem;
+    // Asks for a name; by default the program's one-line text prompt. Tests replace it.
+    std::function<void (const juce::String& title, const juce::String& initial, std::function<void (juce::String)> onOk)> askName;
+
+private:
+    void setCurrent (const juce::String& name);
+
+    AmpProcessor& processor;
+    RigPresets presets;
+    juce::String currentPreset { "Default" };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetMenu)
+    JUCE_DECLARE_NON_COPYABLE (PresetMenu)
+};
+} // namespace tonewell

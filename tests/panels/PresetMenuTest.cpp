@@ -1,0 +1,239 @@
+// The rig's preset menu as a model: its items, the name it keeps for the preset cell, the
+// save prompt, refusals shown in words, delete and reset, and results of a menu that
+// outlived its owner.
+#include "panels/PresetMenu.h"
+
+#include "appkit/TextPrompt.h"
+
+#include "editor/UiText.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vector>
+
+namespace tw = tonewell;
+
+namespace
+{
+const tw::Product& quietRig()
+{
+    static const tw::Product product = [] {
+        tw::Product p = tw::rigProduct();
+        p.defaultCabText = nullptr;
+        return p;
+    }();
+    return product;
+}
+
+void setPlain (tw::AmpProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float plain (tw::AmpProcessor& p, const char* id)
+{
+    return p.getParameterTree().getRawParameterValue (id)->load();
+}
+
+struct Row
+{
+    juce::String text;
+    bool enabled, ticked, separator;
+    bool operator== (const Row& o) const { return text == o.text && enabled == o.enabled && ticked == o.ticked && separator == o.separator; }
+};
+
+std::ostream& operator<< (std::ostream& os, const Row& r)
+{
+    return os << (r.separator ? "----" : r.text.toStdString()) << (r.enabled ? "" : " (off)") << (r.ticked ? " (ticked)" : "");
+}
+
+std::vector<Row> rowsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Row> rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        rows.push_back ({ item.isSeparator ? juce::String() : item.text, item.isSeparator || item.isEnabled, item.isTicked, item.isSeparator });
+    }
+    return rows;
+}
+
+const Row sep { {}, true, false, true };
+const juce::String saveAs = juce::String::fromUTF8 ("Save as\xe2\x80\xa6");
+
+struct PresetMenuTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        processor = std::make_unique<tw::AmpProcessor> (quietRig());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        store().folder().deleteRecursively();
+        menu = std::make_unique<tw::PresetMenu> (*processor);
+        menu->showProblem = [this] (const juce::String& title, const juce::String& message) { problems.add (title + ": " + message); };
+        menu->askName = [this] (const juce::String& title, const juce::String& initial, std::function<void (juce::String)> onOk) {
+            prompts.add (title + ": " + initial);
+            answer = std::move (onOk);
+        };
+        menu->onCurrentChanged = [this] { ++cellRepaints; };
+    }
+    void TearDown() override
+    {
+        tw::setMenuHook ({});
+        store().folder().deleteRecursively();
+    }
+
+    tw::PresetStore store() { return tw::RigPresets (*processor).store(); }
+    juce::PopupMenu built() { return menu->build (store().list()); }
+
+    std::unique_ptr<tw::AmpProcessor> processor;
+    std::unique_ptr<tw::PresetMenu> menu;
+    juce::StringArray problems;
+    juce::StringArray prompts;
+    std::function<void (juce::String)> answer;
+    int cellRepaints = 0;
+};
+
+TEST_F (PresetMenuTest, TheMenuListsThePresetsAndOffersDeleteOnlyForAListedCurrentPreset)
+{
+    EXPECT_EQ (menu->getCurrentPreset(), "Default");
+    const std::vector<Row> empty { { "No presets yet", false, false, false }, sep, { "Save", true, false, false }, { saveAs, true, false, false },
+                                   sep, { "Delete", false, false, false }, sep, { "Reset to default", true, false, false } };
+    EXPECT_EQ (rowsOf (built()), empty);
+
+    menu->writePreset ("Lead 10");
+    menu->writePreset ("Lead 2");
+    const std::vector<Row> listed { { "Lead 2", true, true, false }, { "Lead 10", true, false, false }, sep, { "Save", true, false, false },
+                                    { saveAs, true, false, false }, sep, { "Delete", true, false, false }, sep,
+                                    { "Reset to default", true, false, false } };
+    EXPECT_EQ (rowsOf (built()), listed);
+    EXPECT_EQ (menu->getCurrentPreset(), "Lead 2");
+    EXPECT_EQ (cellRepaints, 2);
+}
+
+TEST_F (PresetMenuTest, SaveAsksForANameUntilThePresetHasAFileAndTrimsTheAnswer)
+{
+    menu->savePreset (false);
+    ASSERT_EQ (prompts, juce::StringArray ("Save preset: Default"));
+    answer ("   ");
+    EXPECT_TRUE (store().list().isEmpty()) << "a blank name writes nothing";
+
+    menu->savePreset (false);
+    answer ("  Clean Channel  ");
+    EXPECT_EQ (store().list(), juce::StringArray ("Clean Channel"));
+    EXPECT_EQ (menu->getCurrentPreset(), "Clean Channel");
+
+    setPlain (*processor, "out_trim", -9.0f);
+    menu->savePreset (false);
+    EXPECT_EQ (prompts.size(), 2) << "Save of a listed preset asks nothing";
+    EXPECT_TRUE (store().fileFor ("Clean Channel").loadFileAsString().contains ("id=\"out_trim\" value=\"-9.0\""));
+
+    menu->savePreset (true);
+    EXPECT_EQ (prompts[2], "Save preset: Clean Channel");
+}
+
+TEST_F (PresetMenuTest, AChosenItemLoadsThePresetAndALateResultDoesNothing)
+{
+    setPlain (*processor, "out_trim", 6.0f);
+    menu->writePreset ("Loud");
+    setPlain (*processor, "out_trim", -3.0f);
+    menu->writePreset ("Quiet");
+
+    juce::PopupMenu shown;
+    std::function<void (int)> callback;
+    tw::setMenuHook ([&] (const juce::PopupMenu& m, const juce::PopupMenu::Options&, std::function<void (int)> cb) {
+        shown = m;
+        callback = std::move (cb);
+    });
+    juce::Component cell;
+    menu->show (cell);
+    ASSERT_TRUE (callback != nullptr);
+    EXPECT_EQ (rowsOf (shown).front().text, "Loud");
+    callback (1);
+    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 6.0f);
+    EXPECT_EQ (menu->getCurrentPreset(), "Loud");
+    EXPECT_EQ (processor->getWorkspace().activeSlot().undo.back().label, "Load Loud");
+
+    menu->show (cell);
+    menu.reset();
+    callback (2); // the editor closed while the menu was open
+    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 6.0f);
+}
+
+TEST_F (PresetMenuTest, ARefusedPresetIsNamedInAWarningAndTheCellKeepsItsName)
+{
+    menu->writePreset ("Mine");
+    const auto text = store().fileFor ("Mine").loadFileAsString();
+    ASSERT_TRUE (store().fileFor ("Low End").replaceWithText (text.replace ("chain=\"guitar\"", "chain=\"bass\"")));
+    ASSERT_TRUE (store().fileFor ("Broken").replaceWithText (text.substring (0, 300)));
+
+    menu->loadPreset ("Low End");
+    menu->loadPreset ("Broken");
+    ASSERT_EQ (problems.size(), 2);
+    EXPECT_EQ (problems[0], "Not loaded: Low End\n\nThis preset is another amp's: a bass amp's.");
+    EXPECT_TRUE (problems[1].startsWith ("Not loaded: Broken\n\n")) << problems[1];
+    EXPECT_EQ (menu->getCurrentPreset(), "Mine");
+}
+
+TEST_F (PresetMenuTest, AFailedSaveSaysSoAndKeepsTheCurrentName)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    menu->writePreset ("Kept");
+    ASSERT_TRUE (store().folder().setReadOnly (true));
+    menu->writePreset ("New One");
+    store().folder().setReadOnly (false);
+    EXPECT_EQ (menu->getCurrentPreset(), "Kept");
+    ASSERT_EQ (problems.size(), 1);
+    EXPECT_TRUE (problems[0].startsWith ("Not saved: New One\n\n")) << problems[0];
+}
+
+TEST_F (PresetMenuTest, DeleteAndResetGoBackToDefault)
+{
+    setPlain (*processor, "out_trim", 6.0f);
+    menu->writePreset ("Gone Soon");
+    const auto live = processor->getParameterTree().copyState().toXmlString();
+    menu->choose (tw::PresetMenu::deleteId, store().list());
+    EXPECT_FALSE (store().fileFor ("Gone Soon").exists());
+    EXPECT_EQ (menu->getCurrentPreset(), "Default");
+    EXPECT_EQ (processor->getParameterTree().copyState().toXmlString(), live) << "deleting leaves the sound";
+
+    menu->writePreset ("Again");
+    menu->choose (tw::PresetMenu::resetId, store().list());
+    EXPECT_EQ (menu->getCurrentPreset(), "Default");
+    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 0.0f);
+    EXPECT_TRUE (store().fileFor ("Again").exists()) << "a reset keeps the files";
+}
+// The save prompt itself: what it hands on for each way of closing it.
+TEST (SavePrompt, HandsOnATrimmedNameOnlyWhenConfirmed)
+{
+    const struct
+    {
+        const char* typed;
+        int button;
+        const char* handed; // null: nothing handed on
+    } closes[] = { { "  Clean  ", 1, "Clean" }, { "Lead", 1, "Lead" }, { "   ", 1, nullptr }, { "Lead", 0, nullptr } };
+    for (const auto& c : closes)
+    {
+        juce::StringArray handed;
+        vardo::appkit::textPrompt ("Save preset", "Default", [&handed] (juce::String text) { handed.add (text); });
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (window, nullptr);
+        auto* editor = window->getTextEditor ("v");
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), "Default");
+        EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff2b2f36));
+        EXPECT_EQ (editor->findColour (juce::TextEditor::focusedOutlineColourId), juce::Colour (0xff9778ff));
+        editor->setText (c.typed);
+        window->exitModalState (c.button);
+        for (int i = 0; i < 20 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (handed, c.handed != nullptr ? juce::StringArray (c.handed) : juce::StringArray()) << c.typed << " / " << c.button;
+    }
+}
+} // namespace
