@@ -4,6 +4,7 @@
 #include "editor/TunerMenu.h"
 
 #include "panels/CabinetBlock.h"
+#include "panels/CapturedBlockPanel.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
@@ -60,7 +61,9 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       tuner (processor.getPitchTracker(), processor.getStrobe(), processor.getAnalyzer()),
       gateConsole (processor.getParameterTree(), processor.meters.inputLevelDb),
       humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
-                  processor.humQuietWidth())
+                  processor.humQuietWidth()),
+      footer (processor),
+      setupPanel (processor)
 {
     setWantsKeyboardFocus (true);
 
@@ -77,6 +80,12 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     tuner.polyActive = [this] { return ampProcessor.tunerShowsPolyView(); };
     tuner.onMenu = [this] (juce::Point<int> at) { tunermenu::show (ampProcessor, this, at); };
     addAndMakeVisible (footer);
+    setupPanel.onViewChanged = [this] { applyViewSettings(); };
+    setupPanel.onDevicesChanged = [this] {
+        ampProcessor.restorePreampDevice();
+        if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
+            amp->refreshDevice();
+    };
 
     wireLearners();
 
@@ -84,6 +93,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     setUpRuler (outRuler, "out_trim", false);
     addChildComponent (inRuler);
     addChildComponent (outRuler);
+    addChildComponent (setupPanel);
 
     auto& tree = processor.getParameterTree();
     if (auto* level = tree.getParameter ("gate_threshold"); level != nullptr && tree.getParameter ("gate_on") != nullptr)
@@ -489,6 +499,13 @@ void AmpEditor::resized()
     placeChild (outRuler, w - 94, 84, 56, l, s);
     placeChild (footer, t + 24, f + 83, w - 34 - t, 26, s);
     placeChild (learnOverlay, w / 6 + 2, 130, 2 * w / 3, 330, s);
+    // The setup panel covers the whole window, also where it is wider than the design.
+    placeChild (setupPanel, 0, 0, std::max (w + 4, static_cast<int> (std::ceil (getWidth() / static_cast<double> (s)))), dTotal, s);
+}
+
+void AmpEditor::showSetupPanel()
+{
+    setupPanel.show();
 }
 
 void AmpEditor::wireLearners()

@@ -9,6 +9,8 @@
 #include "editor/HumLearner.h"
 #include "editor/LearnOverlay.h"
 #include "editor/VolumeColumn.h"
+#include "panels/Footer.h"
+#include "panels/SetupPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,7 +97,11 @@ public:
     GateConsole& getGateConsole() noexcept { return gateConsole; }
     HumLearner& getHumLearner() noexcept { return humLearner; }
     LearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
-    StandInPanel& getFooter() noexcept { return footer; }
+    Footer& getFooter() noexcept { return footer; }
+    SetupPanel& getSetupPanel() noexcept { return setupPanel; }
+
+    // Shows the setup panel over the whole editor, on the page it was left on.
+    void showSetupPanel();
 
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
@@ -129,9 +135,10 @@ private:
     GateConsole gateConsole;
     HumLearner humLearner;
     LearnOverlay learnOverlay;
-    StandInPanel footer { "Footer" };
+    Footer footer;
     DragRuler inRuler;
     DragRuler outRuler;
+    SetupPanel setupPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
