@@ -351,6 +351,17 @@ juce::String SetupPanel::caption() const
     return currentPage == viewPageIndex ? "THIS MACHINE ONLY" : "FOLDERS: THIS MACHINE";
 }
 
+juce::Rectangle<int> SetupPanel::captionBounds() const
+{
+    const int captionW = std::max (std::min (header.getWidth(), 330) - 30, 0);
+    const juce::Rectangle<int> box (header.getRight() - 30 - captionW, header.getY(), captionW, header.getHeight());
+    // Where the tabs reach into the caption's box, the caption gives way rather than run
+    // into the last tab's label.
+    const int tabsEnd = pages.empty() ? header.getX() : pages.back().tab.getRight();
+    const auto free = box.withLeft (std::max (box.getX(), tabsEnd + 16));
+    return labelWidth (caption()) <= free.getWidth() ? free : juce::Rectangle<int>();
+}
+
 void SetupPanel::layoutTabs (std::vector<Page>& tabs, int x, int y, int height, int right) const
 {
     for (auto& tab : tabs)
@@ -430,10 +441,11 @@ void SetupPanel::paint (juce::Graphics& g)
     ui::drawText (g, "SETUP", font, juce::Justification::centredLeft, header.toFloat(), labelTracking);
     paintTabs (g, pages, static_cast<size_t> (currentPage), {});
 
-    const int captionW = std::max (std::min (header.getWidth(), 330) - 30, 0);
-    const juce::Rectangle<int> captionBox (header.getRight() - 30 - captionW, header.getY(), captionW, header.getHeight());
-    g.setColour (faint);
-    ui::drawText (g, caption(), font, juce::Justification::centredRight, captionBox.toFloat(), labelTracking);
+    if (const auto captionBox = captionBounds(); ! captionBox.isEmpty())
+    {
+        g.setColour (faint);
+        ui::drawText (g, caption(), font, juce::Justification::centredRight, captionBox.toFloat(), labelTracking);
+    }
 
     if (pages[static_cast<size_t> (currentPage)].content == &libraryContent)
         paintTabs (g, libraryTabs, static_cast<size_t> (currentLibraryTab), libraryContent.getPosition());

@@ -60,6 +60,8 @@ public:
 
     // The caption in the header's right part for the current page.
     juce::String caption() const;
+    // Where the caption is drawn, right-aligned; empty when the tabs leave it no room.
+    juce::Rectangle<int> captionBounds() const;
     juce::Rectangle<int> getCard() const noexcept { return card; }
     juce::Rectangle<int> getHeader() const noexcept { return header; }
     juce::Rectangle<int> getContentArea() const noexcept { return content; }

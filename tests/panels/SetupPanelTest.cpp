@@ -89,6 +89,8 @@ TEST (SetupPanel, PagesAndRowsFollowTheProduct)
     EXPECT_EQ (pageLabels (bassPanel).joinIntoString (","), "LIBRARY,VIEW,TUNER,EFFECTS") << "no PEDALS for bass";
     EXPECT_EQ (rowNamed (bassPanel.getTunerList(), "TUNING")->choices.joinIntoString (","), "4 STR,5 STR,6 STR,DROP D,HALF DOWN");
     EXPECT_EQ (bassPanel.getIrTree().irFolder().getFileName(), "Bass IRs");
+    bassPanel.setSize (744, 464);
+    EXPECT_FALSE (bassPanel.captionBounds().isEmpty()) << "four tabs leave room for the caption";
 
     Product noDrive = test::namedProduct ("Setup Pages No Drive");
     noDrive.hasDrive = false;
@@ -111,6 +113,9 @@ TEST (SetupPanel, TabsSwitchPagesAndCaptions)
         panel.mouseDown (test::mouseAt (panel, tab.getCentre().toFloat()));
         EXPECT_EQ (panel.getCurrentPage(), i);
         EXPECT_EQ (panel.caption(), juce::String (captions[i]));
+        const auto captionArea = panel.captionBounds();
+        for (const auto& page : panel.getPages())
+            EXPECT_FALSE (captionArea.intersects (page.tab.expanded (8, 0))) << "the caption keeps clear of " << page.label;
         for (size_t p = 0; p < panel.getPages().size(); ++p)
             EXPECT_EQ (panel.getPages()[p].content->isVisible(), static_cast<int> (p) == i);
     }
