@@ -1,6 +1,7 @@
 #include "devtools/Gallery.h"
 #include "devtools/GalleryLearn.h"
 #include "devtools/GalleryPresets.h"
+#include "devtools/GalleryChrome.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1124,6 +1125,7 @@ std::vector<Shot> renderGallery()
     deviceListStates (shots);
     chromeStates (shots);
     presetAndDemoStates (shots);
+    chromeStates (shots);
     return shots;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/TunerMenu.h"
 
 #include "panels/CabinetBlock.h"
+#include "panels/CapturedBlockPanel.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
@@ -61,7 +62,9 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       tuner (processor.getPitchTracker(), processor.getStrobe(), processor.getAnalyzer()),
       gateConsole (processor.getParameterTree(), processor.meters.inputLevelDb),
       humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
-                  processor.humQuietWidth())
+                  processor.humQuietWidth()),
+      footer (processor),
+      setupPanel (processor)
 {
     setWantsKeyboardFocus (true);
 
@@ -79,6 +82,12 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     tuner.onMenu = [this] (juce::Point<int> at) { tunermenu::show (ampProcessor, this, at); };
     addAndMakeVisible (footer);
     addChildComponent (demoStrip);
+    setupPanel.onViewChanged = [this] { applyViewSettings(); };
+    setupPanel.onDevicesChanged = [this] {
+        ampProcessor.restorePreampDevice();
+        if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
+            amp->refreshDevice();
+    };
 
     wireLearners();
 
@@ -86,6 +95,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     setUpRuler (outRuler, "out_trim", false);
     addChildComponent (inRuler);
     addChildComponent (outRuler);
+    addChildComponent (setupPanel);
 
     auto& tree = processor.getParameterTree();
     if (auto* level = tree.getParameter ("gate_threshold"); level != nullptr && tree.getParameter ("gate_on") != nullptr)
@@ -488,6 +498,13 @@ void AmpEditor::resized()
     if (demoShown)
         placeChild (demoStrip, 2, f + 122, w, 26, s);
     placeChild (learnOverlay, w / 6 + 2, 130, 2 * w / 3, 330, s);
+    // The setup panel covers the whole window, also where it is wider than the design.
+    placeChild (setupPanel, 0, 0, std::max (w + 4, static_cast<int> (std::ceil (getWidth() / static_cast<double> (s)))), dTotal, s);
+}
+
+void AmpEditor::showSetupPanel()
+{
+    setupPanel.show();
 }
 
 void AmpEditor::wireLearners()

@@ -11,6 +11,8 @@
 #include "editor/VolumeColumn.h"
 #include "panels/Chrome.h"
 #include "panels/DemoStrip.h"
+#include "panels/Footer.h"
+#include "panels/SetupPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -97,8 +99,12 @@ public:
     GateConsole& getGateConsole() noexcept { return gateConsole; }
     HumLearner& getHumLearner() noexcept { return humLearner; }
     LearnOverlay& getLearnOverlay() noexcept { return learnOverlay; }
-    StandInPanel& getFooter() noexcept { return footer; }
     DemoStrip& getDemoStrip() noexcept { return demoStrip; }
+    Footer& getFooter() noexcept { return footer; }
+    SetupPanel& getSetupPanel() noexcept { return setupPanel; }
+
+    // Shows the setup panel over the whole editor, on the page it was left on.
+    void showSetupPanel();
 
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
@@ -132,10 +138,11 @@ private:
     GateConsole gateConsole;
     HumLearner humLearner;
     LearnOverlay learnOverlay;
-    StandInPanel footer { "Footer" };
+    Footer footer;
     DemoStrip demoStrip { ampProcessor };
     DragRuler inRuler;
     DragRuler outRuler;
+    SetupPanel setupPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };

@@ -1,2 +1,2 @@
 # The browser of the user's IR folder and its rows.
-list(APPEND PANELS_SOURCES MiniButtons.cpp IrTreeView.cpp IrTreeRow.cpp IrBrowserWindow.cpp)
+list(APPEND PANELS_SOURCES MiniButtons.cpp IrTreeView.cpp IrTreeRow.cpp)

@@ -143,6 +143,9 @@ public:
     const std::vector<SanitizedParam>& getSanitizer() const noexcept { return sanitizer; }
 
     int getPreparedBlockSize() const noexcept { return blockSize; }
+    // The channels the chain's back stages run (1 or 2): the prepared host width under the
+    // stereo mode; 1 before the first prepare. Message thread.
+    int chainChannels() const noexcept;
     double getWorkingRate() const noexcept { return workingRate; }
 
     // The pointer the chain reads for a station's on or present switch (null: absent).

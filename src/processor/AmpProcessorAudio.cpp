@@ -316,6 +316,11 @@ ChannelWidths AmpProcessor::widthsFor (int channels) const noexcept
     return channelWidths (channels, product.bass(), bassWidth, mode);
 }
 
+int AmpProcessor::chainChannels() const noexcept
+{
+    return juce::jlimit (1, 2, widthsFor (hostChannels).back);
+}
+
 float AmpProcessor::inputTrimTarget() const noexcept
 {
     if (! stationIsActive (Station::in))

@@ -5,3 +5,5 @@ tw_add_gtest(chrome_tests
 if(TARGET chrome_tests)
     target_compile_definitions(chrome_tests PRIVATE TONEWELL_WEB_SITE_FOR_TESTS="${TONEWELL_WEB_SITE}")
 endif()
+# The footer, its load breakdown, the setup panel and its option lists.
+tw_add_gtest(footer_setup_tests SOURCES FooterTest.cpp LoadBreakdownTest.cpp SettingsListTest.cpp SetupPanelTest.cpp LIBS tw_editor JUCE TIMEOUT 240)

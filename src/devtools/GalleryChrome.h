@@ -1,0 +1,9 @@
+#pragma once
+
+#include "devtools/Gallery.h"
+
+namespace tonewell::devtools
+{
+// The footer per product and width, the load breakdown and every page of the setup panel.
+void chromeStates (std::vector<Shot>& shots);
+} // namespace tonewell::devtools
