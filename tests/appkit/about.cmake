@@ -1,0 +1,5 @@
+# Version texts and build stamp; the update checker (pure rules and a loopback server).
+if(TONEWELL_WITH_JUCE)
+    tw_add_gtest(version_texts_tests SOURCES VersionTextsTest.cpp LIBS tw_appkit JUCE)
+    tw_add_gtest(update_checker_tests SOURCES UpdateCheckerTest.cpp LoopbackServer.cpp LIBS tw_appkit JUCE TIMEOUT 120)
+endif()
