@@ -81,7 +81,8 @@ void VersionBadge::showAbout (juce::Component* host)
     overlay->setVisible (true);
     host->addAndMakeVisible (*overlay);
     overlay->toFront (true);
-    overlay->grabKeyboardFocus();
+    if (overlay->isShowing()) // a host that is not on screen cannot give focus
+        overlay->grabKeyboardFocus();
 }
 
 void VersionBadge::showCallOut()
