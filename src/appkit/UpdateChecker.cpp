@@ -277,6 +277,23 @@ bool UpdateChecker::updateAvailable() const
     return lastSeen.isNotEmpty() && isNewer (config.currentVersion, lastSeen);
 }
 
+bool UpdateChecker::isAutomaticCheckDue (juce::int64 nowMs) const
+{
+    auto* file = config.settings ? config.settings() : nullptr;
+    if (file == nullptr || ! file->getBoolValue (config.autoCheckKey, false))
+        return false;
+    const auto lastCheck = file->getValue (config.lastCheckKey, "0").getLargeIntValue();
+    return nowMs - lastCheck >= config.intervalMs;
+}
+
+bool UpdateChecker::startAutomaticCheckIfDue()
+{
+    if (! isAutomaticCheckDue (juce::Time::currentTimeMillis()))
+        return false;
+    start ({});
+    return true;
+}
+
 void UpdateChecker::forgetStaleLastSeen()
 {
     auto* file = config.settings ? config.settings() : nullptr;

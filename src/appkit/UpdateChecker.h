@@ -62,6 +62,14 @@ public:
     // A stored last-seen release is newer than the running version.
     bool updateAvailable() const;
 
+    // The automatic check is due: the settings switch it on and at least `intervalMs` has
+    // passed since the last good check (a last check in the future is not due until the
+    // clock passes it by the interval). False without a settings file.
+    bool isAutomaticCheckDue (juce::int64 nowMs) const;
+    // Starts a check without a callback when one is due (the rig editor, when it opens);
+    // its outcome reaches the user only through the settings. True when started.
+    bool startAutomaticCheckIfDue();
+
     // The repository's release page (empty without a repository).
     juce::String releasePageUrl() const;
 

@@ -79,6 +79,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     addAndMakeVisible (footer);
 
     wireLearners();
+    processor.getUpdateChecker().startAutomaticCheckIfDue();
 
     setUpRuler (inRuler, "in_trim", true);
     setUpRuler (outRuler, "out_trim", false);

@@ -461,3 +461,50 @@ TEST_F (UpdateCheckerLoopback, NoSettingsFileMeansNoUpdateKnownAndNoWrites)
     EXPECT_TRUE (r->newer);
     EXPECT_FALSE (checker.updateAvailable());
 }
+
+TEST_F (UpdateCheckerLoopback, TheAutomaticCheckIsDueOncePerInterval)
+{
+    LoopbackServer server ([] (const std::string&) { return json (R"({"tag_name":"v0.14.0"})"); });
+    UpdateChecker checker (configFor (server));
+    const juce::int64 day = 86400000;
+    const juce::int64 now = 1750000000000;
+    struct Case
+    {
+        const char* autoCheck; // null: not set
+        const char* lastCheck; // null: not set
+        bool due;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, false },
+        { "0", nullptr, false },
+        { "1", nullptr, true },
+        { "1", "1749913600000", true },         // exactly one day ago
+        { "1", "1749913600001", false },        // a millisecond short
+        { "1", "1750000000000", false },        // just now
+        { "1", "1750086400000", false },        // a clock set back: the last check lies ahead
+        { "1", "garbage", true },               // no number: as never checked
+        { "1", "1749913600000xyz", true },      // the number at the start counts
+    };
+    for (const auto& c : cases)
+    {
+        settings->clear();
+        if (c.autoCheck != nullptr)
+            settings->setValue ("updateAutoCheck", c.autoCheck);
+        if (c.lastCheck != nullptr)
+            settings->setValue ("updateLastCheckEpoch", c.lastCheck);
+        EXPECT_EQ (checker.isAutomaticCheckDue (now), c.due) << (c.autoCheck ? c.autoCheck : "-") << " " << (c.lastCheck ? c.lastCheck : "-");
+    }
+    // The clock set back: due again once it passes the stored time by the interval.
+    settings->setValue ("updateLastCheckEpoch", juce::String (now + day));
+    EXPECT_FALSE (checker.isAutomaticCheckDue (now + day + day - 1));
+    EXPECT_TRUE (checker.isAutomaticCheckDue (now + day + day));
+
+    // Due: one request, and its outcome lands in the settings only.
+    settings->clear();
+    settings->setValue ("updateAutoCheck", true);
+    EXPECT_TRUE (checker.startAutomaticCheckIfDue());
+    pumpUntil ([&] { return settings->containsKey ("updateLastCheckEpoch"); }, 10000);
+    EXPECT_EQ (settings->getValue ("updateLastSeenLatest"), "0.14.0");
+    EXPECT_FALSE (checker.startAutomaticCheckIfDue());
+    EXPECT_EQ (server.requestCount(), 1u);
+}
