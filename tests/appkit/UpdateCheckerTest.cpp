@@ -186,6 +186,11 @@ protected:
 
     UpdateChecker::Config configFor (const LoopbackServer& server, const juce::String& prefix = {})
     {
+        return configFor (juce::String (server.base()), prefix);
+    }
+
+    UpdateChecker::Config configFor (const juce::String& apiBase, const juce::String& prefix = {})
+    {
         UpdateChecker::Config config;
         config.repository = "owner/name";
         config.tagPrefix = prefix;
@@ -196,7 +201,7 @@ protected:
         config.lastCheckKey = "updateLastCheckEpoch";
         config.autoCheckKey = "updateAutoCheck";
         config.timeoutMs = 1000;
-        config.apiBase = server.base();
+        config.apiBase = apiBase;
         config.allowPlainHttpForTests = true;
         return config;
     }
@@ -507,4 +512,63 @@ TEST_F (UpdateCheckerLoopback, TheAutomaticCheckIsDueOncePerInterval)
     EXPECT_EQ (settings->getValue ("updateLastSeenLatest"), "0.14.0");
     EXPECT_FALSE (checker.startAutomaticCheckIfDue());
     EXPECT_EQ (server.requestCount(), 1u);
+}
+
+TEST_F (UpdateCheckerLoopback, AServerWithAnUntrustedCertificateIsRefused)
+{
+    // A real TLS server on this machine with a self-signed certificate that serves a good
+    // answer: the checker must refuse the certificate, so nothing is taken from it.
+    const juce::File openssl ("/usr/bin/openssl");
+    if (! openssl.existsAsFile())
+        GTEST_SKIP() << "openssl is not installed";
+
+    const auto folder = juce::File::createTempFile ("tls");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    folder.setAsCurrentWorkingDirectory(); // the server serves files below its working folder
+    auto answer = folder.getChildFile ("repos/owner/name/releases/latest");
+    answer.create();
+    answer.replaceWithText (R"({"tag_name":"v0.14.0"})");
+
+    juce::ChildProcess make;
+    ASSERT_TRUE (make.start (juce::StringArray { openssl.getFullPathName(), "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                                 "-keyout", "key.pem", "-out", "cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                                 "-addext", "subjectAltName=IP:127.0.0.1" }));
+    make.waitForProcessToFinish (20000);
+
+    // A free port: the server listens where a probe socket was just bound.
+    int port = 0;
+    {
+        LoopbackServer probe ([] (const std::string&) { return Reply {}; });
+        port = probe.port();
+    }
+    juce::ChildProcess server;
+    ASSERT_TRUE (server.start (juce::StringArray { openssl.getFullPathName(), "s_server", "-accept", "127.0.0.1:" + juce::String (port),
+                                                   "-cert", "cert.pem", "-key", "key.pem", "-WWW" },
+                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    for (int waited = 0; waited < 5000; waited += 50)
+    {
+        juce::StreamingSocket socket;
+        if (socket.connect ("127.0.0.1", port, 100))
+            break;
+        juce::Thread::sleep (50);
+    }
+
+    auto config = configFor ("https://127.0.0.1:" + juce::String (port));
+    config.allowPlainHttpForTests = false;
+    {
+        UpdateChecker checker (config);
+        ASSERT_TRUE (checker.isConfigured());
+        const auto r = check (checker);
+        ASSERT_TRUE (r.has_value());
+        EXPECT_FALSE (r->ok);
+        EXPECT_FALSE (r->notConfigured);
+    }
+    server.kill();
+    const auto log = server.readAllProcessOutput();
+    EXPECT_TRUE (log.contains ("unknown ca")) << log; // the client turned the certificate down
+
+    previous.setAsCurrentWorkingDirectory();
+    folder.deleteRecursively();
+    EXPECT_FALSE (settings->containsKey ("updateLastCheckEpoch"));
 }
