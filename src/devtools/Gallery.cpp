@@ -2,6 +2,7 @@
 #include "devtools/GalleryLearn.h"
 #include "devtools/GalleryPresets.h"
 #include "devtools/GalleryChrome.h"
+#include "devtools/GalleryAbout.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1126,6 +1127,7 @@ std::vector<Shot> renderGallery()
     chromeStates (shots);
     presetAndDemoStates (shots);
     chromeStates (shots);
+    aboutStates (shots);
     return shots;
 }
 

@@ -90,6 +90,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     };
 
     wireLearners();
+    processor.getUpdateChecker().startAutomaticCheckIfDue();
 
     setUpRuler (inRuler, "in_trim", true);
     setUpRuler (outRuler, "out_trim", false);

@@ -372,6 +372,7 @@ public:
     juce::PropertiesFile* updateSettingsFile();
     const std::shared_ptr<prefs::UpdateStore>& getUpdateStore() const noexcept { return updateStore; }
     const vardo::appkit::UpdateChecker& getUpdateChecker() const noexcept { return updateChecker; }
+    vardo::appkit::UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
 
     // The 30 Hz housekeeping tick; public so that it can be driven directly.
     void timerCallback() override;

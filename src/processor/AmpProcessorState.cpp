@@ -506,6 +506,7 @@ vardo::appkit::UpdateChecker::Config AmpProcessor::makeUpdateConfig()
 {
     vardo::appkit::UpdateChecker::Config config;
     config.repository = prefs::releaseRepository();
+    config.apiBase = prefs::releaseService();
     config.tagPrefix = product.bass() ? "bass-" : "";
     config.productName = productName (product);
     config.currentVersion = prefs::currentVersion();

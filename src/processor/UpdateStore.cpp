@@ -10,6 +10,9 @@
 #ifndef TONEWELL_RELEASE_REPOSITORY
  #define TONEWELL_RELEASE_REPOSITORY ""
 #endif
+#ifndef TONEWELL_RELEASE_SERVICE
+ #define TONEWELL_RELEASE_SERVICE ""
+#endif
 
 namespace tonewell::prefs
 {
@@ -68,5 +71,9 @@ juce::String currentVersion()
 juce::String releaseRepository()
 {
     return TONEWELL_RELEASE_REPOSITORY;
+}
+juce::String releaseService()
+{
+    return TONEWELL_RELEASE_SERVICE;
 }
 } // namespace tonewell::prefs

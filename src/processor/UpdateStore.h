@@ -40,4 +40,8 @@ juce::String currentVersion();
 
 // The release repository (owner/name) the checker asks; a build setting.
 juce::String releaseRepository();
+
+// The release service's API base address; a build setting, empty unless configured (then
+// no check ever makes a connection).
+juce::String releaseService();
 } // namespace tonewell::prefs

@@ -8,8 +8,11 @@ list(APPEND PROCESSOR_DSP_SOURCES XmlNesting.cpp)
 
 # The repository whose releases the update checker reads (owner/name); a build setting.
 set(TONEWELL_RELEASE_REPOSITORY "" CACHE STRING "Release repository (owner/name) the update checker asks")
+# The release service's API address (https). Empty by default: such a build never asks.
+set(TONEWELL_RELEASE_SERVICE "" CACHE STRING "Release service API base address (https://...) the update checker asks; empty: no checks")
 set_property(SOURCE UpdateStore.cpp APPEND PROPERTY
-    COMPILE_DEFINITIONS "TONEWELL_RELEASE_REPOSITORY=\"${TONEWELL_RELEASE_REPOSITORY}\"")
+    COMPILE_DEFINITIONS "TONEWELL_RELEASE_REPOSITORY=\"${TONEWELL_RELEASE_REPOSITORY}\""
+                        "TONEWELL_RELEASE_SERVICE=\"${TONEWELL_RELEASE_SERVICE}\"")
 
 # The embedded resource sets, generated at configure time from the files under resources/.
 include("${CMAKE_CURRENT_LIST_DIR}/resources/EmbedResources.cmake")

@@ -1,0 +1,36 @@
+# The version badge, its about and update panel and the rig's about configuration. They
+# live with the application kit (src/appkit) but paint with the interface typeface and
+# read the build's resources, so they are built into this library.
+list(APPEND PANELS_SOURCES ../appkit/VersionBadge.cpp ../appkit/VersionBadgePanel.cpp ../appkit/AboutConfig.cpp)
+
+# Facts of the build shown in the about panel and its copied build stamp, taken when the
+# build is configured.
+set(TONEWELL_LICENCE "Proprietary" CACHE STRING "Licence identifier shown in the about panel")
+set(TONEWELL_MAKER_SITE "" CACHE STRING "Maker's web site (https) linked from the about panel; empty: none")
+set(TONEWELL_SUPPORT_PAGE "" CACHE STRING "Support page (https) linked from the about panel; empty: no support section")
+string(TIMESTAMP tw_build_stamp "%Y%m%d%H%M%S" UTC)
+set(tw_build_commit "")
+set(tw_build_dirty 0)
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --short=7 HEAD
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE tw_build_commit
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" diff --quiet HEAD
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE tw_diff_result ERROR_QUIET)
+    if(tw_diff_result EQUAL 1)
+        set(tw_build_dirty 1)
+    endif()
+endif()
+if(NOT tw_build_commit MATCHES "^[0-9a-f]+$")
+    set(tw_build_commit "")
+endif()
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/appkit/AboutConfig.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+    "TONEWELL_BUILD_COMMIT=\"${tw_build_commit}\""
+    "TONEWELL_BUILD_STAMP=${tw_build_stamp}LL"
+    "TONEWELL_BUILD_DIRTY=${tw_build_dirty}"
+    "TONEWELL_BUILD_PLATFORM=\"Linux\""
+    "TONEWELL_BUILD_ARCHITECTURE=\"${CMAKE_SYSTEM_PROCESSOR}\""
+    "TONEWELL_LICENCE=\"${TONEWELL_LICENCE}\""
+    "TONEWELL_MAKER_SITE=\"${TONEWELL_MAKER_SITE}\""
+    "TONEWELL_SUPPORT_PAGE=\"${TONEWELL_SUPPORT_PAGE}\"")
