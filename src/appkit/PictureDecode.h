@@ -6,7 +6,9 @@
 
 // Decoding of the photographs that device packs carry. The bytes come from files users
 // download, so every decoder here refuses what it cannot read, or what claims a size no
-// photograph has, with a null image, never a crash. Any thread; no shared state.
+// photograph has, with a null image, never a crash. JUCE's own PNG, JPEG and GIF loaders
+// are not used for these bytes: on this platform they crash on damaged files. Any
+// thread; no shared state.
 namespace tonewell
 {
 // Largest side and largest pixel count of a picture we agree to decode.
@@ -17,11 +19,7 @@ constexpr juce::int64 largestPicturePixels = juce::int64 (8192) * 8192;
 // animated file, or a side outside 1..16383 (or more pixels than largestPicturePixels).
 juce::Image decodeWebp (const void* data, size_t size);
 
-// The width and height a PNG, GIF or JPEG header declares; false when the bytes are none
-// of these or the header is cut short.
-bool declaredPictureSize (const void* data, size_t size, int& width, int& height);
-
-// A pack photograph: WebP first, then PNG, GIF or JPEG through JUCE once the declared size
-// is within the limits above. Null when nothing usable came out.
+// A pack photograph: WebP, else PNG or JPEG, within the same limits. Null when nothing
+// usable came out (other formats included).
 juce::Image decodePicture (const void* data, size_t size);
 } // namespace tonewell

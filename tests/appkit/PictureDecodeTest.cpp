@@ -1,5 +1,5 @@
-// Pack photographs: WebP pixels come out premultiplied in the right channels, other formats
-// go through JUCE, and damaged or oversized files give no picture instead of a crash.
+// Pack photographs: WebP pixels come out premultiplied in the right channels, PNG and JPEG
+// are read as well, and damaged or oversized files give no picture instead of a crash.
 #include "WebpFixture.h"
 #include "appkit/PictureDecode.h"
 
@@ -101,7 +101,7 @@ TEST (PictureDecode, DamagedOrOversizedFilesGiveNoPicture)
     }
 }
 
-TEST (PictureDecode, OtherFormatsGoThroughJuce)
+TEST (PictureDecode, PngAndJpegAreReadToo)
 {
     const auto png = tw::test::encodePng (tw::test::solid (3, 2, juce::Colours::blue));
     const auto image = tw::decodePicture (png.getData(), png.getSize());
@@ -109,8 +109,46 @@ TEST (PictureDecode, OtherFormatsGoThroughJuce)
     EXPECT_EQ (image.getWidth(), 3);
     EXPECT_EQ (image.getPixelAt (1, 1), juce::Colours::blue);
 
+    juce::MemoryOutputStream jpegOut;
+    juce::JPEGImageFormat().writeImageToStream (tw::test::solid (16, 8, juce::Colour (0xff20c040)), jpegOut);
+    const auto jpeg = jpegOut.getMemoryBlock();
+    const auto photo = tw::decodePicture (jpeg.getData(), jpeg.getSize());
+    ASSERT_TRUE (photo.isValid());
+    EXPECT_EQ (photo.getWidth(), 16);
+    EXPECT_EQ (photo.getHeight(), 8);
+    EXPECT_NEAR (photo.getPixelAt (8, 4).getGreen(), 0xc0, 6);
+    EXPECT_NEAR (photo.getPixelAt (8, 4).getRed(), 0x20, 6);
+
     const auto webp = tw::test::encodeWebp (tw::test::solid (5, 4, juce::Colours::orange));
     const auto decoded = tw::decodePicture (webp.getData(), webp.getSize());
     ASSERT_TRUE (decoded.isValid());
     EXPECT_EQ (decoded.getPixelAt (2, 2), juce::Colours::orange);
+}
+
+TEST (PictureDecode, MutatedFilesNeverCrashOrExceedTheLimits)
+{
+    // Bytes overwritten and tails cut from valid WebP, PNG and JPEG files, as a damaged
+    // download would leave them; every result is null or a picture within the limits.
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream (tw::test::solid (24, 16, juce::Colours::green), jpeg);
+    const juce::MemoryBlock sources[] = { tw::test::encodeWebp (tw::test::solid (24, 16, juce::Colours::orange)),
+                                          tw::test::encodePng (tw::test::solid (24, 16, juce::Colours::blue)), jpeg.getMemoryBlock() };
+    juce::Random random (20261218);
+    for (const auto& source : sources)
+        for (int round = 0; round < 3000; ++round)
+        {
+            juce::MemoryBlock bytes (source);
+            auto* data = static_cast<juce::uint8*> (bytes.getData());
+            const int flips = 1 + random.nextInt (8);
+            for (int i = 0; i < flips; ++i)
+                data[random.nextInt ((int) bytes.getSize())] = (juce::uint8) random.nextInt (256);
+            const size_t size = random.nextBool() ? bytes.getSize() : (size_t) random.nextInt ((int) bytes.getSize());
+            const auto image = tw::decodePicture (data, size);
+            if (image.isValid())
+            {
+                EXPECT_LE (image.getWidth(), tw::largestPictureSide);
+                EXPECT_LE (image.getHeight(), tw::largestPictureSide);
+                EXPECT_LE ((juce::int64) image.getWidth() * image.getHeight(), tw::largestPicturePixels);
+            }
+        }
 }
