@@ -3,6 +3,7 @@
 #include "devtools/GalleryPresets.h"
 #include "devtools/GalleryChrome.h"
 #include "devtools/GalleryAbout.h"
+#include "devtools/GalleryDevices.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1128,6 +1129,8 @@ std::vector<Shot> renderGallery()
     presetAndDemoStates (shots);
     chromeStates (shots);
     aboutStates (shots);
+    deviceSheetStates (shots);
+    devicesPanelStates (shots);
     return shots;
 }
 

@@ -6,6 +6,7 @@
 // BOOST key with the output boost, and hosts the amp EQ section in its device-tone or
 // universal mode. Message thread only.
 #include "panels/ChannelLever.h"
+#include "panels/CircuitPart.h"
 #include "panels/LatchKey.h"
 #include "panels/VSwitch.h"
 #include "editor/ToggleSwitch.h"
@@ -57,14 +58,7 @@ public:
     void showDeviceMenu();
     void showBoostMenu();
 
-    // One part of a device's circuit: kind 1 tube, 2 transistor, 3 fet, 4 dsp, 5 diode,
-    // 6 ic, 7 transformer, 8 tape; count 1..12.
-    struct CircuitPart
-    {
-        int kind = 0;
-        int count = 0;
-        bool operator== (const CircuitPart& o) const noexcept { return kind == o.kind && count == o.count; }
-    };
+    using CircuitPart = tonewell::CircuitPart;
     static std::vector<CircuitPart> circuitParts (const juce::String& circuit);
 
     // Channel memory and device choice (also used by the device menu).

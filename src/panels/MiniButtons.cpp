@@ -22,7 +22,7 @@ MiniClose::MiniClose() : juce::Button ("close") { setMouseCursor (juce::MouseCur
 void MiniClose::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const float s = 0.25f * std::min (w, h);
+    const float s = 0.24f * std::min (w, h);
     juce::Path path;
     path.startNewSubPath (w / 2 - s, h / 2 - s);
     path.lineTo (w / 2 + s, h / 2 + s);
