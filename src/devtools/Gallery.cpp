@@ -4,6 +4,7 @@
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
+#include "devtools/TonePictures.h"
 #include "devtools/WidgetGallery.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
@@ -1118,6 +1119,7 @@ std::vector<Shot> renderGallery()
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
     ampStationStates (shots);
+    tonePictureStates (shots);
     return shots;
 }
 
