@@ -2,6 +2,7 @@
 // lets it fall away at the stated rates; the fine analysis hands each drawn frequency to the
 // transform with enough bins for it, restarts when reconfigured, and decays the same way;
 // the single-precision transform the quick spectrum uses is a plain DFT.
+#include "AllocationCounter.h"
 #include "cabinet/ComplexFft.h"
 #include "editor/SpectrumAnalyser.h"
 #include "panels/FineToneAnalysis.h"
@@ -419,5 +420,31 @@ TEST (FineToneAnalysis, ColumnsAboveHalfTheRateReadTheFloor)
     }
     EXPECT_EQ (read (*fine, 100.0).points, 256) << "at least 256 columns";
     EXPECT_EQ (read (*fine, 2000.0).points, 900) << "at most 900";
+}
+
+TEST (ToneAnalysis, TicksAndChangesOfResolutionAllocateNothing)
+{
+    if (! test::AllocationCounter::isActive())
+        GTEST_SKIP() << "allocations are not counted in this build";
+    auto analyser = std::make_unique<SpectrumAnalyser>();
+    auto fine = std::make_unique<FineToneAnalysis>();
+    auto tap = std::make_unique<Tap>();
+    const auto tone = sine (440.0, 16384);
+    std::vector<float> level (FineToneAnalysis::maxPoints + 1), held (FineToneAnalysis::maxPoints + 1);
+    fine->readColumns (888.0, rate, level.data(), held.data());
+
+    test::AllocationCounter counter;
+    for (int order : { 11, 14, 12, 10, 11 })
+    {
+        tap->write (tone.data(), 16384, order, rate);
+        analyser->pull (*tap, order);
+        analyser->pull (*tap, order); // idle
+    }
+    tap->write (tone.data(), 16384, 14, rate);
+    fine->pull (*tap, 14);
+    fine->tick();
+    fine->update (12);
+    fine->readColumns (888.0, rate, level.data(), held.data()); // the geometry changes with the started bands
+    EXPECT_EQ (counter.allocations(), 0u);
 }
 } // namespace tonewell
