@@ -10,9 +10,13 @@ bool isPowerOfTwo (size_t n)
     return n != 0 && (n & (n - 1)) == 0;
 }
 
-void fft (std::vector<std::complex<double>>& a, bool inverse)
+namespace
 {
-    const size_t n = a.size();
+// Radix-2 decimation in time, in place. The twiddles run in double whatever the data type,
+// so long transforms keep their accuracy.
+template <typename T>
+void transformInPlace (std::complex<T>* a, size_t n, bool inverse)
+{
     if (n < 2 || ! isPowerOfTwo (n))
         return;
 
@@ -37,7 +41,8 @@ void fft (std::vector<std::complex<double>>& a, bool inverse)
             std::complex<double> t (1.0, 0.0);
             for (size_t i = start; i < start + half; ++i)
             {
-                const auto odd = t * a[i + half];
+                const std::complex<T> w (static_cast<T> (t.real()), static_cast<T> (t.imag()));
+                const auto odd = w * a[i + half];
                 a[i + half] = a[i] - odd;
                 a[i] += odd;
                 t *= step;
@@ -45,4 +50,19 @@ void fft (std::vector<std::complex<double>>& a, bool inverse)
         }
     }
 }
+} // namespace
+
+void fft (std::vector<std::complex<double>>& a, bool inverse)
+{
+    transformInPlace (a.data(), a.size(), inverse);
+}
 } // namespace cabir::synth
+
+namespace tonewell::dsp
+{
+void fft (std::complex<float>* data, int n, bool inverse)
+{
+    if (data != nullptr && n > 0)
+        cabir::synth::transformInPlace (data, static_cast<size_t> (n), inverse);
+}
+} // namespace tonewell::dsp

@@ -12,3 +12,11 @@ void fft (std::vector<std::complex<double>>& data, bool inverse);
 
 bool isPowerOfTwo (size_t n);
 } // namespace cabir::synth
+
+namespace tonewell::dsp
+{
+// The same transform on single-precision data (the twiddles still run in double): forward
+// uses e^(-2 pi i k n / n), inverse e^(+2 pi i k n / n), neither scales. Lengths that are not
+// a power of two are left unchanged. Allocates nothing.
+void fft (std::complex<float>* data, int n, bool inverse);
+} // namespace tonewell::dsp

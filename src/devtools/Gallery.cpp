@@ -8,6 +8,7 @@
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
+#include "devtools/TonePictures.h"
 #include "devtools/WidgetGallery.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
@@ -1131,6 +1132,7 @@ std::vector<Shot> renderGallery()
     aboutStates (shots);
     deviceSheetStates (shots);
     devicesPanelStates (shots);
+    tonePictureStates (shots);
     return shots;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/EqSection.h"
 
+#include "chain/BiquadChain.h"
 #include "constants/ChoiceLists.h"
 #include "constants/Palette.h"
 #include "editor/BlockFrame.h"
@@ -416,21 +417,9 @@ dsp::EqSettings EqSection::readSettings (juce::AudioProcessorValueTreeState& tre
 double EqSection::responseDb (double hz) const
 {
     if (! deviceResponse)
-        return juce::Decibels::gainToDecibels (cascade.magnitudeAt (hz), -200.0);
+        return dsp::BiquadChain13::dbAt (cascade, hz);
     // The cut filters (the first eight stages) plus the device's own tone.
-    const double f = juce::jlimit (1.0, 0.499 * cascade.sampleRate(), hz);
-    const double w = juce::MathConstants<double>::twoPi * f / cascade.sampleRate();
-    double db = 0.0;
-    for (int section = 0; section < dsp::EqCascade::lowShelfSection; ++section)
-    {
-        if (! cascade.sectionOn (section))
-            continue;
-        const auto& c = cascade.coefficients (section);
-        const std::complex<double> z1 = std::polar (1.0, -w), z2 = std::polar (1.0, -2.0 * w);
-        const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
-        db += 20.0 * std::log10 (std::max (std::abs (h), 1e-12));
-    }
-    return db + deviceResponse (hz);
+    return dsp::BiquadChain8::dbAt (cascade, hz) + deviceResponse (hz);
 }
 
 void EqSection::refresh()

@@ -1107,10 +1107,10 @@ void CabinetBlock::timerCallback()
     outputAnalyser.tick (processor.getCabOutputTap());
     // Settled analysers (silence once the levels have glided down) leave the picture as it is.
     const auto moved = [] (const SpectrumAnalyser& analyser, std::vector<float>& shownSpectrum, std::vector<float>& shownPeak) {
-        if (analyser.spectrum == shownSpectrum && analyser.peak == shownPeak)
+        if (analyser.levelDb == shownSpectrum && analyser.peakDb == shownPeak)
             return false;
-        shownSpectrum.assign (analyser.spectrum.begin(), analyser.spectrum.end());
-        shownPeak.assign (analyser.peak.begin(), analyser.peak.end());
+        shownSpectrum.assign (analyser.levelDb.begin(), analyser.levelDb.end());
+        shownPeak.assign (analyser.peakDb.begin(), analyser.peakDb.end());
         return true;
     };
     const bool inputMoved = moved (inputAnalyser, shownInput.spectrum, shownInput.peak);

@@ -24,19 +24,19 @@ TEST (SpectrumAnalyser, ATapsToneShowsAtItsLevelAndFadesWhenTheTapStops)
         tap->write (block.data(), static_cast<int> (block.size()), 11, rate);
         analyser->tick (*tap);
     }
-    ASSERT_EQ (analyser->fftSize, 2048);
+    ASSERT_EQ (analyser->size, 2048);
     const int bin = juce::roundToInt (1500.0 * 2048.0 / rate); // 64: the tone sits on a bin
-    EXPECT_NEAR (analyser->spectrum[static_cast<size_t> (bin)], -6.0f, 1.0f) << "0.5 amplitude reads as -6 dB";
-    EXPECT_LT (analyser->spectrum[static_cast<size_t> (bin * 3)], -60.0f) << "far from the tone there is nothing";
+    EXPECT_NEAR (analyser->levelDb[static_cast<size_t> (bin)], -6.0f, 1.0f) << "0.5 amplitude reads as -6 dB";
+    EXPECT_LT (analyser->levelDb[static_cast<size_t> (bin * 3)], -60.0f) << "far from the tone there is nothing";
 
     // The tap stops: peaks fall 0.8 dB a tick at once, the levels hold for 15 ticks.
-    const float level = analyser->spectrum[static_cast<size_t> (bin)];
-    const float held = analyser->peak[static_cast<size_t> (bin)];
+    const float level = analyser->levelDb[static_cast<size_t> (bin)];
+    const float held = analyser->peakDb[static_cast<size_t> (bin)];
     for (int i = 0; i < 15; ++i)
         analyser->tick (*tap);
-    EXPECT_FLOAT_EQ (analyser->spectrum[static_cast<size_t> (bin)], level);
-    EXPECT_NEAR (analyser->peak[static_cast<size_t> (bin)], held - 15 * 0.8f, 1e-3f);
+    EXPECT_FLOAT_EQ (analyser->levelDb[static_cast<size_t> (bin)], level);
+    EXPECT_NEAR (analyser->peakDb[static_cast<size_t> (bin)], held - 15 * 0.8f, 1e-3f);
     analyser->tick (*tap);
-    EXPECT_LT (analyser->spectrum[static_cast<size_t> (bin)], level - 5.0f) << "from the 16th idle tick on the level glides down";
+    EXPECT_LT (analyser->levelDb[static_cast<size_t> (bin)], level - 5.0f) << "from the 16th idle tick on the level glides down";
 }
 } // namespace tonewell

@@ -692,7 +692,7 @@ TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhileOnAndInView
         }
     };
     auto loudest = [this] {
-        const auto& s = block->outputSpectrum().spectrum;
+        const auto& s = block->outputSpectrum().levelDb;
         return s.empty() ? -200.0f : *std::max_element (s.begin(), s.end());
     };
     const float silent = loudest();

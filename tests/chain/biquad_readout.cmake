@@ -1,0 +1,1 @@
+tw_add_gtest(biquad_readout_tests SOURCES BiquadChainTest.cpp LIBS tw_chain_dsp)
