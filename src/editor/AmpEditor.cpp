@@ -5,6 +5,8 @@
 
 #include "panels/CabinetBlock.h"
 #include "panels/CapturedBlockPanel.h"
+#include "panels/DeviceListView.h"
+#include "appkit/VersionBadge.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
@@ -64,7 +66,9 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
       humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
                   processor.humQuietWidth()),
       footer (processor),
-      setupPanel (processor)
+      setupPanel (processor),
+      presetMenu (processor),
+      devicesPanel (productName (processor.getProduct()))
 {
     setWantsKeyboardFocus (true);
 
@@ -82,12 +86,6 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     tuner.onMenu = [this] (juce::Point<int> at) { tunermenu::show (ampProcessor, this, at); };
     addAndMakeVisible (footer);
     addChildComponent (demoStrip);
-    setupPanel.onViewChanged = [this] { applyViewSettings(); };
-    setupPanel.onDevicesChanged = [this] {
-        ampProcessor.restorePreampDevice();
-        if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
-            amp->refreshDevice();
-    };
 
     wireLearners();
     processor.getUpdateChecker().startAutomaticCheckIfDue();
@@ -114,7 +112,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     inColumn.onDrag = showRuler (inRuler);
     outColumn.onDrag = showRuler (outRuler);
 
-    chrome.onFullScreen = [this] { toggleFitToScreen(); };
+    wireChrome();
     chrome.refreshRegisters();
     demoShown = storedDemoShown();
     buildLayoutStrip();
@@ -506,6 +504,51 @@ void AmpEditor::resized()
 void AmpEditor::showSetupPanel()
 {
     setupPanel.show();
+}
+
+// The program around the rig: the top bar's buttons and preset cell, the footer's links and
+// version, and the setup panel's pages, each wired to what it opens or changes.
+void AmpEditor::wireChrome()
+{
+    chrome.onFullScreen = [this] { toggleFitToScreen(); };
+    chrome.onSettings = [this] (juce::Point<int>) { showSetupPanel(); };
+    chrome.onPresetMenu = [this] { presetMenu.show (chrome.getPresetCell()); };
+    presetMenu.onCurrentChanged = [this] { chrome.setCurrentPreset (presetMenu.getCurrentPreset()); };
+    chrome.setCurrentPreset (presetMenu.getCurrentPreset());
+
+    footer.onDevices = [this] { devicesPanel.showOver (*this); };
+    auto& checker = ampProcessor.getUpdateChecker();
+    const auto name = productName (ampProcessor.getProduct());
+    const bool standalone = ampProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    auto badge = std::make_unique<vardo::appkit::VersionBadge> (
+        checker, aboutConfig (name, productPageUrl (ampProcessor.getProduct(), standalone),
+                              "utm_source=" + name.toLowerCase() + "&utm_medium=" + (standalone ? "app" : "plugin")),
+        vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType));
+    auto* shownBadge = badge.get();
+    footer.setVersionBadge (std::move (badge));
+    footer.onVersion = [shownBadge] { shownBadge->showAbout (nullptr); };
+    footer.updateKnown = [&checker] { return checker.updateAvailable(); };
+
+    setupPanel.onViewChanged = [this] { applyViewSettings(); };
+    // A device pack added or removed: the processor rescans its library and plays the stored
+    // device again, and the AMP panel shows what it plays now.
+    setupPanel.onDevicesChanged = [this] {
+        ampProcessor.restorePreampDevice();
+        if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
+            amp->refreshDevice();
+    };
+    auto devices = std::make_unique<DeviceListView> (name, device::DeviceLibrary::Slot::Any);
+    auto* deviceList = devices.get();
+    deviceList->onDevicesChanged = [this] {
+        if (setupPanel.onDevicesChanged)
+            setupPanel.onDevicesChanged();
+    };
+    setupPanel.setDeviceList (std::move (devices), [deviceList] { deviceList->rebuild(); });
+    // IRs added, moved or trashed in the setup panel's browser reach the cabinet block's lists.
+    setupPanel.getIrTree().onFolderChanged = [this] {
+        if (auto* cab = dynamic_cast<CabinetBlock*> (faceplate.blockFor ("CAB IR")))
+            cab->rescanUserIrs();
+    };
 }
 
 void AmpEditor::wireLearners()

@@ -11,7 +11,9 @@
 #include "editor/VolumeColumn.h"
 #include "panels/Chrome.h"
 #include "panels/DemoStrip.h"
+#include "panels/DisclaimerPanel.h"
 #include "panels/Footer.h"
+#include "panels/PresetMenu.h"
 #include "panels/SetupPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,6 +104,8 @@ public:
     DemoStrip& getDemoStrip() noexcept { return demoStrip; }
     Footer& getFooter() noexcept { return footer; }
     SetupPanel& getSetupPanel() noexcept { return setupPanel; }
+    PresetMenu& getPresetMenu() noexcept { return presetMenu; }
+    DisclaimerPanel& getDevicesPanel() noexcept { return devicesPanel; }
 
     // Shows the setup panel over the whole editor, on the page it was left on.
     void showSetupPanel();
@@ -109,6 +113,7 @@ public:
 private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
     void wireLearners();
+    void wireChrome();
     void placeChild (juce::Component& child, int x, int y, int w, int h, float scale);
     void buildLayoutStrip();
     void toggleStation (int station, bool on);
@@ -143,6 +148,8 @@ private:
     DragRuler inRuler;
     DragRuler outRuler;
     SetupPanel setupPanel;
+    PresetMenu presetMenu;
+    DisclaimerPanel devicesPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };

@@ -1,6 +1,8 @@
 // A user's session with the rig program, start to finish, as one test: the program starts
-// on a private JACK server with its editor open, the user switches a block on from the
-// strip and turns a knob (and hears it), quits, starts again, and finds it all as left.
+// on a private JACK server with its editor open; the user switches a block on from the
+// strip, turns a knob (and hears it), saves a preset, goes to another register, turns the
+// knob back there and undoes that (and hears both), quits, starts again, and finds it all
+// as left.
 // The program runs in the test's own process (the same `RigProgram` the application
 // starts), so the test can press its controls; a JACK client of the test plays a guitar
 // phrase into it and records what it plays.
@@ -10,6 +12,7 @@
 #include "editor/Knob.h"
 #include "editor/Stations.h"
 #include "panels/CapturedBlockPanel.h"
+#include "panels/RigPresets.h"
 #include "processor/AmpProcessor.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,17 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce:
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
                              0.0f, 0.0f, 0.0f, &c, &c, now, downAt, now, 1, false);
+}
+
+// A drag of a knob straight up (or down, for a negative distance), in small steps.
+void dragKnob (tonewell::Knob& knob, float distance)
+{
+    const auto grab = knob.getLocalBounds().getCentre().toFloat();
+    knob.mouseDown (mouseAt (knob, grab, grab));
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        knob.mouseDrag (mouseAt (knob, grab.translated (0.0f, -distance * (float) i / (float) steps), grab));
+    knob.mouseUp (mouseAt (knob, grab.translated (0.0f, -distance), grab));
 }
 
 juce::RangedAudioParameter* parameterEndingWith (juce::AudioProcessor& processor, const juce::String& suffix)
@@ -184,15 +198,33 @@ TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
     auto* loDb = parameterEndingWith (processor, "_eq_lo_db");
     ASSERT_NE (loDb, nullptr);
     const double before = start->settledGainDb();
-    const auto grab = lo->getLocalBounds().getCentre().toFloat();
-    lo->mouseDown (mouseAt (*lo, grab, grab));
-    for (int dy = 10; dy <= 200; dy += 10)
-        lo->mouseDrag (mouseAt (*lo, grab.translated (0.0f, (float) -dy), grab));
-    lo->mouseUp (mouseAt (*lo, grab.translated (0.0f, -200.0f), grab));
+    dragKnob (*lo, 200.0f);
     const float loAfterDrag = plainValue (*loDb);
     EXPECT_GT (loAfterDrag, 6.0f) << "dB of the LO band after the drag";
     const double after = start->settledGainDb();
     EXPECT_GT (after - before, 1.0) << "the phrase got louder with the low band up (" << loAfterDrag << " dB)";
+
+    // Saved as a preset from the top bar's preset menu, under a name the user types.
+    auto& presets = editor->getPresetMenu();
+    presets.askName = [] (const juce::String&, const juce::String&, std::function<void (juce::String)> ok) { ok ("Live Set"); };
+    presets.showProblem = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+    presets.savePreset (true);
+    EXPECT_EQ (editor->getChrome().getCurrentPreset(), "Live Set");
+
+    // Register B: the LO knob goes back down there (quieter), and the undo button brings
+    // the raised band back (louder again).
+    auto& workspace = processor.getWorkspace();
+    editor->getChrome().getRegister (1).onClick();
+    pump (200);
+    EXPECT_EQ (workspace.active, 1);
+    dragKnob (*lo, -200.0f);
+    EXPECT_LT (plainValue (*loDb), loAfterDrag - 6.0f);
+    const double lowered = start->settledGainDb();
+    EXPECT_LT (lowered, after - 1.0) << "register B with the low band down is quieter";
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getChrome().getUndoButton().isEnabled(); }, 3000)) << "the drag is an undo step";
+    editor->getChrome().getUndoButton().onClick();
+    EXPECT_NEAR (plainValue (*loDb), loAfterDrag, 0.01f);
+    EXPECT_NEAR (start->settledGainDb(), after, 0.5) << "undo brings the raised band back";
 
     quit (start, *settings);
 
@@ -203,6 +235,8 @@ TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
     EXPECT_GT (parameterEndingWith (again, "gate_on")->getValue(), 0.5f);
     EXPECT_NEAR (plainValue (*parameterEndingWith (again, "_eq_lo_db")), loAfterDrag, 0.01f);
     EXPECT_NE (start->editor(), nullptr);
+    EXPECT_EQ (again.getWorkspace().active, 1) << "register B is still the one playing";
+    EXPECT_TRUE (tonewell::RigPresets (again).list().contains ("Live Set"));
     EXPECT_NEAR (start->settledGainDb(), after, 0.5) << "it sounds as it did before the quit";
 
     quit (start, *settings);

@@ -1,0 +1,142 @@
+// The rig editor's own connections between the program's parts: the top bar's setup button
+// and preset cell, the footer's DEVICES link and version, and the setup panel's IR browser
+// and device list, each reaching what it opens or changes.
+#include "editor/AmpEditor.h"
+#include "appkit/VersionBadge.h"
+#include "cabinet/IrFolders.h"
+#include "panels/CabinetBlock.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace tonewell
+{
+namespace
+{
+// The user's files of this run live below a private home.
+const bool privateHome = [] {
+    char pattern[] = "/tmp/editor-wiring-home-XXXXXX";
+    const char* dir = mkdtemp (pattern);
+    if (dir == nullptr)
+        return false;
+    setenv ("HOME", dir, 1);
+    setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
+    return true;
+}();
+
+template <typename Type>
+Type* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child))
+            return typed;
+        if (auto* found = findChild<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::MemoryBlock shortIr()
+{
+    juce::MemoryBlock bytes;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 480);
+        buffer.clear();
+        buffer.setSample (0, 0, 0.8f);
+        buffer.setSample (0, 40, -0.3f);
+        writer->writeFromAudioSampleBuffer (buffer, 0, 480);
+    }
+    return bytes;
+}
+
+struct EditorWiring : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (privateHome);
+        editor.reset (dynamic_cast<AmpEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    AmpProcessor processor { rigProduct() };
+    std::unique_ptr<AmpEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorWiring, TheSetupButtonOpensTheSetupPanelOverTheEditor)
+{
+    EXPECT_FALSE (editor->getSetupPanel().isVisible());
+    editor->getChrome().getSetupButton().onClick();
+    EXPECT_TRUE (editor->getSetupPanel().isVisible());
+    EXPECT_EQ (editor->getSetupPanel().getParentComponent(), editor.get());
+}
+
+TEST_F (EditorWiring, TheFootersDevicesLinkOpensTheDevicesPanelAndEscapeClosesIt)
+{
+    editor->getFooter().onDevices();
+    auto& panel = editor->getDevicesPanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getParentComponent(), editor.get());
+    EXPECT_EQ (panel.getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (EditorWiring, APresetSavedFromTheMenuNamesThePresetCell)
+{
+    auto& menu = editor->getPresetMenu();
+    menu.askName = [] (const juce::String&, const juce::String&, std::function<void (juce::String)> ok) { ok ("Song Intro"); };
+    menu.showProblem = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+    EXPECT_EQ (editor->getChrome().getCurrentPreset(), "Default");
+    menu.savePreset (true);
+    EXPECT_EQ (editor->getChrome().getCurrentPreset(), "Song Intro");
+    EXPECT_EQ (editor->getChrome().getPresetCell().item.getButtonText(), "Song Intro");
+    menu.resetToDefault();
+    EXPECT_EQ (editor->getChrome().getCurrentPreset(), "Default");
+}
+
+TEST_F (EditorWiring, TheFootersVersionOpensTheAboutOverlayOverTheWindow)
+{
+    editor->setSize (editor->getDesignWidth(), editor->designHeight());
+    editor->addToDesktop (0);
+    auto* badge = findChild<vardo::appkit::VersionBadge> (editor->getFooter());
+    ASSERT_NE (badge, nullptr) << "the footer hosts the version badge";
+    EXPECT_EQ (badge->getOverlay(), nullptr);
+    const int children = editor->getNumChildComponents();
+    editor->getFooter().onVersion();
+    ASSERT_NE (badge->getOverlay(), nullptr);
+    EXPECT_EQ (editor->getNumChildComponents(), children + 1) << "the overlay lies over the whole window";
+}
+
+TEST_F (EditorWiring, IrsAddedInTheSetupPanelsBrowserReachTheCabinetBlock)
+{
+    auto* cab = findChild<CabinetBlock> (*editor);
+    ASSERT_NE (cab, nullptr);
+    const auto before = cab->userFiles().size();
+    const auto file = cab->userIrFolder().getChildFile ("Wired.wav");
+    file.getParentDirectory().createDirectory();
+    const auto bytes = shortIr();
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    auto& tree = editor->getSetupPanel().getIrTree();
+    ASSERT_TRUE (tree.onFolderChanged != nullptr);
+    tree.onFolderChanged();
+    EXPECT_EQ (cab->userFiles().size(), before + 1);
+}
+} // namespace tonewell
