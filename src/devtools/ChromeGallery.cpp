@@ -150,8 +150,7 @@ void chromeStates (std::vector<Shot>& shots)
     processor.getWorkspace().select (1);
     changeTrim (processor, -9.0f);
     bar.setCurrentPreset ("Crunch Lead");
-    bar.setPresetModified (true);
-    shots.push_back ({ "topbar-registers-edited", "B active; A and B have something to undo (warm dots); preset changed since loaded",
+    shots.push_back ({ "topbar-registers-edited", "B active; A and B have something to undo (warm dots)",
                        onGround (bar) });
 
     // A dragged over C: C shows its drop ring.

@@ -54,8 +54,6 @@ public:
     // The preset name the cell shows; a new bar starts at "Default".
     void setCurrentPreset (const juce::String& name);
     const juce::String& getCurrentPreset() const noexcept { return currentPreset; }
-    // Whether the rig differs from the current preset (a dot after the name).
-    void setPresetModified (bool modified) { presetCell.setModified (modified); }
 
     // Called by the setup button with its bottom-left corner on the screen.
     std::function<void (juce::Point<int>)> onSettings;

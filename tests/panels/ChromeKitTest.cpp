@@ -133,16 +133,6 @@ TEST (PresetCell, ShowsTheNameInItsItemAndOpensOnClick)
     cell.onOpen = [&opened] { ++opened; };
     cell.item.onClick();
     EXPECT_EQ (opened, 1);
-
-    // The modified dot sits right of the name and only while modified.
-    EXPECT_TRUE (cell.modifiedDotBounds().isEmpty());
-    cell.setModified (true);
-    const auto dot = cell.modifiedDotBounds();
-    EXPECT_GT (dot.getX(), 80.0f + ui::textWidth ("Crunch", cell.item.font(), 0.06f) / 2.0f);
-    auto image = cell.createComponentSnapshot (cell.getLocalBounds(), true, 1.0f);
-    const auto c = image.getPixelAt (juce::roundToInt (dot.getCentreX()), juce::roundToInt (dot.getCentreY()));
-    EXPECT_GT (c.getAlpha(), 0xc0);
-    EXPECT_GT (c.getRed(), c.getBlue()) << "the dot is warm";
 }
 
 TEST (IconButton, MarginAndScalePlaceTheDesignSquareInTheMiddle)
