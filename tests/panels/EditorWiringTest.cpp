@@ -1,6 +1,6 @@
-// The rig editor's own connections between the program's parts: the top bar's setup button
-// and preset cell, the footer's DEVICES link and version, and the setup panel's IR browser
-// and device list, each reaching what it opens or changes.
+// The rig editor's own connections between the program's parts: the trim rulers beside the
+// level columns, the top bar's setup button and preset cell, the footer's DEVICES link and
+// version, and the setup panel's IR browser, each reaching what it opens or changes.
 #include "editor/AmpEditor.h"
 #include "appkit/VersionBadge.h"
 #include "cabinet/IrFolders.h"
@@ -78,6 +78,36 @@ struct EditorWiring : ::testing::Test
     std::unique_ptr<AmpEditor> editor;
 };
 } // namespace
+
+TEST_F (EditorWiring, TrimRulersReadTheTrimsAndShowOnlyWhileTheirColumnIsDragged)
+{
+    for (auto* ruler : { &editor->getInRuler(), &editor->getOutRuler() })
+    {
+        ASSERT_EQ (ruler->marks.size(), 17u);
+        for (size_t i = 0; i < ruler->marks.size(); ++i)
+        {
+            const int db = -24 + 3 * static_cast<int> (i);
+            EXPECT_EQ (ruler->marks[i].db, (float) db);
+            EXPECT_EQ (ruler->marks[i].major, db % 6 == 0) << db << " dB";
+        }
+        const juce::Rectangle<float> area (10.0f, 100.0f, 40.0f, 200.0f);
+        EXPECT_FLOAT_EQ (ruler->toY (area, 24.0f), 106.0f) << "+24 dB six pixels under the top";
+        EXPECT_FLOAT_EQ (ruler->toY (area, -24.0f), 294.0f) << "-24 dB six pixels over the bottom";
+        EXPECT_FLOAT_EQ (ruler->toY (area, 0.0f), 200.0f);
+    }
+    EXPECT_TRUE (editor->getInRuler().marksLeft);
+    EXPECT_FALSE (editor->getOutRuler().marksLeft);
+
+    auto& trim = *processor.getParameterTree().getParameter ("in_trim");
+    trim.setValueNotifyingHost (trim.convertTo0to1 (6.0f));
+    EXPECT_NEAR (editor->getInRuler().current(), 6.0f, 0.05f);
+
+    editor->getInColumn().onDrag (true);
+    EXPECT_TRUE (editor->getInRuler().isVisible());
+    EXPECT_FALSE (editor->getOutRuler().isVisible()) << "only the dragged column's ruler";
+    editor->getInColumn().onDrag (false);
+    EXPECT_FALSE (editor->getInRuler().isVisible());
+}
 
 TEST_F (EditorWiring, TheSetupButtonOpensTheSetupPanelOverTheEditor)
 {
