@@ -111,7 +111,7 @@ void widgetSheet (std::vector<Shot>& shots)
 }
 } // namespace
 
-void chromeStates (std::vector<Shot>& shots)
+void topBarStates (std::vector<Shot>& shots)
 {
     struct Bar
     {

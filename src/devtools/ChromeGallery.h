@@ -6,5 +6,5 @@ namespace tonewell::devtools
 {
 // The top bar per product and width, its registers and widgets in their states, and the
 // register menu.
-void chromeStates (std::vector<Shot>& shots);
+void topBarStates (std::vector<Shot>& shots);
 } // namespace tonewell::devtools

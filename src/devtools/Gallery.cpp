@@ -1,7 +1,7 @@
 #include "devtools/Gallery.h"
 #include "devtools/GalleryLearn.h"
 #include "devtools/GalleryPresets.h"
-#include "devtools/GalleryChrome.h"
+#include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 
@@ -1126,9 +1126,9 @@ std::vector<Shot> renderGallery()
     cabinetPictureStates (shots);
     ampStationStates (shots);
     deviceListStates (shots);
-    chromeStates (shots);
+    topBarStates (shots);
     presetAndDemoStates (shots);
-    chromeStates (shots);
+    footerAndSetupStates (shots);
     aboutStates (shots);
     deviceSheetStates (shots);
     devicesPanelStates (shots);

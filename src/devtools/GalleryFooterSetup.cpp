@@ -1,4 +1,4 @@
-#include "devtools/GalleryChrome.h"
+#include "devtools/GalleryFooterSetup.h"
 
 #include "constants/Palette.h"
 #include "devtools/BassTestProduct.h"
@@ -120,7 +120,7 @@ void setupShots (std::vector<Shot>& shots, const Product& product, const juce::S
 }
 } // namespace
 
-void chromeStates (std::vector<Shot>& shots)
+void footerAndSetupStates (std::vector<Shot>& shots)
 {
     const auto& bass = bassProduct();
     footerShot (shots, rigProduct(), 722, 23.4f, false, "footer-guitar", "Rig footer 722 px wide: stereo button, 48 kHz, a quiet load");

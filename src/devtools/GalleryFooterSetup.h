@@ -5,5 +5,5 @@
 namespace tonewell::devtools
 {
 // The footer per product and width, the load breakdown and every page of the setup panel.
-void chromeStates (std::vector<Shot>& shots);
+void footerAndSetupStates (std::vector<Shot>& shots);
 } // namespace tonewell::devtools
