@@ -87,12 +87,13 @@ vardo::appkit::VersionBadge::Config aboutConfig (const juce::String& productName
     config.licence = TONEWELL_LICENCE;
 
     const auto makerRepository = prefs::releaseRepository();
+    // Only what the build contains: captures run on our own evaluator (src/nam), so no
+    // outside model library is credited with a version and commit it does not have.
     config.credits = {
         { "vardo core", "v0.67.0", makerRepository, {}, "pin" },
         { "vardo guitar", "v0.15.0", makerRepository, {}, "pin" },
         { "vardo appkit", "v0.25.0", makerRepository, {}, "pin" },
         { "qorb", "v5.2.0", makerRepository, {}, "pin" },
-        { "NeuralAmpModelerCore", "v0.5.4", "sdatkinson/NeuralAmpModelerCore", "g1f42f88", "pin" },
         { "JUCE", juceVersionTag(), "juce-framework/JUCE", {}, {} },
     };
     config.coreName = "core ";

@@ -5,6 +5,7 @@
 #include "editor/AmpEditor.h"
 #include "panels/Footer.h"
 #include "panels/LoadBreakdown.h"
+#include "panels/DeviceListView.h"
 #include "panels/SetupPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -97,6 +98,10 @@ void setupShots (std::vector<Shot>& shots, const Product& product, const juce::S
 {
     AmpProcessor processor (product);
     SetupPanel panel (processor);
+    // The AMP tab's list of the user's device packs, as the rig editor hands it in.
+    auto devices = std::make_unique<DeviceListView> (productName (product), device::DeviceLibrary::Slot::Any);
+    auto* deviceList = devices.get();
+    panel.setDeviceList (std::move (devices), [deviceList] { deviceList->rebuild(); });
     Ground picture (panel, 800, 520, theme::ground, 0);
     panel.setVisible (true);
     for (int page = 0; page < static_cast<int> (panel.getPages().size()); ++page)
