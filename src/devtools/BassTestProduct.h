@@ -40,6 +40,8 @@ inline void addBassParameters (const Product&, juce::AudioProcessorValueTreeStat
     addChoice (layout, "comp_attack", { "Slow", "Med", "Fast" }, 1);
     addChoice (layout, "comp_release", { "Auto", "Fast", "Slow" }, 0);
     addChoice (layout, "comp_character", { "Smooth", "Punchy", "Opto", "FET", "Squash" }, 2);
+    addFloat (layout, "comp_threshold", -48.0f, 0.0f, -24.0f);
+    addFloat (layout, "comp_ratio", 1.5f, 10.0f, 4.0f);
     addBool (layout, "octave_on", true);
     addBool (layout, "octave_present", true);
     addFloat (layout, "octave", 0.0f, 1.0f, 0.0f);

@@ -516,14 +516,9 @@ void bassStates (std::vector<Shot>& shots)
     strip.resized();
     shots.push_back ({ "bass-strip-few", "Bass test product with only REVERB of the optional blocks", snapshot (picture) });
 
-    // The whole editor of the bass test record: the processor runs its bass chain.
-    static const Product bassRecord = [] {
-        Product record = rigProduct();
-        record.name = "Tonewell Bass Test";
-        record.isBass = 1;
-        return record;
-    }();
-    AmpProcessor processor (bassRecord);
+    // The whole editor of the bass test product, with its blocks' parameters: the
+    // processor runs its bass chain and every bass block shows its panel.
+    AmpProcessor processor (devtools::bassProduct());
     std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
     editor->setSize (editor->getMinimumWidth() + 4, editor->designHeight());
     shots.push_back ({ "bass-editor", "Bass test product: the editor at its 712 px design height", snapshot (*editor) });
