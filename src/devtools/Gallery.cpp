@@ -70,6 +70,8 @@ std::unique_ptr<AmpProcessor> rigProcessor (bool wide)
     auto processor = std::make_unique<AmpProcessor> (rigProduct());
     set (*processor, "comp_present", wide ? 1.0f : 0.0f);
     set (*processor, "drive_present", wide ? 1.0f : 0.0f);
+    // As a host does: the rate first (the footer reads it), then the preparation.
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
     const auto before = processor->getCurrentIrName();
     for (int waited = 0; waited < 3000 && processor->getCurrentIrName() == before; waited += 20)
@@ -125,12 +127,46 @@ void addMenu (std::vector<Shot>& shots, const juce::String& name, const juce::St
     shots.push_back ({ name, caption, snapshot (picture) });
 }
 
+// Plays a plucked phrase (a note every half second, low E upwards) through the processor in
+// real time for `seconds` while the editor's timers run, so meters, tuner, spectra and
+// pictures show what a player sees while playing.
+void playThrough (AmpProcessor& processor, double seconds)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    long t = 0;
+    for (; t < static_cast<long> (seconds * rate); t += block)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const long n = t + i;
+            const double f = notes[(n / 24000) % 6];
+            const double u = static_cast<double> (n % 24000) / rate;
+            double x = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                x += std::sin (2.0 * juce::MathConstants<double>::pi * f * h * u) / h * std::exp (-u * (2.0 + h));
+            buffer.setSample (0, i, static_cast<float> (0.3 * x));
+            buffer.setSample (1, i, static_cast<float> (0.3 * x));
+        }
+        processor.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (static_cast<int> (1000.0 * block / rate));
+    }
+}
+
 void rigStates (std::vector<Shot>& shots)
 {
     {
         auto processor = rigProcessor (true);
         auto editor = rigEditor (*processor, 1482, 540);
         shots.push_back ({ "rig-wide", "Rig editor at its design size, COMP and DRIVE in the strip", snapshot (*editor) });
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        playThrough (*processor, 2.0);
+        shots.push_back ({ "rig-playing", "The rig program while a guitar plays into it (48 kHz, no device pack installed)", snapshot (*editor) });
+        editor->removeFromDesktop();
         editor->setSize (741, 270);
         shots.push_back ({ "rig-wide-half-scale", "The same window at its smallest, half scale", snapshot (*editor) });
         editor->setSize (1482, 540);
