@@ -2,6 +2,8 @@
 
 #include "editor/CachedFlag.h"
 #include "panels/DeviceControls.h"
+#include "panels/DeviceScope.h"
+#include "panels/ScopeTheater.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
@@ -101,6 +103,30 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
         smoothAttachment->sendInitialUpdate();
     }
 
+    // The seven pictures; the EQ page's curve is the eighth. The choice comes back from the
+    // state tree (the EQ page when none was stored).
+    for (int i = 0; i < (int) pictures.size(); ++i)
+    {
+        pictures[(size_t) i] = makePicture (i);
+        addChildComponent (*pictures[(size_t) i]);
+    }
+    const auto stored = tree.state.getProperty (vizKey (prefix));
+    viz = stored.isVoid() ? eqPage : juce::jlimit (0, eqPage, (int) stored);
+    expandTag.onClick = [this] { setPictureExpanded (! pictureExpanded); };
+    pageTag.onClick = [this] (juce::Point<int> at) { showVizMenu (at); };
+    halfTag.onToggle = [this] {
+        if (auto* wave = dynamic_cast<DeviceScope*> (pictures[DeviceScope::wave].get()))
+            wave->halfView = halfTag.on;
+        repaint();
+    };
+    for (juce::Component* tag : { (juce::Component*) &pageTag, (juce::Component*) &expandTag, (juce::Component*) &halfTag })
+        addChildComponent (tag);
+    eq.onCurveClick = [this] { setViz (nextPicture()); };
+    if (! processor.getProduct().bass())
+        eq.onCurveMenu = [this] (juce::Point<int> at) { showVizMenu (at); };
+    eq.onReset = [this] { repaint(); };
+    applyFade();
+
     startTimerHz (30);
     if (deviceAttachment != nullptr)
         deviceAttachment->sendInitialUpdate();
@@ -110,6 +136,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
 
 CapturedBlockPanel::~CapturedBlockPanel()
 {
+    closeTheater();
     stopTimer();
 }
 
@@ -736,6 +763,19 @@ void CapturedBlockPanel::boostClick()
 //==============================================================================
 void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 {
+    if (pictureExpanded)
+    {
+        // The picture takes the whole body; the device's controls and the EQ row step aside.
+        setDeviceChildrenVisible (false);
+        eq.setControlsVisible (false);
+        dividerX = { -1, -1 };
+        columns = {};
+        layoutPicture (body);
+        return;
+    }
+    setDeviceChildrenVisible (true);
+    eq.setControlsVisible (true);
+
     // Header selector, centred between the title and the power area.
     const int titleRight = showTitle ? titleBounds().getRight() : 18;
     const int headerW = getWidth() - (showsPowerButton() ? (powerWidth / 2) * 2 : 0);
@@ -762,9 +802,7 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     // Right column: the picture over the EQ row.
     const int r = std::min (h, 72);
     const int top = y + h - r;
-    pictureArea = { x3, y, w3, h - r - std::min (h - r, 2) };
-    eq.curve.setBounds (pictureArea);
-    eq.curve.setVisible (true);
+    layoutPicture ({ x3, y, w3, h - r - std::min (h - r, 2) });
     const int nameH = eq.getKnobs().empty() ? 14 : eq.getKnobs().front()->nameHeight;
     auto cutColumn = [&] (juce::Label& label, juce::Component& slope, juce::Component& zone, int cx, int cw) {
         label.setBounds (cx, top, cw, std::min (r, nameH));
@@ -861,6 +899,8 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         g.setColour (juce::Colour (row.onOff && at == 0 ? 0xffa6a2bd : 0xffff8a3d));
         ui::drawText (g, text.toUpperCase(), ui::font (13.0f), juce::Justification::centredLeft, area.toFloat(), 0.08f);
     }
+    if (pictureExpanded)
+        return;
     g.setColour (dividerColour);
     for (int dx : dividerX)
         if (dx >= 0)
@@ -872,6 +912,19 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
 
 void CapturedBlockPanel::timerCallback()
 {
+    // The corner tags come in over a quarter second while the mouse is over the picture and
+    // go over half a second; never while the whole-screen view is open.
+    float step = -1.0f / 15.0f;
+    if (theater == nullptr && ! pictureArea.isEmpty() && isShowing()
+        && pictureArea.contains (getMouseXYRelative()))
+        step = 2.0f / 15.0f;
+    const float faded = juce::jlimit (0.0f, 1.0f, fade + step);
+    if (faded != fade)
+    {
+        fade = faded;
+        applyFade();
+    }
+
     // The processor's own tick selects the pack a host, preset or restore asked for; the
     // panel follows what the block plays and what it has loaded.
     if (block.selectedIndex != shownPack || (block.loadedRig() != nullptr) != shownRig)
