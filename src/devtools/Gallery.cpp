@@ -1,5 +1,6 @@
 #include "devtools/Gallery.h"
 #include "devtools/GalleryLearn.h"
+#include "devtools/AmpPictures.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1118,6 +1119,7 @@ std::vector<Shot> renderGallery()
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
     ampStationStates (shots);
+    ampPictureStates (shots);
     return shots;
 }
 

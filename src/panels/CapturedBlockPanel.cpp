@@ -765,7 +765,9 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 {
     if (pictureExpanded)
     {
-        // The picture takes the whole body; the device's controls and the EQ row step aside.
+        // The picture takes the whole body; the device's controls and the EQ row step aside,
+        // and the header line runs through where the hidden selector was.
+        headerGap = {};
         setDeviceChildrenVisible (false);
         eq.setControlsVisible (false);
         dividerX = { -1, -1 };
