@@ -867,6 +867,13 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 
 void CapturedBlockPanel::paintBody (juce::Graphics& g)
 {
+    // A picture repainting itself (up to 60 times a second) repaints only its own area of
+    // the panel: nothing the panel draws lies there but the EQ page's frame.
+    if (pictureArea.contains (g.getClipBounds()))
+    {
+        paintPictureFrame (g);
+        return;
+    }
     if (deviceTitle.isEmpty())
     {
         // The EQ stays usable; the device columns say what is missing.
@@ -882,13 +889,6 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
                               area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
                               juce::Justification::centredTop, 3, 1.0f);
         }
-    }
-    // A pack or capture that could not be read says why; what played before plays on.
-    if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())
-    {
-        g.setColour (juce::Colour (0xffff8a3d));
-        g.setFont (ui::font (12.0f));
-        g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
     }
     for (const auto& row : selectorRows)
     {
@@ -907,9 +907,30 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
     for (int dx : dividerX)
         if (dx >= 0)
             g.fillRect ((float) dx - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
-    // The picture's frame (the device pictures come later; the EQ curve fills it now).
+    paintPictureFrame (g);
+}
+
+void CapturedBlockPanel::paintPictureFrame (juce::Graphics& g)
+{
+    // The device pictures draw their own frame; the EQ curve (or an area left empty while
+    // the whole-screen view shows the picture) is framed here.
+    if (viz != eqPage && theater == nullptr)
+        return;
     g.setColour (frameLine);
     g.drawRoundedRectangle (pictureArea.toFloat().expanded (0.5f), 4.0f, 1.0f);
+}
+
+void CapturedBlockPanel::paintOverChildren (juce::Graphics& g)
+{
+    BlockFrame::paintOverChildren (g);
+    // A pack or capture that could not be read says why, over whichever picture shows; what
+    // played before plays on.
+    if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())
+    {
+        g.setColour (juce::Colour (0xffff8a3d));
+        g.setFont (ui::font (12.0f));
+        g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
+    }
 }
 
 void CapturedBlockPanel::timerCallback()

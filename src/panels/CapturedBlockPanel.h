@@ -184,12 +184,14 @@ public:
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void childrenChanged() override;
     void powerChanged (bool on) override;
 
 private:
     void timerCallback() override;
     void layoutPicture (juce::Rectangle<int> area);
+    void paintPictureFrame (juce::Graphics& g);
     std::unique_ptr<juce::Component> makePicture (int picture);
     void setDeviceChildrenVisible (bool visible);
     void applyFade();

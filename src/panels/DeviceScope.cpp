@@ -34,7 +34,7 @@ DeviceScope::DeviceScope (dsp::AmpMonitor& m) : monitor (m)
 {
     setInterceptsMouseClicks (false, false);
     setOpaque (false);
-    startTimer (16);
+    startTimer (33);
 }
 
 DeviceScope::~DeviceScope()
@@ -197,7 +197,7 @@ void DeviceScope::paintTransfer (juce::Graphics& g, Plot p) const
 void DeviceScope::paintWave (juce::Graphics& g, Plot p)
 {
     const int nc = waveColumnsFor (p.w);
-    const int steps = std::max (2, static_cast<int> (p.w));
+    const int steps = std::min (std::max (2, static_cast<int> (p.w)), dsp::AmpMonitor::maxBuckets);
     // Another width: the audio side lays the history out again between two blocks, and the
     // picture starts empty.
     if (monitor.bucketCount() != nc)
@@ -233,42 +233,67 @@ void DeviceScope::paintWave (juce::Graphics& g, Plot p)
     }
     drawLevelLabels (g, p, y);
 
-    auto shapeOf = [&] (bool input) {
-        juce::Path path;
-        for (int j = 0; j <= steps; ++j)
-        {
-            const auto& c = columns[(size_t) std::min (j * nc / steps, nc - 1)];
-            const float hi = input ? c.inMax : c.outMax, lo = input ? c.inMin : c.outMin;
-            const float v = halfView ? std::max (-lo, hi) : hi;
-            const float x = (float) j + 6.0f - frac, yy = zero - signedFraction (v) * lane;
-            if (j == 0)
-                path.startNewSubPath (x, yy);
-            else
-                path.lineTo (x, yy);
-        }
+    // Heights of both edges of both shapes at every pixel step.
+    for (int j = 0; j <= steps; ++j)
+    {
+        const auto& c = columns[(size_t) std::min (j * nc / steps, nc - 1)];
+        auto& e = edges[(size_t) j];
         if (halfView)
         {
-            path.lineTo ((float) steps + 6.0f - frac, zero);
-            path.lineTo (6.0f - frac, zero);
+            e.inTop = zero - signedFraction (std::max (-c.inMin, c.inMax)) * lane;
+            e.outTop = zero - signedFraction (std::max (-c.outMin, c.outMax)) * lane;
+            e.inBottom = e.outBottom = zero;
         }
         else
         {
-            for (int j = steps; j >= 0; --j)
-            {
-                const auto& c = columns[(size_t) std::min (j * nc / steps, nc - 1)];
-                path.lineTo ((float) j + 6.0f - frac, zero - signedFraction (input ? c.inMin : c.outMin) * lane);
-            }
+            e.inTop = zero - signedFraction (c.inMax) * lane;
+            e.inBottom = zero - signedFraction (c.inMin) * lane;
+            e.outTop = zero - signedFraction (c.outMax) * lane;
+            e.outBottom = zero - signedFraction (c.outMin) * lane;
         }
-        path.closeSubPath();
-        return path;
-    };
-    const auto in = shapeOf (true);
+    }
+    const float x0 = 6.0f - frac;
+
+    juce::Path in;
+    in.startNewSubPath (x0, edges[0].inTop);
+    for (int j = 1; j <= steps; ++j)
+        in.lineTo (x0 + (float) j, edges[(size_t) j].inTop);
+    for (int j = steps; j >= 0; --j)
+        in.lineTo (x0 + (float) j, edges[(size_t) j].inBottom);
+    in.closeSubPath();
     const juce::Colour inColour (0x80ff8a3d);
     g.setColour (inColour);
     g.fillPath (in);
-    g.strokePath (in, juce::PathStrokeType (1.0f));
+    strokeOutline (g, steps, x0, 1.0f, true);
     g.setColour (accent);
-    g.strokePath (shapeOf (false), juce::PathStrokeType (1.4f));
+    strokeOutline (g, steps, x0, 1.4f, false);
+}
+
+// The outline of one WAVE shape, one pixel step at a time: each step covers the run between
+// its two ends, so the line reads like a stroke of the path at a fraction of the cost.
+void DeviceScope::strokeOutline (juce::Graphics& g, int steps, float x0, float thickness, bool input)
+{
+    outline.clear();
+    const float half = thickness / 2.0f;
+    auto run = [&] (float x, float a, float b) {
+        const float lo = std::min (a, b), hi = std::max (a, b);
+        outline.addWithoutMerging ({ x, lo - half, 1.0f, hi - lo + thickness });
+    };
+    for (int j = 0; j < steps; ++j)
+    {
+        const auto& e = edges[(size_t) j];
+        const auto& n = edges[(size_t) j + 1];
+        run (x0 + (float) j, input ? e.inTop : e.outTop, input ? n.inTop : n.outTop);
+        run (x0 + (float) j, input ? e.inBottom : e.outBottom, input ? n.inBottom : n.outBottom);
+    }
+    // The two ends close the shape.
+    for (int j : { 0, steps })
+    {
+        const auto& e = edges[(size_t) j];
+        const float top = input ? e.inTop : e.outTop, bottom = input ? e.inBottom : e.outBottom;
+        outline.addWithoutMerging ({ x0 + (float) j - half, std::min (top, bottom) - half, thickness, std::abs (bottom - top) + thickness });
+    }
+    g.fillRectList (outline);
 }
 
 void DeviceScope::drawLevelLabels (juce::Graphics& g, Plot p, const float (&y)[3])

@@ -13,7 +13,7 @@ namespace tonewell
 // stretch), ENVELOPE (block peaks in dB), TRANSFER (output against input) and WAVE (three
 // seconds of both as scrolling log-amplitude envelopes). Any other mode draws the dark
 // panel and its frame only. Never takes mouse clicks: they fall through to the owner.
-// Message thread; repaints itself at 60 Hz.
+// Message thread; repaints itself 30 times a second.
 class DeviceScope : public juce::Component,
                     private juce::Timer
 {
@@ -69,6 +69,7 @@ private:
     void paintEnvelope (juce::Graphics& g, Plot p) const;
     void paintTransfer (juce::Graphics& g, Plot p) const;
     void paintWave (juce::Graphics& g, Plot p);
+    void strokeOutline (juce::Graphics& g, int steps, float x0, float thickness, bool input);
     static void drawLevelLabels (juce::Graphics& g, Plot p, const float (&y)[3]);
     static void drawTrace (juce::Graphics& g, Plot p, const float* data, int count, juce::Colour colour, float gain, float thickness);
     static void drawCurve (juce::Graphics& g, Plot p, const float* values, int count, juce::Colour colour, float fillOpacity);
@@ -82,6 +83,12 @@ private:
         float inMin, inMax, outMin, outMax;
     };
     std::array<Column, dsp::AmpMonitor::maxBuckets> columns {};
+    struct Edges
+    {
+        float inTop, inBottom, outTop, outBottom;
+    };
+    std::array<Edges, dsp::AmpMonitor::maxBuckets + 1> edges {};
+    juce::RectangleList<float> outline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceScope)
 };
