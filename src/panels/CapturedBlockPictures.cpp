@@ -316,7 +316,9 @@ void CapturedBlockPanel::showVizMenu (juce::Point<int> screenPosition)
 //==============================================================================
 void CapturedBlockPanel::openTheater()
 {
-    if (theater != nullptr)
+    // Without a display (a headless host) there is nothing to open it on.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (theater != nullptr || display == nullptr)
         return;
     const int shown = viz == eqPage ? (int) DeviceScope::tone : viz;
     theater = std::make_unique<ScopeTheater> (makePicture (shown), shown);
@@ -326,8 +328,7 @@ void CapturedBlockPanel::openTheater()
     };
     BlockFrame::resized(); // the panel's own pictures step aside
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    theater->setBounds (display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, 1280, 800));
+    theater->setBounds (display->userArea);
     theater->addToDesktop (juce::ComponentPeer::windowHasDropShadow);
     theater->setVisible (true);
     juce::Desktop::getInstance().setKioskModeComponent (theater.get(), false);

@@ -62,6 +62,11 @@ juce::Image photoOf (int w, int h)
     return image;
 }
 
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 // A component standing for a picture drawn by another part of the program.
 struct Plugged : juce::Component
 {
@@ -150,6 +155,8 @@ TEST (AmpPictures, AnalysisOrderFollowsThePicture)
     for (const auto& c : { Case { 3, false, false, 11 }, Case { 3, true, false, 14 }, Case { 7, true, false, 11 }, Case { 0, true, false, 11 },
                            Case { 3, false, true, 14 }, Case { 7, false, true, 14 }, Case { 4, false, true, 11 }, Case { 7, false, false, 11 } })
     {
+        if (c.whole && ! hasDisplay())
+            continue; // the whole-screen cases need a display (run under Xvfb)
         panel->setViz (c.viz);
         panel->setPictureExpanded (c.expanded);
         if (c.whole)
@@ -312,6 +319,8 @@ TEST (AmpPictures, PicturesPlugIntoTheirSlots)
     bool self = true, children = true;
     tone->getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
+    if (! hasDisplay())
+        GTEST_SKIP() << "the whole-screen view needs a display (run under Xvfb)";
     panel->openTheater();
     ASSERT_NE (panel->getTheater(), nullptr);
     EXPECT_NE (dynamic_cast<Plugged*> (&panel->getTheater()->getPicture()), nullptr);
@@ -324,6 +333,8 @@ TEST (AmpPictures, PicturesPlugIntoTheirSlots)
 // not; a click on the picture closes it; a second open while one shows does nothing.
 TEST (AmpPictures, WholeScreenViewInAWindow)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under Xvfb)";
     auto p = makeProcessor();
     auto panel = makePanel (*p);
     panel->setViz (7);
