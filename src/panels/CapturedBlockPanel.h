@@ -178,6 +178,9 @@ public:
     void openTheater();
     void closeTheater();
     ScopeTheater* getTheater() const noexcept { return theater.get(); }
+    // The editor's Escape: closes the whole-screen view, else restores an expanded picture;
+    // false when neither was showing.
+    bool closeEnlarged();
 
     void mouseDown (const juce::MouseEvent& e) override;
 

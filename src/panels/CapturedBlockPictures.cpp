@@ -336,6 +336,17 @@ void CapturedBlockPanel::openTheater()
     refreshCurves();
 }
 
+bool CapturedBlockPanel::closeEnlarged()
+{
+    if (theater != nullptr)
+        closeTheater();
+    else if (pictureExpanded)
+        setPictureExpanded (false);
+    else
+        return false;
+    return true;
+}
+
 void CapturedBlockPanel::closeTheater()
 {
     if (theater == nullptr)
