@@ -388,3 +388,55 @@ TEST (AmpPictures, WholeScreenViewInAWindow)
     panel.reset();
     EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
 }
+
+// The corner tags come in while the mouse is over the picture (2/15 a tick) and go when it
+// leaves (1/15 a tick) or while the whole-screen view is open; a block switched off shows
+// them at a third. They take clicks only while they show.
+TEST (AmpPictures, CornerTagsFadeWithTheMouse)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "the mouse position needs a display (run under Xvfb)";
+    auto p = makeProcessor();
+    auto panel = makePanel (*p);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    auto& tag = panel->getPageTag();
+    // Ticks are called here, so the message loop is not run (it would tick the panel too).
+    auto mouseTo = [&panel] (juce::Point<int> local) { juce::Desktop::setMousePosition (panel->localPointToGlobal (local)); };
+    auto clicks = [] (juce::Component& c) {
+        bool self = false, children = false;
+        c.getInterceptsMouseClicks (self, children);
+        return self;
+    };
+    EXPECT_EQ (tag.getAlpha(), 0.0f);
+    EXPECT_FALSE (clicks (tag));
+
+    mouseTo (panel->getPictureArea().getCentre());
+    for (int i = 0; i < 4; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 8.0f / 15.0f, 0.01f);
+    EXPECT_TRUE (clicks (tag));
+    for (int i = 0; i < 4; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 1.0f, 0.01f);
+    EXPECT_NEAR (panel->getExpandTag().getAlpha(), 1.0f, 0.01f);
+
+    p->getParameterTree().getParameter ("preamp_on")->setValueNotifyingHost (0.0f);
+    panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 0.33f, 0.01f);
+    p->getParameterTree().getParameter ("preamp_on")->setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (tag.getAlpha(), 1.0f, 0.01f);
+
+    mouseTo ({ 2, 2 });
+    for (int i = 0; i < 3; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 12.0f / 15.0f, 0.01f);
+
+    mouseTo (panel->getPictureArea().getCentre());
+    panel->openTheater();
+    for (int i = 0; i < 15; ++i)
+        panel->tick();
+    EXPECT_EQ (tag.getAlpha(), 0.0f);
+    EXPECT_FALSE (clicks (tag));
+    panel->closeTheater();
+}
