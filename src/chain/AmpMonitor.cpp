@@ -27,8 +27,23 @@ float finiteOrZero (float x) noexcept
 
 void AmpMonitor::prepare (double sampleRate) noexcept
 {
-    length = std::max (1, static_cast<int> (3.0 * sampleRate / buckets));
-    smoothing = static_cast<float> (cmath::onePoleCoefficient (1.75, std::max (sampleRate / length, 1.0)));
+    rate.store (sampleRate, relaxed);
+    const int wanted = requested.load (relaxed);
+    configure (wanted > 0 ? wanted : buckets.load (relaxed));
+}
+
+void AmpMonitor::requestBucketCount (int count) noexcept
+{
+    requested.store (std::clamp (count, 1, maxBuckets), relaxed);
+}
+
+void AmpMonitor::configure (int count) noexcept
+{
+    const double sampleRate = rate.load (relaxed);
+    const int bucketLength = std::max (1, static_cast<int> (3.0 * sampleRate / count));
+    buckets.store (count, std::memory_order_release);
+    length.store (bucketLength, relaxed);
+    smoothing = static_cast<float> (cmath::onePoleCoefficient (1.75, std::max (sampleRate / bucketLength, 1.0)));
     for (int i = 0; i < maxBuckets; ++i)
     {
         store (preMin[static_cast<size_t> (i)], 0.0f);
@@ -37,11 +52,12 @@ void AmpMonitor::prepare (double sampleRate) noexcept
         store (postMax[static_cast<size_t> (i)], 0.0f);
     }
     currentBucket.store (0, relaxed);
-    fill = 0;
+    fill.store (0, relaxed);
     sumSquares[0] = sumSquares[1] = 0.0;
     smoothedRms[0] = smoothedRms[1] = 0.0f;
-    ratio = 1.0f;
+    ratio.store (1.0f, relaxed);
     done.store (0, std::memory_order_release);
+    generation.fetch_add (1, std::memory_order_release);
 }
 
 void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
@@ -57,12 +73,19 @@ void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
     writeIndex.store (w, relaxed);
     sequence.fetch_add (1, std::memory_order_release);
 
+    // A new bucket count asked for by the scope starts here, between two blocks.
+    const int wanted = requested.load (relaxed);
+    if (wanted > 0 && wanted != buckets.load (relaxed))
+        configure (wanted);
+
+    const int bucketLength = length.load (relaxed);
+    int filled = fill.load (relaxed);
     for (int i = 0; i < n; ++i)
     {
         const auto b = static_cast<size_t> (currentBucket.load (relaxed));
         const float a = finiteOrZero (pre[i]);
         const float p = finiteOrZero (post[i]);
-        if (fill == 0)
+        if (filled == 0)
         {
             store (preMin[b], a);
             store (preMax[b], a);
@@ -78,18 +101,23 @@ void AmpMonitor::feed (const float* pre, const float* post, int n) noexcept
         }
         sumSquares[0] += static_cast<double> (a) * a;
         sumSquares[1] += static_cast<double> (p) * p;
-        if (++fill >= length)
+        if (++filled >= bucketLength)
+        {
             finishBucket();
+            filled = 0;
+        }
+        fill.store (filled, relaxed);
     }
 }
 
 void AmpMonitor::finishBucket() noexcept
 {
     const auto b = static_cast<size_t> (currentBucket.load (relaxed));
+    const int bucketLength = length.load (relaxed);
     float rms[2];
     for (int side = 0; side < 2; ++side)
     {
-        rms[side] = static_cast<float> (std::sqrt (sumSquares[side] / std::max (length, 1)));
+        rms[side] = static_cast<float> (std::sqrt (sumSquares[side] / std::max (bucketLength, 1)));
         sumSquares[side] = 0.0;
     }
 
@@ -108,14 +136,14 @@ void AmpMonitor::finishBucket() noexcept
             smoothedRms[side] = smoothing * smoothedRms[side] + (1.0f - smoothing) * rms[side];
     }
     if (smoothedRms[0] > 1.0e-6f && smoothedRms[1] > 1.0e-6f)
-        ratio = std::clamp (smoothedRms[0] / smoothedRms[1], 0.05f, 20.0f);
+        ratio.store (std::clamp (smoothedRms[0] / smoothedRms[1], 0.05f, 20.0f), relaxed);
 
     // The after-trace is drawn level-matched to the before-trace.
-    store (postMin[b], postMin[b].load (relaxed) * ratio);
-    store (postMax[b], postMax[b].load (relaxed) * ratio);
+    const float gain = ratio.load (relaxed);
+    store (postMin[b], postMin[b].load (relaxed) * gain);
+    store (postMax[b], postMax[b].load (relaxed) * gain);
 
-    fill = 0;
-    currentBucket.store ((static_cast<int> (b) + 1) % buckets, relaxed);
+    currentBucket.store ((static_cast<int> (b) + 1) % buckets.load (relaxed), relaxed);
     done.fetch_add (1, std::memory_order_release);
 }
 

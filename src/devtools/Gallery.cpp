@@ -4,6 +4,7 @@
 #include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
+#include "devtools/AmpPictures.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1164,6 +1165,7 @@ std::vector<Shot> renderGallery()
     deviceSheetStates (shots);
     devicesPanelStates (shots);
     tonePictureStates (shots);
+    ampPictureStates (shots);
     return shots;
 }
 

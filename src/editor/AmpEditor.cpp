@@ -1,4 +1,5 @@
 #include "editor/AmpEditor.h"
+#include "panels/CapturedBlockPanel.h"
 #include "editor/InputMenu.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/TunerMenu.h"
@@ -588,13 +589,17 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     const int code = key.getKeyCode();
 
     // Space starts and stops the demo loop where the demo strip is offered. Escape closes
-    // the device block's enlarged scope, which this build does not offer yet, so it goes on
-    // to the host or the window, as does Space without the strip.
+    // the device block's whole-screen or expanded picture; without one it goes on to the
+    // host or the window, as does Space without the strip.
     if (code == juce::KeyPress::spaceKey && plain && demoShown)
     {
         toggleDemoPlayer();
         return true;
     }
+    if (code == juce::KeyPress::escapeKey && plain)
+        if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
+            if (amp->closeEnlarged())
+                return true;
     if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::escapeKey)
         return false;
     if (! plain)

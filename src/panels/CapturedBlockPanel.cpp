@@ -2,6 +2,8 @@
 
 #include "editor/CachedFlag.h"
 #include "panels/DeviceControls.h"
+#include "panels/DeviceScope.h"
+#include "panels/ScopeTheater.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
@@ -101,6 +103,30 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
         smoothAttachment->sendInitialUpdate();
     }
 
+    // The seven pictures; the EQ page's curve is the eighth. The choice comes back from the
+    // state tree (the EQ page when none was stored).
+    for (int i = 0; i < (int) pictures.size(); ++i)
+    {
+        pictures[(size_t) i] = makePicture (i);
+        addChildComponent (*pictures[(size_t) i]);
+    }
+    const auto stored = tree.state.getProperty (vizKey (prefix));
+    viz = stored.isVoid() ? eqPage : juce::jlimit (0, eqPage, (int) stored);
+    expandTag.onClick = [this] { setPictureExpanded (! pictureExpanded); };
+    pageTag.onClick = [this] (juce::Point<int> at) { showVizMenu (at); };
+    halfTag.onToggle = [this] {
+        if (auto* wave = dynamic_cast<DeviceScope*> (pictures[DeviceScope::wave].get()))
+            wave->halfView = halfTag.on;
+        repaint();
+    };
+    for (juce::Component* tag : { (juce::Component*) &pageTag, (juce::Component*) &expandTag, (juce::Component*) &halfTag })
+        addChildComponent (tag);
+    eq.onCurveClick = [this] { setViz (nextPicture()); };
+    if (! processor.getProduct().bass())
+        eq.onCurveMenu = [this] (juce::Point<int> at) { showVizMenu (at); };
+    eq.onReset = [this] { repaint(); };
+    applyFade();
+
     startTimerHz (30);
     if (deviceAttachment != nullptr)
         deviceAttachment->sendInitialUpdate();
@@ -110,6 +136,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
 
 CapturedBlockPanel::~CapturedBlockPanel()
 {
+    closeTheater();
     stopTimer();
 }
 
@@ -736,6 +763,21 @@ void CapturedBlockPanel::boostClick()
 //==============================================================================
 void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 {
+    if (pictureExpanded)
+    {
+        // The picture takes the whole body; the device's controls and the EQ row step aside,
+        // and the header line runs through where the hidden selector was.
+        headerGap = {};
+        setDeviceChildrenVisible (false);
+        eq.setControlsVisible (false);
+        dividerX = { -1, -1 };
+        columns = {};
+        layoutPicture (body);
+        return;
+    }
+    setDeviceChildrenVisible (true);
+    eq.setControlsVisible (true);
+
     // Header selector, centred between the title and the power area.
     const int titleRight = showTitle ? titleBounds().getRight() : 18;
     const int headerW = getWidth() - (showsPowerButton() ? (powerWidth / 2) * 2 : 0);
@@ -762,9 +804,7 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     // Right column: the picture over the EQ row.
     const int r = std::min (h, 72);
     const int top = y + h - r;
-    pictureArea = { x3, y, w3, h - r - std::min (h - r, 2) };
-    eq.curve.setBounds (pictureArea);
-    eq.curve.setVisible (true);
+    layoutPicture ({ x3, y, w3, h - r - std::min (h - r, 2) });
     const int nameH = eq.getKnobs().empty() ? 14 : eq.getKnobs().front()->nameHeight;
     auto cutColumn = [&] (juce::Label& label, juce::Component& slope, juce::Component& zone, int cx, int cw) {
         label.setBounds (cx, top, cw, std::min (r, nameH));
@@ -827,6 +867,13 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 
 void CapturedBlockPanel::paintBody (juce::Graphics& g)
 {
+    // A picture repainting itself (up to 60 times a second) repaints only its own area of
+    // the panel: nothing the panel draws lies there but the EQ page's frame.
+    if (pictureArea.contains (g.getClipBounds()))
+    {
+        paintPictureFrame (g);
+        return;
+    }
     if (deviceTitle.isEmpty())
     {
         // The EQ stays usable; the device columns say what is missing.
@@ -843,13 +890,6 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
                               juce::Justification::centredTop, 3, 1.0f);
         }
     }
-    // A pack or capture that could not be read says why; what played before plays on.
-    if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())
-    {
-        g.setColour (juce::Colour (0xffff8a3d));
-        g.setFont (ui::font (12.0f));
-        g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
-    }
     for (const auto& row : selectorRows)
     {
         if (row.segmented == nullptr || row.segmented->getWidth() <= 0)
@@ -861,17 +901,53 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         g.setColour (juce::Colour (row.onOff && at == 0 ? 0xffa6a2bd : 0xffff8a3d));
         ui::drawText (g, text.toUpperCase(), ui::font (13.0f), juce::Justification::centredLeft, area.toFloat(), 0.08f);
     }
+    if (pictureExpanded)
+        return;
     g.setColour (dividerColour);
     for (int dx : dividerX)
         if (dx >= 0)
             g.fillRect ((float) dx - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
-    // The picture's frame (the device pictures come later; the EQ curve fills it now).
+    paintPictureFrame (g);
+}
+
+void CapturedBlockPanel::paintPictureFrame (juce::Graphics& g)
+{
+    // The device pictures draw their own frame; the EQ curve (or an area left empty while
+    // the whole-screen view shows the picture) is framed here.
+    if (viz != eqPage && theater == nullptr)
+        return;
     g.setColour (frameLine);
     g.drawRoundedRectangle (pictureArea.toFloat().expanded (0.5f), 4.0f, 1.0f);
 }
 
+void CapturedBlockPanel::paintOverChildren (juce::Graphics& g)
+{
+    BlockFrame::paintOverChildren (g);
+    // A pack or capture that could not be read says why, over whichever picture shows; what
+    // played before plays on.
+    if (shownStatus.isNotEmpty() && ! pictureArea.isEmpty())
+    {
+        g.setColour (juce::Colour (0xffff8a3d));
+        g.setFont (ui::font (12.0f));
+        g.drawFittedText (shownStatus, pictureArea.reduced (8, 4).removeFromBottom (34), juce::Justification::centredBottom, 2, 1.0f);
+    }
+}
+
 void CapturedBlockPanel::timerCallback()
 {
+    // The corner tags come in over a quarter second while the mouse is over the picture and
+    // go over half a second; never while the whole-screen view is open.
+    float step = -1.0f / 15.0f;
+    if (theater == nullptr && ! pictureArea.isEmpty() && isShowing()
+        && pictureArea.contains (getMouseXYRelative()))
+        step = 2.0f / 15.0f;
+    const float faded = juce::jlimit (0.0f, 1.0f, fade + step);
+    if (faded != fade)
+    {
+        fade = faded;
+        applyFade();
+    }
+
     // The processor's own tick selects the pack a host, preset or restore asked for; the
     // panel follows what the block plays and what it has loaded.
     if (block.selectedIndex != shownPack || (block.loadedRig() != nullptr) != shownRig)

@@ -8,6 +8,7 @@
 #include "panels/ChannelLever.h"
 #include "panels/CircuitPart.h"
 #include "panels/LatchKey.h"
+#include "panels/PanelTags.h"
 #include "panels/VSwitch.h"
 #include "editor/ToggleSwitch.h"
 #include "devices/DeviceLibrary.h"
@@ -19,6 +20,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,12 +122,76 @@ public:
 
     juce::String getTooltip() override { return {}; }
 
+    // Pictures ---------------------------------------------------------------------------
+    // 0 SHAPE, 1 ENVELOPE, 2 TRANSFER, 3 TONE, 4 WAVE, 5 DEVICE, 6 PHOTO, 7 the EQ page. The
+    // choice is kept in the parameter-state tree under `vizKey`, so it travels with the
+    // saved state and presets.
+    static constexpr int eqPage = 7;
+    static juce::Identifier vizKey (const char* prefix);
+    static juce::String pictureName (int picture, bool deviceTone);
+    int getViz() const noexcept { return viz; }
+    void setViz (int picture);
+    // The picture after this one for a plain click on it.
+    int nextPicture() const;
+    // Sets the processor's analysis order: 14 for TONE expanded or whole-screen (and for the
+    // EQ page whole-screen), else 11.
+    void refreshCurves();
+    void setPictureExpanded (bool expanded);
+    bool isPictureExpanded() const noexcept { return pictureExpanded; }
+
+    // The picture menu as it is shown after the block's ON item, and what a choice does.
+    juce::PopupMenu vizMenu() const;
+    void vizMenuChosen (int id, bool toneOffered);
+    void showVizMenu (juce::Point<int> screenPosition);
+    bool deviceToneOffered() const;
+
+    // Pictures drawn by other components (TONE, DEVICE, PHOTO): a factory makes one for the
+    // panel at once and another for each whole-screen view. Until a factory is set the
+    // picture shows the empty dark panel. The components made never take mouse clicks:
+    // clicks on the picture cycle it or close the whole-screen view.
+    using PictureFactory = std::function<std::unique_ptr<juce::Component>()>;
+    void setPictureFactory (int picture, PictureFactory factory);
+    juce::Component* getPicture (int picture) const noexcept;
+    PageTag& getPageTag() noexcept { return pageTag; }
+    HalfTag& getHalfTag() noexcept { return halfTag; }
+    ExpandTag& getExpandTag() noexcept { return expandTag; }
+
+    // The device's photo and text lines, handed over by whoever reads the device sheet; they
+    // decide whether PHOTO is a picture of its own.
+    void setDeviceSheet (juce::Image photo, juce::StringArray linesA, juce::StringArray linesB);
+    static bool photoFits (juce::Point<float> size, const juce::Image& photo, const std::vector<CircuitPart>& parts,
+                           const juce::StringArray& linesA, const juce::StringArray& linesB);
+    // Whether the photo fits on the DEVICE picture at its present size.
+    bool photoFitsOnDevice() const;
+    // PHOTO is offered as a picture of its own: there is a photo and it does not fit on DEVICE.
+    bool photoIsSeparate() const;
+
+    // The whole-screen view of the current picture (the EQ page shows TONE there): a
+    // borderless desktop window over the main display; a click in it or Escape closes it.
+    class ScopeTheater;
+    void openTheater();
+    void closeTheater();
+    ScopeTheater* getTheater() const noexcept { return theater.get(); }
+    // The editor's Escape: closes the whole-screen view, else restores an expanded picture;
+    // false when neither was showing.
+    bool closeEnlarged();
+
+    void mouseDown (const juce::MouseEvent& e) override;
+
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void childrenChanged() override;
+    void powerChanged (bool on) override;
 
 private:
     void timerCallback() override;
+    void layoutPicture (juce::Rectangle<int> area);
+    void paintPictureFrame (juce::Graphics& g);
+    std::unique_ptr<juce::Component> makePicture (int picture);
+    void setDeviceChildrenVisible (bool visible);
+    void applyFade();
     void showChannels (const juce::StringArray& names, int current);
     void channelRequest (int detent);
     void resetSelectors();
@@ -169,6 +235,18 @@ private:
     std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
     std::unique_ptr<juce::ParameterAttachment> smoothAttachment;
     bool smoothOn = true;
+
+    std::array<std::unique_ptr<juce::Component>, 7> pictures;
+    std::array<PictureFactory, 7> pictureFactories;
+    int viz = eqPage;
+    bool pictureExpanded = false;
+    PageTag pageTag;
+    ExpandTag expandTag;
+    HalfTag halfTag;
+    float fade = 0.0f;
+    juce::Image sheetPhoto;
+    juce::StringArray sheetLinesA, sheetLinesB;
+    std::unique_ptr<ScopeTheater> theater;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)
 };

@@ -172,6 +172,8 @@ public:
     using AmpMonitor = dsp::AmpMonitor;
     using SpectrumTap = vardo::analysis::RollingSpectrumTapT<14>;
     const AmpMonitor& getAmpMonitor() const noexcept { return ampMonitor; }
+    // The device scope asks the monitor for its bucket count through this one.
+    AmpMonitor& getAmpMonitorFeed() noexcept { return ampMonitor; }
     // The level and extra gain the amp stage ramps to in front of its device.
     dsp::AmpLevelGain& getAmpLevelGain() noexcept { return ampLevelGain; }
     dsp::AmpOffsetGain& getAmpOffsetGain() noexcept { return ampOffsetGain; }

@@ -265,4 +265,42 @@ TEST (AmpMonitor, FeedsWithoutAllocating)
     monitor->feed (x.data(), x.data(), 4096);
     EXPECT_EQ (counter.allocations(), 0u);
 }
+
+// The scope asks for another bucket count while audio runs; the audio side takes it over at
+// its next block: three seconds over the new count, an empty history and a level match that
+// starts again, and nothing changes before that block.
+TEST (AmpMonitor, ABucketCountAskedForIsTakenOverAtTheNextBlock)
+{
+    struct Case
+    {
+        double rate;
+        int asked, count, length;
+    };
+    for (const auto& c : { Case { 48000.0, 500, 500, 288 }, Case { 44100.0, 64, 64, 2067 }, Case { 96000.0, 9000, 4096, 70 },
+                           Case { 48000.0, 0, 1, 144000 } })
+    {
+        auto monitor = std::make_unique<AmpMonitor>();
+        monitor->prepare (c.rate);
+        const auto pre = sine (220.0, c.rate, 48000, 0.5);
+        const auto post = sine (220.0, c.rate, 48000, 0.1);
+        monitor->feed (pre.data(), post.data(), 48000);
+        const unsigned before = monitor->configuration();
+        ASSERT_GT (monitor->bucketsDone(), 0);
+
+        monitor->requestBucketCount (c.asked);
+        EXPECT_EQ (monitor->bucketCount(), AmpMonitor::defaultBucketCount) << c.asked;
+        EXPECT_EQ (monitor->configuration(), before);
+
+        const std::vector<float> quiet (16, 0.0f);
+        monitor->feed (quiet.data(), quiet.data(), 16);
+        EXPECT_EQ (monitor->bucketCount(), c.count) << c.asked;
+        EXPECT_EQ (monitor->bucketLength(), c.length) << c.asked;
+        EXPECT_NE (monitor->configuration(), before);
+        EXPECT_EQ (monitor->bucketsDone(), 0) << c.asked;
+        EXPECT_EQ (monitor->bucketIndex(), 0);
+        EXPECT_EQ (monitor->rmsRatio(), 1.0f);
+        for (int i = 0; i < AmpMonitor::maxBuckets; ++i)
+            ASSERT_EQ (monitor->bucket (i).preMax, 0.0f) << i;
+    }
+}
 } // namespace

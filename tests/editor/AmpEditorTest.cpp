@@ -4,6 +4,7 @@
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
 #include "editor/AmpEditor.h"
+#include "panels/CapturedBlockPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"
@@ -214,6 +215,28 @@ TEST_F (RigEditor, KeyTable)
     }
     EXPECT_EQ (flips, 3);
     EXPECT_NE (value ("gate_on") > 0.5f, gateBefore > 0.5f) << "three flips of gate_on";
+}
+
+// Escape puts the AMP station's enlarged picture back: the whole-screen view first, else the
+// picture expanded over the block. With neither, and with Shift, it goes on to the host.
+TEST_F (RigEditor, EscapeClosesTheEnlargedAmpPicture)
+{
+    using juce::KeyPress;
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    amp->setPictureExpanded (true);
+    EXPECT_FALSE (editor->keyPressed (KeyPress (KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (amp->isPictureExpanded());
+    EXPECT_TRUE (editor->keyPressed (KeyPress (KeyPress::escapeKey)));
+    EXPECT_FALSE (amp->isPictureExpanded());
+    EXPECT_FALSE (editor->keyPressed (KeyPress (KeyPress::escapeKey)));
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "the whole-screen view needs a display (run under xvfb-run)";
+    amp->openTheater();
+    ASSERT_NE (amp->getTheater(), nullptr);
+    EXPECT_TRUE (editor->keyPressed (KeyPress (KeyPress::escapeKey)));
+    EXPECT_EQ (amp->getTheater(), nullptr);
 }
 } // namespace tonewell
 

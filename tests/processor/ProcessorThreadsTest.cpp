@@ -321,3 +321,50 @@ TEST (ProcessorThreads, TheStateReceivedFlagIsSetOnTheHostsThreadAndReadOnAnothe
     p->processorLayoutsChanged();
     EXPECT_EQ (p->getParameterTree().getRawParameterValue ("stereo_mode")->load(), stereo);
 }
+
+// The device scope reads the amp monitor while audio runs and asks it for other bucket
+// counts (its width); the audio thread takes each request over between blocks. Every copy
+// the scope keeps is whole: a ring copy the writer overlapped is refused.
+TEST (ProcessorThreads, TheDeviceScopeReadsAndResizesTheAmpMonitorWhileAudioRuns)
+{
+    auto p = preparedRig();
+    auto& monitor = p->getAmpMonitorFeed();
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 600; ++i)
+        {
+            for (int k = 0; k < 2; ++k)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (k, n, 0.3f * std::sin (0.05f * static_cast<float> (i * 256 + n)));
+            p->processBlock (buffer, midi);
+        }
+        done = true;
+    });
+    std::vector<float> pre (tw::dsp::AmpMonitor::ringLength), post (tw::dsp::AmpMonitor::ringLength);
+    int kept = 0;
+    float widest = 0.0f;
+    for (int step = 0; ! done; ++step)
+    {
+        if (step % 50 == 0)
+            monitor.requestBucketCount (step % 100 == 0 ? 500 : 640);
+        if (monitor.copyRings (pre.data(), post.data()))
+            ++kept;
+        const int count = monitor.bucketCount();
+        for (int i = 0; i < count; ++i)
+            widest = std::max (widest, monitor.bucket (i).preMax);
+        (void) monitor.bucketFill();
+        (void) monitor.rmsRatio();
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+    audio.join();
+    EXPECT_GT (kept, 0);
+    EXPECT_LE (widest, 1.0f);
+    monitor.requestBucketCount (500);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    EXPECT_EQ (monitor.bucketCount(), 500);
+}

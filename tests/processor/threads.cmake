@@ -4,7 +4,7 @@ tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_pr
 
 # The same under the sanitizers. The processor's own sources, the latency line its wire
 # check grows and the device block whose hand-backs it guards are compiled straight into
-# each program with the sanitizer flags at -O1;
+# each program with the sanitizer flags at -O1 (with the amp monitor the device scope reads);
 # JUCE and the other libraries are linked as they were built, so no second JUCE build is
 # needed. AddressSanitizer sees every use of a freed processor from the instrumented code;
 # ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and
@@ -32,7 +32,8 @@ function(tw_add_sanitized_processor_test name environment)
     list(REMOVE_ITEM libs tw_warnings)
 
     add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp"
-        "${PROJECT_SOURCE_DIR}/src/devices/CapturedBlock.cpp")
+        "${PROJECT_SOURCE_DIR}/src/devices/CapturedBlock.cpp"
+        "${PROJECT_SOURCE_DIR}/src/chain/AmpMonitor.cpp")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
     # Its own precompiled header: the shared one was built without the sanitizer.
