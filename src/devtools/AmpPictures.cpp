@@ -6,6 +6,7 @@
 #include "editor/OnFirstMenu.h"
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceScope.h"
+#include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -113,9 +114,18 @@ void ampPictureStates (std::vector<Shot>& shots)
                                State { DeviceScope::envelope, "amp-picture-envelope", "ENVELOPE: block peaks of input and output on a dB scale" },
                                State { DeviceScope::transfer, "amp-picture-transfer", "TRANSFER: output against input" },
                                State { DeviceScope::wave, "amp-picture-wave", "WAVE as it starts (half tag on): three seconds of input (orange) and level-matched output (violet) as magnitudes rising from the bottom" },
-                               State { DeviceScope::tone, "amp-picture-tone-slot", "TONE slot before its picture is plugged in: the empty dark panel" } })
+                               State { DeviceScope::tone, "amp-picture-tone", "TONE: the spectrum after the amp EQ under the EQ's response" },
+                               State { DeviceScope::sheet, "amp-picture-device", "DEVICE: the sheet of the device that plays" } })
         {
             panel.setViz (s.viz);
+            // The TONE picture analyses its tap on its own timer while on screen; here, a
+            // second of playing with an analysis step after each piece.
+            if (auto* tone = dynamic_cast<TonePicture*> (panel.getPicture (DeviceScope::tone)); tone != nullptr && s.viz == DeviceScope::tone)
+                for (int i = 0; i < 30; ++i)
+                {
+                    play (processor, 1.0 / 30.0, t);
+                    tone->pullSpectra();
+                }
             shots.push_back ({ s.name, s.caption, picture (panel) });
         }
         panel.setViz (DeviceScope::wave);

@@ -105,6 +105,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
 
     // The seven pictures; the EQ page's curve is the eighth. The choice comes back from the
     // state tree (the EQ page when none was stored).
+    installOwnPictures();
     for (int i = 0; i < (int) pictures.size(); ++i)
     {
         pictures[(size_t) i] = makePicture (i);
@@ -491,6 +492,7 @@ void CapturedBlockPanel::refreshDevice()
 
     buildSelectors();
     buildToneSwitches();
+    setDeviceSheet (DeviceSheet::describe (block.packs, s, rig));
 
     applyEqMode();
     BlockFrame::resized();

@@ -7,6 +7,7 @@
 // universal mode. Message thread only.
 #include "panels/ChannelLever.h"
 #include "panels/CircuitPart.h"
+#include "panels/DeviceSheet.h"
 #include "panels/LatchKey.h"
 #include "panels/PanelTags.h"
 #include "panels/VSwitch.h"
@@ -156,11 +157,10 @@ public:
     HalfTag& getHalfTag() noexcept { return halfTag; }
     ExpandTag& getExpandTag() noexcept { return expandTag; }
 
-    // The device's photo and text lines, handed over by whoever reads the device sheet; they
-    // decide whether PHOTO is a picture of its own.
-    void setDeviceSheet (juce::Image photo, juce::StringArray linesA, juce::StringArray linesB);
-    static bool photoFits (juce::Point<float> size, const juce::Image& photo, const std::vector<CircuitPart>& parts,
-                           const juce::StringArray& linesA, const juce::StringArray& linesB);
+    // The device's sheet (lines, circuit parts, photo), read by `refreshDevice` and handed
+    // to the DEVICE and PHOTO pictures; it decides whether PHOTO is a picture of its own.
+    void setDeviceSheet (DeviceSheet::Content content);
+    const DeviceSheet::Content& getDeviceSheet() const noexcept { return sheetContent; }
     // Whether the photo fits on the DEVICE picture at its present size.
     bool photoFitsOnDevice() const;
     // PHOTO is offered as a picture of its own: there is a photo and it does not fit on DEVICE.
@@ -190,6 +190,8 @@ private:
     void layoutPicture (juce::Rectangle<int> area);
     void paintPictureFrame (juce::Graphics& g);
     std::unique_ptr<juce::Component> makePicture (int picture);
+    // The panel's own TONE, DEVICE and PHOTO pictures (the scopes are the default).
+    void installOwnPictures();
     void setDeviceChildrenVisible (bool visible);
     void applyFade();
     void showChannels (const juce::StringArray& names, int current);
@@ -244,8 +246,7 @@ private:
     ExpandTag expandTag;
     HalfTag halfTag;
     float fade = 0.0f;
-    juce::Image sheetPhoto;
-    juce::StringArray sheetLinesA, sheetLinesB;
+    DeviceSheet::Content sheetContent;
     std::unique_ptr<ScopeTheater> theater;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)

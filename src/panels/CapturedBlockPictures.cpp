@@ -5,7 +5,9 @@
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
+#include "editor/CachedFlag.h"
 #include "panels/DeviceScope.h"
+#include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -17,12 +19,6 @@ namespace
 constexpr int pictureCount = 7;
 const char* const pictureNames[] = { "SHAPE", "ENVELOPE", "TRANSFER", "TONE", "WAVE", "DEVICE", "PHOTO" };
 
-// Height of the device sheet's text: the circuit row, then 22 px for the first line and 17
-// for each further one.
-int sheetTextHeight (int circuitRow, int lines)
-{
-    return circuitRow + (lines > 0 ? 22 + 17 * (lines - 1) : 0);
-}
 } // namespace
 
 juce::Identifier CapturedBlockPanel::vizKey (const char* idPrefix)
@@ -52,6 +48,38 @@ std::unique_ptr<juce::Component> CapturedBlockPanel::makePicture (int picture)
     // Clicks on a picture belong to the panel: they cycle it or open its menu.
     made->setInterceptsMouseClicks (false, false);
     return made;
+}
+
+void CapturedBlockPanel::installOwnPictures()
+{
+    // TONE: the post-EQ tap's spectrum under the EQ's response; while spectra are off, a
+    // quick spectrum of the device's own output, level-matched to what went in.
+    pictureFactories[DeviceScope::tone] = [this] {
+        auto tone = std::make_unique<TonePicture> ([this] (double hz) { return eq.responseDb (hz); });
+        const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
+        tone->tap = &processor.getPostEqTap();
+        tone->rate = tone->quickRate = rate;
+        tone->showSpectra = prefs::cachedFlag (processor.getProduct());
+        auto& feed = processor.getAmpMonitorFeed();
+        tone->outputTrace = [&feed] (float* samples) {
+            std::array<float, TonePicture::traceLength> in {};
+            if (! feed.hasRings() || ! feed.copyRings (in.data(), samples))
+                return false;
+            const auto gain = static_cast<float> (DeviceScope::levelMatch (in.data(), samples, TonePicture::traceLength));
+            for (int i = 0; i < TonePicture::traceLength; ++i)
+                samples[i] *= gain;
+            return true;
+        };
+        tone->setOrder (processor.spectrumOrder.load (std::memory_order_relaxed));
+        return std::unique_ptr<juce::Component> (std::move (tone));
+    };
+    // DEVICE and PHOTO: the selected device's sheet, as `refreshDevice` last read it.
+    for (int mode : { DeviceScope::sheet, DeviceScope::photo })
+        pictureFactories[static_cast<size_t> (mode)] = [this, mode] {
+            auto page = std::make_unique<DeviceSheet> (mode);
+            page->setContent (sheetContent);
+            return std::unique_ptr<juce::Component> (std::move (page));
+        };
 }
 
 void CapturedBlockPanel::setPictureFactory (int picture, PictureFactory factory)
@@ -101,6 +129,11 @@ void CapturedBlockPanel::refreshCurves()
     else if (pictureExpanded && viz == DeviceScope::tone)
         order = 14;
     processor.spectrumOrder.store (order, std::memory_order_relaxed);
+    if (auto* tone = dynamic_cast<TonePicture*> (pictures[DeviceScope::tone].get()))
+        tone->setOrder (order);
+    if (theater != nullptr)
+        if (auto* tone = dynamic_cast<TonePicture*> (&theater->getPicture()))
+            tone->setOrder (order);
 }
 
 void CapturedBlockPanel::setPictureExpanded (bool expanded)
@@ -202,37 +235,15 @@ void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-bool CapturedBlockPanel::photoFits (juce::Point<float> size, const juce::Image& photo, const std::vector<CircuitPart>& parts,
-                                    const juce::StringArray& linesA, const juce::StringArray& linesB)
+void CapturedBlockPanel::setDeviceSheet (DeviceSheet::Content content)
 {
-    if (! photo.isValid())
-        return size.y >= 200.0f;
-    const float photoW = photo.getHeight() > 0 ? (float) photo.getWidth() * size.y / (float) photo.getHeight() : size.y;
-    int count = 0;
-    for (const auto& part : parts)
-        if (part.kind >= 1 && part.kind <= 8 && part.count > 0)
-            count = std::min (12, count + part.count);
-    const int allLines = linesA.size() + (linesB.isEmpty() ? 0 : 1 + linesB.size());
-    const int stacked = sheetTextHeight (count > 0 ? 56 : 0, allLines);
-    float side = 0.0f;
-    if (count > 0)
-    {
-        const float cap = (float) stacked > size.y ? 23.0f : 46.0f;
-        const float each = std::min (0.8f * size.y / (float) count, cap);
-        side = each < 9.0f ? 23.0f : each + 14.0f;
-    }
-    // Beside the photo: only the first list of lines.
-    if (size.x - photoW - 14.0f - side >= 150.0f && size.y >= (float) sheetTextHeight (count > 0 ? 26 : 0, linesA.size()))
-        return true;
-    // Above a photo at least 120 high: every line.
-    return size.y >= (float) (stacked + 14 + 120);
-}
-
-void CapturedBlockPanel::setDeviceSheet (juce::Image photo, juce::StringArray linesA, juce::StringArray linesB)
-{
-    sheetPhoto = std::move (photo);
-    sheetLinesA = std::move (linesA);
-    sheetLinesB = std::move (linesB);
+    sheetContent = std::move (content);
+    for (int mode : { DeviceScope::sheet, DeviceScope::photo })
+        if (auto* page = dynamic_cast<DeviceSheet*> (pictures[static_cast<size_t> (mode)].get()))
+            page->setContent (sheetContent);
+    // PHOTO chosen for a device without a photo of its own page: DEVICE shows instead.
+    if (viz == DeviceScope::photo && ! photoIsSeparate())
+        setViz (DeviceScope::sheet);
 }
 
 bool CapturedBlockPanel::photoFitsOnDevice() const
@@ -241,12 +252,12 @@ bool CapturedBlockPanel::photoFitsOnDevice() const
     if (sheet == nullptr)
         return false;
     const juce::Point<float> inner ((float) std::max (sheet->getWidth() - 12, 0), (float) std::max (sheet->getHeight() - 12, 0));
-    return photoFits (inner, sheetPhoto, circuit, sheetLinesA, sheetLinesB);
+    return DeviceSheet::photoFits (sheetContent, inner);
 }
 
 bool CapturedBlockPanel::photoIsSeparate() const
 {
-    return sheetPhoto.isValid() && ! photoFitsOnDevice();
+    return sheetContent.photo.isValid() && ! photoFitsOnDevice();
 }
 
 bool CapturedBlockPanel::deviceToneOffered() const
@@ -269,7 +280,7 @@ juce::PopupMenu CapturedBlockPanel::vizMenu() const
         menu.addItem (i + 1, pictureNames[i], true, viz == i);
     menu.addItem (6, "DEVICE", true, viz == DeviceScope::sheet || (fits && viz == DeviceScope::photo));
     if (! fits)
-        menu.addItem (7, "PHOTO", sheetPhoto.isValid(), viz == DeviceScope::photo);
+        menu.addItem (7, "PHOTO", sheetContent.photo.isValid(), viz == DeviceScope::photo);
     if (viz == eqPage)
     {
         menu.addSeparator();

@@ -6,6 +6,7 @@
 #include "editor/UiText.h"
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceScope.h"
+#include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace
 {
 using tw::CapturedBlockPanel;
 using tw::DeviceScope;
+using tw::DeviceSheet;
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor()
 {
@@ -197,7 +199,7 @@ TEST (AmpPictures, PictureMenuItems)
     {
         auto panel = makePanel (*p, c.height);
         // A wide photo: beside the text only on a wide picture, under it only on a tall one.
-        panel->setDeviceSheet (c.photo ? photoOf (1200, 400) : juce::Image(), { "A", "B", "C" }, { "D" });
+        panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, c.photo ? photoOf (1200, 400) : juce::Image() });
         panel->setViz (c.viz);
         EXPECT_EQ (itemsOf (panel->vizMenu()).joinIntoString ("|"), head + juce::String (c.items)) << c.height << " " << c.viz;
     }
@@ -248,7 +250,7 @@ TEST (AmpPictures, ClicksCycleThePictures)
     const auto at = panel->getPictureArea().getCentre().toFloat();
     for (const bool photo : { false, true })
     {
-        panel->setDeviceSheet (photo ? photoOf (1200, 400) : juce::Image(), { "A", "B", "C" }, {});
+        panel->setDeviceSheet ({ {}, { "A", "B", "C" }, {}, photo ? photoOf (1200, 400) : juce::Image() });
         panel->setViz (0);
         juce::String walk = "0";
         for (int i = 0; i < 8; ++i)
@@ -294,9 +296,23 @@ TEST (AmpPictures, PhotoFitRule)
                            Case { 400, 81, true, &tubes, &empty, false },    // beside needs 82 with parts
                            Case { 600, 82, true, &tubes, &empty, true } })
     {
-        const bool fits = CapturedBlockPanel::photoFits ({ c.w, c.h }, c.photo ? photoOf (300, 200) : juce::Image(), *c.parts, three, *c.b);
+        const bool fits = DeviceSheet::photoFits ({ *c.parts, three, *c.b, c.photo ? photoOf (300, 200) : juce::Image() }, { c.w, c.h });
         EXPECT_EQ (fits, c.fits) << c.w << "x" << c.h;
     }
+}
+
+// PHOTO chosen while the photo has a page of its own; a device without one sends the
+// picture back to DEVICE.
+TEST (AmpPictures, PhotoFallsBackToDeviceWhenThePhotoGoes)
+{
+    auto p = makeProcessor();
+    auto panel = makePanel (*p);
+    panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, photoOf (1200, 400) });
+    ASSERT_TRUE (panel->photoIsSeparate());
+    panel->setViz (6);
+    ASSERT_EQ (panel->getViz(), 6);
+    panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, {} });
+    EXPECT_EQ (panel->getViz(), 5);
 }
 
 // A picture drawn elsewhere plugs into its slot: the panel shows it in place of the empty
@@ -305,7 +321,9 @@ TEST (AmpPictures, PicturesPlugIntoTheirSlots)
 {
     auto p = makeProcessor();
     auto panel = makePanel (*p);
-    EXPECT_NE (dynamic_cast<DeviceScope*> (panel->getPicture (3)), nullptr);
+    EXPECT_NE (dynamic_cast<tw::TonePicture*> (panel->getPicture (3)), nullptr) << "the panel's own TONE";
+    EXPECT_NE (dynamic_cast<DeviceSheet*> (panel->getPicture (5)), nullptr) << "and its own DEVICE";
+    EXPECT_NE (dynamic_cast<DeviceScope*> (panel->getPicture (4)), nullptr);
     int made = 0;
     panel->setPictureFactory (3, [&made] {
         ++made;
@@ -347,10 +365,10 @@ TEST (AmpPictures, WholeScreenViewInAWindow)
     ASSERT_NE (display, nullptr);
     EXPECT_EQ (theater->getScreenBounds(), display->userArea);
     EXPECT_EQ (theater->shownPicture(), 3);
-    auto& scope = dynamic_cast<DeviceScope&> (theater->getPicture());
-    EXPECT_EQ (scope.mode, 3);
-    EXPECT_EQ (scope.getBounds(), theater->getLocalBounds().reduced (24));
+    auto& tone = dynamic_cast<tw::TonePicture&> (theater->getPicture());
+    EXPECT_EQ (tone.getBounds(), theater->getLocalBounds().reduced (24));
     EXPECT_EQ (p->spectrumOrder.load(), 14);
+    EXPECT_EQ (tone.getOrder(), 14) << "the whole-screen TONE runs the fine analysis";
     for (int i = 0; i < 7; ++i)
         EXPECT_FALSE (panel->getPicture (i)->isVisible());
     EXPECT_FALSE (panel->getEq().curve.isVisible());

@@ -725,3 +725,22 @@ TEST (AmpStation, NoPackInstalled)
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
 }
+
+// The DEVICE and PHOTO pictures show the sheet of the device the panel shows, read again
+// whenever the panel refreshes its device.
+TEST (AmpStation, TheDevicePicturesShowTheSelectedDevicesSheet)
+{
+    auto p = makeProcessor();
+    auto panel = makePanel (*p);
+    panel->refreshDevice();
+    const auto& sheet = panel->getDeviceSheet();
+    ASSERT_FALSE (sheet.linesA.isEmpty()) << "a device plays: its sheet has lines";
+    EXPECT_EQ (sheet.linesA[0], p->getCapturedBlock().selectedName);
+    for (int mode : { 5, 6 })
+    {
+        auto* page = dynamic_cast<tw::DeviceSheet*> (panel->getPicture (mode));
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getContent().linesA, sheet.linesA);
+        EXPECT_EQ (page->getMode(), mode);
+    }
+}
