@@ -136,6 +136,9 @@ void CapturedBlockPanel::layoutEqRow (juce::Rectangle<int> row)
     juce::Component* cutControls[] = { &eq.hpfSwitch, &eq.lpfSwitch, &eq.hpfLabel, &eq.lpfLabel, &eq.hpfSlope, &eq.lpfSlope };
     if (slots.empty())
     {
+        if (eq.bassSwitchesShown)
+            for (auto* c : cutControls)
+                c->setVisible (true);
         eq.strSwitch.setVisible (false);
         eq.stylSwitch.setVisible (false);
         eq.bassSwitchesShown = false;
