@@ -68,8 +68,6 @@ inline void addBassParameters (const Product&, juce::AudioProcessorValueTreeStat
     addFloat (layout, "bass_lpf_hz_fingers", 2000.0f, 12000.0f, 5000.0f);
     addFloat (layout, "bass_lpf_hz_slap", 2000.0f, 12000.0f, 9000.0f);
     addFloat (layout, "cab_mix", 0.0f, 100.0f, 100.0f);
-    addFloat (layout, "amp_blend_wet", 0.0f, 1.0f, 1.0f);
-    addFloat (layout, "amp_blend_hz", 80.0f, 250.0f, 150.0f);
     addBool (layout, "delay_present", true);
     addBool (layout, "reverb_present", true);
 }

@@ -835,7 +835,13 @@ const tw::Product& bassRigProduct()
     static const auto product = [] {
         auto p = tw::rigProduct();
         p.isBass = 1;
-        p.extendLayout = tw::devtools::addBassParameters;
+        p.extendLayout = [] (const tw::Product& product, juce::AudioProcessorValueTreeState::ParameterLayout& layout) {
+            tw::devtools::addBassParameters (product, layout);
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "amp_blend_wet", 1 }, "Blend",
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), 1.0f));
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "amp_blend_hz", 1 }, "Blend Hz",
+                                                                     juce::NormalisableRange<float> (80.0f, 250.0f), 150.0f));
+        };
         return p;
     }();
     return product;
