@@ -4,6 +4,7 @@
 #include "devtools/GalleryChrome.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
+#include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1125,6 +1126,7 @@ std::vector<Shot> renderGallery()
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
     ampStationStates (shots);
+    ampStationControlStates (shots);
     deviceListStates (shots);
     chromeStates (shots);
     presetAndDemoStates (shots);
