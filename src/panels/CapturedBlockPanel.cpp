@@ -893,5 +893,6 @@ void CapturedBlockPanel::timerCallback()
         shownStatus = status;
         repaint();
     }
+    followLoudness();
 }
 } // namespace tonewell

@@ -175,6 +175,7 @@ private:
     void layoutLeftColumn (juce::Rectangle<int> column);
     void layoutEqRow (juce::Rectangle<int> row);
     void paintLoudnessTag (juce::Graphics& g);
+    void followLoudness();
     void paintRowLabels (juce::Graphics& g);
     void smoothChanged (bool on);
 
@@ -216,7 +217,7 @@ private:
     SmoothTag smoothTag;
     std::unique_ptr<BassKnobs> bassKnobs;
     juce::Rectangle<float> rawMarkArea;
-    juce::String loudnessTag;
+    juce::String loudnessTag, loudnessInputs;
     int loudnessRight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)

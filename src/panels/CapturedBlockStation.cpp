@@ -244,6 +244,24 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
     ui::drawText (g, text, font, juce::Justification::centredRight, box, 0.09f);
 }
 
+void CapturedBlockPanel::followLoudness()
+{
+    // Captures load after the device shows and the dial moves between them: the header tag
+    // is painted again when what it reads changes.
+    const auto& player = block.player;
+    auto* a = player.stageA.load();
+    auto* b = player.stageB.load();
+    const auto now = juce::String (player.slotMix, 3) + "|" + juce::String ((juce::int64) player.slotModel[0].load (std::memory_order_relaxed))
+                     + "|" + juce::String ((juce::int64) player.slotModel[1].load (std::memory_order_relaxed)) + "|"
+                     + juce::String ((int) a->hasModel()) + juce::String ((int) a->modelHasLoudness()) + juce::String (a->modelLoudness(), 1)
+                     + "|" + juce::String ((int) b->hasModel()) + juce::String ((int) b->modelHasLoudness()) + juce::String (b->modelLoudness(), 1)
+                     + "|" + juce::String ((int) (block.loadedRig() != nullptr));
+    if (now == loudnessInputs)
+        return;
+    loudnessInputs = now;
+    repaint (0, 0, getWidth(), headerHeight + 2);
+}
+
 juce::String CapturedBlockPanel::tooltipAt (juce::Point<int> at) const
 {
     const auto r = rawMarkArea;
