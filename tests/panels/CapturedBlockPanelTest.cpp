@@ -962,6 +962,10 @@ TEST (AmpStation, ResetBringsTheDeviceToneBackToItsDefaults)
     };
     MenuCatcher catcher;
     moveAway();
+    const auto highs = sine (6000.0);
+    settle (*p);
+    play (*p, highs);
+    const double dark = rmsDb (play (*p, highs));
     panel->getEq().showResetMenu ({ 10, 10 });
     ASSERT_EQ (catcher.shown, 1);
     catcher.callback (100);
@@ -969,6 +973,26 @@ TEST (AmpStation, ResetBringsTheDeviceToneBackToItsDefaults)
     const float expected[] = { 0.7f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f };
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR (plain (*p, ("preamp_meas" + juce::String (i + 1)).toRawUTF8()), expected[i], 1e-4f) << i;
+    settle (*p);
+    play (*p, highs);
+    EXPECT_GT (rmsDb (play (*p, highs)) - dark, 6.0); // the treble is heard back up
+
+    // A switch-like control rests on the position it names, spread over 0 to 1.
+    vardo::rigplayer::Section switched;
+    switched.positions.resize (3);
+    switched.positions[0].value = "a";
+    switched.positions[1].value = "b";
+    switched.positions[2].value = "c";
+    switched.defaultValue = "b";
+    auto unnamed = switched;
+    unnamed.defaultValue = "zz";
+    auto single = switched;
+    single.positions.resize (1);
+    single.defaultValue = "a";
+    const auto positions = CapturedBlockPanel::deviceDefaultPositions ({ switched, unnamed, single });
+    EXPECT_EQ (positions, (std::array<float, 6> { 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f }));
+    switched.defaultValue = "c";
+    EXPECT_EQ (CapturedBlockPanel::deviceDefaultPositions ({ switched })[0], 1.0f);
 
     setPlain (*p, "preamp_eq_mode", 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
