@@ -1025,6 +1025,15 @@ TEST (AmpStation, DeviceToneShowsTheDevicesOwnBands)
     };
     for (const auto& l : { Label { 0.0, "250 Hz" }, Label { 0.25, "354 Hz" }, Label { 0.5, "500 Hz" }, Label { 1.0, "1.0 kHz" } })
         EXPECT_EQ (knobs[2]->textForValue (l.position), l.text) << l.position;
+    // Bands without curves mark where their bands move most; only the frequency knob names Hz.
+    const auto bands = CapturedBlockPanel::nativeBands (p->getCapturedBlock().player.effectiveSections(), "preamp");
+    ASSERT_EQ (bands.size(), 3u);
+    EXPECT_NEAR (bands[0].markerHz, 3000.0, 1e-6);
+    EXPECT_NEAR (bands[1].markerHz, 500.0, 1e-6);
+    EXPECT_EQ (bands[2].paramId, "preamp_meas3");
+    EXPECT_EQ (bands[0].hzText, nullptr);
+    EXPECT_EQ (bands[1].hzText, nullptr);
+    ASSERT_NE (bands[2].hzText, nullptr);
 
     // The treble knob is the first tone control: turning it up lifts the highs.
     const auto highs = sine (6000.0);
