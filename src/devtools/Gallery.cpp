@@ -5,6 +5,7 @@
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
+#include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1157,6 +1158,7 @@ std::vector<Shot> renderGallery()
     deviceWidgetStates (shots);
     cabinetPictureStates (shots);
     ampStationStates (shots);
+    ampStationControlStates (shots);
     deviceListStates (shots);
     topBarStates (shots);
     presetAndDemoStates (shots);

@@ -26,6 +26,17 @@ namespace tonewell
 {
 namespace
 {
+// The AMP station's row of EQ knobs above or below its picture, as the view setting says
+// (read from the store each time, uncached).
+void applyEqRowSetting (FaceplateView& faceplate, const Product& product)
+{
+    if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
+    {
+        amp->eqRowOnTop = static_cast<bool> (vardo::appkit::SettingsStore::forName (product).get (keys::eq_row_on_top, false));
+        amp->BlockFrame::resized();
+    }
+}
+
 // The nearest integer, halves to the even neighbour.
 int nearest (double x)
 {
@@ -116,6 +127,7 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     wireChrome();
     chrome.refreshRegisters();
     demoShown = storedDemoShown();
+    applyEqRowSetting (faceplate, ampProcessor.getProduct());
     buildLayoutStrip();
 
     setConstrainer (&aspect);
@@ -315,6 +327,7 @@ bool AmpEditor::storedDemoShown() const
 
 void AmpEditor::applyViewSettings()
 {
+    applyEqRowSetting (faceplate, ampProcessor.getProduct());
     demoShown = storedDemoShown();
     applyLayoutSize();
     resized();

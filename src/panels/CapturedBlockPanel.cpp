@@ -28,6 +28,18 @@ juce::String signedDb (int v)
     return (v > 0 ? "+" : "") + juce::String (v);
 }
 
+// The frequency a frequency-moving section stands at for a knob position (0..1).
+juce::String bandLabel (const vardo::rigplayer::Section& section, double x)
+{
+    const int index = juce::roundToInt (juce::jlimit (0.0, 1.0, x) * section.sweep);
+    double hz = 0.0, q = 0.0;
+    if (! section.bandOf (std::to_string (index), hz, q))
+        return {};
+    if (hz >= 1000.0)
+        return juce::String (hz / 1000.0, 1) + " kHz";
+    return (hz < 10.0 ? juce::String (hz, 1) : juce::String (juce::roundToInt (hz))) + " Hz";
+}
+
 } // namespace
 
 CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b, const juce::String& title, const char* idPrefix,
@@ -41,6 +53,14 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
     eq.showSpectra = showSpectra;
     eq.setStandard (processor.getProduct().bass() ? EqSection::bass : EqSection::guitar, *this);
     eq.onCurveClick = nullptr;
+    // The EQ's RESET also puts the device's own tone controls back where the device rests.
+    eq.onReset = [this] {
+        resetDeviceDefaults();
+        repaint();
+    };
+    if (processor.getProduct().bass())
+        if ((bassKnobs = BassKnobs::make (tree)) != nullptr)
+            bassKnobs->addTo (*this);
 
     addAndMakeVisible (deviceSelector);
     addAndMakeVisible (gainKnob);
@@ -96,12 +116,14 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
 
     if (auto* smooth = parameter (juce::String (prefix) + "_smooth"))
     {
-        smoothAttachment = std::make_unique<juce::ParameterAttachment> (*smooth, [this] (float v) {
-            smoothOn = v > 0.5f;
-            gainKnob.snapToSteps = ! smoothOn;
-        });
+        smoothAttachment = std::make_unique<juce::ParameterAttachment> (*smooth, [this] (float v) { smoothChanged (v > 0.5f); });
         smoothAttachment->sendInitialUpdate();
     }
+    addAndMakeVisible (smoothTag);
+    smoothTag.onToggle = [this] {
+        if (smoothAttachment != nullptr)
+            smoothAttachment->setValueAsCompleteGesture (smoothTag.on ? 1.0f : 0.0f);
+    };
 
     // The seven pictures; the EQ page's curve is the eighth. The choice comes back from the
     // state tree (the EQ page when none was stored).
@@ -125,7 +147,6 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
     eq.onCurveClick = [this] { setViz (nextPicture()); };
     if (! processor.getProduct().bass())
         eq.onCurveMenu = [this] (juce::Point<int> at) { showVizMenu (at); };
-    eq.onReset = [this] { repaint(); };
     applyFade();
 
     startTimerHz (30);
@@ -381,6 +402,20 @@ std::vector<EqSection::Band> CapturedBlockPanel::nativeBands (const std::vector<
             }
             band.markerHz = s.grid.fLo * std::pow (s.grid.fHi / s.grid.fLo, (double) best / (double) (points - 1));
         }
+        else
+        {
+            // Without comparable curves: where the section's bands move the most.
+            double most = -1.0;
+            for (const auto& b : s.bands)
+                if (const double d = std::abs (b.rangeDb[1] - b.rangeDb[0]); d > most)
+                {
+                    most = d;
+                    band.markerHz = b.hz > 0.0 ? b.hz : 0.0;
+                }
+        }
+        // A section that moves a frequency names it at each knob position.
+        if (s.bands.empty() && ! s.positions.empty() && s.positions.front().hz > 0.0)
+            band.hzText = [section = s] (double x) { return bandLabel (section, x); };
         bands.push_back (band);
     }
     return bands;
@@ -430,7 +465,8 @@ void CapturedBlockPanel::applyEqMode()
     const bool bass = processor.getProduct().bass();
     const bool deviceTone = bass ? block.hasNativeTone : (choice == 0 && ! bands.empty());
     deviceToneShown = deviceTone;
-    if (deviceTone && ! bass)
+    // A bass product plays the device's own tone whenever the device has one.
+    if (deviceTone)
     {
         eq.buildBands (bands);
         eq.deviceResponse = [this] (double hz) {
@@ -438,9 +474,9 @@ void CapturedBlockPanel::applyEqMode()
             return deviceToneDb (player.playerGrid, player.placedCurves, player.designedBands, player.hostRate, hz);
         };
     }
-    else if (! bass)
+    else
     {
-        eq.buildBands (EqSection::bandsFor (EqSection::guitar));
+        eq.buildBands (EqSection::bandsFor (bass ? EqSection::bass : EqSection::guitar));
         eq.deviceResponse = nullptr;
     }
     eq.refresh();
@@ -790,11 +826,26 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
 
     const int x = body.getX(), y = body.getY(), w = body.getWidth(), h = body.getHeight();
     int rest = w;
-    const int l1 = std::min (rest, 160);
+    // A bass device's left column also holds the BLEND rail; its middle column only the lever.
+    int leftWanted = 160, middleWanted = 150;
+    if (bassKnobs != nullptr)
+    {
+        leftWanted = std::max (std::min (h - 59, 200), smoothTagWidth()) + 66;
+        int lever = 0;
+        if (channelLever != nullptr)
+        {
+            float widest = 0.0f;
+            for (const auto& n : channelLever->names)
+                widest = std::max (widest, ui::textWidth (n.toUpperCase(), ui::font (13.0f), 0.1f));
+            lever = (int) std::ceil (widest + 60.0f) + 2;
+        }
+        middleWanted = std::max (lever, 80);
+    }
+    const int l1 = std::min (rest, leftWanted);
     rest -= l1;
     const int g1 = std::min (rest, 16);
     rest -= g1;
-    const int l2 = std::min (rest, 150);
+    const int l2 = std::min (rest, middleWanted);
     rest -= l2;
     const int g2 = std::min (rest, 16);
     rest -= g2;
@@ -803,67 +854,35 @@ void CapturedBlockPanel::layoutBody (juce::Rectangle<int> body)
     dividerX = { g1 > 0 ? x + l1 + 8 : -1, g2 > 0 ? x2 + l2 + 8 : -1 };
     columns = { juce::Rectangle<int> (x, y, l1, h), juce::Rectangle<int> (x2, y, l2, h), juce::Rectangle<int> (x3, y, w3, h) };
 
-    // Right column: the picture over the EQ row.
+    // Right column: the picture and the row of EQ knobs, below it or (by the view setting)
+    // above it.
     const int r = std::min (h, 72);
-    const int top = y + h - r;
-    layoutPicture ({ x3, y, w3, h - r - std::min (h - r, 2) });
-    const int nameH = eq.getKnobs().empty() ? 14 : eq.getKnobs().front()->nameHeight;
-    auto cutColumn = [&] (juce::Label& label, juce::Component& slope, juce::Component& zone, int cx, int cw) {
-        label.setBounds (cx, top, cw, std::min (r, nameH));
-        slope.setBounds (cx, top + r - 18, cw, 18);
-        const int zw = std::min (cw, 30);
-        zone.setBounds (cx + (cw - zw) / 2, slope.getY() - 20 - 16, zw, 16);
-    };
-    const int hpW = std::min (w3, 64);
-    const int lpW = std::min (w3 - hpW, 64);
-    cutColumn (eq.hpfLabel, eq.hpfSlope, eq.hpfSwitch, x3, hpW);
-    cutColumn (eq.lpfLabel, eq.lpfSlope, eq.lpfSwitch, x3 + w3 - lpW, lpW);
-    eq.placeKnobs ({ x3 + hpW, top, std::max (0, w3 - hpW - lpW), r });
+    const int gap = std::min (h - r, 2);
+    const int top = eqRowOnTop ? y : y + h - r;
+    layoutPicture ({ x3, eqRowOnTop ? y + r + gap : y, w3, h - r - gap });
+    layoutEqRow ({ x3, top, w3, r });
 
-    // Left column: the gain dial over a stack of the device's segmented selectors.
-    int stack = 0;
-    for (auto& row : selectorRows)
-        if (row.segmented != nullptr)
-            stack += 21;
-    stack = std::min (stack, h);
-    int rowTop = y + h - stack;
-    for (auto& row : selectorRows)
-        if (row.segmented != nullptr)
-        {
-            // The switch at the row's left; the panel paints the row's name beside it.
-            row.segmented->setBounds (x + 4, rowTop + 3, std::max (0, std::min (30, l1 - 8)), std::max (0, std::min (y + h - rowTop - 3, 18)));
-            rowTop += 21;
-        }
-    const int knobArea = h - stack;
-    const int size = std::max (0, std::min ({ knobArea - 16, l1, 200 }));
-    gainKnob.setBounds (x + (l1 - size) / 2, y + (knobArea - (size + 16)) / 2, size, size + 16);
+    layoutLeftColumn (columns[0]);
 
-    // Middle column: the channel lever above the BOOST key.
+    // Middle column: the BOOST key level with the EQ row, the channel lever over the rest.
     const auto keyFont = ui::font (13.0f);
     const float latch = boostKey.latchText.isNotEmpty() ? std::max (1.0f, boostKey.latchTextWidth) + 29.0f : 0.0f;
     const int keyW = std::min (l2, juce::roundToInt (ui::textWidth (boostKey.label.toUpperCase(), keyFont, 0.1f) + 36.0f + latch));
     boostKey.setBounds (x2 + (l2 - keyW) / 2, top + (r - 24) / 2, keyW, 24);
     boostKey.setVisible (hasBoost);
-    // Toggles (bass selectors and tone switches) stack above the key's place.
-    int toggleBottom = boostKey.getY() - 6;
-    auto placeToggle = [&] (ToggleSwitch* t) {
-        if (t == nullptr)
-            return;
-        const int th = std::min (22, std::max (0, toggleBottom - y));
-        toggleBottom -= th;
-        t->setBounds (x2, toggleBottom, l2, th);
-    };
-    for (auto& row : selectorRows)
-        placeToggle (row.toggle.get());
-    for (auto& slot : toneSwitches)
-        placeToggle (slot.toggle.get());
     if (channelLever != nullptr)
     {
         float widest = 0.0f;
         for (const auto& n : channelLever->names)
             widest = std::max (widest, ui::textWidth (n.toUpperCase(), keyFont, 0.1f));
         const int lw = std::min (juce::roundToInt (widest + 60.0f) + 2, l2);
-        channelLever->setBounds (x2 + (l2 - lw) / 2, y, lw, std::max (0, std::min (boostKey.getY() - 12, toggleBottom - 6) - y));
+        if (eqRowOnTop)
+        {
+            const int leverTop = boostKey.getBottom() + 12;
+            channelLever->setBounds (x2 + (l2 - lw) / 2, leverTop, lw, std::max (0, y + h - leverTop));
+        }
+        else
+            channelLever->setBounds (x2 + (l2 - lw) / 2, y, lw, std::max (0, boostKey.getY() - 12 - y));
     }
 }
 
@@ -876,6 +895,7 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         paintPictureFrame (g);
         return;
     }
+    paintLoudnessTag (g);
     if (deviceTitle.isEmpty())
     {
         // The EQ stays usable; the device columns say what is missing.
@@ -892,17 +912,7 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
                               juce::Justification::centredTop, 3, 1.0f);
         }
     }
-    for (const auto& row : selectorRows)
-    {
-        if (row.segmented == nullptr || row.segmented->getWidth() <= 0)
-            continue;
-        const auto sw = row.segmented->getBounds();
-        const auto area = juce::Rectangle<int> (sw.getRight() + 8, sw.getY(), std::max (0, columns[0].getRight() - sw.getRight() - 8), sw.getHeight());
-        const int at = row.segmented->index;
-        const auto text = row.onOff ? row.name : row.name + "  " + (at >= 0 && at < row.values.size() ? row.values[at] : juce::String());
-        g.setColour (juce::Colour (row.onOff && at == 0 ? 0xffa6a2bd : 0xffff8a3d));
-        ui::drawText (g, text.toUpperCase(), ui::font (13.0f), juce::Justification::centredLeft, area.toFloat(), 0.08f);
-    }
+    paintRowLabels (g);
     if (pictureExpanded)
         return;
     g.setColour (dividerColour);
@@ -960,5 +970,6 @@ void CapturedBlockPanel::timerCallback()
         shownStatus = status;
         repaint();
     }
+    followLoudness();
 }
 } // namespace tonewell

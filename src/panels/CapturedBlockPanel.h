@@ -12,6 +12,7 @@
 #include "panels/PanelTags.h"
 #include "panels/VSwitch.h"
 #include "editor/ToggleSwitch.h"
+#include "panels/BassKnobs.h"
 #include "devices/DeviceLibrary.h"
 #include "editor/BlockFrame.h"
 #include "editor/EqSection.h"
@@ -101,6 +102,7 @@ public:
         juce::String name;
         juce::StringArray values;
         bool onOff = false;
+        juce::Rectangle<int> labelArea; // the switch and its painted name; a click here steps it
     };
     struct ToneSwitchSlot
     {
@@ -121,7 +123,43 @@ public:
     const juce::String& getShownStatus() const noexcept { return shownStatus; }
     void tick() { timerCallback(); }
 
-    juce::String getTooltip() override { return {}; }
+    // Station controls -------------------------------------------------------------------
+    // The row of EQ knobs sits above the picture instead of below (a view setting the editor
+    // hands in; lay the panel out again after a change).
+    bool eqRowOnTop = false;
+    SmoothTag& getSmoothTag() noexcept { return smoothTag; }
+    GuardRail* getBlendRail() noexcept;
+    // "SMOOTH" and its switch, and the widest label of a selector row.
+    static int smoothTagWidth();
+    static float rowLabelWidth (const SelectorRow& row);
+    // "NAME VALUE" for a value that means nothing alone (a number, on, off), else the value.
+    static juce::String specLine (const juce::String& name, const juce::String& value);
+    // The header's loudness tag for what the capture stages hold: `mix` is the blend between
+    // the two captures, each with its loudness when it carries one.
+    struct StageLoudness
+    {
+        bool present = false;
+        bool tagged = false;
+        double db = 0.0;
+        unsigned long long model = 0;
+    };
+    // `shortness` 0 says all, 1 leaves out "of two", 2 shortens a missing tag to "RAW".
+    static juce::String loudnessText (double mix, const StageLoudness& first, const StageLoudness& second, int shortness);
+    juce::Rectangle<float> getRawMarkArea() const noexcept { return rawMarkArea; }
+    const juce::String& getLoudnessTag() const noexcept { return loudnessTag; }
+    // A click on a selector row's name steps its switch to the next position (wrapping);
+    // true when the click was on a row.
+    bool stepSelectorByLabel (juce::Point<int> at);
+    // The default positions (0..1) of the device's six tone controls; 0.5 where it names none.
+    static std::array<float, 6> deviceDefaultPositions (const std::vector<vardo::rigplayer::Section>& sections);
+    // Moves the device's tone controls back to their defaults, each in one gesture; only while
+    // the EQ shows the device's own tone.
+    void resetDeviceDefaults();
+
+    // "No loudness tag: plays raw" over the shortened tag, else nothing.
+    juce::String tooltipAt (juce::Point<int> at) const;
+    juce::String getTooltip() override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
     // Pictures ---------------------------------------------------------------------------
     // 0 SHAPE, 1 ENVELOPE, 2 TRANSFER, 3 TONE, 4 WAVE, 5 DEVICE, 6 PHOTO, 7 the EQ page. The
@@ -176,8 +214,6 @@ public:
     // false when neither was showing.
     bool closeEnlarged();
 
-    void mouseDown (const juce::MouseEvent& e) override;
-
 protected:
     void layoutBody (juce::Rectangle<int> body) override;
     void paintBody (juce::Graphics& g) override;
@@ -201,6 +237,12 @@ private:
     void resetToneSwitches();
     void buildToneSwitches();
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
+    void layoutLeftColumn (juce::Rectangle<int> column);
+    void layoutEqRow (juce::Rectangle<int> row);
+    void paintLoudnessTag (juce::Graphics& g);
+    void followLoudness();
+    void paintRowLabels (juce::Graphics& g);
+    void smoothChanged (bool on);
 
     AmpProcessor& processor;
     core::CapturedBlock& block;
@@ -237,6 +279,11 @@ private:
     std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
     std::unique_ptr<juce::ParameterAttachment> smoothAttachment;
     bool smoothOn = true;
+    SmoothTag smoothTag;
+    std::unique_ptr<BassKnobs> bassKnobs;
+    juce::Rectangle<float> rawMarkArea;
+    juce::String loudnessTag, loudnessInputs;
+    int loudnessRight = 0;
 
     std::array<std::unique_ptr<juce::Component>, 7> pictures;
     std::array<PictureFactory, 7> pictureFactories;

@@ -190,6 +190,14 @@ void CapturedBlockPanel::setDeviceChildrenVisible (bool visible)
         if (slot.toggle != nullptr)
             slot.toggle->setVisible (visible);
     boostKey.setVisible (visible && hasBoost);
+    smoothTag.setVisible (visible && deviceTitle.isNotEmpty());
+    if (bassKnobs != nullptr)
+        bassKnobs->blend.setVisible (visible);
+    if (! visible)
+    {
+        eq.strSwitch.setVisible (false);
+        eq.stylSwitch.setVisible (false);
+    }
 }
 
 void CapturedBlockPanel::applyFade()
@@ -218,6 +226,9 @@ void CapturedBlockPanel::powerChanged (bool)
 //==============================================================================
 void CapturedBlockPanel::mouseDown (const juce::MouseEvent& e)
 {
+    // A click on a selector row's name steps its switch.
+    if (! pictureExpanded && ! e.mods.isPopupMenu() && stepSelectorByLabel (e.getPosition()))
+        return;
     if (pictureArea.contains (e.getPosition()))
     {
         if (e.mods.isPopupMenu())

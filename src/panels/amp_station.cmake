@@ -1,1 +1,2 @@
 list(APPEND PANELS_SOURCES CapturedBlockPanel.cpp)
+list(APPEND PANELS_SOURCES CapturedBlockStation.cpp)

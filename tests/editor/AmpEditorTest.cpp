@@ -352,3 +352,31 @@ TEST (AmpEditorDemo, SpaceStartsAndRewindsTheLoopOnlyWhereTheStripIsShown)
     EXPECT_FALSE (processor.demoPlaying.load());
 }
 } // namespace tonewell
+
+namespace tonewell
+{
+// The view setting that puts the AMP station's row of EQ knobs above its picture reaches the
+// station when the editor opens and again whenever the view settings change.
+TEST (AmpEditorView, EqRowFollowsTheViewSetting)
+{
+    TemporaryHome home;
+    static const std::string name = "Eq Row Rig";
+    Product product = rigProduct();
+    product.name = name.c_str();
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    ASSERT_TRUE (store.set (keys::eq_row_on_top, true));
+
+    AmpProcessor processor (product);
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    auto curveBelowTheRow = [amp] { return amp->getEq().curve.getY() > amp->getColumns()[2].getY(); };
+    EXPECT_TRUE (amp->eqRowOnTop);
+    EXPECT_TRUE (curveBelowTheRow());
+
+    ASSERT_TRUE (store.set (keys::eq_row_on_top, false));
+    editor->applyViewSettings();
+    EXPECT_FALSE (amp->eqRowOnTop);
+    EXPECT_FALSE (curveBelowTheRow());
+}
+} // namespace tonewell

@@ -7,6 +7,8 @@
 #include "panels/CapturedBlockPanel.h"
 #include "devices/BandSet.h"
 #include "devices/CapturedBlock.h"
+#include "products/QorbWriter.h"
+#include "devtools/BassTestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +23,35 @@ using tw::test::largestDifference;
 using tw::test::play;
 using tw::test::setPlain;
 
-// A pack folder whose rig is one Linear capture, grouped into a device by `family`.
-void writeDevicePack (const juce::File& devices, const juce::String& name, const juce::String& family, const std::string& capture)
+// A Linear capture that carries its loudness in its metadata.
+std::string taggedCapture (int lag, float gain, double loudness)
+{
+    auto model = nlohmann::json::parse (tw::test::linearCapture (lag, gain, 32));
+    model["metadata"] = { { "loudness", loudness } };
+    return model.dump();
+}
+
+// A pack folder whose rig is one Linear capture, grouped into a device by `family`. A packed
+// pack holds its capture as a QORB container, the form shipped packs use.
+void writeDevicePack (const juce::File& devices, const juce::String& name, const juce::String& family, const std::string& capture,
+                      bool packed = false)
 {
     const auto folder = devices.getChildFile (name);
     folder.getChildFile ("models").createDirectory();
-    folder.getChildFile ("models/amp.nam").replaceWithText (capture);
+    const std::string member = packed ? "models/amp.qorb" : "models/amp.nam";
+    if (packed)
+    {
+        const auto bytes = qorb::pack (capture.data(), capture.size(), {});
+        ASSERT_FALSE (bytes.empty());
+        folder.getChildFile (member).replaceWithData (bytes.data(), bytes.size());
+    }
+    else
+        folder.getChildFile (member).replaceWithText (capture);
     nlohmann::json stage = { { "kind", "nam" },
                              { "slot", "amp" },
                              { "circuit", "tube: 2, bjt, fet: 0" },
                              { "gear", { { "make", "Brightwell" }, { "model", name.toStdString() } } },
-                             { "files", { { { "file", "models/amp.nam" } } } } };
+                             { "files", { { { "file", member } } } } };
     nlohmann::json rig = { { "format", "toneset" }, { "name", name.toStdString() }, { "rig_id", name.toStdString() },
                            { "chain", { stage } } };
     if (family.isNotEmpty())
@@ -91,6 +111,53 @@ void writeSwitchedPack (const juce::File& devices)
     folder.getChildFile ("rig.json").replaceWithText (rig.dump());
 }
 
+// A device captured at two gain positions that sound apart (the second one later), packed.
+void writeDialedPack (const juce::File& devices)
+{
+    const auto folder = devices.getChildFile ("Dialed");
+    folder.getChildFile ("models").createDirectory();
+    for (const auto& [file, lag] : { std::pair { "low", 0 }, std::pair { "high", 6 } })
+    {
+        const auto text = tw::test::linearCapture (lag, 0.5f, 32);
+        const auto bytes = qorb::pack (text.data(), text.size(), {});
+        folder.getChildFile (juce::String ("models/") + file + ".qorb").replaceWithData (bytes.data(), bytes.size());
+    }
+    const nlohmann::json files = { { { "file", "models/low.qorb" }, { "settings", { { "Drive", "0" } } } },
+                                   { { "file", "models/high.qorb" }, { "settings", { { "Drive", "10" } } } } };
+    const nlohmann::json controls = { { { "name", "Drive" }, { "role", "gain" }, { "sweep", 10 }, { "values", { "0", "10" } } } };
+    const nlohmann::json stage = { { "kind", "nam" },
+                                   { "slot", "amp" },
+                                   { "gear", { { "make", "Brightwell" }, { "model", "Dialed" } } },
+                                   { "controls", controls },
+                                   { "files", files } };
+    const nlohmann::json rig = { { "format", "toneset" }, { "name", "Dialed" }, { "rig_id", "Dialed" }, { "chain", { stage } } };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
+// A device with tone controls of its own: a treble shelf, a mid band and the knob that moves
+// the mid band's frequency.
+void writeTonedPack (const juce::File& devices)
+{
+    const auto folder = devices.getChildFile ("Toned");
+    folder.getChildFile ("models").createDirectory();
+    folder.getChildFile ("models/amp.nam").replaceWithText (tw::test::linearCapture (0, 0.5f, 32));
+    const nlohmann::json treble = { { "name", "treble" }, { "sweep", 10 }, { "reference", "5" }, { "default", "7" },
+                                    { "sections", { { { "type", "high_shelf" }, { "hz", 3000.0 }, { "q", 0.7 }, { "range_db", { -12.0, 12.0 } } } } } };
+    const nlohmann::json mid = { { "name", "mid" }, { "sweep", 4 }, { "reference", "2" }, { "default", "1" },
+                                 { "sections", { { { "type", "bell" }, { "hz", 500.0 }, { "q", 1.0 }, { "range_db", { -6.0, 6.0 } }, { "hz_by", "freq" } } } } };
+    const nlohmann::json freq = { { "name", "freq" }, { "sweep", 4 }, { "reference", "2" },
+                                  { "positions", { { { "value", "0" }, { "norm", 0.0 }, { "hz", 250.0 } },
+                                                   { { "value", "2" }, { "norm", 0.5 }, { "hz", 500.0 } },
+                                                   { { "value", "4" }, { "norm", 1.0 }, { "hz", 1000.0 } } } } };
+    const nlohmann::json stage = { { "kind", "nam" },
+                                   { "slot", "amp" },
+                                   { "gear", { { "make", "Brightwell" }, { "model", "Toned" } } },
+                                   { "files", { { { "file", "models/amp.nam" } } } },
+                                   { "tone", { treble, mid, freq } } };
+    const nlohmann::json rig = { { "format", "toneset" }, { "name", "Toned" }, { "rig_id", "Toned" }, { "chain", { stage } } };
+    folder.getChildFile ("rig.json").replaceWithText (rig.dump());
+}
+
 // Two devices of two channels each, and a single-channel one.
 void writePacks (const juce::File& devices)
 {
@@ -98,10 +165,12 @@ void writePacks (const juce::File& devices)
     writeDevicePack (devices, "Twin Lead", "Twin", tw::test::linearCapture (5, -0.25f, 32));
     writeDevicePack (devices, "Vox Normal", "Vox", tw::test::linearCapture (2, 0.8f, 32));
     writeDevicePack (devices, "Vox Bright", "Vox", tw::test::linearCapture (3, 0.3f, 32));
-    writeDevicePack (devices, "Solo", {}, tw::test::linearCapture (1, 0.6f, 32));
+    writeDevicePack (devices, "Solo", {}, taggedCapture (1, 0.6f, -18.0), true);
     writeDevicePack (devices, "Wrecked", {}, "{ \"architecture\": \"Linear\", \"weights\": 7 }");
     writeBoostedPack (devices);
     writeSwitchedPack (devices);
+    writeDialedPack (devices);
+    writeTonedPack (devices);
     const auto boutique = devices.getChildFile ("Boutique");
     boutique.createDirectory();
     writeDevicePack (boutique, "Kite", {}, tw::test::linearCapture (4, 0.7f, 32));
@@ -330,16 +399,16 @@ TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
         return shown;
     };
     using Shown = std::vector<std::pair<juce::String, bool>>;
-    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", true }, { "Switched", false }, { "Twin", false }, { "Vox", false },
-                                      { "Wrecked", false }, { "--", false }, { "Boutique", false }, { "Kite", false } }));
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Dialed", false }, { "Solo", true }, { "Switched", false }, { "Toned", false },
+                                      { "Twin", false }, { "Vox", false }, { "Wrecked", false }, { "--", false }, { "Boutique", false }, { "Kite", false } }));
 
     // A device inside a folder ticks the folder too.
     catcher.callback (catcher.idOf ("Kite"));
     settle (*p);
     EXPECT_EQ (p->getCapturedBlock().selectedName, "Kite");
     panel->showDeviceMenu();
-    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Solo", false }, { "Switched", false }, { "Twin", false }, { "Vox", false },
-                                      { "Wrecked", false }, { "--", false }, { "Boutique", true }, { "Kite", true } }));
+    EXPECT_EQ (shownItems(), (Shown { { "--", false }, { "Boosted", false }, { "Dialed", false }, { "Solo", false }, { "Switched", false }, { "Toned", false },
+                                      { "Twin", false }, { "Vox", false }, { "Wrecked", false }, { "--", false }, { "Boutique", true }, { "Kite", true } }));
 
     panel->showDeviceMenu();
     catcher.callback (catcher.idOf ("Twin"));
@@ -724,6 +793,436 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
+}
+
+namespace
+{
+juce::MouseEvent pressAt (juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    const auto p = at.toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                             juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+}
+
+juce::Image paintPanel (juce::Component& panel)
+{
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    juce::Graphics g (image);
+    panel.paintEntireComponent (g, false);
+    return image;
+}
+
+double rmsDb (const std::vector<float>& x)
+{
+    double sum = 0.0;
+    for (size_t i = x.size() / 2; i < x.size(); ++i)
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) (x.size() - x.size() / 2) + 1e-30);
+}
+
+std::vector<float> sine (double hz, size_t n = 12000)
+{
+    std::vector<float> x (n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = 0.1f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) i / 48000.0);
+    return x;
+}
+
+// The rig marked bass, with the bass blocks' parameters (the BLEND among them); it reads
+// the rig's device folder.
+const tw::Product& bassRigProduct()
+{
+    static const auto product = [] {
+        auto p = tw::rigProduct();
+        p.isBass = 1;
+        p.extendLayout = [] (const tw::Product& product, juce::AudioProcessorValueTreeState::ParameterLayout& layout) {
+            tw::devtools::addBassParameters (product, layout);
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "amp_blend_wet", 1 }, "Blend",
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), 1.0f));
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "amp_blend_hz", 1 }, "Blend Hz",
+                                                                     juce::NormalisableRange<float> (80.0f, 250.0f), 150.0f));
+        };
+        return p;
+    }();
+    return product;
+}
+
+std::unique_ptr<tw::AmpProcessor> makeBassProcessor()
+{
+    tw::test::writePacksOnce (writePacks);
+    auto p = tw::test::ampOnlyRig (bassRigProduct(), 48000.0, 256);
+    p->timerCallback();
+    return p;
+}
+} // namespace
+
+// The SMOOTH tag under the gain dial switches how the dial plays between two captures: a
+// press is one gesture on the parameter, the tag and its tooltip follow the parameter, and
+// between two captures the blend of both sounds apart from the one capture it steps to.
+TEST (AmpStation, SmoothTagSwitchesBetweenBlendAndStep)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Dialed"));
+    setPlain (*p, "preamp_gain", 4.0f);
+    setPlain (*p, "preamp_smooth", 1.0f);
+    settle (*p);
+    auto panel = makePanel (*p);
+    auto& tag = panel->getSmoothTag();
+    ASSERT_TRUE (tag.isVisible());
+    EXPECT_EQ (tag.getWidth(), CapturedBlockPanel::smoothTagWidth());
+    EXPECT_TRUE (panel->getColumns()[0].contains (tag.getBounds()));
+    EXPECT_GE (tag.getY(), panel->getGainKnob().getBottom()); // under the dial
+    EXPECT_TRUE (tag.on);
+    EXPECT_TRUE (tag.getTooltip().startsWith ("SMOOTH: between two captures both play"));
+
+    const auto input = noise();
+    play (*p, input);
+    const auto blended = play (*p, input);
+
+    auto* smooth = p->getParameterTree().getParameter ("preamp_smooth");
+    GestureCount gestures (*smooth);
+    tag.mouseDown (pressAt (tag, { 5, 5 }));
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (plain (*p, "preamp_smooth"), 0.0f, 1e-6f);
+    EXPECT_FALSE (tag.on);
+    EXPECT_EQ (tag.getTooltip(), "STEP: the dial lands on the captured positions; settled, one model runs");
+    EXPECT_TRUE (panel->getGainKnob().snapToSteps);
+    settle (*p);
+    play (*p, input);
+    const auto stepped = play (*p, input);
+    EXPECT_GT (largestDifference (blended, stepped), 0.02f);
+
+    // A host or undo turning it back shows on the tag without another gesture.
+    setPlain (*p, "preamp_smooth", 1.0f);
+    EXPECT_TRUE (tag.on);
+    EXPECT_EQ (gestures.begins, 1);
+}
+
+// A click on a selector row's name, beside its switch, steps the switch on (wrapping) as one
+// gesture and switches the capture heard; a right click or a click elsewhere does nothing.
+TEST (AmpStation, ClickOnASelectorNameStepsItsSwitch)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Switched"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    const auto& voice = panel->getSelectorRow (0);
+    ASSERT_NE (voice.segmented, nullptr);
+    const auto area = voice.labelArea;
+    ASSERT_FALSE (area.isEmpty());
+    EXPECT_TRUE (area.contains (voice.segmented->getBounds()));
+    EXPECT_GE (area.getY(), panel->getSmoothTag().getBottom()); // the rows stack under the SMOOTH tag
+    const juce::Point<int> name (area.getRight() - 4, area.getCentreY());
+
+    const auto input = noise();
+    play (*p, input);
+    const auto dark = play (*p, input);
+    auto* sel1 = p->getParameterTree().getParameter ("preamp_sel1");
+    GestureCount gestures (*sel1);
+
+    panel->mouseDown (pressAt (*panel, name, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (gestures.begins, 0);
+    panel->mouseDown (pressAt (*panel, { 2, 2 }));
+    EXPECT_EQ (gestures.begins, 0);
+
+    panel->mouseDown (pressAt (*panel, name));
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (plain (*p, "preamp_sel1"), 1.0f, 1e-6f);
+    EXPECT_EQ (voice.segmented->index, 1);
+    settle (*p);
+    play (*p, input);
+    EXPECT_GT (largestDifference (dark, play (*p, input)), 0.05f);
+
+    panel->mouseDown (pressAt (*panel, name)); // past the last value: back to the first
+    EXPECT_NEAR (plain (*p, "preamp_sel1"), 0.0f, 1e-6f);
+    EXPECT_EQ (gestures.begins, 2);
+
+    // The name painted is the value, or name and value where the value means nothing alone.
+    EXPECT_EQ (CapturedBlockPanel::specLine ("Mode", " on "), "MODE ON");
+    EXPECT_EQ (CapturedBlockPanel::specLine (" Gain ", "-2.5"), "GAIN -2.5");
+    EXPECT_EQ (CapturedBlockPanel::specLine ("Voice", "bright"), "BRIGHT");
+}
+
+// The EQ's RESET also brings the device's own tone controls back to the device's resting
+// positions (0.5 where it names none), but only while the EQ shows the device's tone.
+TEST (AmpStation, ResetBringsTheDeviceToneBackToItsDefaults)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Toned"));
+    setPlain (*p, "preamp_eq_mode", 0.0f);
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_TRUE (panel->showsDeviceTone());
+
+    auto moveAway = [&p] {
+        for (int i = 1; i <= 6; ++i)
+            setPlain (*p, ("preamp_meas" + juce::String (i)).toRawUTF8(), 0.1f);
+    };
+    MenuCatcher catcher;
+    moveAway();
+    const auto highs = sine (6000.0);
+    settle (*p);
+    play (*p, highs);
+    const double dark = rmsDb (play (*p, highs));
+    panel->getEq().showResetMenu ({ 10, 10 });
+    ASSERT_EQ (catcher.shown, 1);
+    catcher.callback (100);
+    // treble rests on 7 of 10, mid on 1 of 4, the frequency knob names none, nor do 4 to 6.
+    const float expected[] = { 0.7f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR (plain (*p, ("preamp_meas" + juce::String (i + 1)).toRawUTF8()), expected[i], 1e-4f) << i;
+    settle (*p);
+    play (*p, highs);
+    EXPECT_GT (rmsDb (play (*p, highs)) - dark, 6.0); // the treble is heard back up
+
+    // A switch-like control rests on the position it names, spread over 0 to 1.
+    vardo::rigplayer::Section switched;
+    switched.positions.resize (3);
+    switched.positions[0].value = "a";
+    switched.positions[1].value = "b";
+    switched.positions[2].value = "c";
+    switched.defaultValue = "b";
+    auto unnamed = switched;
+    unnamed.defaultValue = "zz";
+    auto single = switched;
+    single.positions.resize (1);
+    single.defaultValue = "a";
+    const auto positions = CapturedBlockPanel::deviceDefaultPositions ({ switched, unnamed, single });
+    EXPECT_EQ (positions, (std::array<float, 6> { 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f }));
+    switched.defaultValue = "c";
+    EXPECT_EQ (CapturedBlockPanel::deviceDefaultPositions ({ switched })[0], 1.0f);
+
+    setPlain (*p, "preamp_eq_mode", 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_FALSE (panel->showsDeviceTone());
+    moveAway();
+    panel->getEq().showResetMenu ({ 10, 10 });
+    catcher.callback (100);
+    EXPECT_NEAR (plain (*p, "preamp_meas1"), 0.1f, 1e-4f);
+}
+
+// A device with tone controls of its own: in Device Tone the EQ row shows its bands bound to
+// their measure parameters, the frequency knob names its frequency, and turning the treble
+// is heard; the universal EQ comes back with the mode. A bass product shows them too.
+TEST (AmpStation, DeviceToneShowsTheDevicesOwnBands)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Toned"));
+    setPlain (*p, "preamp_eq_mode", 0.0f);
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_TRUE (panel->showsDeviceTone());
+    const auto& knobs = panel->getEq().getKnobs();
+    ASSERT_EQ (knobs.size(), 3u);
+    EXPECT_EQ (knobs[0]->getKnobName(), "TREBLE");
+    EXPECT_TRUE (panel->getEq().pairName.text.startsWith ("MID ")) << panel->getEq().pairName.text; // named with its frequency
+    struct Label
+    {
+        double position;
+        const char* text;
+    };
+    for (const auto& l : { Label { 0.0, "250 Hz" }, Label { 0.25, "354 Hz" }, Label { 0.5, "500 Hz" }, Label { 1.0, "1.0 kHz" } })
+        EXPECT_EQ (knobs[2]->textForValue (l.position), l.text) << l.position;
+    // Bands without curves mark where their bands move most; only the frequency knob names Hz.
+    const auto bands = CapturedBlockPanel::nativeBands (p->getCapturedBlock().player.effectiveSections(), "preamp");
+    ASSERT_EQ (bands.size(), 3u);
+    EXPECT_NEAR (bands[0].markerHz, 3000.0, 1e-6);
+    EXPECT_NEAR (bands[1].markerHz, 500.0, 1e-6);
+    EXPECT_EQ (bands[2].paramId, "preamp_meas3");
+    EXPECT_EQ (bands[0].hzText, nullptr);
+    EXPECT_EQ (bands[1].hzText, nullptr);
+    ASSERT_NE (bands[2].hzText, nullptr);
+
+    // The treble knob is the first tone control: turning it up lifts the highs.
+    const auto highs = sine (6000.0);
+    setPlain (*p, "preamp_meas1", 0.5f);
+    settle (*p);
+    play (*p, highs);
+    const double middle = rmsDb (play (*p, highs));
+    knobs[0]->setValue (1.0, juce::sendNotificationSync);
+    EXPECT_NEAR (plain (*p, "preamp_meas1"), 1.0f, 1e-4f);
+    settle (*p);
+    play (*p, highs);
+    EXPECT_GT (rmsDb (play (*p, highs)) - middle, 6.0);
+
+    setPlain (*p, "preamp_eq_mode", 1.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (panel->showsDeviceTone());
+    EXPECT_EQ (panel->getEq().getKnobs().front()->getKnobName(), "LO");
+
+    // A bass product plays a device's own tone whatever the mode says, and shows it.
+    panel.reset();
+    auto b = makeBassProcessor();
+    CapturedBlockPanel::selectChannel (*b, packIndex (*b, "Toned"));
+    settle (*b);
+    auto bassPanel = makePanel (*b);
+    EXPECT_TRUE (bassPanel->showsDeviceTone());
+    EXPECT_EQ (bassPanel->getEq().getKnobs().front()->getKnobName(), "TREBLE");
+    CapturedBlockPanel::selectChannel (*b, packIndex (*b, "Solo"));
+    settle (*b);
+    bassPanel->refreshDevice();
+    EXPECT_FALSE (bassPanel->showsDeviceTone());
+    EXPECT_NE (bassPanel->getEq().getKnobs().front()->getKnobName(), "TREBLE");
+}
+
+// The bass BLEND rail stands at the right end of the gain column, and moving it mixes the
+// clean lows in: the output changes.
+TEST (AmpStation, BassBlendRailMixesTheCleanLowsIn)
+{
+    auto p = makeBassProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    auto* rail = panel->getBlendRail();
+    ASSERT_NE (rail, nullptr);
+    EXPECT_TRUE (rail->isVisible());
+    EXPECT_EQ (rail->getParentComponent(), panel.get());
+    EXPECT_EQ (rail->getTooltip(), "BLEND: 100% AMP, 0% CLEAN LOWS");
+    const auto left = panel->getColumns()[0];
+    EXPECT_TRUE (left.contains (rail->getBounds()));
+    EXPECT_GE (rail->getX(), left.getRight() - 66);
+    EXPECT_EQ (rail->getHeight(), left.getHeight());
+    EXPECT_LE (panel->getGainKnob().getRight(), left.getRight() - 66); // the dial keeps clear of it
+
+    const auto lows = sine (60.0);
+    rail->setValueFromUser (1.0f);
+    settle (*p);
+    play (*p, lows);
+    const auto amp = play (*p, lows);
+    rail->setValueFromUser (0.0f);
+    EXPECT_NEAR (plain (*p, "amp_blend_wet"), 0.0f, 1e-6f);
+    settle (*p);
+    play (*p, lows);
+    EXPECT_GT (largestDifference (amp, play (*p, lows)), 0.01f);
+
+    // A guitar product has no rail.
+    auto g = makeProcessor();
+    EXPECT_EQ (makePanel (*g)->getBlendRail(), nullptr);
+}
+
+// The header tells the engaged capture's loudness tag, or that it plays raw; where the room
+// beside the device name is short it says less, down to "RAW" with its tooltip.
+TEST (AmpStation, LoudnessTagInTheHeader)
+{
+    using L = CapturedBlockPanel::StageLoudness;
+    const L tagged { true, true, -18.0, 1 }, raw { true, false, 0.0, 2 }, rawToo { true, false, 0.0, 3 }, same { true, true, -18.0, 1 };
+    struct Case
+    {
+        double mix;
+        L first, second;
+        int shortness;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0.0, tagged, raw, 0, "-18.0 dB tagged" },
+        { 0.25, tagged, raw, 0, "-18.0 dB tagged, of two" },
+        { 0.25, tagged, same, 0, "-18.0 dB tagged" }, // one model twice is not two
+        { 0.75, tagged, raw, 0, "no loudness tag on the louder of two - plays raw" },
+        { 1.0, tagged, raw, 0, "no loudness tag - plays raw" },
+        { 0.75, tagged, rawToo, 1, "no loudness tag - plays raw" },
+        { 0.25, tagged, raw, 1, "-18.0 dB tagged" },
+        { 0.75, raw, rawToo, 2, "RAW" },
+        { 0.0, tagged, raw, 2, "-18.0 dB tagged" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (CapturedBlockPanel::loudnessText (c.mix, c.first, c.second, c.shortness), c.text) << c.mix << " " << c.shortness;
+
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    paintPanel (*panel);
+    EXPECT_EQ (panel->getLoudnessTag(), "-18.0 dB tagged");
+    EXPECT_TRUE (panel->getRawMarkArea().isEmpty());
+
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Twin Clean"));
+    settle (*p);
+    panel->refreshDevice();
+    auto image = paintPanel (*panel);
+    EXPECT_EQ (panel->getLoudnessTag(), "no loudness tag - plays raw");
+    EXPECT_EQ (panel->tooltipAt ({ 800, 10 }), "");
+
+    // Narrow: only "RAW" fits, in orange at the end of the header; its box has the tooltip.
+    panel->setSize (300, 300);
+    image = paintPanel (*panel);
+    ASSERT_EQ (panel->getLoudnessTag(), "RAW");
+    const auto box = panel->getRawMarkArea();
+    ASSERT_FALSE (box.isEmpty());
+    EXPECT_LE (box.getRight(), 300.0f - 27.0f + 0.5f);
+    EXPECT_GE (box.getX(), (float) panel->getDeviceSelector().getRight());
+    int orange = 0;
+    for (int y = (int) box.getY(); y < (int) box.getBottom(); ++y)
+        for (int x = (int) box.getX(); x < (int) box.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            orange += c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 110 ? 1 : 0;
+        }
+    EXPECT_GT (orange, 8);
+    const auto inside = box.getTopLeft().toInt() + juce::Point<int> (1, 1);
+    EXPECT_EQ (panel->tooltipAt (inside), "No loudness tag: plays raw");
+    EXPECT_EQ (panel->tooltipAt ({ (int) std::ceil (box.getRight()) + 1, inside.y }), "");
+}
+
+// A bass device's switches (a selector shown as a toggle and a tone switch) share the EQ row
+// with the string-count and style toggles, which take the place of the cut columns.
+TEST (AmpStation, BassSwitchesShareTheEqRow)
+{
+    auto p = makeBassProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Switched"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    auto& eq = panel->getEq();
+    auto* mode = panel->getSelectorRow (1).toggle.get();
+    auto* deep = panel->getToneSwitch (0);
+    ASSERT_NE (mode, nullptr);
+    ASSERT_NE (deep, nullptr);
+    const auto right = panel->getColumns()[2];
+    const int r = std::min (right.getHeight(), 72), top = right.getBottom() - r;
+    EXPECT_TRUE (eq.strSwitch.isVisible());
+    EXPECT_TRUE (eq.stylSwitch.isVisible());
+    EXPECT_FALSE (eq.hpfSlope.isVisible());
+    EXPECT_FALSE (eq.lpfSwitch.isVisible());
+    EXPECT_EQ (eq.strSwitch.getBounds(), juce::Rectangle<int> (right.getX(), top + r / 3 - 12, eq.strSwitch.getWidth(), 24));
+    EXPECT_EQ (mode->getBounds(), juce::Rectangle<int> (right.getX(), top + 2 * r / 3 - 12, eq.strSwitch.getWidth(), 24));
+    EXPECT_EQ (deep->getRight(), right.getRight());
+    EXPECT_EQ (deep->getY(), mode->getY());
+    EXPECT_EQ (eq.stylSwitch.getRight(), right.getRight());
+    EXPECT_EQ (mode->switchX, eq.strSwitch.switchX); // captions aligned
+    EXPECT_EQ (deep->switchX, eq.stylSwitch.switchX);
+    for (const auto& knob : eq.getKnobs())
+        EXPECT_TRUE (knob->getX() >= mode->getRight() && knob->getRight() <= deep->getX()) << knob->getKnobName();
+
+    // A device without switches gives the cut columns back.
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    panel->refreshDevice();
+    EXPECT_FALSE (eq.strSwitch.isVisible());
+    EXPECT_TRUE (eq.hpfSlope.isVisible());
+    EXPECT_EQ (eq.hpfSlope.getX(), panel->getColumns()[2].getX());
+}
+
+// The view setting puts the row of EQ knobs above the picture.
+TEST (AmpStation, EqRowAboveThePicture)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Solo"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    const auto right = panel->getColumns()[2];
+    auto knobsBelow = [&panel] { return panel->getEq().getKnobs().front()->getY() >= panel->getPictureArea().getBottom(); };
+    EXPECT_TRUE (knobsBelow());
+    EXPECT_EQ (panel->getPictureArea().getY(), right.getY());
+
+    panel->eqRowOnTop = true;
+    panel->resized();
+    EXPECT_FALSE (knobsBelow());
+    EXPECT_EQ (panel->getEq().getKnobs().front()->getY(), right.getY());
+    EXPECT_LE (panel->getEq().getKnobs().front()->getBottom(), panel->getPictureArea().getY());
+    EXPECT_EQ (panel->getPictureArea().getBottom(), right.getBottom());
+    EXPECT_EQ (panel->getEq().curve.getBounds(), panel->getPictureArea());
+    EXPECT_EQ (panel->getBoostKey().getY(), right.getY() + (72 - 24) / 2); // level with the row
 }
 
 // The DEVICE and PHOTO pictures show the sheet of the device the panel shows, read again

@@ -1,1 +1,1 @@
-tw_add_gtest(panels_amp_station_tests SOURCES CapturedBlockPanelTest.cpp LIBS tw_editor tw_processor JUCE TIMEOUT 240)
+tw_add_gtest(panels_amp_station_tests SOURCES CapturedBlockPanelTest.cpp LIBS tw_editor tw_processor tw_qorb_writer JUCE TIMEOUT 240)
