@@ -17,11 +17,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-juce::Image picture (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // A device of one Linear capture that takes some of the signal from a few samples back, so
 // what leaves it has another shape and level than what went in.
 void writeReshapingPack (const juce::File& devices, const juce::String& name)
@@ -101,7 +96,7 @@ void ampPictureStates (std::vector<Shot>& shots)
         panel.setBounds (0, 0, 900, 300);
         // WAVE asks for its width first; the history then fills at that width.
         panel.setViz (DeviceScope::wave);
-        picture (panel);
+        snapshot (panel);
         play (processor, 3.2, t);
 
         struct State
@@ -126,41 +121,41 @@ void ampPictureStates (std::vector<Shot>& shots)
                     play (processor, 1.0 / 30.0, t);
                     tone->pullSpectra();
                 }
-            shots.push_back ({ s.name, s.caption, picture (panel) });
+            shots.push_back ({ s.name, s.caption, snapshot (panel) });
         }
         panel.setViz (DeviceScope::wave);
         panel.getHalfTag().on = false;
         panel.getHalfTag().onToggle();
-        shots.push_back ({ "amp-picture-wave-two-sided", "WAVE with the half tag off: both sides around the middle", picture (panel) });
+        shots.push_back ({ "amp-picture-wave-two-sided", "WAVE with the half tag off: both sides around the middle", snapshot (panel) });
         panel.getHalfTag().on = true;
         panel.getHalfTag().onToggle();
         // The corner tags as they show while the mouse is over the picture.
         for (juce::Component* tag : { (juce::Component*) &panel.getPageTag(), (juce::Component*) &panel.getExpandTag(),
                                       (juce::Component*) &panel.getHalfTag() })
             tag->setAlpha (1.0f);
-        shots.push_back ({ "amp-picture-tags", "WAVE with its corner tags shown (mouse over the picture): page tag, half tag, expand tag", picture (panel) });
+        shots.push_back ({ "amp-picture-tags", "WAVE with its corner tags shown (mouse over the picture): page tag, half tag, expand tag", snapshot (panel) });
         for (juce::Component* tag : { (juce::Component*) &panel.getPageTag(), (juce::Component*) &panel.getExpandTag(),
                                       (juce::Component*) &panel.getHalfTag() })
             tag->setAlpha (0.0f);
 
         panel.setViz (DeviceScope::shape);
         panel.setPictureExpanded (true);
-        shots.push_back ({ "amp-picture-expanded", "SHAPE expanded over the whole body of the AMP station", picture (panel) });
+        shots.push_back ({ "amp-picture-expanded", "SHAPE expanded over the whole body of the AMP station", snapshot (panel) });
         panel.setPictureExpanded (false);
 
         panel.setViz (CapturedBlockPanel::eqPage);
         MenuPicture menu (onfirst::withOnItem (panel.vizMenu(), panel.powerParameter()));
-        shots.push_back ({ "amp-picture-menu", "Picture menu on the EQ page: WHOLE SCREEN, the pictures (PHOTO disabled without a photo), RESET", picture (menu) });
+        shots.push_back ({ "amp-picture-menu", "Picture menu on the EQ page: WHOLE SCREEN, the pictures (PHOTO disabled without a photo), RESET", snapshot (menu) });
         panel.setViz (DeviceScope::transfer);
         MenuPicture other (onfirst::withOnItem (panel.vizMenu(), panel.powerParameter()));
-        shots.push_back ({ "amp-picture-menu-transfer", "Picture menu on TRANSFER: no RESET", picture (other) });
+        shots.push_back ({ "amp-picture-menu-transfer", "Picture menu on TRANSFER: no RESET", snapshot (other) });
 
         // The whole-screen view as it fills a 1280 x 800 display (drawn off the desktop).
         auto scope = std::make_unique<DeviceScope> (processor.getAmpMonitorFeed());
         scope->mode = DeviceScope::shape;
         CapturedBlockPanel::ScopeTheater theater (std::move (scope), DeviceScope::shape);
         theater.setSize (1280, 800);
-        shots.push_back ({ "amp-picture-whole-screen", "Whole-screen view of SHAPE (a click or Escape closes it)", picture (theater) });
+        shots.push_back ({ "amp-picture-whole-screen", "Whole-screen view of SHAPE (a click or Escape closes it)", snapshot (theater) });
         processor.releaseResources();
     }
     devices.getChildFile (packName).deleteRecursively();

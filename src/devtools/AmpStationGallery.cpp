@@ -16,11 +16,6 @@ namespace
 {
 using nlohmann::json;
 
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 std::string linear (int lag, float gain, std::optional<double> loudness = {})
 {
     std::vector<float> weights (8, 0.0f);

@@ -38,8 +38,6 @@ juce::MemoryBlock sampleIrWav (double sampleRate, double seconds, int seed)
 
 namespace
 {
-juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
-
 int kindIndexOf (const std::string& box)
 {
     const auto& kinds = cabir::currentCatalog().kinds;

@@ -52,8 +52,6 @@ private:
     DeviceListView& view;
 };
 
-juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
-
 nlohmann::json rigOf (const juce::String& name, const char* rigId, const char* tone, const char* slot)
 {
     nlohmann::json stage = { { "kind", "nam" }, { "tone_type", tone }, { "files", { { { "file", "models/a.nam" } } } } };

@@ -60,11 +60,6 @@ void set (AmpProcessor& processor, const char* id, float normalised)
         p->setValueNotifyingHost (normalised);
 }
 
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // The rig with COMP and DRIVE in or out of the strip, once its first-start cabinet (built
 // in the background) plays, as a player sees it a moment after the program opens.
 std::unique_ptr<AmpProcessor> rigProcessor (bool wide)
@@ -1137,6 +1132,11 @@ void ampStationStates (std::vector<Shot>& shots)
     devices.deleteRecursively();
 }
 } // namespace
+
+juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
 
 std::vector<Shot> renderGallery()
 {

@@ -14,6 +14,9 @@ struct Shot
     juce::Image image;
 };
 
+// A component drawn whole at its own size, as the gallery shows it.
+juce::Image snapshot (juce::Component& c);
+
 // Opens every editor and panel that exists, headless, in its named states and draws each.
 // Message thread, with JUCE's GUI initialised.
 std::vector<Shot> renderGallery();

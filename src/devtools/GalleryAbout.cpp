@@ -69,11 +69,6 @@ VersionBadge::Config galleryConfig (bool withSupport)
     return config;
 }
 
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 void badgeShot (std::vector<Shot>& shots, const juce::String& name, const juce::String& caption, const juce::String& lastSeen)
 {
     Setup setup (lastSeen);

@@ -12,8 +12,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
-
 // A folder of this gallery run (the run's own application-support folder).
 juce::File runFolder (const char* name) { return juce::File (vardo::appkit::appSupportDir().string()).getChildFile (name); }
 

@@ -17,11 +17,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // A part on a ground of the given colour with a margin.
 class Ground : public juce::Component
 {

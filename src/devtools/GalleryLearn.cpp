@@ -23,11 +23,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // A part on the editor's ground with a margin.
 class Ground : public juce::Component
 {

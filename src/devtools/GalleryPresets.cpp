@@ -21,11 +21,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-juce::Image snapshotOf (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // The menu the next request through the menu hook would show.
 std::optional<juce::PopupMenu> caughtMenu (const std::function<void()>& open)
 {
@@ -41,7 +36,7 @@ void addMenuShot (std::vector<Shot>& shots, const juce::String& name, const juce
     if (! menu.has_value())
         return;
     MenuPicture picture (*menu);
-    shots.push_back ({ name, caption, snapshotOf (picture) });
+    shots.push_back ({ name, caption, snapshot (picture) });
 }
 
 // A strip on the editor's ground with a margin.
@@ -109,7 +104,7 @@ void demoStripStates (std::vector<Shot>& shots)
         DemoStrip strip (processor, {});
         strip.setSize (600, 26);
         Backdrop backdrop (strip);
-        shots.push_back ({ "demo-strip-empty", "Demo strip without demo loops: a dim dash, no menu", snapshotOf (backdrop) });
+        shots.push_back ({ "demo-strip-empty", "Demo strip without demo loops: a dim dash, no menu", snapshot (backdrop) });
     }
     const juce::StringArray titles { "Night Ride 1", "Night Ride 2", "Slow Burn", "Open Road" };
     {
@@ -117,12 +112,12 @@ void demoStripStates (std::vector<Shot>& shots)
         strip.setSize (600, 26);
         strip.getSelector().selected = 2;
         Backdrop backdrop (strip);
-        shots.push_back ({ "demo-strip-loops", "Demo strip with a stand-in loop list, third loop chosen, stopped", snapshotOf (backdrop) });
+        shots.push_back ({ "demo-strip-loops", "Demo strip with a stand-in loop list, third loop chosen, stopped", snapshot (backdrop) });
 
         DemoStrip::togglePlay (processor);
         strip.getSelector().hover = true;
         shots.push_back ({ "demo-strip-playing", "Playing: the stop square and the lit outline; the pointer over the chooser",
-                           snapshotOf (backdrop) });
+                           snapshot (backdrop) });
         DemoStrip::togglePlay (processor);
         strip.getSelector().hover = false;
 
@@ -137,7 +132,7 @@ void demoStripStates (std::vector<Shot>& shots)
 
         strip.setSize (250, 26);
         backdrop.setSize (270, 46);
-        shots.push_back ({ "demo-strip-narrow", "A strip narrower than 256 px has no \"Demo\" label", snapshotOf (backdrop) });
+        shots.push_back ({ "demo-strip-narrow", "A strip narrower than 256 px has no \"Demo\" label", snapshot (backdrop) });
     }
 
     // In place: the rig editor of a machine with the developer's loops, strip shown.
@@ -149,7 +144,7 @@ void demoStripStates (std::vector<Shot>& shots)
     AmpProcessor rig (product);
     std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (rig.createEditor()));
     editor->setSize (editor->getMinimumWidth() + 4, 566);
-    shots.push_back ({ "rig-demo-strip", "Rig editor offering the demo player: the strip under the footer", snapshotOf (*editor) });
+    shots.push_back ({ "rig-demo-strip", "Rig editor offering the demo player: the strip under the footer", snapshot (*editor) });
 }
 } // namespace
 

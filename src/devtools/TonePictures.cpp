@@ -18,11 +18,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 400; // four blocks make one 30 Hz snapshot interval
 
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 // An open E major chord strummed every second: six strings of decaying harmonics, a short
 // burst of pick noise and a faint hiss.
 class Strum

@@ -48,11 +48,6 @@ private:
     std::vector<std::unique_ptr<juce::Component>> owned;
 };
 
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
 void leverStates (std::vector<Shot>& shots)
 {
     Board board (620, 170);

@@ -13,19 +13,6 @@ namespace tonewell
 namespace
 {
 const char* const displayNames[] = { "Needle", "Strobe", "Poly", "Auto" };
-
-int& displayCell (const Product& product)
-{
-    auto& store = vardo::appkit::SettingsStore::forName (product);
-    return tuner::readDisplay (product.name, [&store] { return static_cast<int> (store.get (keys::tuner_display, 0)); });
-}
-
-int& tuningCell (const Product& product)
-{
-    auto& store = vardo::appkit::SettingsStore::forName (product);
-    return tuner::readTuning (product.name, product.bass(),
-                              [&store] { return store.get (keys::tuner_tuning, juce::String()).toString().toStdString(); });
-}
 } // namespace
 
 namespace tunermenu
@@ -81,9 +68,9 @@ void show (AmpProcessor& processor, juce::Component* owner, juce::Point<int> scr
 
     State state;
     state.muted = muteParameter != nullptr && muteParameter->getValue() > 0.5f;
-    state.display = displayCell (product);
+    state.display = prefs::tunerDisplayCell (product);
     state.bass = product.bass();
-    state.tuningRow = tuningCell (product);
+    state.tuningRow = prefs::tuningCell (product);
 
     Actions actions;
     actions.toggleMute = [&processor, muteParameter] {
@@ -110,17 +97,30 @@ void show (AmpProcessor& processor, juce::Component* owner, juce::Point<int> scr
 
 namespace prefs
 {
+int& tunerDisplayCell (const Product& product)
+{
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    return tuner::readDisplay (product.name, [&store] { return static_cast<int> (store.get (keys::tuner_display, 0)); });
+}
+
+int& tuningCell (const Product& product)
+{
+    auto& store = vardo::appkit::SettingsStore::forName (product);
+    return tuner::readTuning (product.name, product.bass(),
+                              [&store] { return store.get (keys::tuner_tuning, juce::String()).toString().toStdString(); });
+}
+
 void setTuning (const Product& product, const char* id)
 {
     const bool bass = product.bass();
     const int row = tuner::tuningRowForId (id != nullptr ? std::string (id) : std::string(), bass);
-    tuningCell (product) = row;
+    prefs::tuningCell (product) = row;
     vardo::appkit::SettingsStore::forName (product).set (keys::tuner_tuning, juce::String (tuner::tuningRow (row).id));
 }
 
 void setTunerDisplay (const Product& product, int mode)
 {
-    displayCell (product) = mode;
+    prefs::tunerDisplayCell (product) = mode;
     vardo::appkit::SettingsStore::forName (product).set (keys::tuner_display, mode);
 }
 } // namespace prefs

@@ -49,6 +49,11 @@ void show (AmpProcessor& processor, juce::Component* owner, juce::Point<int> scr
 
 namespace prefs
 {
+// The product's cached display mode and tuning row (read once from its settings); the
+// tuner menu and the setup panel's tuner page read and write these cells.
+int& tunerDisplayCell (const Product& product);
+int& tuningCell (const Product& product);
+
 // Selects a tuning of the product's family (the family's first row for a null or foreign
 // id): the cached row and "tuner_tuning" in the product's settings.
 void setTuning (const Product& product, const char* id);

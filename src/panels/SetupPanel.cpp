@@ -63,18 +63,6 @@ void setParameter (AmpProcessor& processor, juce::RangedAudioParameter& paramete
         workspace.endGesture();
 }
 
-int& displayCell (const Product& product)
-{
-    auto& store = vardo::appkit::SettingsStore::forName (product);
-    return tuner::readDisplay (product.name, [&store] { return static_cast<int> (store.get (keys::tuner_display, 0)); });
-}
-
-int& tuningCell (const Product& product)
-{
-    auto& store = vardo::appkit::SettingsStore::forName (product);
-    return tuner::readTuning (product.name, product.bass(),
-                              [&store] { return store.get (keys::tuner_tuning, juce::String()).toString().toStdString(); });
-}
 
 int& floorCell (const Product& product)
 {
@@ -222,7 +210,7 @@ void SetupPanel::buildTunerPage()
         rows.push_back (std::move (row));
     }
     {
-        int* display = &displayCell (product);
+        int* display = &prefs::tunerDisplayCell (product);
         SettingsList::Row row;
         row.title = "DISPLAY";
         row.help = "a needle, or a strobe";
@@ -235,7 +223,7 @@ void SetupPanel::buildTunerPage()
         const bool bass = product.bass();
         const int first = tuner::tuningGroupFirstRow (bass);
         const int count = tuner::tuningGroupRowCount (bass);
-        int* tuning = &tuningCell (product);
+        int* tuning = &prefs::tuningCell (product);
         SettingsList::Row row;
         row.title = "TUNING";
         row.help = "the open strings poly reads";

@@ -34,6 +34,19 @@ void feedTone (SpectrumAnalyser::Tap& tap, long& n)
     tap.write (block.data(), static_cast<int> (block.size()), 11, rate);
 }
 
+// Sound coming back rises from the floor into sight within three snapshots: whether one
+// of them reported a change.
+bool playingMovesItWithinThreeSnapshots (SpectrumAnalyser::Tap& tap, SpectrumAnalyser& analyser, long& n)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        feedTone (tap, n);
+        if (analyser.tick (tap))
+            return true;
+    }
+    return false;
+}
+
 juce::Image render (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
@@ -113,14 +126,7 @@ TEST (SpectrumAnalyser, AnIdleTickReportsAChangeOnlyWhileSomeLevelStillShows)
         EXPECT_FALSE (analyser->tick (*tap));
     EXPECT_EQ (differingPixels (before, renderSpectrum (*analyser), { 0, 0, 300, 120 }), 0);
 
-    // New sound rises into sight within three snapshots and moves it again.
-    bool movedAgain = false;
-    for (int i = 0; i < 3 && ! movedAgain; ++i)
-    {
-        feedTone (*tap, n);
-        movedAgain = analyser->tick (*tap);
-    }
-    EXPECT_TRUE (movedAgain) << "new sound moves it again";
+    EXPECT_TRUE (playingMovesItWithinThreeSnapshots (*tap, *analyser, n)) << "new sound moves it again";
 }
 
 // The audio runs but nobody plays: snapshots of silence keep coming, and once the levels
@@ -153,13 +159,7 @@ TEST (SpectrumAnalyser, SnapshotsOfSilenceMoveNothingOnceTheLevelsAreGone)
         EXPECT_FALSE (analyser->tick (*tap));
     }
     EXPECT_EQ (differingPixels (before, renderSpectrum (*analyser), { 0, 0, 300, 120 }), 0);
-    bool movedAgain = false;
-    for (int i = 0; i < 3 && ! movedAgain; ++i)
-    {
-        feedTone (*tap, n);
-        movedAgain = analyser->tick (*tap);
-    }
-    EXPECT_TRUE (movedAgain) << "playing again moves it within three snapshots";
+    EXPECT_TRUE (playingMovesItWithinThreeSnapshots (*tap, *analyser, n)) << "playing again moves it";
 }
 
 // The same spectrum read on the two scales the pictures use (+12 dB or 0 dB at the top,

@@ -121,6 +121,16 @@ struct CabinetFixture : ::testing::Test
     }
 
     juce::File irs() { return tw::device::userFolder ("IRs"); }
+
+    // The test bass product's processor, with no user IR in its state.
+    static std::unique_ptr<tw::AmpProcessor> bassProcessor()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        auto bass = std::make_unique<tw::AmpProcessor> (tw::devtools::bassProduct());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        bass->getParameterTree().state.removeProperty (tw::statekeys::cabIrUserKey, nullptr);
+        return bass;
+    }
     const cabir::PresetList& featured() { return cabir::Presets::top12 (2); }
 
     std::unique_ptr<tw::AmpProcessor> processor;
@@ -724,10 +734,7 @@ TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhileOnAndInView
 TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
 {
     block.reset();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto bass = std::make_unique<tw::AmpProcessor> (tw::devtools::bassProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    bass->getParameterTree().state.removeProperty (tw::statekeys::cabIrUserKey, nullptr);
+    auto bass = bassProcessor();
     {
         tw::CabinetBlock low (*bass);
         low.onRefused = [this] (const juce::StringArray& notes) { refused.addArray (notes); };
@@ -750,10 +757,7 @@ TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
 TEST_F (CabinetFixture, BassMixRailDragBlendsTheDrySignalBackIn)
 {
     block.reset();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto bass = std::make_unique<tw::AmpProcessor> (tw::devtools::bassProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    bass->getParameterTree().state.removeProperty (tw::statekeys::cabIrUserKey, nullptr);
+    auto bass = bassProcessor();
     {
         tw::CabinetBlock low (*bass);
         low.setSize (420, 200);
