@@ -95,9 +95,20 @@ BinContext prepareContext (const Cab& cab, size_t n);
 
 class ConePhases;
 
+// Working storage of one thread's bins, kept between bins so that a bin allocates
+// nothing once the first has sized it.
+struct BinScratch
+{
+    std::vector<double> modeResponse; // (real, imaginary) per mode of one driver
+    std::vector<double> coupling;     // per point of one driver
+};
+
 // The capsule's pressure at bin k (1..n/2), also written into the context's spectrum.
 std::complex<double> evaluateBin (BinContext& context, size_t k);
 
 // The same with the cone phasors already moved to bin k (the render walks bins upwards).
 std::complex<double> evaluateBin (BinContext& context, const ConePhases& phases, size_t k);
+
+// The same with the calling thread's scratch storage.
+std::complex<double> evaluateBin (BinContext& context, const ConePhases& phases, BinScratch& scratch, size_t k);
 } // namespace cabir::synth

@@ -189,7 +189,8 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
 {
     const Cab& cab = *c.cab;
     const auto& d = c.drivers[i];
-    const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : std::vector<Mode>();
+    static const std::vector<Mode> noModes;
+    const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : noModes;
     const size_t modeCount = modes.size();
     modeResponse.resize (2 * modeCount);
     double* response = modeResponse.data();
@@ -324,6 +325,12 @@ std::complex<double> evaluateBin (BinContext& c, size_t k)
 
 std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_t k)
 {
+    BinScratch scratch;
+    return evaluateBin (c, phases, scratch, k);
+}
+
+std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, BinScratch& scratch, size_t k)
+{
     const Cab& cab = *c.cab;
     Bin b;
     b.f = static_cast<double> (k) * cab.sampleRate / static_cast<double> (c.n);
@@ -352,10 +359,9 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_
     Complex total = 0.0;
     Complex sumFront = 0.0;
     double lastKa = 0.0;
-    std::vector<double> modeResponse, coupling;
     for (size_t i = 0; i < c.drivers.size(); ++i)
     {
-        const auto terms = driverTerms (c, phases, i, b, eV, bG, modeResponse, coupling);
+        const auto terms = driverTerms (c, phases, i, b, eV, bG, scratch.modeResponse, scratch.coupling);
         const double gain = i < cab.driverGains.size() ? cab.driverGains[i] : 1.0;
         const Complex drive = gain * w * u * eK * b.coil;
         total += terms.cone * drive;
