@@ -101,6 +101,7 @@ struct BinScratch
 {
     std::vector<double> modeResponse; // (real, imaginary) per mode of one driver
     std::vector<double> coupling;     // per point of one driver
+    std::vector<std::complex<double>> modeSums; // per point of one driver
 };
 
 // The capsule's pressure at bin k (1..n/2), also written into the context's spectrum.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cabir::synth
 {
@@ -53,7 +54,7 @@ void driveResponse (const Cab& cab, const Bin& b, Complex& w, Complex& q)
     q = 0.0;
     if (cab.openBack && ! cab.halfBack)
     {
-        w = s * s / (s * s + s * ws / (cab.qts * cab.openQ) + ws * ws);
+        w = quotient (s * s, s * s + s * ws / (cab.qts * cab.openQ) + ws * ws);
         return;
     }
     double alpha = cab.chamberDrivers * cab.vasLitres / cab.chamberLitres;
@@ -69,15 +70,15 @@ void driveResponse (const Cab& cab, const Bin& b, Complex& w, Complex& q)
         const double a3 = (h * ql + qt) / (std::sqrt (h) * ql * qt);
         const Complex s2 = s * s;
         const Complex den = s2 * s2 + a1 * w0 * s2 * s + a2 * w0 * w0 * s2 + a3 * w0 * w0 * w0 * s + w0 * w0 * w0 * w0;
-        w = s2 * (s2 + s * wb / ql + wb * wb) / den;
-        q = b.omega * b.omega * Complex (wb * wb, b.omega * wb / ql) / den;
+        w = quotient (s2 * (s2 + s * wb / ql + wb * wb), den);
+        q = quotient (b.omega * b.omega * Complex (wb * wb, b.omega * wb / ql), den);
         return;
     }
     if (cab.halfBack)
         alpha *= cab.halfBackClosedFraction;
     const double root = std::sqrt (1.0 + alpha);
     const double wc = ws * root;
-    w = s * s / (s * s + s * wc / (cab.qts * root * cab.boxQ) + wc * wc);
+    w = quotient (s * s, s * s + s * wc / (cab.qts * root * cab.boxQ) + wc * wc);
 }
 
 // The air behind an open cone loads it like a lossy pipe; gives the back-wave transfer.
@@ -94,12 +95,12 @@ Complex openBackLoading (const BinContext& c, const Bin& b, Complex& w)
     const Complex g (cab.openBackLoss, b.kw * (0.6 * c.aEq + cab.baffleDepthM));
     const double drivers = std::max<double> (1.0, static_cast<double> (cab.driverXy.size()));
     const Complex z = (rhoC / (cab.baffleWidthM * cab.baffleHeightM / drivers)) * std::tanh (g);
-    const Complex f = Complex (rms, x) / Complex (rms + sd * sd * z.real(), x + sd * sd * z.imag());
+    const Complex f = quotient (Complex (rms, x), Complex (rms + sd * sd * z.real(), x + sd * sd * z.imag()));
     if (cab.halfBack)
         w *= 1.0 + (f - 1.0) * (1.0 - cab.halfBackClosedFraction);
     else
         w *= f;
-    return 1.0 / std::cosh (g);
+    return quotient (1.0, std::cosh (g));
 }
 
 double cavityShare (const Cab& cab, double fc)
@@ -145,9 +146,20 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
         Complex band = highPass2 (b.f, cab.echoLowHz, butterworthQ) * lowPass2 (b.f, cab.echoHighHz, butterworthQ);
         if (cab.echoPaths == 1)
             band = std::abs (band);
-        u *= 1.0 / (1.0 - e * band * echoPhasor (cab, b.kw));
+        u *= quotient (1.0, 1.0 - e * band * echoPhasor (cab, b.kw));
     }
     return u;
+}
+
+// Two doubles that move through the same operations together (one packed instruction
+// on x86-64); lane by lane the arithmetic is the scalar arithmetic, so the bits are too.
+using Pair = double __attribute__ ((vector_size (16)));
+
+inline Pair loadPair (const double* p)
+{
+    Pair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
 }
 
 // Sum over modes of shape * response, with four running sums in a fixed order. The
@@ -155,26 +167,85 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
 // move together.
 Complex modeSum (const double* shape, const double* response, size_t count)
 {
-    double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0, i0 = 0.0, i1 = 0.0, i2 = 0.0, i3 = 0.0;
+    Pair s0 {}, s1 {}, s2 {}, s3 {};
     size_t m = 0;
     for (; m + 4 <= count; m += 4)
     {
         const double* z = response + 2 * m;
-        r0 += shape[m] * z[0];
-        i0 += shape[m] * z[1];
-        r1 += shape[m + 1] * z[2];
-        i1 += shape[m + 1] * z[3];
-        r2 += shape[m + 2] * z[4];
-        i2 += shape[m + 2] * z[5];
-        r3 += shape[m + 3] * z[6];
-        i3 += shape[m + 3] * z[7];
+        s0 += shape[m] * loadPair (z);
+        s1 += shape[m + 1] * loadPair (z + 2);
+        s2 += shape[m + 2] * loadPair (z + 4);
+        s3 += shape[m + 3] * loadPair (z + 6);
     }
     for (; m < count; ++m)
+        s0 += shape[m] * loadPair (response + 2 * m);
+    const Pair sum = (s0 + s1) + (s2 + s3);
+    return { sum[0], sum[1] };
+}
+
+// modeSum for every point of a driver (shapes point-major). Two points go through the
+// modes together: each keeps its own four running sums in the same order as modeSum, so
+// the values are the same, but the two points' additions overlap instead of waiting on
+// each other.
+void modeSums (const double* shapes, const double* response, size_t modeCount, size_t pointCount, Complex* out)
+{
+    size_t p = 0;
+    for (; p + 2 <= pointCount; p += 2)
     {
-        r0 += shape[m] * response[2 * m];
-        i0 += shape[m] * response[2 * m + 1];
+        const double* x = shapes + p * modeCount;
+        const double* y = x + modeCount;
+        Pair x0 {}, x1 {}, x2 {}, x3 {}, y0 {}, y1 {}, y2 {}, y3 {};
+        size_t m = 0;
+        for (; m + 4 <= modeCount; m += 4)
+        {
+            const double* z = response + 2 * m;
+            const Pair z0 = loadPair (z), z1 = loadPair (z + 2), z2 = loadPair (z + 4), z3 = loadPair (z + 6);
+            x0 += x[m] * z0;
+            y0 += y[m] * z0;
+            x1 += x[m + 1] * z1;
+            y1 += y[m + 1] * z1;
+            x2 += x[m + 2] * z2;
+            y2 += y[m + 2] * z2;
+            x3 += x[m + 3] * z3;
+            y3 += y[m + 3] * z3;
+        }
+        for (; m < modeCount; ++m)
+        {
+            const Pair z = loadPair (response + 2 * m);
+            x0 += x[m] * z;
+            y0 += y[m] * z;
+        }
+        const Pair sumX = (x0 + x1) + (x2 + x3);
+        const Pair sumY = (y0 + y1) + (y2 + y3);
+        out[p] = { sumX[0], sumX[1] };
+        out[p + 1] = { sumY[0], sumY[1] };
     }
-    return { (r0 + r1) + (r2 + r3), (i0 + i1) + (i2 + i3) };
+    for (; p < pointCount; ++p)
+        out[p] = modeSum (shapes + p * modeCount, response, modeCount);
+}
+
+// scale * heardAt (cab, arrival, bin) for one path, written out so that the proximity's
+// two divisions by the distance run as one packed division; the same bits as heardAt.
+inline Complex scaledHeard (const Cab& cab, const Path& path, const MicBin& bin, Pair proximity)
+{
+    const Arrival& arrival = path.arrival;
+    const Pair p = proximity / (arrival.r + 0.02);
+    double re = 0.0, im = 0.0;
+    if (cab.figure8)
+    {
+        re = (p[0] + 1.0) * arrival.cosine;
+        im = p[1] * arrival.cosine;
+    }
+    else
+    {
+        const double exponent = bin.lossPerStep * arrival.lossSteps;
+        const double loss = exponent == 0.0 ? 1.0
+                          : (bin.fullWeight && arrival.fullLoss >= 0.0 ? arrival.fullLoss : std::exp (exponent));
+        const double a = 0.5 * arrival.cosine;
+        re = (a * (p[0] + 1.0) + 0.5) * loss;
+        im = (a * p[1]) * loss;
+    }
+    return { re * path.scale, im * path.scale };
 }
 
 struct DriverTerms
@@ -185,8 +256,10 @@ struct DriverTerms
 };
 
 DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i, const Bin& b, const Complex& eV,
-                         const Complex& bG, std::vector<double>& modeResponse, std::vector<double>& coupling)
+                         const Complex& bG, BinScratch& scratch)
 {
+    auto& modeResponse = scratch.modeResponse;
+    auto& coupling = scratch.coupling;
     const Cab& cab = *c.cab;
     const auto& d = c.drivers[i];
     static const std::vector<Mode> noModes;
@@ -226,9 +299,13 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     const size_t images = static_cast<size_t> (c.imageCount);
     const bool room = c.room.on;
 
+    scratch.modeSums.resize (pointCount);
+    modeSums (d.shapes.data(), response, modeCount, pointCount, scratch.modeSums.data());
+
     const auto& arrivalPhase = phases.arrivals (i);
     const auto& jitterPhase = phases.jitters (i);
     const auto& depthPhase = phases.depths (i);
+    const Pair proximity { b.mic.proximity.real(), b.mic.proximity.imag() };
     DriverTerms terms;
     for (size_t p = 0; p < d.points.size(); ++p)
     {
@@ -237,11 +314,11 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
         Complex v = coupled;
         if (cab.coneDecoupleFloor > 0.0)
             v += (1.0 - coupled) * cab.coneDecoupleFloor * floorLowpass * jitterPhase[p];
-        v += modeSum (d.shapes.data() + p * modeCount, response, modeCount);
+        v += scratch.modeSums[p];
         v = product (v, cd);
         Complex heardSum = 0.0;
         for (size_t i = p * images; i < (p + 1) * images; ++i)
-            heardSum += product (d.pointPaths[i].scale * heardAt (cab, d.pointPaths[i].arrival, b.mic), arrivalPhase[i]);
+            heardSum += product (scaledHeard (cab, d.pointPaths[i], b.mic, proximity), arrivalPhase[i]);
         terms.cone += product (v * pt.weight, heardSum);
         if (room)
             terms.front += product (v * pt.weight, depthPhase[p]);
@@ -361,7 +438,7 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, BinSc
     double lastKa = 0.0;
     for (size_t i = 0; i < c.drivers.size(); ++i)
     {
-        const auto terms = driverTerms (c, phases, i, b, eV, bG, scratch.modeResponse, scratch.coupling);
+        const auto terms = driverTerms (c, phases, i, b, eV, bG, scratch);
         const double gain = i < cab.driverGains.size() ? cab.driverGains[i] : 1.0;
         const Complex drive = gain * w * u * eK * b.coil;
         total += terms.cone * drive;
