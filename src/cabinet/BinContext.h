@@ -99,9 +99,11 @@ class ConePhases;
 // nothing once the first has sized it.
 struct BinScratch
 {
-    std::vector<double> modeResponse; // (real, imaginary) per mode of one driver
+    std::vector<double> modeResponse; // one driver's modes: the real parts, then the imaginary
     std::vector<double> coupling;     // per point of one driver
     std::vector<std::complex<double>> modeSums; // per point of one driver
+    std::vector<std::complex<double>> heard;    // per path of one driver's points
+    std::vector<double> loss;                   // per path of one driver's points
 };
 
 // The capsule's pressure at bin k (1..n/2), also written into the context's spectrum.

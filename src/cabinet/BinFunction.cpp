@@ -162,90 +162,103 @@ inline Pair loadPair (const double* p)
     return v;
 }
 
-// Sum over modes of shape * response, with four running sums in a fixed order. The
-// responses are stored as (real, imaginary) pairs so that each running sum's two parts
-// move together.
-Complex modeSum (const double* shape, const double* response, size_t count)
+// Sum over modes of shape * response, with four running sums (modes 0, 4, 8, ... in the
+// first, 1, 5, 9, ... in the second and so on) added up as (s0 + s1) + (s2 + s3). The
+// responses' real parts are stored apart from their imaginary parts, so neighbouring
+// modes' shapes and responses load as pairs and two running sums advance in one
+// instruction.
+Complex modeSum (const double* shape, const double* re, const double* im, size_t count)
 {
-    Pair s0 {}, s1 {}, s2 {}, s3 {};
+    Pair r01 {}, r23 {}, i01 {}, i23 {};
     size_t m = 0;
     for (; m + 4 <= count; m += 4)
     {
-        const double* z = response + 2 * m;
-        s0 += shape[m] * loadPair (z);
-        s1 += shape[m + 1] * loadPair (z + 2);
-        s2 += shape[m + 2] * loadPair (z + 4);
-        s3 += shape[m + 3] * loadPair (z + 6);
+        const Pair s01 = loadPair (shape + m), s23 = loadPair (shape + m + 2);
+        r01 += s01 * loadPair (re + m);
+        i01 += s01 * loadPair (im + m);
+        r23 += s23 * loadPair (re + m + 2);
+        i23 += s23 * loadPair (im + m + 2);
     }
     for (; m < count; ++m)
-        s0 += shape[m] * loadPair (response + 2 * m);
-    const Pair sum = (s0 + s1) + (s2 + s3);
-    return { sum[0], sum[1] };
+    {
+        r01[0] += shape[m] * re[m];
+        i01[0] += shape[m] * im[m];
+    }
+    return { (r01[0] + r01[1]) + (r23[0] + r23[1]), (i01[0] + i01[1]) + (i23[0] + i23[1]) };
 }
 
 // modeSum for every point of a driver (shapes point-major). Two points go through the
-// modes together: each keeps its own four running sums in the same order as modeSum, so
-// the values are the same, but the two points' additions overlap instead of waiting on
-// each other.
-void modeSums (const double* shapes, const double* response, size_t modeCount, size_t pointCount, Complex* out)
+// modes together, sharing the response loads; each keeps its own running sums in the
+// same order as modeSum, so the values are the same.
+void modeSums (const double* shapes, const double* re, const double* im, size_t modeCount, size_t pointCount, Complex* out)
 {
     size_t p = 0;
     for (; p + 2 <= pointCount; p += 2)
     {
         const double* x = shapes + p * modeCount;
         const double* y = x + modeCount;
-        Pair x0 {}, x1 {}, x2 {}, x3 {}, y0 {}, y1 {}, y2 {}, y3 {};
+        Pair xr01 {}, xr23 {}, xi01 {}, xi23 {}, yr01 {}, yr23 {}, yi01 {}, yi23 {};
         size_t m = 0;
         for (; m + 4 <= modeCount; m += 4)
         {
-            const double* z = response + 2 * m;
-            const Pair z0 = loadPair (z), z1 = loadPair (z + 2), z2 = loadPair (z + 4), z3 = loadPair (z + 6);
-            x0 += x[m] * z0;
-            y0 += y[m] * z0;
-            x1 += x[m + 1] * z1;
-            y1 += y[m + 1] * z1;
-            x2 += x[m + 2] * z2;
-            y2 += y[m + 2] * z2;
-            x3 += x[m + 3] * z3;
-            y3 += y[m + 3] * z3;
+            const Pair zr01 = loadPair (re + m), zr23 = loadPair (re + m + 2);
+            const Pair zi01 = loadPair (im + m), zi23 = loadPair (im + m + 2);
+            const Pair x01 = loadPair (x + m), x23 = loadPair (x + m + 2);
+            const Pair y01 = loadPair (y + m), y23 = loadPair (y + m + 2);
+            xr01 += x01 * zr01;
+            yr01 += y01 * zr01;
+            xi01 += x01 * zi01;
+            yi01 += y01 * zi01;
+            xr23 += x23 * zr23;
+            yr23 += y23 * zr23;
+            xi23 += x23 * zi23;
+            yi23 += y23 * zi23;
         }
         for (; m < modeCount; ++m)
         {
-            const Pair z = loadPair (response + 2 * m);
-            x0 += x[m] * z;
-            y0 += y[m] * z;
+            xr01[0] += x[m] * re[m];
+            xi01[0] += x[m] * im[m];
+            yr01[0] += y[m] * re[m];
+            yi01[0] += y[m] * im[m];
         }
-        const Pair sumX = (x0 + x1) + (x2 + x3);
-        const Pair sumY = (y0 + y1) + (y2 + y3);
-        out[p] = { sumX[0], sumX[1] };
-        out[p + 1] = { sumY[0], sumY[1] };
+        out[p] = { (xr01[0] + xr01[1]) + (xr23[0] + xr23[1]), (xi01[0] + xi01[1]) + (xi23[0] + xi23[1]) };
+        out[p + 1] = { (yr01[0] + yr01[1]) + (yr23[0] + yr23[1]), (yi01[0] + yi01[1]) + (yi23[0] + yi23[1]) };
     }
     for (; p < pointCount; ++p)
-        out[p] = modeSum (shapes + p * modeCount, response, modeCount);
+        out[p] = modeSum (shapes + p * modeCount, re, im, modeCount);
 }
 
-// scale * heardAt (cab, arrival, bin) for one path, written out so that the proximity's
-// two divisions by the distance run as one packed division; the same bits as heardAt.
-inline Complex scaledHeard (const Cab& cab, const Path& path, const MicBin& bin, Pair proximity)
+// The off-axis loss factor heardAt applies to a path at this bin.
+inline double offAxisLoss (const Arrival& arrival, const MicBin& bin)
+{
+    const double exponent = bin.lossPerStep * arrival.lossSteps;
+    return exponent == 0.0 ? 1.0 : (bin.fullWeight && arrival.fullLoss >= 0.0 ? arrival.fullLoss : std::exp (exponent));
+}
+
+// product (scale * heardAt (cab, arrival, bin), phase) for one path, written out in pairs:
+// the proximity's two divisions by the distance run as one packed division and the
+// products as packed multiplies. Lane by lane the operations and their order are those
+// of heardAt and product, so the bits are the same.
+inline Pair heardPhasor (const Cab& cab, const Path& path, double loss, Pair proximity, Pair phase)
 {
     const Arrival& arrival = path.arrival;
-    const Pair p = proximity / (arrival.r + 0.02);
-    double re = 0.0, im = 0.0;
+    Pair h = proximity / (arrival.r + 0.02);
+    h[0] += 1.0;
     if (cab.figure8)
     {
-        re = (p[0] + 1.0) * arrival.cosine;
-        im = p[1] * arrival.cosine;
+        h *= arrival.cosine;
     }
     else
     {
-        const double exponent = bin.lossPerStep * arrival.lossSteps;
-        const double loss = exponent == 0.0 ? 1.0
-                          : (bin.fullWeight && arrival.fullLoss >= 0.0 ? arrival.fullLoss : std::exp (exponent));
-        const double a = 0.5 * arrival.cosine;
-        re = (a * (p[0] + 1.0) + 0.5) * loss;
-        im = (a * p[1]) * loss;
+        h *= 0.5 * arrival.cosine;
+        h[0] += 0.5;
+        h *= loss;
     }
-    return { re * path.scale, im * path.scale };
+    h *= path.scale;
+    const Pair swapped { phase[1], phase[0] };
+    Pair cross = h[1] * swapped; // (im * phase.im, im * phase.re)
+    cross[0] = -cross[0];
+    return h[0] * phase + cross;
 }
 
 struct DriverTerms
@@ -270,8 +283,8 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     for (size_t m = 0; m < modeCount; ++m)
     {
         const auto mm = resonance (b.f, modes[m].freqHz, modes[m].q, modes[m].residue);
-        response[2 * m] = mm.real();
-        response[2 * m + 1] = mm.imag();
+        response[m] = mm.real();
+        response[modeCount + m] = mm.imag();
     }
 
     // The points of one ring share radius and weight, so their coupling is worked out
@@ -300,12 +313,27 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     const bool room = c.room.on;
 
     scratch.modeSums.resize (pointCount);
-    modeSums (d.shapes.data(), response, modeCount, pointCount, scratch.modeSums.data());
+    modeSums (d.shapes.data(), response, response + modeCount, modeCount, pointCount, scratch.modeSums.data());
 
     const auto& arrivalPhase = phases.arrivals (i);
     const auto& jitterPhase = phases.jitters (i);
     const auto& depthPhase = phases.depths (i);
+    // Every path's heard phasor first, in one flat pass: the divisions and exponentials
+    // of neighbouring paths overlap, and the point loop below only adds them up.
     const Pair proximity { b.mic.proximity.real(), b.mic.proximity.imag() };
+    const size_t pathCount = d.pointPaths.size();
+    scratch.heard.resize (pathCount);
+    Complex* heard = scratch.heard.data();
+    scratch.loss.resize (pathCount);
+    double* loss = scratch.loss.data();
+    for (size_t i = 0; i < pathCount; ++i)
+        loss[i] = cab.figure8 ? 1.0 : offAxisLoss (d.pointPaths[i].arrival, b.mic);
+    for (size_t i = 0; i < pathCount; ++i)
+    {
+        const Pair h = heardPhasor (cab, d.pointPaths[i], loss[i], proximity, loadPair (reinterpret_cast<const double*> (&arrivalPhase[i])));
+        heard[i] = { h[0], h[1] };
+    }
+
     DriverTerms terms;
     for (size_t p = 0; p < d.points.size(); ++p)
     {
@@ -318,7 +346,7 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
         v = product (v, cd);
         Complex heardSum = 0.0;
         for (size_t i = p * images; i < (p + 1) * images; ++i)
-            heardSum += product (scaledHeard (cab, d.pointPaths[i], b.mic, proximity), arrivalPhase[i]);
+            heardSum += heard[i];
         terms.cone += product (v * pt.weight, heardSum);
         if (room)
             terms.front += product (v * pt.weight, depthPhase[p]);
