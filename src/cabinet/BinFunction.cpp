@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace cabir::synth
 {
@@ -151,17 +150,6 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
     return u;
 }
 
-// Two doubles that move through the same operations together (one packed instruction
-// on x86-64); lane by lane the arithmetic is the scalar arithmetic, so the bits are too.
-using Pair = double __attribute__ ((vector_size (16)));
-
-inline Pair loadPair (const double* p)
-{
-    Pair v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
 // Sum over modes of shape * response, with four running sums (modes 0, 4, 8, ... in the
 // first, 1, 5, 9, ... in the second and so on) added up as (s0 + s1) + (s2 + s3). The
 // responses' real parts are stored apart from their imaginary parts, so neighbouring
@@ -255,10 +243,7 @@ inline Pair heardPhasor (const Cab& cab, const Path& path, double loss, Pair pro
         h *= loss;
     }
     h *= path.scale;
-    const Pair swapped { phase[1], phase[0] };
-    Pair cross = h[1] * swapped; // (im * phase.im, im * phase.re)
-    cross[0] = -cross[0];
-    return h[0] * phase + cross;
+    return productOf (h, phase);
 }
 
 struct DriverTerms
@@ -330,7 +315,7 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
         loss[i] = cab.figure8 ? 1.0 : offAxisLoss (d.pointPaths[i].arrival, b.mic);
     for (size_t i = 0; i < pathCount; ++i)
     {
-        const Pair h = heardPhasor (cab, d.pointPaths[i], loss[i], proximity, loadPair (reinterpret_cast<const double*> (&arrivalPhase[i])));
+        const Pair h = heardPhasor (cab, d.pointPaths[i], loss[i], proximity, loadPair (arrivalPhase[i]));
         heard[i] = { h[0], h[1] };
     }
 

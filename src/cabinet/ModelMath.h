@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <cstring>
 
 // Small frequency-response shapes and integer hashes the cabinet model is built from.
 // x = f / fc throughout; a corner at or below 0 Hz leaves the signal unchanged, so a
@@ -55,6 +56,31 @@ inline Complex quotient (const Complex& x, const Complex& y)
     if ((ratio < 0.0 ? -ratio : ratio) > 0x1p-1022)
         return { ((b * ratio) + a) / denom, (b - (a * ratio)) / denom };
     return { (a + (d * (b / c))) / denom, (b - (d * (a / c))) / denom };
+}
+
+// Two doubles that go through the same operations together (one packed instruction on
+// x86-64). Lane by lane the arithmetic is the scalar arithmetic, so the bits are too.
+using Pair = double __attribute__ ((vector_size (16)));
+
+inline Pair loadPair (const double* p)
+{
+    Pair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline Pair loadPair (const Complex& z)
+{
+    return loadPair (reinterpret_cast<const double*> (&z));
+}
+
+// product (a, b) on pairs (real, imaginary), with the same roundings.
+inline Pair productOf (Pair a, Pair b)
+{
+    const Pair swapped { b[1], b[0] };
+    Pair cross = a[1] * swapped; // (a.im * b.im, a.im * b.re)
+    cross[0] = -cross[0];
+    return a[0] * b + cross;
 }
 
 inline Complex highPass2 (double f, double fc, double q)
