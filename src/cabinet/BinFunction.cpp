@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cabir::synth
 {
@@ -150,34 +151,18 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
     return u;
 }
 
-// Sum over modes of shape * response, with four running sums (modes 0, 4, 8, ... in the
-// first, 1, 5, 9, ... in the second and so on) added up as (s0 + s1) + (s2 + s3). The
-// responses' real parts are stored apart from their imaginary parts, so neighbouring
-// modes' shapes and responses load as pairs and two running sums advance in one
-// instruction.
-Complex modeSum (const double* shape, const double* re, const double* im, size_t count)
-{
-    Pair r01 {}, r23 {}, i01 {}, i23 {};
-    size_t m = 0;
-    for (; m + 4 <= count; m += 4)
-    {
-        const Pair s01 = loadPair (shape + m), s23 = loadPair (shape + m + 2);
-        r01 += s01 * loadPair (re + m);
-        i01 += s01 * loadPair (im + m);
-        r23 += s23 * loadPair (re + m + 2);
-        i23 += s23 * loadPair (im + m + 2);
-    }
-    for (; m < count; ++m)
-    {
-        r01[0] += shape[m] * re[m];
-        i01[0] += shape[m] * im[m];
-    }
-    return { (r01[0] + r01[1]) + (r23[0] + r23[1]), (i01[0] + i01[1]) + (i23[0] + i23[1]) };
-}
+// Sum over modes of shape * response for every point of a driver (shapes point-major),
+// with four running sums per point (modes 0, 4, 8, ... in the first, 1, 5, 9, ... in the
+// second and so on) added up as (s0 + s1) + (s2 + s3); the responses' real parts are
+// stored apart from their imaginary parts. The four running sums of a
+// point's real parts sit side by side in one vector of four, as do those of its
+// imaginary parts, so four neighbouring modes go in at once; two points share the
+// response loads. Each running sum still adds its own modes in order, so the
+// values do not depend on the vector width. Built twice, for processors with
+// and without the wider vector unit, and the loader picks the one this processor runs.
+using Quad = double __attribute__ ((vector_size (32)));
 
-// modeSum for every point of a driver (shapes point-major). Two points go through the
-// modes together, sharing the response loads; each keeps its own running sums in the
-// same order as modeSum, so the values are the same.
+__attribute__ ((target_clones ("avx", "default")))
 void modeSums (const double* shapes, const double* re, const double* im, size_t modeCount, size_t pointCount, Complex* out)
 {
     size_t p = 0;
@@ -185,35 +170,51 @@ void modeSums (const double* shapes, const double* re, const double* im, size_t 
     {
         const double* x = shapes + p * modeCount;
         const double* y = x + modeCount;
-        Pair xr01 {}, xr23 {}, xi01 {}, xi23 {}, yr01 {}, yr23 {}, yi01 {}, yi23 {};
+        Quad xr {}, xi {}, yr {}, yi {};
         size_t m = 0;
         for (; m + 4 <= modeCount; m += 4)
         {
-            const Pair zr01 = loadPair (re + m), zr23 = loadPair (re + m + 2);
-            const Pair zi01 = loadPair (im + m), zi23 = loadPair (im + m + 2);
-            const Pair x01 = loadPair (x + m), x23 = loadPair (x + m + 2);
-            const Pair y01 = loadPair (y + m), y23 = loadPair (y + m + 2);
-            xr01 += x01 * zr01;
-            yr01 += y01 * zr01;
-            xi01 += x01 * zi01;
-            yi01 += y01 * zi01;
-            xr23 += x23 * zr23;
-            yr23 += y23 * zr23;
-            xi23 += x23 * zi23;
-            yi23 += y23 * zi23;
+            Quad zr, zi, xs, ys;
+            std::memcpy (&zr, re + m, sizeof (Quad));
+            std::memcpy (&zi, im + m, sizeof (Quad));
+            std::memcpy (&xs, x + m, sizeof (Quad));
+            std::memcpy (&ys, y + m, sizeof (Quad));
+            xr += xs * zr;
+            yr += ys * zr;
+            xi += xs * zi;
+            yi += ys * zi;
         }
         for (; m < modeCount; ++m)
         {
-            xr01[0] += x[m] * re[m];
-            xi01[0] += x[m] * im[m];
-            yr01[0] += y[m] * re[m];
-            yi01[0] += y[m] * im[m];
+            xr[0] += x[m] * re[m];
+            xi[0] += x[m] * im[m];
+            yr[0] += y[m] * re[m];
+            yi[0] += y[m] * im[m];
         }
-        out[p] = { (xr01[0] + xr01[1]) + (xr23[0] + xr23[1]), (xi01[0] + xi01[1]) + (xi23[0] + xi23[1]) };
-        out[p + 1] = { (yr01[0] + yr01[1]) + (yr23[0] + yr23[1]), (yi01[0] + yi01[1]) + (yi23[0] + yi23[1]) };
+        out[p] = { (xr[0] + xr[1]) + (xr[2] + xr[3]), (xi[0] + xi[1]) + (xi[2] + xi[3]) };
+        out[p + 1] = { (yr[0] + yr[1]) + (yr[2] + yr[3]), (yi[0] + yi[1]) + (yi[2] + yi[3]) };
     }
     for (; p < pointCount; ++p)
-        out[p] = modeSum (shapes + p * modeCount, re, im, modeCount);
+    {
+        const double* x = shapes + p * modeCount;
+        Quad xr {}, xi {};
+        size_t m = 0;
+        for (; m + 4 <= modeCount; m += 4)
+        {
+            Quad zr, zi, xs;
+            std::memcpy (&zr, re + m, sizeof (Quad));
+            std::memcpy (&zi, im + m, sizeof (Quad));
+            std::memcpy (&xs, x + m, sizeof (Quad));
+            xr += xs * zr;
+            xi += xs * zi;
+        }
+        for (; m < modeCount; ++m)
+        {
+            xr[0] += x[m] * re[m];
+            xi[0] += x[m] * im[m];
+        }
+        out[p] = { (xr[0] + xr[1]) + (xr[2] + xr[3]), (xi[0] + xi[1]) + (xi[2] + xi[3]) };
+    }
 }
 
 // The off-axis loss factor heardAt applies to a path at this bin.
