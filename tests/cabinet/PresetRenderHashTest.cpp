@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct RenderHashes
 };
 
 #include "PresetRenderHashes.inc"
+
+void PrintTo (const RenderHashes& row, std::ostream* os)
+{
+    *os << (row.family == 2 ? "guitar preset " : "bass preset ") << row.index;
+}
 
 uint64_t fnv1a64 (uint64_t h, const void* data, size_t bytes)
 {
