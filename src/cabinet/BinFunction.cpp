@@ -153,13 +153,13 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
 
 // Sum over modes of shape * response for every point of a driver (shapes point-major),
 // with four running sums per point (modes 0, 4, 8, ... in the first, 1, 5, 9, ... in the
-// second and so on) added up as (s0 + s1) + (s2 + s3); the responses' real parts are
-// stored apart from their imaginary parts. The four running sums of a
-// point's real parts sit side by side in one vector of four, as do those of its
-// imaginary parts, so four neighbouring modes go in at once; two points share the
-// response loads. Each running sum still adds its own modes in order, so the
-// values do not depend on the vector width. Built twice, for processors with
-// and without the wider vector unit, and the loader picks the one this processor runs.
+// second and so on) added up as (s0 + s1) + (s2 + s3). The responses' real parts are
+// stored apart from their imaginary parts, so a point's four running sums of real parts
+// sit side by side in one vector, as do those of its imaginary parts, and four
+// neighbouring modes go in at once; two points share the response loads. Each running
+// sum adds its own modes in order whatever the vector width, so the values are the same
+// on every processor. Built twice, with and without the wider vector unit; the loader
+// picks the one this processor can run.
 using Quad = double __attribute__ ((vector_size (32)));
 
 __attribute__ ((target_clones ("avx", "default")))
@@ -312,12 +312,12 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     Complex* heard = scratch.heard.data();
     scratch.loss.resize (pathCount);
     double* loss = scratch.loss.data();
-    for (size_t i = 0; i < pathCount; ++i)
-        loss[i] = cab.figure8 ? 1.0 : offAxisLoss (d.pointPaths[i].arrival, b.mic);
-    for (size_t i = 0; i < pathCount; ++i)
+    for (size_t path = 0; path < pathCount; ++path)
+        loss[path] = cab.figure8 ? 1.0 : offAxisLoss (d.pointPaths[path].arrival, b.mic);
+    for (size_t path = 0; path < pathCount; ++path)
     {
-        const Pair h = heardPhasor (cab, d.pointPaths[i], loss[i], proximity, loadPair (arrivalPhase[i]));
-        heard[i] = { h[0], h[1] };
+        const Pair h = heardPhasor (cab, d.pointPaths[path], loss[path], proximity, loadPair (arrivalPhase[path]));
+        heard[path] = { h[0], h[1] };
     }
 
     DriverTerms terms;
