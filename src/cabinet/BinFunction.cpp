@@ -162,7 +162,13 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
 // picks the one this processor can run.
 using Quad = double __attribute__ ((vector_size (32)));
 
-__attribute__ ((target_clones ("avx", "default")))
+#if defined(__x86_64__) && defined(__linux__)
+    #define TW_WITH_AND_WITHOUT_AVX __attribute__ ((target_clones ("avx", "default")))
+#else
+    #define TW_WITH_AND_WITHOUT_AVX
+#endif
+
+TW_WITH_AND_WITHOUT_AVX
 void modeSums (const double* shapes, const double* re, const double* im, size_t modeCount, size_t pointCount, Complex* out)
 {
     size_t p = 0;
