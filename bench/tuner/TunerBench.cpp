@@ -167,4 +167,97 @@ static void BM_TunerTickAutomatic (benchmark::State& state)
 }
 BENCHMARK (BM_TunerTickAutomatic)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (2000);
 
+// A whole automatic-mode tick as the processor runs it, fed the way a host feeds it: the
+// audio thread writes 256-sample blocks in real time and the 30 ms timer fires a few
+// milliseconds early or late, now and then much later (the message thread was busy), so
+// pulls are whole blocks of varying count. The editor opens after a second of playing,
+// so the first pull takes the largest backlog. The signal is two seconds of hum and
+// noise (a long quiet stretch for the hum estimate at the pluck), then a strum every two
+// seconds. Reports the median and worst tick, the largest work one pull spent and how
+// many pulls spent more than the analyser's budget.
+static void BM_TunerTickRealPulls (benchmark::State& state)
+{
+    constexpr int block = 256;
+    constexpr double budget = Analyzer::workBudget;
+    static const std::vector<float> signal = [] {
+        const auto& strum = chord(); // strum at 0.3 s, 3 s long
+        std::vector<float> x ((size_t) (12.0 * rate), 0.0f);
+        std::mt19937 random (3);
+        std::normal_distribution<double> noise (0.0, 1e-4);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (float) (0.003 * std::sin (2.0 * M_PI * 60.0 * (double) i / rate) + noise (random));
+        for (double at = 2.0; at + 3.0 <= 12.0; at += 2.0)
+        {
+            const auto offset = (size_t) ((at - 0.3) * rate);
+            for (size_t i = (size_t) (0.3 * rate); i < strum.size(); ++i)
+                x[offset + i] += strum[i] - (float) (0.003 * std::sin (2.0 * M_PI * 60.0 * (double) i / rate));
+        }
+        return x;
+    }();
+
+    auto ring = std::make_unique<TunerRing>();
+    auto tracker = std::make_unique<PitchTracker>();
+    auto strobe = std::make_unique<HumOscillators>();
+    auto analyser = std::make_unique<Analyzer>();
+    auto tick = std::make_unique<TunerTick> (*ring, *tracker, *strobe, *analyser);
+    TunerTick::Inputs in;
+    in.display = TunerTick::automatic;
+    in.sampleRate = rate;
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> jitter (-0.004, 0.004);
+    size_t written = 0; // samples the audio thread has written so far
+    double clock = 0.0; // seconds of audio time at the current tick
+    int tickIndex = 0;
+    std::vector<double> times;
+    times.reserve ((size_t) state.max_iterations);
+    double maxWork = 0.0, overruns = 0.0;
+    uint32_t largestPull = 0, smallestPull = UINT32_MAX;
+
+    for (auto _ : state)
+    {
+        if (written + 2 * (size_t) rate >= signal.size())
+        {
+            // Start over: close and reopen the editor after a second of playing.
+            written = 0;
+            clock = 0.0;
+            in.editorOpen = false;
+            tick->run (in);
+        }
+        const double interval = ++tickIndex % 40 == 0 ? 0.12 : 0.03 + jitter (random);
+        clock = in.editorOpen ? clock + interval : 1.0;
+        const uint32_t before = ring->committedTotal();
+        while ((double) (written + block) <= clock * rate && written + block <= signal.size())
+        {
+            ring->write (signal.data() + written, block);
+            written += block;
+        }
+        const uint32_t pulled = ring->committedTotal() - before;
+        in.editorOpen = true;
+        in.nowMs = (uint32_t) (clock * 1000.0);
+
+        const double work = analyser->workCounter;
+        const auto t0 = std::chrono::steady_clock::now();
+        tick->run (in);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime (seconds);
+        times.push_back (seconds);
+        maxWork = std::max (maxWork, analyser->workCounter - work);
+        overruns += analyser->workCounter - work > budget ? 1.0 : 0.0;
+        largestPull = std::max (largestPull, pulled);
+        smallestPull = std::min (smallestPull, pulled);
+    }
+    if (times.empty())
+        return;
+    std::sort (times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+    state.counters["p99_ms"] = times[(size_t) (0.99 * (double) (times.size() - 1))] * 1000.0;
+    state.counters["worst_ms"] = times.back() * 1000.0;
+    state.counters["max_work_units"] = maxWork;
+    state.counters["overruns"] = overruns;
+    state.counters["pull_min"] = smallestPull;
+    state.counters["pull_max"] = largestPull;
+}
+BENCHMARK (BM_TunerTickRealPulls)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (3000);
+
 BENCHMARK_MAIN();

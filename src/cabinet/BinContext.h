@@ -95,9 +95,23 @@ BinContext prepareContext (const Cab& cab, size_t n);
 
 class ConePhases;
 
+// Working storage of one thread's bins, kept between bins so that a bin allocates
+// nothing once the first has sized it.
+struct BinScratch
+{
+    std::vector<double> modeResponse; // one driver's modes: the real parts, then the imaginary
+    std::vector<double> coupling;     // per point of one driver
+    std::vector<std::complex<double>> modeSums; // per point of one driver
+    std::vector<std::complex<double>> heard;    // per path of one driver's points
+    std::vector<double> loss;                   // per path of one driver's points
+};
+
 // The capsule's pressure at bin k (1..n/2), also written into the context's spectrum.
 std::complex<double> evaluateBin (BinContext& context, size_t k);
 
 // The same with the cone phasors already moved to bin k (the render walks bins upwards).
 std::complex<double> evaluateBin (BinContext& context, const ConePhases& phases, size_t k);
+
+// The same with the calling thread's scratch storage.
+std::complex<double> evaluateBin (BinContext& context, const ConePhases& phases, BinScratch& scratch, size_t k);
 } // namespace cabir::synth

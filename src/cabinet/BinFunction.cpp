@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cabir::synth
 {
@@ -53,7 +54,7 @@ void driveResponse (const Cab& cab, const Bin& b, Complex& w, Complex& q)
     q = 0.0;
     if (cab.openBack && ! cab.halfBack)
     {
-        w = s * s / (s * s + s * ws / (cab.qts * cab.openQ) + ws * ws);
+        w = quotient (s * s, s * s + s * ws / (cab.qts * cab.openQ) + ws * ws);
         return;
     }
     double alpha = cab.chamberDrivers * cab.vasLitres / cab.chamberLitres;
@@ -69,15 +70,15 @@ void driveResponse (const Cab& cab, const Bin& b, Complex& w, Complex& q)
         const double a3 = (h * ql + qt) / (std::sqrt (h) * ql * qt);
         const Complex s2 = s * s;
         const Complex den = s2 * s2 + a1 * w0 * s2 * s + a2 * w0 * w0 * s2 + a3 * w0 * w0 * w0 * s + w0 * w0 * w0 * w0;
-        w = s2 * (s2 + s * wb / ql + wb * wb) / den;
-        q = b.omega * b.omega * Complex (wb * wb, b.omega * wb / ql) / den;
+        w = quotient (s2 * (s2 + s * wb / ql + wb * wb), den);
+        q = quotient (b.omega * b.omega * Complex (wb * wb, b.omega * wb / ql), den);
         return;
     }
     if (cab.halfBack)
         alpha *= cab.halfBackClosedFraction;
     const double root = std::sqrt (1.0 + alpha);
     const double wc = ws * root;
-    w = s * s / (s * s + s * wc / (cab.qts * root * cab.boxQ) + wc * wc);
+    w = quotient (s * s, s * s + s * wc / (cab.qts * root * cab.boxQ) + wc * wc);
 }
 
 // The air behind an open cone loads it like a lossy pipe; gives the back-wave transfer.
@@ -94,12 +95,12 @@ Complex openBackLoading (const BinContext& c, const Bin& b, Complex& w)
     const Complex g (cab.openBackLoss, b.kw * (0.6 * c.aEq + cab.baffleDepthM));
     const double drivers = std::max<double> (1.0, static_cast<double> (cab.driverXy.size()));
     const Complex z = (rhoC / (cab.baffleWidthM * cab.baffleHeightM / drivers)) * std::tanh (g);
-    const Complex f = Complex (rms, x) / Complex (rms + sd * sd * z.real(), x + sd * sd * z.imag());
+    const Complex f = quotient (Complex (rms, x), Complex (rms + sd * sd * z.real(), x + sd * sd * z.imag()));
     if (cab.halfBack)
         w *= 1.0 + (f - 1.0) * (1.0 - cab.halfBackClosedFraction);
     else
         w *= f;
-    return 1.0 / std::cosh (g);
+    return quotient (1.0, std::cosh (g));
 }
 
 double cavityShare (const Cab& cab, double fc)
@@ -145,36 +146,111 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
         Complex band = highPass2 (b.f, cab.echoLowHz, butterworthQ) * lowPass2 (b.f, cab.echoHighHz, butterworthQ);
         if (cab.echoPaths == 1)
             band = std::abs (band);
-        u *= 1.0 / (1.0 - e * band * echoPhasor (cab, b.kw));
+        u *= quotient (1.0, 1.0 - e * band * echoPhasor (cab, b.kw));
     }
     return u;
 }
 
-// Sum over modes of shape * response, with four running sums in a fixed order. The
-// responses are stored as (real, imaginary) pairs so that each running sum's two parts
-// move together.
-Complex modeSum (const double* shape, const double* response, size_t count)
+// Sum over modes of shape * response for every point of a driver (shapes point-major),
+// with four running sums per point (modes 0, 4, 8, ... in the first, 1, 5, 9, ... in the
+// second and so on) added up as (s0 + s1) + (s2 + s3). The responses' real parts are
+// stored apart from their imaginary parts, so a point's four running sums of real parts
+// sit side by side in one vector, as do those of its imaginary parts, and four
+// neighbouring modes go in at once; two points share the response loads. Each running
+// sum adds its own modes in order whatever the vector width, so the values are the same
+// on every processor. Built twice, with and without the wider vector unit; the loader
+// picks the one this processor can run.
+using Quad = double __attribute__ ((vector_size (32)));
+
+#if defined(__x86_64__) && defined(__linux__)
+    #define TW_WITH_AND_WITHOUT_AVX __attribute__ ((target_clones ("avx", "default")))
+#else
+    #define TW_WITH_AND_WITHOUT_AVX
+#endif
+
+TW_WITH_AND_WITHOUT_AVX
+void modeSums (const double* shapes, const double* re, const double* im, size_t modeCount, size_t pointCount, Complex* out)
 {
-    double r0 = 0.0, r1 = 0.0, r2 = 0.0, r3 = 0.0, i0 = 0.0, i1 = 0.0, i2 = 0.0, i3 = 0.0;
-    size_t m = 0;
-    for (; m + 4 <= count; m += 4)
+    size_t p = 0;
+    for (; p + 2 <= pointCount; p += 2)
     {
-        const double* z = response + 2 * m;
-        r0 += shape[m] * z[0];
-        i0 += shape[m] * z[1];
-        r1 += shape[m + 1] * z[2];
-        i1 += shape[m + 1] * z[3];
-        r2 += shape[m + 2] * z[4];
-        i2 += shape[m + 2] * z[5];
-        r3 += shape[m + 3] * z[6];
-        i3 += shape[m + 3] * z[7];
+        const double* x = shapes + p * modeCount;
+        const double* y = x + modeCount;
+        Quad xr {}, xi {}, yr {}, yi {};
+        size_t m = 0;
+        for (; m + 4 <= modeCount; m += 4)
+        {
+            Quad zr, zi, xs, ys;
+            std::memcpy (&zr, re + m, sizeof (Quad));
+            std::memcpy (&zi, im + m, sizeof (Quad));
+            std::memcpy (&xs, x + m, sizeof (Quad));
+            std::memcpy (&ys, y + m, sizeof (Quad));
+            xr += xs * zr;
+            yr += ys * zr;
+            xi += xs * zi;
+            yi += ys * zi;
+        }
+        for (; m < modeCount; ++m)
+        {
+            xr[0] += x[m] * re[m];
+            xi[0] += x[m] * im[m];
+            yr[0] += y[m] * re[m];
+            yi[0] += y[m] * im[m];
+        }
+        out[p] = { (xr[0] + xr[1]) + (xr[2] + xr[3]), (xi[0] + xi[1]) + (xi[2] + xi[3]) };
+        out[p + 1] = { (yr[0] + yr[1]) + (yr[2] + yr[3]), (yi[0] + yi[1]) + (yi[2] + yi[3]) };
     }
-    for (; m < count; ++m)
+    for (; p < pointCount; ++p)
     {
-        r0 += shape[m] * response[2 * m];
-        i0 += shape[m] * response[2 * m + 1];
+        const double* x = shapes + p * modeCount;
+        Quad xr {}, xi {};
+        size_t m = 0;
+        for (; m + 4 <= modeCount; m += 4)
+        {
+            Quad zr, zi, xs;
+            std::memcpy (&zr, re + m, sizeof (Quad));
+            std::memcpy (&zi, im + m, sizeof (Quad));
+            std::memcpy (&xs, x + m, sizeof (Quad));
+            xr += xs * zr;
+            xi += xs * zi;
+        }
+        for (; m < modeCount; ++m)
+        {
+            xr[0] += x[m] * re[m];
+            xi[0] += x[m] * im[m];
+        }
+        out[p] = { (xr[0] + xr[1]) + (xr[2] + xr[3]), (xi[0] + xi[1]) + (xi[2] + xi[3]) };
     }
-    return { (r0 + r1) + (r2 + r3), (i0 + i1) + (i2 + i3) };
+}
+
+// The off-axis loss factor heardAt applies to a path at this bin.
+inline double offAxisLoss (const Arrival& arrival, const MicBin& bin)
+{
+    const double exponent = bin.lossPerStep * arrival.lossSteps;
+    return exponent == 0.0 ? 1.0 : (bin.fullWeight && arrival.fullLoss >= 0.0 ? arrival.fullLoss : std::exp (exponent));
+}
+
+// product (scale * heardAt (cab, arrival, bin), phase) for one path, written out in pairs:
+// the proximity's two divisions by the distance run as one packed division and the
+// products as packed multiplies. Lane by lane the operations and their order are those
+// of heardAt and product, so the bits are the same.
+inline Pair heardPhasor (const Cab& cab, const Path& path, double loss, Pair proximity, Pair phase)
+{
+    const Arrival& arrival = path.arrival;
+    Pair h = proximity / (arrival.r + 0.02);
+    h[0] += 1.0;
+    if (cab.figure8)
+    {
+        h *= arrival.cosine;
+    }
+    else
+    {
+        h *= 0.5 * arrival.cosine;
+        h[0] += 0.5;
+        h *= loss;
+    }
+    h *= path.scale;
+    return productOf (h, phase);
 }
 
 struct DriverTerms
@@ -185,19 +261,22 @@ struct DriverTerms
 };
 
 DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i, const Bin& b, const Complex& eV,
-                         const Complex& bG, std::vector<double>& modeResponse, std::vector<double>& coupling)
+                         const Complex& bG, BinScratch& scratch)
 {
+    auto& modeResponse = scratch.modeResponse;
+    auto& coupling = scratch.coupling;
     const Cab& cab = *c.cab;
     const auto& d = c.drivers[i];
-    const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : std::vector<Mode>();
+    static const std::vector<Mode> noModes;
+    const auto& modes = i < cab.driverModes.size() ? cab.driverModes[i] : noModes;
     const size_t modeCount = modes.size();
     modeResponse.resize (2 * modeCount);
     double* response = modeResponse.data();
     for (size_t m = 0; m < modeCount; ++m)
     {
         const auto mm = resonance (b.f, modes[m].freqHz, modes[m].q, modes[m].residue);
-        response[2 * m] = mm.real();
-        response[2 * m + 1] = mm.imag();
+        response[m] = mm.real();
+        response[modeCount + m] = mm.imag();
     }
 
     // The points of one ring share radius and weight, so their coupling is worked out
@@ -225,9 +304,28 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
     const size_t images = static_cast<size_t> (c.imageCount);
     const bool room = c.room.on;
 
+    scratch.modeSums.resize (pointCount);
+    modeSums (d.shapes.data(), response, response + modeCount, modeCount, pointCount, scratch.modeSums.data());
+
     const auto& arrivalPhase = phases.arrivals (i);
     const auto& jitterPhase = phases.jitters (i);
     const auto& depthPhase = phases.depths (i);
+    // Every path's heard phasor first, in one flat pass: the divisions and exponentials
+    // of neighbouring paths overlap, and the point loop below only adds them up.
+    const Pair proximity { b.mic.proximity.real(), b.mic.proximity.imag() };
+    const size_t pathCount = d.pointPaths.size();
+    scratch.heard.resize (pathCount);
+    Complex* heard = scratch.heard.data();
+    scratch.loss.resize (pathCount);
+    double* loss = scratch.loss.data();
+    for (size_t path = 0; path < pathCount; ++path)
+        loss[path] = cab.figure8 ? 1.0 : offAxisLoss (d.pointPaths[path].arrival, b.mic);
+    for (size_t path = 0; path < pathCount; ++path)
+    {
+        const Pair h = heardPhasor (cab, d.pointPaths[path], loss[path], proximity, loadPair (arrivalPhase[path]));
+        heard[path] = { h[0], h[1] };
+    }
+
     DriverTerms terms;
     for (size_t p = 0; p < d.points.size(); ++p)
     {
@@ -236,11 +334,11 @@ DriverTerms driverTerms (const BinContext& c, const ConePhases& phases, size_t i
         Complex v = coupled;
         if (cab.coneDecoupleFloor > 0.0)
             v += (1.0 - coupled) * cab.coneDecoupleFloor * floorLowpass * jitterPhase[p];
-        v += modeSum (d.shapes.data() + p * modeCount, response, modeCount);
+        v += scratch.modeSums[p];
         v = product (v, cd);
         Complex heardSum = 0.0;
         for (size_t i = p * images; i < (p + 1) * images; ++i)
-            heardSum += product (d.pointPaths[i].scale * heardAt (cab, d.pointPaths[i].arrival, b.mic), arrivalPhase[i]);
+            heardSum += heard[i];
         terms.cone += product (v * pt.weight, heardSum);
         if (room)
             terms.front += product (v * pt.weight, depthPhase[p]);
@@ -324,6 +422,12 @@ std::complex<double> evaluateBin (BinContext& c, size_t k)
 
 std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_t k)
 {
+    BinScratch scratch;
+    return evaluateBin (c, phases, scratch, k);
+}
+
+std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, BinScratch& scratch, size_t k)
+{
     const Cab& cab = *c.cab;
     Bin b;
     b.f = static_cast<double> (k) * cab.sampleRate / static_cast<double> (c.n);
@@ -352,10 +456,9 @@ std::complex<double> evaluateBin (BinContext& c, const ConePhases& phases, size_
     Complex total = 0.0;
     Complex sumFront = 0.0;
     double lastKa = 0.0;
-    std::vector<double> modeResponse, coupling;
     for (size_t i = 0; i < c.drivers.size(); ++i)
     {
-        const auto terms = driverTerms (c, phases, i, b, eV, bG, modeResponse, coupling);
+        const auto terms = driverTerms (c, phases, i, b, eV, bG, scratch);
         const double gain = i < cab.driverGains.size() ? cab.driverGains[i] : 1.0;
         const Complex drive = gain * w * u * eK * b.coil;
         total += terms.cone * drive;

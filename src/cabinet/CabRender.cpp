@@ -19,6 +19,7 @@ constexpr double pi = 3.14159265358979323846;
 constexpr size_t liveLength = 8192;
 constexpr size_t longestTransform = size_t (1) << 20;
 constexpr size_t binsPerChunk = 64; // two blocks of the cone phasors
+constexpr unsigned maxBinParts = 8;  // an eight-core machine uses every core for a preview
 
 void layOverSection (Keys& keys, const Table& table, const std::string& name)
 {
@@ -140,7 +141,7 @@ void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first,
 unsigned binParts()
 {
     const unsigned reported = std::thread::hardware_concurrency();
-    return reported == 0 ? 1u : std::min (reported, 4u);
+    return reported == 0 ? 1u : std::min (reported, maxBinParts);
 }
 
 void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first)
@@ -172,12 +173,13 @@ std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
     queue.runOn (parts, [&context] (BinQueue& bins)
     {
         ConePhases phases (context);
+        BinScratch scratch;
         size_t from = 0, to = 0;
         while (bins.take (from, to))
             for (size_t k = from; k < to; ++k)
             {
                 phases.moveTo (k);
-                evaluateBin (context, phases, k);
+                evaluateBin (context, phases, scratch, k);
             }
     });
 

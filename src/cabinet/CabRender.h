@@ -24,7 +24,7 @@ std::vector<double> render (const Cab& cab, size_t n);
 // The same on a given number of threads; the result does not depend on it.
 std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts);
 
-// Runs fn (k) for every k in [first, n) on up to four threads (the caller and std::async
+// Runs fn (k) for every k in [first, n) on up to eight threads (the caller and std::async
 // threads) and returns when all have run; an exception of fn reaches the caller.
 void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first);
 
@@ -34,6 +34,6 @@ void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first,
 // The ranges forEachBin runs: fn (from, to) once per part.
 void forEachRange (size_t n, const std::function<void (size_t, size_t)>& fn, size_t first, unsigned parts);
 
-// The number of parts forEachBin uses: the processor threads, at most 4, at least 1.
+// The number of parts forEachBin and render use: the processor threads, at most 8, at least 1.
 unsigned binParts();
 } // namespace cabir::synth

@@ -27,7 +27,10 @@ void fill (std::vector<std::complex<double>>& out, size_t count, double omega, D
 void rotate (std::vector<std::complex<double>>& phases, const std::vector<std::complex<double>>& steps)
 {
     for (size_t i = 0; i < phases.size(); ++i)
-        phases[i] = math::product (phases[i], steps[i]);
+    {
+        const math::Pair z = math::productOf (math::loadPair (phases[i]), math::loadPair (steps[i]));
+        phases[i] = { z[0], z[1] };
+    }
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <cstring>
 
 // Small frequency-response shapes and integer hashes the cabinet model is built from.
 // x = f / fc throughout; a corner at or below 0 Hz leaves the signal unchanged, so a
@@ -24,12 +25,70 @@ inline Complex product (const Complex& a, const Complex& b)
     return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
 }
 
+// a / b with the compiler runtime's rounding (the scaled form of Smith's method), inline.
+// The runtime's own routine is a call with range checks around every division, and the
+// bins divide over a hundred times each. In the range the model works in (finite parts,
+// each zero or between 2^-100 and 2^100 in size) its scalings by powers of two change
+// nothing, so the plain form below gives the same bits; anything else goes to the runtime.
+inline bool plainPart (double v)
+{
+    const double size = v < 0.0 ? -v : v;
+    return v == 0.0 || (size >= 0x1p-100 && size <= 0x1p100);
+}
+
+inline Complex quotient (const Complex& x, const Complex& y)
+{
+    const double a = x.real(), b = x.imag(), c = y.real(), d = y.imag();
+    if (! (plainPart (a) && plainPart (b) && plainPart (c) && plainPart (d)) || (c == 0.0 && d == 0.0))
+        return x / y;
+    const double absC = c < 0.0 ? -c : c;
+    const double absD = d < 0.0 ? -d : d;
+    if (absC < absD)
+    {
+        const double ratio = c / d;
+        const double denom = (c * ratio) + d;
+        if ((ratio < 0.0 ? -ratio : ratio) > 0x1p-1022)
+            return { ((a * ratio) + b) / denom, ((b * ratio) - a) / denom };
+        return { ((c * (a / d)) + b) / denom, ((c * (b / d)) - a) / denom };
+    }
+    const double ratio = d / c;
+    const double denom = (d * ratio) + c;
+    if ((ratio < 0.0 ? -ratio : ratio) > 0x1p-1022)
+        return { ((b * ratio) + a) / denom, (b - (a * ratio)) / denom };
+    return { (a + (d * (b / c))) / denom, (b - (d * (a / c))) / denom };
+}
+
+// Two doubles that go through the same operations together (one packed instruction on
+// x86-64). Lane by lane the arithmetic is the scalar arithmetic, so the bits are too.
+using Pair = double __attribute__ ((vector_size (16)));
+
+inline Pair loadPair (const double* p)
+{
+    Pair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline Pair loadPair (const Complex& z)
+{
+    return loadPair (reinterpret_cast<const double*> (&z));
+}
+
+// product (a, b) on pairs (real, imaginary), with the same roundings.
+inline Pair productOf (Pair a, Pair b)
+{
+    const Pair swapped { b[1], b[0] };
+    Pair cross = a[1] * swapped; // (a.im * b.im, a.im * b.re)
+    cross[0] = -cross[0];
+    return a[0] * b + cross;
+}
+
 inline Complex highPass2 (double f, double fc, double q)
 {
     if (fc <= 0.0)
         return 1.0;
     const double x = f / fc;
-    return -x * x / Complex (1.0 - x * x, x / q);
+    return quotient (-x * x, Complex (1.0 - x * x, x / q));
 }
 
 inline Complex lowPass2 (double f, double fc, double q)
@@ -37,14 +96,14 @@ inline Complex lowPass2 (double f, double fc, double q)
     if (fc <= 0.0)
         return 1.0;
     const double x = f / fc;
-    return 1.0 / Complex (1.0 - x * x, x / q);
+    return quotient (1.0, Complex (1.0 - x * x, x / q));
 }
 
 inline Complex lowPass1 (double f, double fc)
 {
     if (fc <= 0.0)
         return 1.0;
-    return 1.0 / Complex (1.0, f / fc);
+    return quotient (1.0, Complex (1.0, f / fc));
 }
 
 inline Complex highPass1 (double f, double fc)
@@ -52,7 +111,7 @@ inline Complex highPass1 (double f, double fc)
     if (fc <= 0.0)
         return 1.0;
     const Complex jx (0.0, f / fc);
-    return jx / (1.0 + jx);
+    return quotient (jx, 1.0 + jx);
 }
 
 // A resonance of amplitude g at fc: g at fc, falling away on both sides.
@@ -62,7 +121,7 @@ inline Complex resonance (double f, double fc, double q, double g)
         return 0.0;
     const double x = f / fc;
     const Complex jxq (0.0, x / q);
-    return g * jxq / Complex (1.0 - x * x, x / q);
+    return quotient (g * jxq, Complex (1.0 - x * x, x / q));
 }
 
 // e^(-j * omega * seconds)

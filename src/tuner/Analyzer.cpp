@@ -10,6 +10,7 @@ namespace tonewell::tuner
 {
 Analyzer::Analyzer()
 {
+    std::fill (std::begin (largestStepWork), std::end (largestStepWork), -1.0);
     applyTuning (tuningRow (0), 440.0);
 }
 

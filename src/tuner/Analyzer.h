@@ -26,7 +26,8 @@ bool nearMainsMultiple (double hz, double tol) noexcept;
 // decimates it to about 2400 Hz, detects plucks, estimates mains hum in the quiet before
 // a pluck, and schedules analysis windows of 1 to 1.7 s. `analyse` works through a
 // window in small steps (one pass phase, one cluster or one string per call) so that
-// one tick spends at most about 2,000,000 cost units; the next tick continues.
+// one tick spends at most 2,000,000 cost units, the hum estimates included; a step starts
+// only when what its kind of step has cost so far still fits. The next tick continues.
 //
 // Each window is analysed whole and as two halves; a pass transforms the samples, seeds
 // one candidate partial per harmonic of every string that seems to sound, fits
@@ -279,6 +280,9 @@ private:
     void onsetTest() noexcept;
     void startAnalysis (uint64_t start, int length) noexcept;
     void runAnalysis (double budgetStart) noexcept;
+    void refitFromExpectations (int clusterIndex, int iterations, bool hinted, double firstCost);
+    int nextStepKind() const noexcept;
+    double nextStepCost (int kind) const noexcept;
     int finishPass() noexcept;
     void confirmStrings() noexcept;
 
@@ -333,5 +337,16 @@ private:
     Cluster clusterBackup[maxClusters];
     Candidate startCopyA[maxClusterMembers];
     Candidate startCopyB[maxClusterMembers];
+    int32_t pendingCluster = -1; // a cluster whose second start is the next step; -1 none
+    int32_t pendingIterations = 0;
+    bool pendingHinted = false;
+    double pendingFirstCost = 0.0;
+
+    // The most each kind of step has cost so far (negative: not seen yet); never reset.
+    // Kinds: 0 seeding, 1 grouping and finishing, 2 the end of a sweep, 3 judging, then
+    // cluster fits and second starts by the size of their cluster.
+    static constexpr int fitKinds = 16;
+    static constexpr int stepKinds = 4 + 2 * fitKinds;
+    double largestStepWork[stepKinds];
 };
 } // namespace tonewell::tuner

@@ -12,6 +12,9 @@ void Analyzer::pull (const TunerRing& ring)
     if (intake.empty())
         return;
 
+    // The tick's budget counts all the work of this call, the hum estimates at plucks too.
+    const double budgetStart = workCounter;
+
     const bool first = ! intakeStarted;
     if (first)
     {
@@ -34,7 +37,6 @@ void Analyzer::pull (const TunerRing& ring)
     for (uint32_t i = 0; i < got.taken; ++i)
         consumeSample (intake[i]);
 
-    const double budgetStart = workCounter;
     if (sampleCount - lastHumCheckAt >= (uint64_t) analysisRate)
         estimateHum();
 
@@ -131,6 +133,7 @@ void Analyzer::startAnalysis (uint64_t start, int length) noexcept
     lastAnalysedOnset = onsetCount;
     pass = phase = sweep = 0;
     clusterCursor = stringCursor = 0;
+    pendingCluster = -1;
     std::fill (std::begin (passHadSignal), std::end (passHadSignal), 0);
     retryCount = 0;
     retryRequested = 0;
@@ -146,10 +149,63 @@ void Analyzer::startAnalysis (uint64_t start, int length) noexcept
     windowSec = length / analysisRate;
 }
 
+// A step starts only when the most its kind of step has cost so far still fits in what is
+// left of the tick's budget, so a tick keeps within it. When nothing at all has been spent
+// yet the step runs regardless: the analysis always moves on.
 void Analyzer::runAnalysis (double budgetStart) noexcept
 {
-    while (analyse() == 0 && workCounter - budgetStart < workBudget)
+    for (;;)
     {
+        const int kind = nextStepKind();
+        const double spent = workCounter - budgetStart;
+        if (spent > 0.0 && spent + nextStepCost (kind) > workBudget)
+            return;
+        const double before = workCounter;
+        const int result = analyse();
+        largestStepWork[kind] = std::max (largestStepWork[kind], workCounter - before);
+        if (result != 0)
+            return;
     }
+}
+
+int Analyzer::nextStepKind() const noexcept
+{
+    if (phase == 0)
+        return 0;
+    if (phase == 3)
+        return 3;
+    if (phase != 2)
+        return 1;
+    const bool second = pendingCluster >= 0;
+    const int ci = second ? pendingCluster : clusterCursor;
+    if (ci >= clusterCount)
+        return 2;
+    // Cluster fits cost about (4 members + 1) * 4 members * 2 * bins per round; their kind
+    // is that size in octaves.
+    const Cluster& cl = clusters[ci];
+    const double members = std::clamp (cl.count, 1, (int) maxClusterMembers);
+    const double bins = std::clamp (cl.binHigh - cl.binLow + 1, 1, (int) maxClusterBins);
+    const int size = std::clamp ((int) std::log2 ((4.0 * members + 1.0) * 4.0 * members * 2.0 * bins) - 8, 0, fitKinds - 1);
+    return 4 + (second ? fitKinds : 0) + size;
+}
+
+double Analyzer::nextStepCost (int kind) const noexcept
+{
+    if (kind == 0)
+    {
+        // Seeding transforms the window (or a half of it); nothing else it does is charged.
+        const int n = pass == 0 ? windowLength : windowLength / 2;
+        int m = 1;
+        while (m < 2 * n)
+            m <<= 1;
+        m = std::min (m, maxFftSize);
+        return std::max (largestStepWork[0], 2.5 * m * std::log2 ((double) m));
+    }
+    // A cluster fit's rounds depend on how fast it converges: allow a quarter more than
+    // the dearest fit of its size so far.
+    if (largestStepWork[kind] >= 0.0)
+        return kind >= 4 ? 1.25 * largestStepWork[kind] : largestStepWork[kind];
+    // A kind not seen yet: as much as the dearest step seen so far.
+    return *std::max_element (std::begin (largestStepWork), std::end (largestStepWork));
 }
 } // namespace tonewell::tuner

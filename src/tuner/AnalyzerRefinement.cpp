@@ -155,6 +155,14 @@ void Analyzer::formClusters() noexcept
 
 void Analyzer::fitNextCluster()
 {
+    if (pendingCluster >= 0)
+    {
+        const int ci = pendingCluster;
+        pendingCluster = -1;
+        refitFromExpectations (ci, pendingIterations, pendingHinted, pendingFirstCost);
+        return;
+    }
+
     if (clusterCursor >= clusterCount)
     {
         ++sweep;
@@ -192,18 +200,31 @@ void Analyzer::fitNextCluster()
     }
 
     // Two starting points: as things stand, and from the model's expectations with the
-    // hinted partials placed on the largest unexplained residual.
+    // hinted partials placed on the largest unexplained residual. After a sweep the
+    // first fit is a step of its own and the second start follows as the next step, so
+    // that no step grows too large for a tick's work budget.
     Candidate* range = candidates + cl.first;
     std::copy (range, range + cl.count, startCopyA);
-    double firstCost = infinity;
     if (sweep > 0)
     {
         fitCluster (ci, 20, false);
-        firstCost = cl.cost;
         std::copy (range, range + cl.count, startCopyB);
         std::copy (startCopyA, startCopyA + cl.count, range);
+        pendingCluster = ci;
+        pendingIterations = iterations;
+        pendingHinted = hinted;
+        pendingFirstCost = cl.cost;
+        return;
     }
+    refitFromExpectations (ci, iterations, hinted, infinity);
+}
 
+// The second start of a mixed or hinted cluster; goes back to the first start's fit
+// (kept in startCopyB) when that one ended cheaper.
+void Analyzer::refitFromExpectations (int ci, int iterations, bool hinted, double firstCost)
+{
+    Cluster& cl = clusters[ci];
+    Candidate* range = candidates + cl.first;
     for (int i = cl.first; i < cl.first + cl.count; ++i)
     {
         auto& c = candidates[i];

@@ -102,6 +102,30 @@ double PitchTracker::correlationAt (int n, int lag) const noexcept
     return m > 1e-12 ? r / m : 0.0;
 }
 
+void PitchTracker::correlationsAt (int n, int first, double (&out)[4]) const noexcept
+{
+    const float* x = decimated.data();
+    double r[4] {};
+    const int common = std::max (0, n - first - 3); // j + first + 3 < n for every j below
+    for (int j = 0; j < common; ++j)
+    {
+        const double a = x[j];
+        r[0] += a * x[j + first];
+        r[1] += a * x[j + first + 1];
+        r[2] += a * x[j + first + 2];
+        r[3] += a * x[j + first + 3];
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        const int lag = first + k;
+        for (int j = common; j + lag < n; ++j)
+            r[k] += (double) x[j] * x[j + lag];
+        r[k] *= 2.0;
+        const double m = energyPrefix[(size_t) (n - lag)] + energyPrefix[(size_t) n] - energyPrefix[(size_t) lag];
+        out[k] = m > 1e-12 ? r[k] / m : 0.0;
+    }
+}
+
 double PitchTracker::findPitch (int n, double rate) noexcept
 {
     float mean = 0.0f;
@@ -129,7 +153,15 @@ double PitchTracker::findPitch (int n, double rate) noexcept
         return 0.0;
 
     nsdf[0] = 1.0f;
-    for (int lag = 1; lag <= maxLag; ++lag)
+    int lag = 1;
+    for (; lag + 3 <= maxLag; lag += 4)
+    {
+        double four[4];
+        correlationsAt (n, lag, four);
+        for (int k = 0; k < 4; ++k)
+            nsdf[(size_t) (lag + k)] = (float) four[k];
+    }
+    for (; lag <= maxLag; ++lag)
         nsdf[(size_t) lag] = (float) correlationAt (n, lag);
 
     int firstZero = -1;

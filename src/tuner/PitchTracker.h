@@ -73,5 +73,8 @@ public:
 private:
     double findPitch (int n, double rate) noexcept;
     double correlationAt (int n, int lag) const noexcept;
+    // correlationAt for the four lags first .. first + 3: each lag keeps its own running
+    // sum in the same order, so the values are the same, but the four sums overlap.
+    void correlationsAt (int n, int first, double (&out)[4]) const noexcept;
 };
 } // namespace tonewell::tuner

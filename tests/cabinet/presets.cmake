@@ -14,3 +14,9 @@ tw_add_gtest(tw_cabinet_presets_juce_tests
     SOURCES LookTest.cpp PresetsUserTest.cpp
     LIBS tw_cabinet
     JUCE)
+
+# Every factory preset's live and final builds against hashes recorded from the renderer.
+tw_add_gtest(tw_cabinet_render_hash_tests
+    SOURCES PresetRenderHashTest.cpp
+    LIBS tw_cabinet_dsp
+    TIMEOUT 600)

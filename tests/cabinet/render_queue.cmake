@@ -1,1 +1,1 @@
-tw_add_gtest(cabinet_render_queue_tests SOURCES BinQueueTest.cpp LIBS tw_cabinet_dsp)
+tw_add_gtest(cabinet_render_queue_tests SOURCES BinQueueTest.cpp BinAllocationTest.cpp ComplexQuotientTest.cpp LIBS tw_cabinet_dsp)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace tonewell;
@@ -186,4 +187,40 @@ TEST (Needle, SetupAndSettings)
     EXPECT_EQ (idle.measure (ring).level, -1.0);
     t.setup (48000);
     EXPECT_EQ (t.measure (ring).level, -1.0);
+}
+
+// The normalised autocorrelation is worked out four lags at a time; every lag must hold
+// exactly the value of its own running sum over the mean-free decimated samples.
+TEST (Needle, AutocorrelationIsTheOneLagSumForEveryLag)
+{
+    const double rate = 48000.0;
+    PluckedString s;
+    s.fundamentalHz = test::detunedNoteHz (40, 7.0);
+    s.level = 0.2;
+    SignalBuilder signal (rate, 1.0);
+    signal.pluck (s).noise (1e-3);
+
+    NeedleRun run (rate);
+    TunerRing& ring = *run.ring;
+    ring.write (signal.samples().data(), (int) signal.samples().size());
+    const auto m = run.tracker->measure (ring);
+    ASSERT_GT (m.pitchHz, 0.0);
+
+    const auto& t = *run.tracker;
+    const int n = (int) t.decimated.size();
+    ASSERT_GE ((int) signal.samples().size() / t.decimation, n) << "the decimated buffer must be full";
+    const int maxLag = std::min (n / 2, (int) std::floor (rate / t.decimation / t.lowHz));
+    ASSERT_GT (maxLag, 100);
+    int differing = 0;
+    for (int lag = 1; lag <= maxLag; ++lag)
+    {
+        double r = 0.0;
+        for (int j = 0; j + lag < n; ++j)
+            r += (double) t.decimated[(size_t) j] * t.decimated[(size_t) (j + lag)];
+        r *= 2.0;
+        const double e = t.energyPrefix[(size_t) (n - lag)] + t.energyPrefix[(size_t) n] - t.energyPrefix[(size_t) lag];
+        const auto expected = (float) (e > 1e-12 ? r / e : 0.0);
+        differing += std::memcmp (&expected, &t.nsdf[(size_t) lag], sizeof (float)) == 0 ? 0 : 1;
+    }
+    EXPECT_EQ (differing, 0);
 }

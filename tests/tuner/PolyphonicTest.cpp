@@ -114,8 +114,8 @@ TEST (PolyphonicAnalysis, StrummedChordIsJudgedPerString)
         }
         EXPECT_EQ (run.analyzer->mainsHumPresent, 0);
 
-        // One step (a cluster fit) may run past the per-tick budget, never far.
-        EXPECT_LT (run.largestPullWork, 2.0 * Analyzer::workBudget);
+        // No pull runs past the tick's work budget, the hum estimate at the pluck included.
+        EXPECT_LE (run.largestPullWork, Analyzer::workBudget);
     }
 }
 
@@ -262,4 +262,32 @@ TEST (AnalyzerIntake, OnsetsAndRetriggers)
     PolyphonicRun steadyRun (rate);
     steadyRun.play (steady.samples());
     EXPECT_EQ (steadyRun.analyzer->onsetCount, 1);
+}
+
+// However the work falls (a long quiet stretch with hum before the pluck makes the hum
+// estimate at the pluck a large one), no pull spends more than the tick's budget, and
+// the analysis still publishes readings.
+TEST (PolyphonicAnalysis, NoPullRunsPastItsBudget)
+{
+    const double rate = 48000.0;
+    for (const double pluckSec : { 0.5, 2.5 })
+    {
+        SCOPED_TRACE (pluckSec);
+        SignalBuilder signal (rate, pluckSec + 3.0);
+        for (int s = 0; s < 6; ++s)
+        {
+            PluckedString string;
+            string.fundamentalHz = test::detunedNoteHz (standard[s], s == 3 ? 12.0 : 0.0);
+            string.level = 0.08;
+            string.partials = 14;
+            string.startSec = pluckSec + 0.012 * s;
+            signal.pluck (string, (uint32_t) (s + 1));
+        }
+        signal.hum (60.0, { 1, 3, 5 }, { 0.003, 0.002, 0.0015 });
+        signal.noise (1e-4);
+        PolyphonicRun run (rate);
+        run.play (signal.samples());
+        EXPECT_LE (run.largestPullWork, Analyzer::workBudget);
+        EXPECT_GE (run.readings.size(), 3u);
+    }
 }
