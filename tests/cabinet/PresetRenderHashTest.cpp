@@ -3,6 +3,8 @@
 // mix) and the built WAV image are hashed and compared with the values recorded from the
 // renderer before that work began. A model change that is meant to alter the sound
 // records new values (run with TONEWELL_PRINT_RENDER_HASHES=1 and paste the lines).
+// The values hold for x86-64 processors with FMA (the C library picks its maths by the
+// processor); elsewhere the comparison is skipped.
 #include "cabinet/IrBuilder.h"
 #include "cabinet/PairRenderer.h"
 #include "cabinet/Presets.h"
@@ -67,6 +69,12 @@ class FactoryPresetRenderHash : public ::testing::TestWithParam<RenderHashes>
 
 TEST_P (FactoryPresetRenderHash, LiveAndFinalBuildsAreUnchanged)
 {
+#if defined(__x86_64__)
+    // The recorded bits come from the C library's FMA versions of exp, sin and cos; a
+    // processor without FMA takes other (equally right) versions with other last bits.
+    if (! __builtin_cpu_supports ("fma"))
+        GTEST_SKIP() << "the recorded hashes were made with the FMA versions of the maths library";
+#endif
     const auto& expected = GetParam();
     const auto& list = Presets::factory (expected.family);
     ASSERT_LT (expected.index, list.size());
