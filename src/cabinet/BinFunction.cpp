@@ -162,7 +162,9 @@ Complex bodyFactor (const BinContext& c, const Bin& b)
 // picks the one this processor can run.
 using Quad = double __attribute__ ((vector_size (32)));
 
-#if defined(__x86_64__) && defined(__linux__)
+// Not in sanitizer builds: the loader runs the version picker before the sanitizer's
+// runtime is up, and the program dies at start.
+#if defined(__x86_64__) && defined(__linux__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
     #define TW_WITH_AND_WITHOUT_AVX __attribute__ ((target_clones ("avx", "default")))
 #else
     #define TW_WITH_AND_WITHOUT_AVX
