@@ -71,7 +71,7 @@ private:
     static double solveBounded (double current, double resistance, double previous, const ClipperBounds& bounds) noexcept;
     static double onePole (double hz, double rate) noexcept;
     void processChunk (float* x, int n) noexcept;
-    double oversampledSample (double a, double b, double ramp) noexcept;
+    double oversampledSample (double a, double diode) noexcept;
     void flushStates() noexcept;
 
     double sampleRate = 48000.0;
@@ -103,5 +103,6 @@ private:
 
     std::array<float, chunkSize> streamA {}, streamB {};
     std::array<float, chunkSize * maxFactor> upA {}, upB {}, upOut {};
+    std::array<double, chunkSize * maxFactor> diodeVoltages {};
 };
 } // namespace tonewell::dsp

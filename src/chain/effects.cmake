@@ -6,6 +6,8 @@ list(APPEND CHAIN_DSP_SOURCES
     CompGraphFeed.cpp
     Compressor.cpp
     Drive.cpp
+    DiodePairSolver.cpp
+    DiodePairSolverAvx2.cpp
     MixedWetPath.cpp
     Delay.cpp
     Reverb.cpp
@@ -17,3 +19,5 @@ list(APPEND CHAIN_DSP_SOURCES
     Octaver.cpp
     EnvelopeFilter.cpp
 )
+# The diode-pair solve's four-lane path, picked at run time.
+set_source_files_properties(DiodePairSolverAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")

@@ -5,6 +5,8 @@ tw_add_gtest(chain_effects_tests
         DelayBoundsTest.cpp
         ReverbTest.cpp
         DriveTest.cpp
+        DriveSolveTest.cpp
+        reference/ReferenceDrive.cpp
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp
