@@ -1,5 +1,7 @@
 #include "chain/DiodePairSolver.h"
 
+#include "chain/SpanMath.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,22 +18,11 @@ int solveQuads (const DiodePairSolver::Circuit& circuit, const float* stream, in
 namespace
 {
 std::atomic<bool> plainOnly { false };
-
-bool processorHasAvx2AndFma() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-#else
-    return false;
-#endif
-}
 } // namespace
 
 bool DiodePairSolver::hasVectorPath() noexcept
 {
-    static const bool available = processorHasAvx2AndFma();
-    return available;
+    return SpanMath::hasVectorPath();
 }
 
 void DiodePairSolver::usePlainPathOnly (bool plain) noexcept

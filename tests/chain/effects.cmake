@@ -7,6 +7,10 @@ tw_add_gtest(chain_effects_tests
         DriveTest.cpp
         DriveSolveTest.cpp
         reference/ReferenceDrive.cpp
+        reference/ReferenceLevelDetector.cpp
+        reference/ReferenceDynamicsCore.cpp
+        reference/ReferenceCompressor.cpp
+        DynamicsSpanTest.cpp
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp
