@@ -42,6 +42,9 @@ int solveQuads (const DiodePairSolver::Circuit& c, const float* stream, int tota
     const __m256d span = splat (resistanceEnd - resistanceStart);
     const __m256d start = splat (resistanceStart);
     const __m256d count = splat (static_cast<double> (total));
+    // A step that moved every voltage by less than this share leaves the next one below
+    // 1e-15 of it (the network's f'' / f' is below 1 / nVt), so the group stops there.
+    const __m256d settled = splat (1e-8);
 
     // A group of quads goes through each Newton step together: the steps of one quad wait on
     // each other, those of different quads do not, so the processor overlaps them.
@@ -73,6 +76,8 @@ int solveQuads (const DiodePairSolver::Circuit& c, const float* stream, int tota
         }
 
         for (int step = 0; step < DiodePairSolver::newtonSteps; ++step)
+        {
+            __m256d moving = zero;
             for (int q = 0; q < quads; ++q)
             {
                 const Lanes& l = lanes[q];
@@ -80,9 +85,14 @@ int solveQuads (const DiodePairSolver::Circuit& c, const float* stream, int tota
                 const __m256d w2 = _mm256_mul_pd (w, w);
                 const __m256d f = _mm256_fmadd_pd (is, _mm256_sub_pd (w2, one), _mm256_mul_pd (w, _mm256_fmsub_pd (v[q], l.inverseR, l.a)));
                 const __m256d slope = _mm256_fmadd_pd (slopeScale, _mm256_add_pd (w2, one), _mm256_mul_pd (w, l.inverseR));
-                const __m256d next = _mm256_sub_pd (v[q], _mm256_div_pd (f, slope));
-                v[q] = _mm256_max_pd (_mm256_min_pd (next, l.upper), zero);
+                const __m256d next = _mm256_max_pd (_mm256_min_pd (_mm256_sub_pd (v[q], _mm256_div_pd (f, slope)), l.upper), zero);
+                const __m256d change = _mm256_andnot_pd (signBit, _mm256_sub_pd (next, v[q]));
+                moving = _mm256_or_pd (moving, _mm256_cmp_pd (change, _mm256_mul_pd (settled, next), _CMP_GT_OQ));
+                v[q] = next;
             }
+            if (_mm256_movemask_pd (moving) == 0)
+                break;
+        }
 
         for (int q = 0; q < quads; ++q)
             _mm256_storeu_pd (voltages + j + 4 * q, _mm256_or_pd (v[q], lanes[q].sign));
