@@ -1,11 +1,13 @@
-// The drive (vectorised diode-pair solve) and the compressor (logarithms and powers in vector
-// passes) against the code they replaced, per 64-sample block at 48 kHz. Every iteration
+// The drive (vectorised diode-pair solve), the compressor and the limiter (logarithms and
+// powers in vector passes) against the code they replaced, per 64-sample block at 48 kHz. Every iteration
 // takes the next block of a long guitar-like signal, so the input is always fresh; the
 // output is never fed back.
 #include "chain/Compressor.h"
 #include "chain/Drive.h"
+#include "chain/Limiter.h"
 #include "reference/ReferenceCompressor.h"
 #include "reference/ReferenceDrive.h"
+#include "reference/ReferenceLimiter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +84,33 @@ void compressor (benchmark::State& state)
 }
 BENCHMARK_TEMPLATE (compressor, tonewell::dsp::Compressor)->DenseRange (0, 4)->ArgName ("character");
 BENCHMARK_TEMPLATE (compressor, tonewell::test::ReferenceCompressor)->DenseRange (0, 4)->ArgName ("character");
+
+// Both sides of the guitar boosted so the limiter works on most blocks.
+template <typename Stage>
+void limiter (benchmark::State& state)
+{
+    Stage l;
+    l.prepare (rate, 2, block);
+    const auto& source = guitar();
+    float left[block], right[block];
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            left[i] = 4.0f * source[position + static_cast<size_t> (i)];
+            right[i] = -3.0f * source[position + static_cast<size_t> (i)];
+        }
+        position = (position + block) % source.size();
+        float* channels[] = { left, right };
+        l.process (channels, 2, block);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+BENCHMARK_TEMPLATE (limiter, tonewell::dsp::Limiter);
+BENCHMARK_TEMPLATE (limiter, tonewell::test::ReferenceLimiter);
 } // namespace
 
 BENCHMARK_MAIN();

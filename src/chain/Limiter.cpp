@@ -123,9 +123,11 @@ float Limiter::windowMaximum (float peak) noexcept
         windowHead = windowHead + 1 == capacity ? 0 : windowHead + 1;
         --windowCount;
     }
-    while (windowCount > 0 && windowValues[(size_t) ((windowHead + windowCount - 1) % capacity)] <= peak)
+    // Head and count are each below the capacity, so one subtraction wraps an index.
+    auto wrap = [capacity] (int index) { return index >= capacity ? index - capacity : index; };
+    while (windowCount > 0 && windowValues[(size_t) wrap (windowHead + windowCount - 1)] <= peak)
         --windowCount;
-    const int tail = (windowHead + windowCount) % capacity;
+    const int tail = wrap (windowHead + windowCount);
     windowValues[(size_t) tail] = peak;
     windowTimes[(size_t) tail] = time;
     ++windowCount;

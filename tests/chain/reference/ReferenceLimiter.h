@@ -9,8 +9,8 @@ namespace tonewell::test
 {
 using dsp::OversamplingFir;
 
-// As the audio path had it before its logarithms and powers went over whole runs of
-// samples; kept unchanged as the reference the faster code must still sound like.
+// As the audio path had it before its look-ahead window dropped the integer divisions from
+// its indexing; kept unchanged as the reference the faster code must match exactly.
 // Linked-channel look-ahead peak limiter working at four times the sample rate, so the
 // peaks it holds under the ceiling include the peaks between samples. The gain (in dB)
 // drops at once to what the loudest oversampled sample of the next millisecond needs and
