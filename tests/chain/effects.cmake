@@ -11,6 +11,8 @@ tw_add_gtest(chain_effects_tests
         reference/ReferenceDynamicsCore.cpp
         reference/ReferenceCompressor.cpp
         DynamicsSpanTest.cpp
+        DelaySilenceTest.cpp
+        reference/ReferenceDelay.cpp
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp
