@@ -122,6 +122,8 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept;
     void cleanLowCut() noexcept;
     void advanceIdle (int n, bool enabled) noexcept;
+    bool passesSilence (const float* const* channels, int numChannels, int offset, int n) const noexcept;
+    void advanceSilently (int numChannels, int n, int fadeTarget) noexcept;
 
     // Settings
     int voicing = -1;
@@ -156,5 +158,11 @@ private:
     bool fadeInitialised = false;
     std::array<bool, maxChannels> active {};
     int wetCount = 0;
+
+    // Samples in a row in which every line was written with 0 (up to the longest line):
+    // once it covers every line, silence passes without running the tank.
+    long long zeroWrites = 0;
+    long long emptyAfter = 0;
+    bool tankWroteSound = false;
 };
 } // namespace tonewell::dsp

@@ -13,6 +13,8 @@ tw_add_gtest(chain_effects_tests
         DynamicsSpanTest.cpp
         DelaySilenceTest.cpp
         reference/ReferenceDelay.cpp
+        ReverbSilenceTest.cpp
+        reference/ReferenceReverb.cpp
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp
