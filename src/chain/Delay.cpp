@@ -410,7 +410,11 @@ bool Delay::passesSilence (const float* const* channels, int numChannels, int nu
 void Delay::advanceSilently (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
                              const std::array<float, maxChannels>& offsetGoal) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    bool settled = smoothedDelay == target && fadePosition == fadeTarget && fast;
+    for (int c = 0; c < numChannels; ++c)
+        settled = settled && smoothedOffset[static_cast<size_t> (c)] == offsetGoal[static_cast<size_t> (c)];
+    // Settled smoothers and taps would keep their values sample after sample.
+    for (int i = 0; i < (settled ? 0 : numSamples); ++i)
     {
         const double next = smoothedDelay + (target - smoothedDelay) * timeCoefficient;
         smoothedDelay = next == smoothedDelay ? target : next;
