@@ -1,13 +1,18 @@
-// The drive (vectorised diode-pair solve), the compressor and the limiter (logarithms and
-// powers in vector passes) against the code they replaced, per 64-sample block at 48 kHz. Every iteration
+// The drive (vectorised diode-pair solve), the compressor (logarithms and powers in vector
+// passes), the limiter, the delay and the reverb (silence through emptied lines skipped; the
+// delay's saturator) against the code they replaced, per 64-sample block at 48 kHz. Every iteration
 // takes the next block of a long guitar-like signal, so the input is always fresh; the
 // output is never fed back.
 #include "chain/Compressor.h"
 #include "chain/Drive.h"
+#include "chain/Delay.h"
 #include "chain/Limiter.h"
+#include "chain/Reverb.h"
 #include "reference/ReferenceCompressor.h"
 #include "reference/ReferenceDrive.h"
+#include "reference/ReferenceDelay.h"
 #include "reference/ReferenceLimiter.h"
+#include "reference/ReferenceReverb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +116,56 @@ void limiter (benchmark::State& state)
 }
 BENCHMARK_TEMPLATE (limiter, tonewell::dsp::Limiter);
 BENCHMARK_TEMPLATE (limiter, tonewell::test::ReferenceLimiter);
+
+// Stereo blocks of the guitar, or of silence (a rig on a track with nothing playing).
+template <typename Stage>
+void stereoBlocks (benchmark::State& state, Stage& stage)
+{
+    const bool silent = state.range (0) != 0;
+    const auto& source = guitar();
+    float left[block], right[block];
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            left[i] = silent ? 0.0f : source[position + static_cast<size_t> (i)];
+            right[i] = silent ? 0.0f : -0.7f * source[position + static_cast<size_t> (i)];
+        }
+        position = (position + block) % source.size();
+        float* channels[] = { left, right };
+        stage.process (channels, 2, block, true);
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+
+// The rig's default delay: 35 % repeats, 350 ms, mix 0 (the loop still runs).
+template <typename Stage>
+void delay (benchmark::State& state)
+{
+    Stage d;
+    d.prepare (rate, block, 2);
+    d.setTime (350.0f);
+    d.setFeedback (0.35f);
+    d.setDark (0.45f);
+    d.setMix (0.0f);
+    stereoBlocks (state, d);
+}
+BENCHMARK_TEMPLATE (delay, tonewell::dsp::Delay)->Arg (0)->Arg (1)->ArgName ("silent");
+BENCHMARK_TEMPLATE (delay, tonewell::test::ReferenceDelay)->Arg (0)->Arg (1)->ArgName ("silent");
+
+template <typename Stage>
+void reverb (benchmark::State& state)
+{
+    Stage r;
+    r.prepare (block, 2, rate);
+    r.setMix (0.3f);
+    stereoBlocks (state, r);
+}
+BENCHMARK_TEMPLATE (reverb, tonewell::dsp::Reverb)->Arg (0)->Arg (1)->ArgName ("silent");
+BENCHMARK_TEMPLATE (reverb, tonewell::test::ReferenceReverb)->Arg (0)->Arg (1)->ArgName ("silent");
 } // namespace
 
 BENCHMARK_MAIN();

@@ -37,7 +37,9 @@ double saturate (double v) noexcept
     }
     if (a > 20.0)
         return v > 0.0 ? 1.0 : -1.0;
-    const double t = 1.0 - 2.0 / (expE (2.0 * a) + 1.0);
+    // Once per sample and channel in the loop: the library's e^x, a few times cheaper than
+    // the table-free series the coefficients use, and equal to it within rounding.
+    const double t = 1.0 - 2.0 / (std::exp (2.0 * a) + 1.0);
     return v > 0.0 ? t : -t;
 }
 

@@ -235,15 +235,8 @@ bool Reverb::prepare (int block, int channels, double rate)
     lowCutS1 = {};
     lowCutS2 = {};
     cleanCounter = 0;
-    emptyAfter = static_cast<long long> (std::max (predelayLength, modulationLength));
-    for (const auto& tank : tanks)
-    {
-        for (const auto& comb : tank.combs)
-            emptyAfter = std::max (emptyAfter, static_cast<long long> (comb.line.size()));
-        for (const auto& allPass : tank.allPasses)
-            emptyAfter = std::max (emptyAfter, static_cast<long long> (allPass.line.size()));
-    }
-    zeroWrites = emptyAfter;
+    linesEmpty = true;
+    silentSamples = 0;
     fadeLength = std::max (1, static_cast<int> (0.005 * rate + 0.5));
     fadeReciprocal = 1.0f / static_cast<float> (fadeLength);
     fadePosition = 0;
@@ -294,7 +287,7 @@ void Reverb::resetTail() noexcept
     active = {};
     predelayWrite = modulationWrite = 0;
     modulationPhase = 0.0f;
-    zeroWrites = emptyAfter;
+    linesEmpty = true;
 }
 
 float Reverb::runTank (Tank& tank, float x, float damp, float fb) noexcept
@@ -306,7 +299,6 @@ float Reverb::runTank (Tank& tank, float x, float damp, float fb) noexcept
         const float out = cell;
         comb.store = flushTiny (out * (1.0f - damp) + comb.store * damp);
         cell = flushTiny (x + comb.store * fb);
-        tankWroteSound = tankWroteSound || cell != 0.0f;
         if (++comb.index == static_cast<int> (comb.line.size()))
             comb.index = 0;
         sum += out;
@@ -316,7 +308,6 @@ float Reverb::runTank (Tank& tank, float x, float damp, float fb) noexcept
         float& cell = allPass.line[static_cast<size_t> (allPass.index)];
         const float b = cell;
         cell = flushTiny (sum + 0.5f * b);
-        tankWroteSound = tankWroteSound || cell != 0.0f;
         sum = b - sum;
         if (++allPass.index == static_cast<int> (allPass.line.size()))
             allPass.index = 0;
@@ -364,9 +355,6 @@ void Reverb::advanceIdle (int n, bool enabled) noexcept
     predelayWrite = static_cast<int> ((predelayWrite + static_cast<long long> (n)) % static_cast<long long> (predelayLines[0].size()));
     cleanCounter = (cleanCounter + n % 64) % 64;
     wetCount = 0;
-    // The pre-delay line was passed over, not written: only lines already empty are known so.
-    if (zeroWrites < emptyAfter)
-        zeroWrites = 0;
 }
 
 void Reverb::process (float* const* channels, int numChannels, int numSamples, bool enabled) noexcept
@@ -396,26 +384,58 @@ void Reverb::process (float* const* channels, int numChannels, int numSamples, b
         processChunk (channels, numChannels, offset, std::min (maxBlock, numSamples - offset), enabled);
 }
 
-bool Reverb::passesSilence (const float* const* channels, int numChannels, int offset, int n) const noexcept
+bool Reverb::linesHoldNothing() const noexcept
 {
-    if (zeroWrites < emptyAfter)
-        return false;
+    auto empty = [] (const std::vector<float>& line) {
+        float largest = 0.0f;
+        for (const float x : line)
+            largest = std::max (largest, std::fabs (x));
+        return largest == 0.0f;
+    };
     for (const auto& tank : tanks)
+    {
         for (const auto& comb : tank.combs)
-            if (comb.store != 0.0f)
+            if (comb.store != 0.0f || ! empty (comb.line))
                 return false;
+        for (const auto& allPass : tank.allPasses)
+            if (! empty (allPass.line))
+                return false;
+    }
     for (int c = 0; c < maxChannels; ++c)
-        if (lowCutS1[static_cast<size_t> (c)] != 0.0f || lowCutS2[static_cast<size_t> (c)] != 0.0f)
+        if (! empty (predelayLines[static_cast<size_t> (c)]) || ! empty (modulationLines[static_cast<size_t> (c)]))
             return false;
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            if (channels[c][offset + i] != 0.0f)
-                return false;
     return true;
 }
 
-// Silence into a tank, modulation and pre-delay that hold only zeros: every write, read and
-// wet sample would be 0, so only what moves with time moves (the same steps as the
+bool Reverb::passesSilence (const float* const* channels, int numChannels, int offset, int n) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            if (channels[c][offset + i] != 0.0f)
+            {
+                linesEmpty = false;
+                silentSamples = 0;
+                return false;
+            }
+    for (int c = 0; c < maxChannels; ++c)
+        if (lowCutS1[static_cast<size_t> (c)] != 0.0f || lowCutS2[static_cast<size_t> (c)] != 0.0f)
+            return false;
+
+    // Silence in: look whether the tail has died away to nothing, now and then (the look
+    // costs about as much as a few hundred samples of the tank).
+    if (! linesEmpty)
+    {
+        silentSamples += n;
+        if (silentSamples < emptyCheckInterval)
+            return false;
+        silentSamples = 0;
+        linesEmpty = linesHoldNothing();
+    }
+    return linesEmpty;
+}
+
+// Silence into a tank, modulation and pre-delay that hold only zeros (which stay so while
+// silence comes in): every write, read and wet sample would be 0, so only what moves with time moves (the same steps as the
 // per-sample loops; where the lines stand does not matter while they hold nothing).
 void Reverb::advanceSilently (int numChannels, int n, int fadeTarget) noexcept
 {
@@ -457,7 +477,6 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
         advanceSilently (numChannels, n, fadeTarget);
         return;
     }
-    tankWroteSound = false;
 
     // Tank input: the samples through the switching fade.
     for (int c = 0; c < numChannels; ++c)
@@ -508,12 +527,6 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
         }
     }
 
-    // What the tank put out goes into the modulation or pre-delay line.
-    bool wroteSound = tankWroteSound;
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            wroteSound = wroteSound || workBuffers[static_cast<size_t> (c)][static_cast<size_t> (i)] != 0.0f;
-
     // "Modulated": a 12 +- 3 ms delay swinging at 0.45 Hz, the second channel a quarter ahead.
     if (voicing == modulatedType)
     {
@@ -540,11 +553,6 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
             modulationWrite = modulationWrite + 1 == length ? 0 : modulationWrite + 1;
         }
     }
-
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            wroteSound = wroteSound || workBuffers[static_cast<size_t> (c)][static_cast<size_t> (i)] != 0.0f;
-    zeroWrites = wroteSound ? 0 : std::min (zeroWrites + static_cast<long long> (n), emptyAfter);
 
     // Pre-delay and low cut into the wet buffers.
     const int lineLength = static_cast<int> (predelayLines[0].size());

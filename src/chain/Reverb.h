@@ -122,7 +122,8 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept;
     void cleanLowCut() noexcept;
     void advanceIdle (int n, bool enabled) noexcept;
-    bool passesSilence (const float* const* channels, int numChannels, int offset, int n) const noexcept;
+    bool passesSilence (const float* const* channels, int numChannels, int offset, int n) noexcept;
+    bool linesHoldNothing() const noexcept;
     void advanceSilently (int numChannels, int n, int fadeTarget) noexcept;
 
     // Settings
@@ -159,10 +160,11 @@ private:
     std::array<bool, maxChannels> active {};
     int wetCount = 0;
 
-    // Samples in a row in which every line was written with 0 (up to the longest line):
-    // once it covers every line, silence passes without running the tank.
-    long long zeroWrites = 0;
-    long long emptyAfter = 0;
-    bool tankWroteSound = false;
+    // Whether every line and comb store holds 0 (known after a clear, or found by a look
+    // during silence; lost with the first sample that is not 0). While it holds, silence
+    // passes without running the tank.
+    bool linesEmpty = true;
+    int silentSamples = 0; // since the last look
+    static constexpr int emptyCheckInterval = 4096;
 };
 } // namespace tonewell::dsp

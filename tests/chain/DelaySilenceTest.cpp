@@ -1,6 +1,7 @@
 // Silence into a delay whose lines hold nothing passes without running the loop; everything
-// that moves with time still moves. The output and the reports must be exactly those of the
-// delay before (kept in reference/ReferenceDelay), across the gaps and after them.
+// that moves with time still moves. Against the delay before (kept in reference/ReferenceDelay,
+// with its slower saturator): the reports exactly the same, the gaps exactly as silent, and
+// the sound, across the gaps and after them, 100 dB below the signal away from it.
 #include "chain/Delay.h"
 #include "reference/ReferenceDelay.h"
 
@@ -16,6 +17,18 @@ using tonewell::test::ReferenceDelay;
 namespace
 {
 constexpr double rate = 48000.0;
+
+double differenceDb (const std::vector<float>& y, const std::vector<float>& reference)
+{
+    double error = 0.0, energy = 0.0;
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        const double d = static_cast<double> (y[i]) - reference[i];
+        error += d * d;
+        energy += static_cast<double> (reference[i]) * reference[i];
+    }
+    return 10.0 * std::log10 (std::max (error, 1e-300) / energy);
+}
 constexpr int block = 128;
 
 struct EchoSetup
@@ -38,7 +51,7 @@ void configure (D& d, const EchoSetup& s, float timeMs, float offsetMs, float ta
 }
 } // namespace
 
-TEST (Delay, SilenceThroughEmptyLinesSoundsExactlyAsBefore)
+TEST (Delay, SilenceThroughEmptyLinesSoundsAsBefore)
 {
     const EchoSetup setups[] = {
         { "plain echo", 120.0f, 0.35f, 0.0f, false },
@@ -90,7 +103,9 @@ TEST (Delay, SilenceThroughEmptyLinesSoundsExactlyAsBefore)
             ASSERT_EQ (now.currentOffsetMs(), before.currentOffsetMs()) << s.name << " at " << t << " s";
             ASSERT_EQ (now.tapTimeMs (1), before.tapTimeMs (1)) << s.name << " at " << t << " s";
         }
-        EXPECT_EQ (l, lr) << s.name;
-        EXPECT_EQ (r, rr) << s.name;
+        EXPECT_LT (differenceDb (l, lr), -100.0) << s.name;
+        EXPECT_LT (differenceDb (r, rr), -100.0) << s.name;
+        for (size_t i = 0; i < l.size(); ++i)
+            ASSERT_TRUE (lr[i] != 0.0f || rr[i] != 0.0f || (l[i] == 0.0f && r[i] == 0.0f)) << s.name << " at sample " << i;
     }
 }

@@ -32,8 +32,8 @@ void configure (R& r, int type, float decay, float predelayMs)
 TEST (Reverb, SilenceThroughAnEmptyTankSoundsExactlyAsBefore)
 {
     // A burst at the start and one at 20 s. Once the tail has died away to nothing, the
-    // settings change (their glides run in the silence), the reverb is switched off and on,
-    // the host sends no channels for a while and then one.
+    // reverb is switched off and on, the host sends no channels for a while and then one,
+    // and the type and settings change (their glides run in the silence).
     const int total = static_cast<int> (rate * 21.0);
     std::vector<float> left (static_cast<size_t> (total)), right (static_cast<size_t> (total));
     std::mt19937 random (23);
@@ -63,10 +63,10 @@ TEST (Reverb, SilenceThroughAnEmptyTankSoundsExactlyAsBefore)
             const double t = pos / rate;
             const bool enabled = ! (t > 16.5 && t < 17.0);
             const int channels = (t > 17.5 && t < 17.7) ? 0 : (t > 18.0 && t < 18.5 ? 1 : 2);
-            if (t > 16.0 && t < 16.01)
+            if (t > 18.8 && t < 18.81)
             {
-                configure (now, type, 0.7f, 60.0f);
-                configure (before, type, 0.7f, 60.0f);
+                configure (now, type == 0 ? 2 : 4, 0.7f, 60.0f);
+                configure (before, type == 0 ? 2 : 4, 0.7f, 60.0f);
             }
             float* a[] = { l.data() + pos, r.data() + pos };
             float* b[] = { lr.data() + pos, rr.data() + pos };
