@@ -12,8 +12,9 @@ namespace tonewell::test
 using dsp::MixedWetPath;
 using tonewell::StationMix;
 
-// As the audio path had it before silence through an emptied delay stopped running its
-// loop; kept unchanged as the reference the faster code must match exactly.
+// As the audio path had it before silence through an emptied delay stopped running its loop
+// and before its saturator took the library's e^x; kept unchanged as the reference the
+// faster code must sound like.
 // Stereo feedback echo of up to 6.1 s: free or tempo-synced time, a one-pole high cut and
 // a soft saturator in the loop, an offset that holds one side's echoes back by up to
 // 31 ms, and the wet signal added to the dry. Disabling closes the loop input over 5 ms
