@@ -1,11 +1,11 @@
-// The diode-pair solve four samples at a time; this file alone is compiled for AVX2 and FMA.
+// The diode-pair solve four samples at a time; this file alone is compiled for AVX2 and FMA
+// (and uses no standard-library templates, whose shared copies could end up with AVX2 code).
 // Its e^x and ln x are accurate to a few units in the last place, so the voltages match the
 // plain path's to rounding.
 #include "chain/DiodePairSolver.h"
 
 #include "chain/Avx2Math.h"
 
-#include <algorithm>
 
 namespace tonewell::dsp::diode_pair_avx2
 {
@@ -55,7 +55,7 @@ int solveQuads (const DiodePairSolver::Circuit& c, const float* stream, int tota
     int j = 0;
     while (j + 4 <= total)
     {
-        const int quads = std::min (groupQuads, (total - j) / 4);
+        const int quads = (total - j) / 4 < groupQuads ? (total - j) / 4 : groupQuads;
         for (int q = 0; q < quads; ++q)
         {
             const int at = j + 4 * q;

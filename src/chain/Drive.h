@@ -44,7 +44,8 @@ public:
     void designCircuit() noexcept;
 
     // Voltage across the feedback network (resistance in parallel with the diode pair) for
-    // a current, from a previous voltage: one bracketed Newton step.
+    // a current, from a previous voltage: one bracketed Newton step. (The chain solves whole
+    // chunks to the root with DiodePairSolver.)
     double solveClipper (double current, double resistance, double previous) const noexcept;
 
     // Output level in dB for a gain knob position 0..1 (Catmull-Rom through the table).
