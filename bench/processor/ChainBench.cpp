@@ -11,6 +11,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -177,6 +178,50 @@ BENCHMARK (wholeChain)
     ->Args ({ 1, 0 })
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
+
+// The rig as it starts: every parameter at its default, no IR installed by the bench; fed the
+// guitar, or silence (a plug-in on a track with nothing playing).
+void defaultState (benchmark::State& state)
+{
+    const bool silent = state.range (0) != 0;
+    tonewell::AmpProcessor p (tonewell::rigProduct());
+    p.setPlayConfigDetails (2, 2, rate, block);
+    p.prepareToPlay (rate, block);
+    pumpMessages (p, 10);
+    auto left = guitar (3);
+    if (silent)
+        std::fill (left.begin(), left.end(), 0.0f);
+    const int total = static_cast<int> (left.size());
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    const int blocksPerRun = static_cast<int> (rate) / block;
+    auto playSecond = [&] {
+        for (int b = 0; b < blocksPerRun; ++b)
+        {
+            buffer.copyFrom (0, 0, left.data() + position, block);
+            buffer.copyFrom (1, 0, left.data() + position, block);
+            position = (position + block) % total;
+            p.processBlock (buffer, midi);
+        }
+    };
+    playSecond();
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        const double start = threadCpuSeconds();
+        playSecond();
+        const double spent = threadCpuSeconds() - start;
+        cpu += spent;
+        state.SetIterationTime (spent);
+        p.timerCallback();
+    }
+    const double rtf = cpu > 0.0 ? static_cast<double> (state.iterations()) / cpu : 0.0;
+    state.counters["RTF"] = rtf;
+    state.counters["core_percent"] = rtf > 0.0 ? 100.0 / rtf : 0.0;
+    p.releaseResources();
+}
+BENCHMARK (defaultState)->ArgName ("silent")->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 #include "chain/Compressor.h"
 
 #include "chain/FilterMath.h"
+#include "chain/SpanMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +64,8 @@ double moveTowards (double value, double target, double step) noexcept
     return value;
 }
 
-double dbToGain (double db) noexcept
-{
-    return std::pow (10.0, db / 20.0);
-}
+constexpr double octavesPerDecibel = 0.16609640474436813; // log2(10) / 20, for 10^(dB / 20)
+constexpr double decibelsPerOctave = 6.020599913279624;   // 20 log10(2), for 20 log10(x)
 } // namespace
 
 void Compressor::prepare (double sampleRate, int maximumBlock)
@@ -94,6 +93,8 @@ void Compressor::prepare (double sampleRate, int maximumBlock)
     const auto size = static_cast<size_t> (std::max (0, maximumBlock));
     for (auto* buffer : { &sidechain, &dry, &signalA, &signalB, &gainTrace, &gainTraceB, &mixNoMakeup, &compressed })
         buffer->assign (size, 0.0f);
+    for (auto* buffer : { &passLevels, &passGains, &passValues })
+        buffer->assign (size, 0.0);
 
     // Sidechain: RBJ high-pass at 30 Hz, Q 1/sqrt 2.
     const double corner = std::min (0.45 * fs, 30.0);
@@ -379,21 +380,32 @@ void Compressor::runEngineB (int start, int length) noexcept
 {
     const double threshold = thresholdCurrent;
     const double r = std::max (1.0, ratioCurrent);
+    const auto first = static_cast<size_t> (start);
+    double* levels = passLevels.data() + first;
+    double* gains = passGains.data() + first;
+    double* shares = passValues.data() + first;
 
-    for (int j = start; j < start + length; ++j)
+    // The detector's levels of the whole stretch, their logarithms in one pass.
+    for (int j = 0; j < length; ++j)
     {
-        const double s = sidechain[static_cast<size_t> (j)];
-
-        double level;
+        const double s = sidechain[first + static_cast<size_t> (j)];
         if (rmsDetection)
         {
             meanSquare = (s * s - meanSquare) * coefficient10 + meanSquare;
-            level = 10.0 * std::log10 (std::max (meanSquare, 1e-14));
+            levels[j] = std::max (meanSquare, 1e-14);
         }
         else
         {
-            level = 20.0 * std::log10 (std::max (std::fabs (s), 1e-7));
+            levels[j] = std::max (std::fabs (s), 1e-7);
         }
+    }
+    SpanMath::log2 (levels, levels, length);
+    const double levelScale = rmsDetection ? 0.5 * decibelsPerOctave : decibelsPerOctave;
+
+    // The gain computer and its smoothing, sample by sample.
+    for (int j = 0; j < length; ++j)
+    {
+        const double level = levelScale * levels[j];
 
         double target, programme;
         if (feedbackDetection)
@@ -427,8 +439,18 @@ void Compressor::runEngineB (int start, int length) noexcept
                 hold += (target - hold) * secondB / programme;
         }
 
-        double y = static_cast<double> (signalB[static_cast<size_t> (j)]) * dbToGain (-u);
-        const double f = std::clamp (u / 12.0, 0.0, 1.0);
+        gains[j] = -u * octavesPerDecibel;
+        shares[j] = std::clamp (u / 12.0, 0.0, 1.0);
+        gainTraceB[first + static_cast<size_t> (j)] = static_cast<float> (-u);
+    }
+    SpanMath::exp2 (gains, gains, length);
+
+    // The gain applied, then the colour and the darkening that grow with it.
+    for (int j = 0; j < length; ++j)
+    {
+        const auto idx = first + static_cast<size_t> (j);
+        double y = static_cast<double> (signalB[idx]) * gains[j];
+        const double f = shares[j];
 
         if (colourAmount > 0.0)
             y += colour (y, colourAmount * f);
@@ -440,8 +462,7 @@ void Compressor::runEngineB (int start, int length) noexcept
             y += f * (darkState - y);
         }
 
-        signalB[static_cast<size_t> (j)] = static_cast<float> (y);
-        gainTraceB[static_cast<size_t> (j)] = static_cast<float> (-u);
+        signalB[idx] = static_cast<float> (y);
     }
     flushEngineB();
 }
@@ -475,7 +496,13 @@ void Compressor::runStretch (float* x, int start, int length, int blockLength, c
 
     const int rampLength = std::max (1, std::min (onRamp.samples, blockLength));
     const double since = static_cast<double> (samplesSinceReset) - start;
+    const auto first = static_cast<size_t> (start);
+    double* compressedValues = passLevels.data() + first;
+    double* makeupGains = passGains.data() + first;
+    double* mixes = passValues.data() + first;
 
+    // Engine crossfade, averages and make-up sample by sample; the make-up's powers of ten in
+    // one pass after, then the mix.
     for (int i = start; i < start + length; ++i)
     {
         const auto idx = static_cast<size_t> (i);
@@ -508,12 +535,24 @@ void Compressor::runStretch (float* x, int start, int length, int blockLength, c
                 on = onRamp.start + i * static_cast<double> (onRamp.end - onRamp.start) / rampLength;
             const double fade = std::clamp ((since + i - fadeInDelay) / fadeInLength, 0.0, 1.0);
             const double k = on * fade * amountGlide;
-            x[i] = static_cast<float> ((comp * dbToGain (makeup) - dryValue) * k + dryValue);
+            compressedValues[i - start] = comp;
+            makeupGains[i - start] = makeup * octavesPerDecibel;
+            mixes[i - start] = k;
             mixNoMakeup[idx] = static_cast<float> ((comp - dryValue) * k + dryValue);
             compressed[idx] = static_cast<float> (comp);
         }
 
         autoAverage += (reduction - autoAverage) * autoCoefficient;
+    }
+
+    if (! written)
+        return;
+    SpanMath::exp2 (makeupGains, makeupGains, length);
+    for (int j = 0; j < length; ++j)
+    {
+        const auto idx = first + static_cast<size_t> (j);
+        const double dryValue = dry[idx];
+        x[idx] = static_cast<float> ((compressedValues[j] * makeupGains[j] - dryValue) * mixes[j] + dryValue);
     }
 }
 

@@ -138,6 +138,8 @@ private:
 
     // Block buffers
     std::vector<float> sidechain, dry, signalA, signalB, gainTrace, gainTraceB, mixNoMakeup, compressed;
+    // Per-sample values a stretch hands from its recursive loops to its vector passes.
+    std::vector<double> passLevels, passGains, passValues;
 
     bool ran = false;
     bool written = false;

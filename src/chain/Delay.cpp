@@ -37,7 +37,9 @@ double saturate (double v) noexcept
     }
     if (a > 20.0)
         return v > 0.0 ? 1.0 : -1.0;
-    const double t = 1.0 - 2.0 / (expE (2.0 * a) + 1.0);
+    // Once per sample and channel in the loop: the library's e^x, a few times cheaper than
+    // the table-free series the coefficients use, and equal to it within rounding.
+    const double t = 1.0 - 2.0 / (std::exp (2.0 * a) + 1.0);
     return v > 0.0 ? t : -t;
 }
 
@@ -274,6 +276,7 @@ bool Delay::prepare (double rate, int block, int channels)
     mono = false;
     smoothersStarted = false;
     linesClean = true;
+    zeroWrites = emptyAfter();
 
     reportedTime.store (time, std::memory_order_relaxed);
     reportedOffset.store (offset, std::memory_order_relaxed);
@@ -301,6 +304,7 @@ void Delay::clear() noexcept
     smoothersStarted = false;
     running = false;
     linesClean = true;
+    zeroWrites = emptyAfter();
 }
 
 bool Delay::tapAudible (int t) const noexcept
@@ -383,6 +387,60 @@ float Delay::offsetTarget (int channel) const noexcept
     return offset > 0.0f ? static_cast<float> (offset * sampleRate / 1000.0) : 0.0f;
 }
 
+long long Delay::emptyAfter() const noexcept
+{
+    return std::max (mainLength, offsetLength);
+}
+
+bool Delay::passesSilence (const float* const* channels, int numChannels, int numSamples) const noexcept
+{
+    if (zeroWrites < emptyAfter())
+        return false;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (highCutState[static_cast<size_t> (c)] != 0.0f)
+            return false;
+        for (int i = 0; i < numSamples; ++i)
+            if (channels[c][i] != 0.0f)
+                return false;
+    }
+    return true;
+}
+
+// Silence into lines that hold only zeros: every read, write and output would be 0, so only
+// what moves with time moves (the same steps as the per-sample loop), and the output is 0.
+void Delay::advanceSilently (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
+                             const std::array<float, maxChannels>& offsetGoal) noexcept
+{
+    bool settled = smoothedDelay == target && fadePosition == fadeTarget && fast;
+    for (int c = 0; c < numChannels; ++c)
+        settled = settled && smoothedOffset[static_cast<size_t> (c)] == offsetGoal[static_cast<size_t> (c)];
+    // Settled smoothers and taps would keep their values sample after sample.
+    for (int i = 0; i < (settled ? 0 : numSamples); ++i)
+    {
+        const double next = smoothedDelay + (target - smoothedDelay) * timeCoefficient;
+        smoothedDelay = next == smoothedDelay ? target : next;
+        if (fadePosition != fadeTarget)
+            fadePosition += fadePosition < fadeTarget ? 1 : -1;
+        if (! fast)
+            stepTaps();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = static_cast<size_t> (c);
+            double& o = smoothedOffset[ch];
+            const double nextOffset = o + (offsetGoal[ch] - o) * offsetCoefficient;
+            o = nextOffset == o ? offsetGoal[ch] : nextOffset;
+            if (std::fabs (o) < 1e-15)
+                o = 0.0;
+        }
+    }
+    writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (numSamples)) % mainLength);
+    offsetWriteIndex = static_cast<int> ((offsetWriteIndex + static_cast<long long> (numSamples)) % offsetLength);
+    zeroWrites = std::min (zeroWrites + static_cast<long long> (numSamples), emptyAfter());
+    for (int c = 0; c < numChannels; ++c)
+        std::fill (channels[c], channels[c] + numSamples, 0.0f);
+}
+
 void Delay::process (float* const* channels, int numChannels, int numSamples, bool enabled) noexcept
 {
     if (! prepared || numChannels < 0 || numSamples < 0 || numChannels > channelCount || numSamples == 0
@@ -449,6 +507,9 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
         writeIndex = static_cast<int> ((writeIndex + static_cast<long long> (numSamples)) % mainLength);
         offsetWriteIndex = static_cast<int> ((offsetWriteIndex + static_cast<long long> (numSamples)) % offsetLength);
         reportedPeak.store (0.0f, std::memory_order_relaxed);
+        // The lines were passed over, not written: only lines already empty are known so.
+        if (zeroWrites < emptyAfter())
+            zeroWrites = 0;
     }
     else
     {
@@ -471,71 +532,10 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
                 peakValue = std::max (peakValue, std::fabs (channels[0][i]));
         reportedPeak.store (peakValue, std::memory_order_relaxed);
 
-        const float maxOffset = static_cast<float> (offsetLength - 4);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double next = smoothedDelay + (target - smoothedDelay) * timeCoefficient;
-            smoothedDelay = next == smoothedDelay ? target : next;
-            const double delay = std::clamp (smoothedDelay, 1.0, maxDelay);
-
-            if (fadePosition != fadeTarget)
-                fadePosition += fadePosition < fadeTarget ? 1 : -1;
-            const float fadeGain = fadePosition >= fadeLength ? 1.0f : static_cast<float> (fadePosition) * fadeReciprocal;
-
-            if (! fast)
-                stepTaps();
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto ch = static_cast<size_t> (c);
-                const float input = channels[c][i];
-                const float main = readMain (c, delay);
-
-                float wet = main;
-                if (! fast)
-                {
-                    wet = 0.0f;
-                    for (int t = 0; t < tapCount; ++t)
-                    {
-                        if (! tapAudible (t))
-                            continue;
-                        const double ratio = currentRatio[static_cast<size_t> (t)];
-                        const float read = ratio >= 1.0 ? main : readMain (c, std::clamp (ratio * smoothedDelay, 1.0, maxDelay));
-                        wet += flushTiny (read * ramps[static_cast<size_t> (t)][ch].current);
-                    }
-                }
-
-                const float loopInput = (std::isfinite (input) ? input : 0.0f) * fadeGain;
-                float& s = highCutState[ch];
-                s = flushTiny (s + (main * feedbackAmount + loopInput - s) * highCutCoefficient);
-                mainLines[ch][static_cast<size_t> (writeIndex)] = static_cast<float> (saturate (1.2 * s) * 0.8333333);
-
-                double& o = smoothedOffset[ch];
-                const double nextOffset = o + (offsetGoal[ch] - o) * offsetCoefficient;
-                o = nextOffset == o ? offsetGoal[ch] : nextOffset;
-                if (std::fabs (o) < 1e-15)
-                    o = 0.0;
-
-                auto& line = offsetLines[ch];
-                line[static_cast<size_t> (offsetWriteIndex)] = wet;
-                double p = offsetWriteIndex - std::clamp (static_cast<float> (o), 0.0f, maxOffset);
-                if (p < 0.0)
-                    p += offsetLength;
-                // An offset gliding to 0 leaves a sliver that wrapping rounds up to the
-                // line's length itself; that position is the line's start.
-                if (p >= offsetLength)
-                    p -= offsetLength;
-                const int a = static_cast<int> (p);
-                const float f = static_cast<float> (p - a);
-                const int b = a + 1 == offsetLength ? 0 : a + 1;
-                const float delayed = line[static_cast<size_t> (a)] * (1.0f - f) + line[static_cast<size_t> (b)] * f;
-
-                channels[c][i] = delayed * mixLevel + input;
-            }
-
-            writeIndex = writeIndex + 1 == mainLength ? 0 : writeIndex + 1;
-            offsetWriteIndex = offsetWriteIndex + 1 == offsetLength ? 0 : offsetWriteIndex + 1;
-        }
+        if (passesSilence (channels, numChannels, numSamples))
+            advanceSilently (channels, numChannels, numSamples, target, fadeTarget, fast, offsetGoal);
+        else
+            runLoop (channels, numChannels, numSamples, target, fadeTarget, fast, offsetGoal);
     }
 
     if (! std::isfinite (highCutState[0]) || ! std::isfinite (highCutState[1]))
@@ -543,7 +543,6 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
         clear();
         return;
     }
-
     reportedTime.store (static_cast<float> (smoothedDelay / sampleRate * 1000.0), std::memory_order_relaxed);
     reportedOffset.store (static_cast<float> ((smoothedOffset[1] - smoothedOffset[0]) / sampleRate * 1000.0),
                           std::memory_order_relaxed);
@@ -551,6 +550,83 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
         reportedTapTimes[static_cast<size_t> (t)].store (
             static_cast<float> (std::clamp (currentRatio[static_cast<size_t> (t)] * smoothedDelay, 1.0, maxDelay) / sampleRate * 1000.0),
             std::memory_order_relaxed);
+}
+
+void Delay::runLoop (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
+                     const std::array<float, maxChannels>& offsetGoal) noexcept
+{
+    const double maxDelay = mainLength - 4.0;
+    const float maxOffset = static_cast<float> (offsetLength - 4);
+    int lastSound = -1; // the last sample that wrote anything but 0 into a line
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double next = smoothedDelay + (target - smoothedDelay) * timeCoefficient;
+        smoothedDelay = next == smoothedDelay ? target : next;
+        const double delay = std::clamp (smoothedDelay, 1.0, maxDelay);
+
+        if (fadePosition != fadeTarget)
+            fadePosition += fadePosition < fadeTarget ? 1 : -1;
+        const float fadeGain = fadePosition >= fadeLength ? 1.0f : static_cast<float> (fadePosition) * fadeReciprocal;
+
+        if (! fast)
+            stepTaps();
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto ch = static_cast<size_t> (c);
+            const float input = channels[c][i];
+            const float main = readMain (c, delay);
+
+            float wet = main;
+            if (! fast)
+            {
+                wet = 0.0f;
+                for (int t = 0; t < tapCount; ++t)
+                {
+                    if (! tapAudible (t))
+                        continue;
+                    const double ratio = currentRatio[static_cast<size_t> (t)];
+                    const float read = ratio >= 1.0 ? main : readMain (c, std::clamp (ratio * smoothedDelay, 1.0, maxDelay));
+                    wet += flushTiny (read * ramps[static_cast<size_t> (t)][ch].current);
+                }
+            }
+
+            const float loopInput = (std::isfinite (input) ? input : 0.0f) * fadeGain;
+            float& s = highCutState[ch];
+            s = flushTiny (s + (main * feedbackAmount + loopInput - s) * highCutCoefficient);
+            const float looped = static_cast<float> (saturate (1.2 * s) * 0.8333333);
+            mainLines[ch][static_cast<size_t> (writeIndex)] = looped;
+            if (looped != 0.0f || wet != 0.0f)
+                lastSound = i;
+
+            double& o = smoothedOffset[ch];
+            const double nextOffset = o + (offsetGoal[ch] - o) * offsetCoefficient;
+            o = nextOffset == o ? offsetGoal[ch] : nextOffset;
+            if (std::fabs (o) < 1e-15)
+                o = 0.0;
+
+            auto& line = offsetLines[ch];
+            line[static_cast<size_t> (offsetWriteIndex)] = wet;
+            double p = offsetWriteIndex - std::clamp (static_cast<float> (o), 0.0f, maxOffset);
+            if (p < 0.0)
+                p += offsetLength;
+            // An offset gliding to 0 leaves a sliver that wrapping rounds up to the
+            // line's length itself; that position is the line's start.
+            if (p >= offsetLength)
+                p -= offsetLength;
+            const int a = static_cast<int> (p);
+            const float f = static_cast<float> (p - a);
+            const int b = a + 1 == offsetLength ? 0 : a + 1;
+            const float delayed = line[static_cast<size_t> (a)] * (1.0f - f) + line[static_cast<size_t> (b)] * f;
+
+            channels[c][i] = delayed * mixLevel + input;
+        }
+
+        writeIndex = writeIndex + 1 == mainLength ? 0 : writeIndex + 1;
+        offsetWriteIndex = offsetWriteIndex + 1 == offsetLength ? 0 : offsetWriteIndex + 1;
+    }
+    zeroWrites = lastSound < 0 ? std::min (zeroWrites + static_cast<long long> (numSamples), emptyAfter())
+                               : static_cast<long long> (numSamples - 1 - lastSound);
 }
 
 void Delay::processMixed (float* const* channels, int numChannels, int numSamples, MixedWetPath& path,

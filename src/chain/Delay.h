@@ -85,6 +85,12 @@ private:
     float rampTarget (int tap, int channel) const noexcept;
     void retargetRamps (bool glide) noexcept;
     void stepTaps() noexcept;
+    void runLoop (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
+                  const std::array<float, maxChannels>& offsetGoal) noexcept;
+    long long emptyAfter() const noexcept;
+    bool passesSilence (const float* const* channels, int numChannels, int numSamples) const noexcept;
+    void advanceSilently (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
+                          const std::array<float, maxChannels>& offsetGoal) noexcept;
     bool tapAudible (int tap) const noexcept;
     bool fastPathApplies (int numChannels) const noexcept;
     float readMain (int channel, double delaySamples) const noexcept;
@@ -131,6 +137,9 @@ private:
     std::array<std::array<GainRamp, maxChannels>, tapCount> ramps {};
     bool smoothersStarted = false;
     bool linesClean = true;
+    // Samples in a row written into the lines as 0 (up to the longer line's length): once it
+    // covers a whole line, the lines hold nothing and silence can pass without the loop.
+    long long zeroWrites = 0;
     bool running = false;
     bool mono = false;
 

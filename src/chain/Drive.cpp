@@ -1,5 +1,6 @@
 #include "chain/Drive.h"
 
+#include "chain/DiodePairSolver.h"
 #include "chain/FilterMath.h"
 
 #include <algorithm>
@@ -179,24 +180,8 @@ void Drive::process (float* x, int n) noexcept
     flushStates();
 }
 
-double Drive::oversampledSample (double a, double b, double ramp) noexcept
+double Drive::oversampledSample (double a, double vd) noexcept
 {
-    const double r2 = r2Start + (r2End - r2Start) * ramp;
-    const double current = b / r1;
-
-    // Newton from the previous voltage until two results agree within 1 mV (4 solves at most).
-    const auto bounds = clipperBounds (current, r2);
-    double vd = solveBounded (current, r2, diodeVoltage, bounds);
-    for (int solves = 1; solves < 4; ++solves)
-    {
-        const double next = solveBounded (current, r2, vd, bounds);
-        const bool settled = std::fabs (next - vd) < 0.001;
-        vd = next;
-        if (settled)
-            break;
-    }
-    diodeVoltage = vd;
-
     double u = a + vd;
     u -= lowPass (u, s3, c12); // DC blocker
     const double y1 = lowPass (u, s4, c600);
@@ -249,11 +234,16 @@ void Drive::processChunk (float* x, int n) noexcept
     float* up[] = { upA.data(), upB.data() };
     fir.upsample (streams, 2, n, up);
 
+    // The diodes' voltage for the whole chunk first (R2 glides across it), then the filters.
     const int total = n * factor;
+    constexpr DiodePairSolver::Circuit circuit { r1, saturationCurrent, thermalVoltage };
+    DiodePairSolver::solve (circuit, upB.data(), total, r2Start, r2End, diodeVoltages.data());
+    diodeVoltage = diodeVoltages[static_cast<size_t> (total - 1)];
+
     for (int j = 0; j < total; ++j)
     {
         const double ramp = static_cast<double> (j + 1) / total;
-        const double y = oversampledSample (upA[static_cast<size_t> (j)], upB[static_cast<size_t> (j)], ramp);
+        const double y = oversampledSample (upA[static_cast<size_t> (j)], diodeVoltages[static_cast<size_t> (j)]);
         float o = static_cast<float> (y * inputScale * (levelStart + (levelEnd - levelStart) * ramp));
         const float magnitude = std::fabs (o);
         if (magnitude > softLimit)

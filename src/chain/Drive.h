@@ -44,7 +44,8 @@ public:
     void designCircuit() noexcept;
 
     // Voltage across the feedback network (resistance in parallel with the diode pair) for
-    // a current, from a previous voltage: one bracketed Newton step.
+    // a current, from a previous voltage: one bracketed Newton step. (The chain solves whole
+    // chunks to the root with DiodePairSolver.)
     double solveClipper (double current, double resistance, double previous) const noexcept;
 
     // Output level in dB for a gain knob position 0..1 (Catmull-Rom through the table).
@@ -71,7 +72,7 @@ private:
     static double solveBounded (double current, double resistance, double previous, const ClipperBounds& bounds) noexcept;
     static double onePole (double hz, double rate) noexcept;
     void processChunk (float* x, int n) noexcept;
-    double oversampledSample (double a, double b, double ramp) noexcept;
+    double oversampledSample (double a, double diode) noexcept;
     void flushStates() noexcept;
 
     double sampleRate = 48000.0;
@@ -103,5 +104,6 @@ private:
 
     std::array<float, chunkSize> streamA {}, streamB {};
     std::array<float, chunkSize * maxFactor> upA {}, upB {}, upOut {};
+    std::array<double, chunkSize * maxFactor> diodeVoltages {};
 };
 } // namespace tonewell::dsp

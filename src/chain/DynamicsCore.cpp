@@ -1,5 +1,7 @@
 #include "chain/DynamicsCore.h"
 
+#include "chain/SpanMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,28 +89,33 @@ void DynamicsCore::process (const float* input, float* audio, float* gainTrace, 
         return;
     auto& line = lines[static_cast<size_t> (std::clamp (channel, 0, static_cast<int> (lines.size()) - 1))];
 
-    for (int i = 0; i < n; ++i)
+    // Per run of samples: the smoothed gains, then their powers of ten in one vector pass.
+    constexpr double octavesPerDecibel = 0.16609640474436813; // log2(10) / 20
+    constexpr int run = 64;
+    float smoothed[run];
+    double linear[run];
+    for (int start = 0; start < n; start += run)
     {
-        const float smoothed = detector.process (input[i]);
-
-        if (rampRemaining > 0)
+        const int m = std::min (run, n - start);
+        detector.processSpan (input + start, smoothed, m);
+        for (int i = 0; i < m; ++i)
         {
-            --rampRemaining;
-            makeupCurrent = rampRemaining == 0 ? makeupTarget : makeupCurrent + makeupStep;
+            if (rampRemaining > 0)
+            {
+                --rampRemaining;
+                makeupCurrent = rampRemaining == 0 ? makeupTarget : makeupCurrent + makeupStep;
+            }
+            // Held to +-400 dB, as the gain's range allows; NaN passes.
+            const double exponent = std::clamp (static_cast<double> (smoothed[i]) + makeupCurrent, -400.0, 400.0);
+            linear[i] = exponent * octavesPerDecibel;
         }
-
-        const double exponent = static_cast<double> (smoothed) + makeupCurrent;
-        double linear;
-        if (exponent > 400.0)
-            linear = std::pow (10.0, 20.0);
-        else if (exponent < -400.0)
-            linear = 1e-20;
-        else
-            linear = std::pow (10.0, exponent / 20.0);
-
-        audio[i] = static_cast<float> (linear * delayed (line, audio[i]));
-        if (gainTrace != nullptr)
-            gainTrace[i] = smoothed;
+        SpanMath::exp2 (linear, linear, m);
+        for (int i = 0; i < m; ++i)
+        {
+            audio[start + i] = static_cast<float> (linear[i] * delayed (line, audio[start + i]));
+            if (gainTrace != nullptr)
+                gainTrace[start + i] = smoothed[i];
+        }
     }
     detector.flush();
 }

@@ -1,5 +1,7 @@
 #include "chain/LevelDetector.h"
 
+#include "chain/SpanMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -55,22 +57,47 @@ void LevelDetector::setParameters (const DynamicsSettings& s) noexcept
     rmsCoefficient = detectorMode == 1 ? timeCoefficient (rmsWindowMs, sampleRate) : 0.0f;
 }
 
-float LevelDetector::process (float sidechain) noexcept
+// Advances the level by one sample; returns the measured level, not yet in dB.
+double LevelDetector::nextLevel (float sidechain) noexcept
 {
     double e = std::isfinite (sidechain) ? std::min (static_cast<double> (std::fabs (sidechain)), 1e6) : 0.0;
     if (detectorMode == 1)
         e *= e;
 
     level = static_cast<float> (e + (static_cast<double> (level) - e) * rmsCoefficient);
+    return detectorMode == 1 ? std::sqrt (static_cast<double> (level)) : static_cast<double> (level);
+}
 
-    const double measured = detectorMode == 1 ? std::sqrt (static_cast<double> (level)) : static_cast<double> (level);
-    const double levelDb = 20.0 * std::log10 (std::max (measured, 1e-12));
+// Moves the smoothed gain towards what the curve asks for at this level.
+float LevelDetector::smooth (double levelDb) noexcept
+{
     const double target = gain.gainDb (levelDb);
-
     const double current = smoothed;
     const double k = std::fabs (target) > std::fabs (current) ? attackCoefficient : releaseCoefficient;
     smoothed = static_cast<float> (target + (current - target) * k);
     return smoothed;
+}
+
+float LevelDetector::process (float sidechain) noexcept
+{
+    const double measured = nextLevel (sidechain);
+    return smooth (20.0 * std::log10 (std::max (measured, 1e-12)));
+}
+
+void LevelDetector::processSpan (const float* sidechain, float* smoothedGains, int n) noexcept
+{
+    constexpr double decibelsPerOctave = 6.020599913279624; // 20 log10(2)
+    constexpr int run = 64;
+    double levels[run];
+    for (int start = 0; start < n; start += run)
+    {
+        const int m = std::min (run, n - start);
+        for (int i = 0; i < m; ++i)
+            levels[i] = std::max (nextLevel (sidechain[start + i]), 1e-12);
+        SpanMath::log2 (levels, levels, m);
+        for (int i = 0; i < m; ++i)
+            smoothedGains[start + i] = smooth (decibelsPerOctave * levels[i]);
+    }
 }
 
 void LevelDetector::reset() noexcept

@@ -22,6 +22,10 @@ public:
     // Runs one sidechain sample; returns the smoothed gain in dB.
     float process (float sidechain) noexcept;
 
+    // Runs n sidechain samples as process() would, writing each smoothed gain in dB; the
+    // logarithms go in vector passes over runs of samples.
+    void processSpan (const float* sidechain, float* smoothedGains, int n) noexcept;
+
     void reset() noexcept;
 
     // Flushes a non-finite or tiny level and smoothed gain (after each stretch).
@@ -33,6 +37,9 @@ public:
     int mode() const noexcept { return detectorMode; }
 
 private:
+    double nextLevel (float sidechain) noexcept;
+    float smooth (double levelDb) noexcept;
+
     double sampleRate = 48000.0;
     double rmsWindowMs = 10.0;
     float rmsCoefficient = 0.0f;

@@ -37,6 +37,8 @@ void Limiter::prepare (double rate, int channels, int maxBlock)
     const int capacity = ringLength + 1;
     window = std::min (delay + 1, capacity);
     ceilingGlide = cmath::onePoleCoefficient (0.002, rate * oversampling);
+    // Base samples of silence after which the up filter, the ring and the down filter are empty.
+    settleSamples = 2 * (tapsPerPhase + 1) + ringBase;
 
     oversampled.assign ((size_t) preparedChannels, std::vector<float> ((size_t) (oversampling * chunkSize), 0.0f));
     lookAheadRing.assign ((size_t) preparedChannels, std::vector<float> ((size_t) ringLength, 0.0f));
@@ -76,6 +78,7 @@ void Limiter::reset() noexcept
     windowCount = 0;
     time = 0;
     gainDb = 0.0f;
+    quietSamples = 0;
     previousChannels = 0;
     ceilingCurrent = ceilingTarget;
     snap = true;
@@ -123,9 +126,11 @@ float Limiter::windowMaximum (float peak) noexcept
         windowHead = windowHead + 1 == capacity ? 0 : windowHead + 1;
         --windowCount;
     }
-    while (windowCount > 0 && windowValues[(size_t) ((windowHead + windowCount - 1) % capacity)] <= peak)
+    // Head and count are each below the capacity, so one subtraction wraps an index.
+    auto wrap = [capacity] (int index) { return index >= capacity ? index - capacity : index; };
+    while (windowCount > 0 && windowValues[(size_t) wrap (windowHead + windowCount - 1)] <= peak)
         --windowCount;
-    const int tail = (windowHead + windowCount) % capacity;
+    const int tail = wrap (windowHead + windowCount);
     windowValues[(size_t) tail] = peak;
     windowTimes[(size_t) tail] = time;
     ++windowCount;
@@ -135,12 +140,26 @@ float Limiter::windowMaximum (float peak) noexcept
 
 void Limiter::processChunk (float* const* channels, int channelCount, int m) noexcept
 {
+    bool silent = true;
     for (int c = 0; c < channelCount; ++c)
         for (int i = 0; i < m; ++i)
         {
             const float x = channels[c][i];
             channels[c][i] = std::isfinite (x) ? std::clamp (x, -inputClamp, inputClamp) : 0.0f;
+            silent = silent && channels[c][i] == 0.0f;
         }
+
+    // Silence into a limiter whose filters, ring and window hold only zeros, with no gain
+    // reduction left and no ceiling gliding, comes out as silence and leaves it so. Where its
+    // rings stand then does not matter: they hold nothing, and only distances within them do.
+    const bool settled = quietSamples >= settleSamples && gainDb == 0.0f && ceilingTarget >= ceilingCurrent;
+    quietSamples = silent ? std::min (quietSamples + m, settleSamples) : 0;
+    if (silent && settled)
+    {
+        for (int c = 0; c < channelCount; ++c)
+            std::fill (channels[c], channels[c] + m, 0.0f);
+        return;
+    }
 
     float* streams[maxChannels];
     for (int c = 0; c < channelCount; ++c)

@@ -75,5 +75,10 @@ private:
 
     float gainDb = 0.0f;
     int previousChannels = 0;
+
+    // Silence: base samples of it in a row so far (up to settleSamples), and how many empty
+    // every filter and ring.
+    int quietSamples = 0;
+    int settleSamples = 0;
 };
 } // namespace tonewell::dsp

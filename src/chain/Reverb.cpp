@@ -235,6 +235,8 @@ bool Reverb::prepare (int block, int channels, double rate)
     lowCutS1 = {};
     lowCutS2 = {};
     cleanCounter = 0;
+    linesEmpty = true;
+    silentSamples = 0;
     fadeLength = std::max (1, static_cast<int> (0.005 * rate + 0.5));
     fadeReciprocal = 1.0f / static_cast<float> (fadeLength);
     fadePosition = 0;
@@ -285,6 +287,7 @@ void Reverb::resetTail() noexcept
     active = {};
     predelayWrite = modulationWrite = 0;
     modulationPhase = 0.0f;
+    linesEmpty = true;
 }
 
 float Reverb::runTank (Tank& tank, float x, float damp, float fb) noexcept
@@ -381,6 +384,85 @@ void Reverb::process (float* const* channels, int numChannels, int numSamples, b
         processChunk (channels, numChannels, offset, std::min (maxBlock, numSamples - offset), enabled);
 }
 
+bool Reverb::linesHoldNothing() const noexcept
+{
+    auto empty = [] (const std::vector<float>& line) {
+        float largest = 0.0f;
+        for (const float x : line)
+            largest = std::max (largest, std::fabs (x));
+        return largest == 0.0f;
+    };
+    for (const auto& tank : tanks)
+    {
+        for (const auto& comb : tank.combs)
+            if (comb.store != 0.0f || ! empty (comb.line))
+                return false;
+        for (const auto& allPass : tank.allPasses)
+            if (! empty (allPass.line))
+                return false;
+    }
+    for (int c = 0; c < maxChannels; ++c)
+        if (! empty (predelayLines[static_cast<size_t> (c)]) || ! empty (modulationLines[static_cast<size_t> (c)]))
+            return false;
+    return true;
+}
+
+bool Reverb::passesSilence (const float* const* channels, int numChannels, int offset, int n) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            if (channels[c][offset + i] != 0.0f)
+            {
+                linesEmpty = false;
+                silentSamples = 0;
+                return false;
+            }
+    for (int c = 0; c < maxChannels; ++c)
+        if (lowCutS1[static_cast<size_t> (c)] != 0.0f || lowCutS2[static_cast<size_t> (c)] != 0.0f)
+            return false;
+
+    // Silence in: look whether the tail has died away to nothing, now and then (the look
+    // costs about as much as a few hundred samples of the tank).
+    if (! linesEmpty)
+    {
+        silentSamples += n;
+        if (silentSamples < emptyCheckInterval)
+            return false;
+        silentSamples = 0;
+        linesEmpty = linesHoldNothing();
+    }
+    return linesEmpty;
+}
+
+// Silence into a tank, modulation and pre-delay that hold only zeros (which stay so while
+// silence comes in): every write, read and wet sample would be 0, so only what moves with time moves (the same steps as the
+// per-sample loops; where the lines stand does not matter while they hold nothing).
+void Reverb::advanceSilently (int numChannels, int n, int fadeTarget) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        active[static_cast<size_t> (c)] = true;
+    const int distance = std::min (std::abs (fadeTarget - fadePosition), n);
+    fadePosition += fadeTarget > fadePosition ? distance : -distance;
+    for (Glide* g : { &damping, &feedback, &dryGain, &wet1, &wet2 })
+        for (int i = 0; i < n && g->countdown > 0; ++i)
+            g->next();
+    if (voicing == modulatedType)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            double phase = modulationPhase + 0.45 / sampleRate;
+            phase -= std::floor (phase);
+            modulationPhase = static_cast<float> (phase);
+        }
+        modulationWrite = static_cast<int> ((modulationWrite + static_cast<long long> (n)) % static_cast<long long> (modulationLines[0].size()));
+    }
+    predelayWrite = static_cast<int> ((predelayWrite + static_cast<long long> (n)) % static_cast<long long> (predelayLines[0].size()));
+    cleanCounter = static_cast<int> ((cleanCounter + static_cast<long long> (n)) % 64);
+    for (int c = 0; c < numChannels; ++c)
+        std::fill (wetBuffers[static_cast<size_t> (c)].begin(), wetBuffers[static_cast<size_t> (c)].begin() + n, 0.0f);
+    wetCount = n;
+}
+
 void Reverb::processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept
 {
     clean = false;
@@ -389,6 +471,11 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
     {
         fadePosition = fadeTarget;
         fadeInitialised = true;
+    }
+    if (passesSilence (channels, numChannels, offset, n))
+    {
+        advanceSilently (numChannels, n, fadeTarget);
+        return;
     }
 
     // Tank input: the samples through the switching fade.

@@ -122,6 +122,9 @@ private:
     void processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept;
     void cleanLowCut() noexcept;
     void advanceIdle (int n, bool enabled) noexcept;
+    bool passesSilence (const float* const* channels, int numChannels, int offset, int n) noexcept;
+    bool linesHoldNothing() const noexcept;
+    void advanceSilently (int numChannels, int n, int fadeTarget) noexcept;
 
     // Settings
     int voicing = -1;
@@ -156,5 +159,12 @@ private:
     bool fadeInitialised = false;
     std::array<bool, maxChannels> active {};
     int wetCount = 0;
+
+    // Whether every line and comb store holds 0 (known after a clear, or found by a look
+    // during silence; lost with the first sample that is not 0). While it holds, silence
+    // passes without running the tank.
+    bool linesEmpty = true;
+    int silentSamples = 0; // since the last look
+    static constexpr int emptyCheckInterval = 4096;
 };
 } // namespace tonewell::dsp

@@ -6,6 +6,10 @@ list(APPEND CHAIN_DSP_SOURCES
     CompGraphFeed.cpp
     Compressor.cpp
     Drive.cpp
+    DiodePairSolver.cpp
+    DiodePairSolverAvx2.cpp
+    SpanMath.cpp
+    SpanMathAvx2.cpp
     MixedWetPath.cpp
     Delay.cpp
     Reverb.cpp
@@ -17,3 +21,6 @@ list(APPEND CHAIN_DSP_SOURCES
     Octaver.cpp
     EnvelopeFilter.cpp
 )
+# The four-lane paths of the diode-pair solve and of the dynamics' powers and logarithms,
+# picked at run time.
+set_source_files_properties(DiodePairSolverAvx2.cpp SpanMathAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")

@@ -5,6 +5,16 @@ tw_add_gtest(chain_effects_tests
         DelayBoundsTest.cpp
         ReverbTest.cpp
         DriveTest.cpp
+        DriveSolveTest.cpp
+        reference/ReferenceDrive.cpp
+        reference/ReferenceLevelDetector.cpp
+        reference/ReferenceDynamicsCore.cpp
+        reference/ReferenceCompressor.cpp
+        DynamicsSpanTest.cpp
+        DelaySilenceTest.cpp
+        reference/ReferenceDelay.cpp
+        ReverbSilenceTest.cpp
+        reference/ReferenceReverb.cpp
         PhaserTest.cpp
         ChorusTest.cpp
         OctaverTest.cpp

@@ -1,0 +1,194 @@
+#include "ReferenceLimiter.h"
+
+#include "chain/FilterMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tonewell::test
+{
+namespace
+{
+constexpr float inputClamp = 1000000.0f;
+constexpr double minimumLevel = 1e-12;
+constexpr float dbToLog2 = 0.166096404744368f; // log2(10) / 20
+} // namespace
+
+void ReferenceLimiter::prepare (double rate, int channels, int maxBlock)
+{
+    ready = false;
+    preparedChannels = std::max (2, channels);
+    if (! std::isfinite (rate) || rate <= 0.0 || rate > 3000000.0 || preparedChannels > maxChannels)
+        return;
+    const int ringBase = (int) std::ceil (0.02 * rate);
+    if (ringBase < 2)
+        return;
+    OversamplingFir::BufferPlan plan;
+    if (! OversamplingFir::planBuffers (oversampling, preparedChannels, tapsPerPhase, rate, plan)
+        || ! oversampler.design (oversampling, preparedChannels, tapsPerPhase))
+        return;
+
+    sampleRate = rate;
+    chunkSize = std::clamp (maxBlock, 1, maxChunk);
+    lookAhead = std::max (2, (int) std::lround (0.001 * rate));
+    const int ringLength = oversampling * ringBase;
+    delay = std::min (oversampling * lookAhead, ringLength);
+    const int capacity = ringLength + 1;
+    window = std::min (delay + 1, capacity);
+    ceilingGlide = dsp::cmath::onePoleCoefficient (0.002, rate * oversampling);
+
+    oversampled.assign ((size_t) preparedChannels, std::vector<float> ((size_t) (oversampling * chunkSize), 0.0f));
+    lookAheadRing.assign ((size_t) preparedChannels, std::vector<float> ((size_t) ringLength, 0.0f));
+    windowValues.assign ((size_t) capacity, 0.0f);
+    windowTimes.assign ((size_t) capacity, 0);
+
+    setParameters (applied);
+    reset();
+    ready = true;
+}
+
+void ReferenceLimiter::setParameters (const Settings& settings) noexcept
+{
+    applied = settings;
+    const double ceiling = std::clamp (std::isfinite (settings.ceilingDb) ? settings.ceilingDb : -1.0, -200.0, 60.0);
+    ceilingTarget = ceiling;
+    if (snap || ceiling >= ceilingCurrent)
+        ceilingCurrent = ceiling; // raising is immediate, lowering glides
+
+    const double ms = std::isfinite (settings.releaseMs) ? settings.releaseMs : 100.0;
+    const double samples = ms * 0.001 * sampleRate * oversampling;
+    float coefficient = std::exp (-1.0f / (float) std::max (32.0, samples));
+    if (! (coefficient < 1.0f))
+        coefficient = std::nextafter (1.0f, 0.0f);
+    releaseCoefficient = coefficient;
+}
+
+void ReferenceLimiter::reset() noexcept
+{
+    oversampler.clearHistory();
+    for (auto& buffer : oversampled)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    for (auto& ring : lookAheadRing)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    ringWrite = 0;
+    windowHead = 0;
+    windowCount = 0;
+    time = 0;
+    gainDb = 0.0f;
+    previousChannels = 0;
+    ceilingCurrent = ceilingTarget;
+    snap = true;
+}
+
+void ReferenceLimiter::process (float* const* channels, int channelCount, int n) noexcept
+{
+    if (channelCount < 0 || n < 1 || ! ready || channelCount > preparedChannels)
+        return;
+    if (channelCount > 0 && previousChannels > 0 && channelCount != previousChannels)
+        reset();
+    snap = false;
+
+    if (channelCount == 0)
+    {
+        for (int64_t i = 0; i < (int64_t) n * oversampling; ++i)
+            glideCeiling();
+        return;
+    }
+    previousChannels = channelCount;
+
+    float* chunk[maxChannels];
+    for (int offset = 0; offset < n; offset += chunkSize)
+    {
+        const int m = std::min (chunkSize, n - offset);
+        for (int c = 0; c < channelCount; ++c)
+            chunk[c] = channels[c] + offset;
+        processChunk (chunk, channelCount, m);
+    }
+}
+
+void ReferenceLimiter::glideCeiling() noexcept
+{
+    if (ceilingTarget >= ceilingCurrent)
+        return;
+    const double next = ceilingTarget + (ceilingCurrent - ceilingTarget) * ceilingGlide;
+    ceilingCurrent = ceilingCurrent - next < 1e-9 ? ceilingTarget : next;
+}
+
+float ReferenceLimiter::windowMaximum (float peak) noexcept
+{
+    const int capacity = (int) windowValues.size();
+    while (windowCount > 0 && time - windowTimes[(size_t) windowHead] >= window)
+    {
+        windowHead = windowHead + 1 == capacity ? 0 : windowHead + 1;
+        --windowCount;
+    }
+    while (windowCount > 0 && windowValues[(size_t) ((windowHead + windowCount - 1) % capacity)] <= peak)
+        --windowCount;
+    const int tail = (windowHead + windowCount) % capacity;
+    windowValues[(size_t) tail] = peak;
+    windowTimes[(size_t) tail] = time;
+    ++windowCount;
+    ++time;
+    return windowValues[(size_t) windowHead];
+}
+
+void ReferenceLimiter::processChunk (float* const* channels, int channelCount, int m) noexcept
+{
+    for (int c = 0; c < channelCount; ++c)
+        for (int i = 0; i < m; ++i)
+        {
+            const float x = channels[c][i];
+            channels[c][i] = std::isfinite (x) ? std::clamp (x, -inputClamp, inputClamp) : 0.0f;
+        }
+
+    float* streams[maxChannels];
+    for (int c = 0; c < channelCount; ++c)
+        streams[c] = oversampled[(size_t) c].data();
+    oversampler.upsample (channels, channelCount, m, streams);
+
+    const int ringLength = (int) lookAheadRing[0].size();
+    const int total = m * oversampling;
+    // The window maximum and the ceiling change far less often than every sample, so
+    // the logarithm is taken only when one of them moved.
+    float lastLoudest = -1.0f;
+    double lastCeiling = 0.0;
+    double required = 0.0;
+    for (int i = 0; i < total; ++i)
+    {
+        glideCeiling();
+
+        float peak = 0.0f;
+        for (int c = 0; c < channelCount; ++c)
+            peak = std::max (peak, std::fabs (oversampled[(size_t) c][(size_t) i]));
+
+        const float loudest = windowMaximum (peak);
+        if (loudest != lastLoudest || ceilingCurrent != lastCeiling)
+        {
+            lastLoudest = loudest;
+            lastCeiling = ceilingCurrent;
+            required = std::min (0.0, ceilingCurrent - 20.0 * std::log10 (std::max ((double) loudest, minimumLevel)));
+        }
+        gainDb = (float) std::min ((double) gainDb * releaseCoefficient, required);
+        const float gain = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
+
+        int readIndex = ringWrite - delay;
+        if (readIndex < 0)
+            readIndex += ringLength;
+        for (int c = 0; c < channelCount; ++c)
+        {
+            float* ring = lookAheadRing[(size_t) c].data();
+            float& sample = oversampled[(size_t) c][(size_t) i];
+            const float delayed = ring[readIndex];
+            ring[ringWrite] = sample;
+            sample = delayed * gain;
+        }
+        ringWrite = ringWrite + 1 == ringLength ? 0 : ringWrite + 1;
+    }
+
+    oversampler.downsample (streams, channelCount, m, channels);
+
+    if (! std::isfinite (gainDb) || std::fabs (gainDb) < 1e-15f)
+        gainDb = 0.0f;
+}
+} // namespace tonewell::test

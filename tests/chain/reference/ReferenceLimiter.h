@@ -1,0 +1,83 @@
+#pragma once
+
+#include "chain/OversamplingFir.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tonewell::test
+{
+using dsp::OversamplingFir;
+
+// As the audio path had it before its look-ahead window dropped the integer divisions from
+// its indexing; kept unchanged as the reference the faster code must match exactly.
+// Linked-channel look-ahead peak limiter working at four times the sample rate, so the
+// peaks it holds under the ceiling include the peaks between samples. The gain (in dB)
+// drops at once to what the loudest oversampled sample of the next millisecond needs and
+// recovers exponentially. Latency is constant: 15 + L base samples (L = 1 ms look-ahead).
+//
+// prepare: off the audio thread. setParameters, process, reset: audio thread, no
+// allocation.
+class ReferenceLimiter
+{
+public:
+    static constexpr int maxChannels = 16;
+    static constexpr int oversampling = 4;
+    static constexpr int tapsPerPhase = 16;
+    static constexpr int maxChunk = 1048576;
+
+    struct Settings
+    {
+        double ceilingDb = -1.0;
+        double releaseMs = 60.0;
+    };
+
+    void prepare (double sampleRate, int channels, int maxBlock);
+    void setParameters (const Settings& settings) noexcept;
+    void process (float* const* channels, int channelCount, int n) noexcept;
+    void reset() noexcept;
+
+    float gainReductionDb() const noexcept { return gainDb; }
+    bool isReady() const noexcept { return ready; }
+    int lookAheadSamples() const noexcept { return ready ? lookAhead : 0; }
+    // Base samples between input and output; 0 while not ready.
+    int latencySamples() const noexcept { return ready ? tapsPerPhase - 1 + lookAhead : 0; }
+    double currentCeilingDb() const noexcept { return ceilingCurrent; }
+
+private:
+    void glideCeiling() noexcept;
+    void processChunk (float* const* channels, int channelCount, int m) noexcept;
+    float windowMaximum (float peak) noexcept;
+
+    double sampleRate = 48000.0;
+    int preparedChannels = 2;
+    int chunkSize = 0;
+    bool ready = false;
+
+    Settings applied;
+    double ceilingTarget = -1.0;
+    double ceilingCurrent = -1.0;
+    double ceilingGlide = 0.0;
+    bool snap = true;
+    float releaseCoefficient = 0.0f;
+
+    int lookAhead = 2;      // base samples
+    int delay = 8;          // oversampled samples, 4 x lookAhead (bounded by the ring)
+
+    OversamplingFir oversampler;
+    std::vector<std::vector<float>> oversampled;   // per channel, 4 x chunk
+    std::vector<std::vector<float>> lookAheadRing; // per channel
+    int ringWrite = 0;
+
+    // Monotonic queue over the last `window` oversampled peaks.
+    std::vector<float> windowValues;
+    std::vector<int64_t> windowTimes;
+    int window = 9;
+    int windowHead = 0;
+    int windowCount = 0;
+    int64_t time = 0;
+
+    float gainDb = 0.0f;
+    int previousChannels = 0;
+};
+} // namespace tonewell::test
