@@ -2,7 +2,10 @@
 // level columns, the top bar's setup button and preset cell, the footer's DEVICES link and
 // version, and the setup panel's IR browser, each reaching what it opens or changes.
 #include "editor/AmpEditor.h"
+#include "ChromeTestSupport.h"
 #include "appkit/VersionBadge.h"
+#include "editor/GuardBlock.h"
+#include "editor/UiText.h"
 #include "cabinet/IrFolders.h"
 #include "panels/CabinetBlock.h"
 #include "processor/AmpProcessor.h"
@@ -168,5 +171,47 @@ TEST_F (EditorWiring, IrsAddedInTheSetupPanelsBrowserReachTheCabinetBlock)
     ASSERT_TRUE (tree.onFolderChanged != nullptr);
     tree.onFolderChanged();
     EXPECT_EQ (cab->userFiles().size(), before + 1);
+}
+
+// A press anywhere on the GATE or LIMIT block (free part, lamp, rail; either button) puts
+// out that block's lamp latch and opens its menu, once.
+TEST_F (EditorWiring, APressOnTheGateOrLimitBlockClearsItsLatchAndOpensItsMenu)
+{
+    struct Case
+    {
+        const char* station;
+        std::atomic<bool>& latch;
+        const char* item;
+    };
+    Case cases[] = { { "GATE", processor.meters.gateCutWhilePlaying, "LEARN" },
+                     { "LIMIT", processor.meters.limiterActive, "SAFETY  -0.3" } };
+    editor->setSize (editor->getDesignWidth(), editor->designHeight());
+
+    std::vector<juce::StringArray> shown;
+    setMenuHook ([&shown] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().text);
+        shown.push_back (texts);
+    });
+    for (const auto& c : cases)
+    {
+        auto* block = dynamic_cast<GuardBlock*> (editor->getFaceplate().blockFor (c.station));
+        ASSERT_NE (block, nullptr) << c.station;
+        const auto press = [&] (juce::Component& target, juce::ModifierKeys mods) {
+            c.latch = true;
+            shown.clear();
+            const juce::Point<float> at { 2.0f, 2.0f };
+            target.mouseDown (test::mouseAt (target, at, mods));
+            target.mouseUp (test::mouseAt (target, at, mods));
+            EXPECT_FALSE (c.latch.load()) << c.station << ": the lamp's latch is put out";
+            ASSERT_EQ (shown.size(), 1u) << c.station << ": one menu per press";
+            EXPECT_TRUE (shown.front().contains (c.item)) << c.station << ": " << shown.front().joinIntoString ("|");
+        };
+        press (*block, juce::ModifierKeys::leftButtonModifier);
+        press (*block, juce::ModifierKeys::rightButtonModifier);
+        press (block->getRail(), juce::ModifierKeys::rightButtonModifier);
+    }
+    setMenuHook ({});
 }
 } // namespace tonewell
