@@ -10,6 +10,7 @@
 #include "panels/CabinetBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
+#include "../processor/RigProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -213,5 +214,24 @@ TEST_F (EditorWiring, APressOnTheGateOrLimitBlockClearsItsLatchAndOpensItsMenu)
         press (block->getRail(), juce::ModifierKeys::rightButtonModifier);
     }
     setMenuHook ({});
+}
+
+// A pack added to or removed from the Devices folder in the setup panel reaches the
+// processor's device library through the editor.
+TEST_F (EditorWiring, DeviceFolderChangesInTheSetupPanelReachTheProcessor)
+{
+    auto& packs = processor.getCapturedBlock().packs;
+    const auto before = packs.size();
+    const auto devices = device::DeviceLibrary::devicesFolder (productName (processor.getProduct()));
+    const auto pack = devices.getChildFile ("Wired Pack");
+    test::writePack (devices, "Wired Pack", test::linearCapture (1, 0.6f, 32));
+    ASSERT_TRUE (editor->getSetupPanel().onDevicesChanged != nullptr);
+
+    editor->getSetupPanel().onDevicesChanged();
+    EXPECT_EQ (packs.size(), before + 1) << "the added pack is in the library";
+
+    pack.deleteRecursively();
+    editor->getSetupPanel().onDevicesChanged();
+    EXPECT_EQ (packs.size(), before) << "the removed pack is gone again";
 }
 } // namespace tonewell
