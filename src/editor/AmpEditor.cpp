@@ -1,5 +1,6 @@
 #include "editor/AmpEditor.h"
 #include "panels/CapturedBlockPanel.h"
+#include "editor/GuardBlock.h"
 #include "editor/InputMenu.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/TunerMenu.h"
@@ -583,16 +584,22 @@ void AmpEditor::wireLearners()
 
     auto& tree = ampProcessor.getParameterTree();
     const bool bass = ampProcessor.getProduct().bass();
-    if (auto* gate = faceplate.blockFor ("GATE"))
-        gate->setRightClick ([this, &tree] {
+    // A press on the GATE or LIMIT block (its free parts, its lamp outside the number, its
+    // rail outside the value, either button) puts out the block's lamp latch and opens its menu.
+    if (auto* gate = dynamic_cast<GuardBlock*> (faceplate.blockFor ("GATE")))
+        gate->onClick = [this, &tree] (juce::Point<int> at) {
+            ampProcessor.meters.gateCutWhilePlaying.exchange (false);
             std::optional<float> bottom;
             if (auto* threshold = tree.getParameter ("gate_threshold"))
                 bottom = std::max (-80.0f, threshold->getNormalisableRange().start);
-            gateConsole.showMenu (juce::Desktop::getMousePosition(), bottom);
-        });
+            gateConsole.showMenu (at, bottom);
+        };
     inColumn.onMenu = [this] (juce::Point<int> at) { inputmenu::show (ampProcessor, humLearner, gateConsole.learner, this, at); };
-    if (auto* limit = faceplate.blockFor ("LIMIT"))
-        limit->setRightClick ([this, &tree, bass] { limitermenu::show (tree, bass, this, juce::Desktop::getMousePosition()); });
+    if (auto* limit = dynamic_cast<GuardBlock*> (faceplate.blockFor ("LIMIT")))
+        limit->onClick = [this, &tree, bass] (juce::Point<int> at) {
+            ampProcessor.meters.limiterActive.exchange (false);
+            limitermenu::show (tree, bass, this, at);
+        };
 }
 
 bool AmpEditor::keyPressed (const juce::KeyPress& key)

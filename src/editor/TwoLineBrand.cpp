@@ -1,6 +1,6 @@
 #include "editor/TwoLineBrand.h"
 
-#include "appkit/OpenExternally.h"
+#include "appkit/WebLink.h"
 #include "editor/UiText.h"
 
 namespace tonewell
@@ -27,9 +27,8 @@ float glyphWidth (const juce::String& text, const juce::Font& font)
 
 void openInBrowser (const juce::String& url)
 {
-    // Only web addresses go to the desktop's opener, as one argument.
-    if (url.startsWithIgnoreCase ("https://"))
-        vardo::appkit::openExternally (url);
+    // Only plain https addresses go to the desktop's opener, as one argument.
+    vardo::appkit::openWebLink (url);
 }
 } // namespace
 

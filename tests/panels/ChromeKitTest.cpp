@@ -10,6 +10,7 @@
 #include "editor/TwoLineBrand.h"
 #include "editor/UiText.h"
 
+#include "appkit/WebLink.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -358,5 +359,23 @@ TEST_F (Brand, TheNameStartsAtTheTextColumnOnTheRowsBaseline)
     EXPECT_NEAR (bottom + 1, baseline, 1) << "capitals stand on the baseline";
     EXPECT_LT (top, baseline - 12);
     EXPECT_LT (bottom, 34) << "the name stays in the upper row";
+}
+
+// The brand's own opener takes the program's checked road to the browser: https only, no
+// quotes or blanks, one argument.
+TEST (BrandLink, GoesOnlyThroughTheCheckedWebOpener)
+{
+    juce::StringArray opened;
+    vardo::appkit::setWebLinkOpener ([&opened] (const juce::String& url) {
+        opened.add (url);
+        return true;
+    });
+    TwoLineBrand brand;
+    ASSERT_TRUE (brand.openLink != nullptr);
+    for (const char* url : { "https://quarrybell.example/tonewell", "http://quarrybell.example/tonewell",
+                             "https://quarrybell.example/\"$(touch x)\"", "https://quarrybell.example/a b" })
+        brand.openLink (url);
+    vardo::appkit::setWebLinkOpener ({});
+    EXPECT_EQ (opened, juce::StringArray { "https://quarrybell.example/tonewell" });
 }
 } // namespace tonewell

@@ -2,11 +2,15 @@
 // level columns, the top bar's setup button and preset cell, the footer's DEVICES link and
 // version, and the setup panel's IR browser, each reaching what it opens or changes.
 #include "editor/AmpEditor.h"
+#include "ChromeTestSupport.h"
 #include "appkit/VersionBadge.h"
+#include "editor/GuardBlock.h"
+#include "editor/UiText.h"
 #include "cabinet/IrFolders.h"
 #include "panels/CabinetBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
+#include "../processor/RigProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -168,5 +172,66 @@ TEST_F (EditorWiring, IrsAddedInTheSetupPanelsBrowserReachTheCabinetBlock)
     ASSERT_TRUE (tree.onFolderChanged != nullptr);
     tree.onFolderChanged();
     EXPECT_EQ (cab->userFiles().size(), before + 1);
+}
+
+// A press anywhere on the GATE or LIMIT block (free part, lamp, rail; either button) puts
+// out that block's lamp latch and opens its menu, once.
+TEST_F (EditorWiring, APressOnTheGateOrLimitBlockClearsItsLatchAndOpensItsMenu)
+{
+    struct Case
+    {
+        const char* station;
+        std::atomic<bool>& latch;
+        const char* item;
+    };
+    Case cases[] = { { "GATE", processor.meters.gateCutWhilePlaying, "LEARN" },
+                     { "LIMIT", processor.meters.limiterActive, "SAFETY  -0.3" } };
+    editor->setSize (editor->getDesignWidth(), editor->designHeight());
+
+    std::vector<juce::StringArray> shown;
+    setMenuHook ([&shown] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().text);
+        shown.push_back (texts);
+    });
+    for (const auto& c : cases)
+    {
+        auto* block = dynamic_cast<GuardBlock*> (editor->getFaceplate().blockFor (c.station));
+        ASSERT_NE (block, nullptr) << c.station;
+        const auto press = [&] (juce::Component& target, juce::ModifierKeys mods) {
+            c.latch = true;
+            shown.clear();
+            const juce::Point<float> at { 2.0f, 2.0f };
+            target.mouseDown (test::mouseAt (target, at, mods));
+            target.mouseUp (test::mouseAt (target, at, mods));
+            EXPECT_FALSE (c.latch.load()) << c.station << ": the lamp's latch is put out";
+            ASSERT_EQ (shown.size(), 1u) << c.station << ": one menu per press";
+            EXPECT_TRUE (shown.front().contains (c.item)) << c.station << ": " << shown.front().joinIntoString ("|");
+        };
+        press (*block, juce::ModifierKeys::leftButtonModifier);
+        press (*block, juce::ModifierKeys::rightButtonModifier);
+        press (block->getRail(), juce::ModifierKeys::rightButtonModifier);
+    }
+    setMenuHook ({});
+}
+
+// A pack added to or removed from the Devices folder in the setup panel reaches the
+// processor's device library through the editor.
+TEST_F (EditorWiring, DeviceFolderChangesInTheSetupPanelReachTheProcessor)
+{
+    auto& packs = processor.getCapturedBlock().packs;
+    const auto before = packs.size();
+    const auto devices = device::DeviceLibrary::devicesFolder (productName (processor.getProduct()));
+    const auto pack = devices.getChildFile ("Wired Pack");
+    test::writePack (devices, "Wired Pack", test::linearCapture (1, 0.6f, 32));
+    ASSERT_TRUE (editor->getSetupPanel().onDevicesChanged != nullptr);
+
+    editor->getSetupPanel().onDevicesChanged();
+    EXPECT_EQ (packs.size(), before + 1) << "the added pack is in the library";
+
+    pack.deleteRecursively();
+    editor->getSetupPanel().onDevicesChanged();
+    EXPECT_EQ (packs.size(), before) << "the removed pack is gone again";
 }
 } // namespace tonewell

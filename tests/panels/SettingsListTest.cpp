@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tonewell
 {
 namespace
@@ -158,21 +160,37 @@ TEST (SettingsList, PollingRepaintsOnlyChangedRows)
     };
 
     list.timerCallback(); // comes on screen: a full read and repaint
-    // Let the window's own first exposures pass before counting.
-    for (int settle = 0; settle < 10; ++settle)
+    // Let the window's own exposures pass before counting: the X server may send them late,
+    // so wait until three flushes in a row paint nothing.
+    for (int settle = 0, quiet = 0; settle < 100 && quiet < 3; ++settle)
+    {
+        list.clips.clear();
         flush();
+        quiet = list.clips.empty() ? quiet + 1 : 0;
+    }
     list.clips.clear();
 
     list.timerCallback();
     flush();
     EXPECT_TRUE (list.clips.empty()) << "nothing changed, nothing painted";
 
-    b = true;
-    list.timerCallback();
-    flush();
-    ASSERT_FALSE (list.clips.empty());
-    for (const auto& clip : list.clips)
-        EXPECT_TRUE (juce::Rectangle<int> (0, 40, 400, 40).contains (clip)) << clip.toString();
+    // Every change of the second row paints that row. The X server may still expose the
+    // whole window at any moment, so a change counts as clean when nothing else was painted,
+    // and most changes must be: a list that repainted every row would have none.
+    int clean = 0;
+    for (int change = 0; change < 4; ++change)
+    {
+        b = ! b;
+        list.clips.clear();
+        list.timerCallback();
+        flush();
+        const juce::Rectangle<int> secondRow (0, 40, 400, 40);
+        EXPECT_TRUE (std::any_of (list.clips.begin(), list.clips.end(), [&] (auto clip) { return clip.intersects (secondRow); }))
+            << "change " << change;
+        if (std::all_of (list.clips.begin(), list.clips.end(), [&] (auto clip) { return secondRow.contains (clip); }))
+            ++clean;
+    }
+    EXPECT_GE (clean, 3);
     window.removeFromDesktop();
 }
 } // namespace tonewell
