@@ -324,12 +324,15 @@ static void firImpl(const float* taps, int tapCount, float bias, const float* x,
         firVectors<8>(taps, tapCount, bias, x + t, y + t);
     for (; t + 8 <= frames; t += 8)
         firVectors<1>(taps, tapCount, bias, x + t, y + t);
-    for (; t < frames; ++t)
+    // The last frames go through one more vector too, so every frame is rounded alike
+    // whatever the block size. Its spare lanes read past the block, within the buffer's
+    // spare floats, and are dropped.
+    if (t < frames)
     {
-        float acc = bias;
-        for (int k = 0; k < tapCount; ++k)
-            acc += taps[k] * x[t - k];
-        y[t] = acc;
+        float last[8];
+        firVectors<1>(taps, tapCount, bias, x + t, last);
+        for (int i = 0; t + i < frames; ++i)
+            y[t + i] = last[i];
     }
 }
 
