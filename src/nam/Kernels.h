@@ -64,12 +64,13 @@ struct Accumulate
 // One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows.
 struct LstmLayer
 {
-    const float* weights = nullptr; // (inputs + hidden) columns of 4·hidden8·8 rows
+    const float* weights = nullptr; // (inputs + hidden8·8) columns of 4·hidden8·8 rows
     const float* bias = nullptr;
     float* hidden = nullptr;
     float* cell = nullptr;
     int inputs = 0;
     int hidden8 = 0;
+    int hiddenSize = 0; // the real hidden units; the padded ones stay zero (0: all hidden8·8)
 };
 
 struct LstmRun

@@ -336,6 +336,52 @@ static void firImpl(const float* taps, int tapCount, float bias, const float* x,
     }
 }
 
+// One time step of one LSTM layer with its H8·4 gate vectors in registers (H8 > 0), or in
+// the scratch for wider layers (H8 = 0). The padded hidden units are always zero, so their
+// weight columns are skipped.
+template <int H8>
+NAM_INLINE void lstmStep(LstmLayer& layer, const float* x, float* scratch)
+{
+    const int h8 = H8 > 0 ? H8 : layer.hidden8;
+    const int gateVectors = 4 * h8;
+    const int gateRows = gateVectors * 8;
+    const int hiddenColumns = layer.hiddenSize > 0 ? layer.hiddenSize : h8 * 8;
+    V8 regs[H8 > 0 ? 4 * H8 : 1];
+    float* g = scratch;
+    const auto get = [&](int r) -> V8 { return H8 > 0 ? regs[r] : load(g + 8 * r); };
+    const auto put = [&](int r, V8 v) {
+        if (H8 > 0)
+            regs[r] = v;
+        else
+            store(g + 8 * r, v);
+    };
+    for (int r = 0; r < gateVectors; ++r)
+        put(r, load(layer.bias + 8 * r));
+    const float* w = layer.weights;
+    for (int c = 0; c < layer.inputs; ++c, w += gateRows)
+    {
+        const V8 b = splat(x[c]);
+        for (int r = 0; r < gateVectors; ++r)
+            put(r, get(r) + load(w + 8 * r) * b);
+    }
+    for (int c = 0; c < hiddenColumns; ++c, w += gateRows)
+    {
+        const V8 b = splat(layer.hidden[c]);
+        for (int r = 0; r < gateVectors; ++r)
+            put(r, get(r) + load(w + 8 * r) * b);
+    }
+    for (int r = 0; r < h8; ++r)
+    {
+        const V8 i = vsigmoid(get(r));
+        const V8 f = vsigmoid(get(h8 + r));
+        const V8 gg = vtanh(get(2 * h8 + r));
+        const V8 o = vsigmoid(get(3 * h8 + r));
+        const V8 c = f * load(layer.cell + 8 * r) + i * gg;
+        store(layer.cell + 8 * r, c);
+        store(layer.hidden + 8 * r, o * vtanh(c));
+    }
+}
+
 static void lstmImpl(const LstmRun& run)
 {
     for (int t = 0; t < run.frames; ++t)
@@ -344,33 +390,11 @@ static void lstmImpl(const LstmRun& run)
         for (int l = 0; l < run.layerCount; ++l)
         {
             LstmLayer& layer = run.layers[l];
-            const int h8 = layer.hidden8;
-            const int gateRows = 4 * h8 * 8;
-            float* g = run.gates;
-            for (int r = 0; r < 4 * h8; ++r)
-                store(g + 8 * r, load(layer.bias + 8 * r));
-            const float* w = layer.weights;
-            for (int c = 0; c < layer.inputs; ++c, w += gateRows)
+            switch (layer.hidden8)
             {
-                const V8 b = splat(x[c]);
-                for (int r = 0; r < 4 * h8; ++r)
-                    store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
-            }
-            for (int c = 0; c < h8 * 8; ++c, w += gateRows)
-            {
-                const V8 b = splat(layer.hidden[c]);
-                for (int r = 0; r < 4 * h8; ++r)
-                    store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
-            }
-            for (int r = 0; r < h8; ++r)
-            {
-                const V8 i = vsigmoid(load(g + 8 * r));
-                const V8 f = vsigmoid(load(g + 8 * (h8 + r)));
-                const V8 gg = vtanh(load(g + 8 * (2 * h8 + r)));
-                const V8 o = vsigmoid(load(g + 8 * (3 * h8 + r)));
-                const V8 c = f * load(layer.cell + 8 * r) + i * gg;
-                store(layer.cell + 8 * r, c);
-                store(layer.hidden + 8 * r, o * vtanh(c));
+                case 1: lstmStep<1>(layer, x, run.gates); break;
+                case 2: lstmStep<2>(layer, x, run.gates); break;
+                default: lstmStep<0>(layer, x, run.gates); break;
             }
             x = layer.hidden;
         }
