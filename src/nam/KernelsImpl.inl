@@ -413,7 +413,7 @@ static void lstmImpl(const LstmRun& run)
 // One group of F frames of a fused layer, from frame t. Per frame the sums run in the same
 // order as a frame-by-frame loop would run them.
 template <int C, bool Gated, int F>
-NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, int t)
+NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, const ActivationParams& gate, int t)
 {
     constexpr int R = (C + 7) / 8;
     constexpr int S = 8 * R;            // padded channels: the frame stride
@@ -458,7 +458,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, in
         {
             V8 v = activateOne (act, acc[f][r], 8 * r);
             if (Gated)
-                v *= activateOne (run.gate, acc[f][R + r], 8 * r);
+                v *= activateOne (gate, acc[f][R + r], 8 * r);
             store (a[f] + 8 * r, v);
             float* h = run.headSum + (t + f) * S + 8 * r;
             store (h, load (h) + v);
@@ -492,28 +492,42 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, in
             store (out + f * S + 8 * r, res[f][r]);
 }
 
-// Frames t.. of the layer: whole groups of F, then the rest in halving groups.
-template <int C, ActivationKind A, bool Gated, int F>
+// A known kind fixed at compile time, so the activation compiles to straight code that
+// interleaves across the frames of a group; Identity stands for "any other kind", looked
+// up per vector.
+template <ActivationKind A>
+NAM_INLINE ActivationParams fixedKind (const ActivationParams& a)
+{
+    return A == ActivationKind::Identity ? a
+                                         : ActivationParams { A, a.slope, a.low, a.high, a.lowSlope, a.highSlope,
+                                                              a.rowSlopes };
+}
+
+// Frames t.. of the layer: whole groups of F, then the rest in halving groups. G is the
+// gate's kind, as A is the activation's.
+template <int C, ActivationKind A, bool Gated, ActivationKind G, int F>
 static void layerFrames (const LayerRun& run, int t)
 {
-    // A known kind is fixed here so the activation compiles to straight code; Identity
-    // stands for "any other kind", looked up per vector.
-    const ActivationParams act = A == ActivationKind::Identity
-                                     ? run.activation
-                                     : ActivationParams { A, run.activation.slope, run.activation.low,
-                                                          run.activation.high, run.activation.lowSlope,
-                                                          run.activation.highSlope, run.activation.rowSlopes };
+    const ActivationParams act = fixedKind<A> (run.activation);
+    const ActivationParams gate = fixedKind<G> (run.gate);
     for (; t + F <= run.frames; t += F)
-        layerGroup<C, Gated, F> (run, act, t);
+        layerGroup<C, Gated, F> (run, act, gate, t);
     if constexpr (F > 1)
-        layerFrames<C, A, Gated, F / 2> (run, t);
+        layerFrames<C, A, Gated, G, F / 2> (run, t);
 }
 
 template <int C, ActivationKind A, bool Gated>
 static void layerAs (const LayerRun& run)
 {
     constexpr int Z = Gated ? 2 * ((C + 7) / 8) : (C + 7) / 8;
-    layerFrames<C, A, Gated, framesPerGroup (Z)> (run, 0);
+    // Gated layers nearly always gate with a sigmoid.
+    if constexpr (Gated)
+        if (run.gate.kind == ActivationKind::Sigmoid)
+        {
+            layerFrames<C, A, Gated, ActivationKind::Sigmoid, framesPerGroup (Z)> (run, 0);
+            return;
+        }
+    layerFrames<C, A, Gated, ActivationKind::Identity, framesPerGroup (Z)> (run, 0);
 }
 
 template <int C, bool Gated>
