@@ -89,7 +89,7 @@ struct LstmRun
 };
 
 // One plain WaveNet layer (bottleneck = channels, no FiLM, no head1x1, ungated or gated)
-// run frame by frame in registers: conv + mixin, activation, skip sum, residual.
+// run in registers over groups of frames: conv + mixin, activation, skip sum, residual.
 struct LayerRun
 {
     int channels = 1;              // fusedLayerSupports (C)

@@ -135,10 +135,10 @@ NAM_INLINE V8 activateOne(const ActivationParams& a, V8 x, int row)
     return x;
 }
 
-// Frames run in groups of F with F·R independent sums, so the multiply-adds of one frame
-// never wait on each other's results. Each frame still sums its terms in the same order.
-// kAccumulators (set per instruction set) is how many sums fit in registers beside the
-// weights.
+// Frames run in groups of F with F·R independent sums: F·R chains of multiply-adds
+// overlap instead of each one waiting on its own last result. Each frame still sums its
+// terms in the same order, so grouping never changes a result. kAccumulators (set per
+// instruction set) is how many sums fit in registers beside the weights.
 constexpr int framesPerGroup(int vectors)
 {
     int f = 1;
