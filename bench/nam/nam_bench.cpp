@@ -1,5 +1,5 @@
 // nam_bench MODEL.nam IN.raw [REF.raw] [--block N] [--out OUT.raw] [--repeat N] [--slim X]
-//           [--baseline]
+//           [--baseline] [--kernels baseline|avx2|avx512]
 // Runs a model over a mono float32 raw file the way a host does (load, optional slimmable
 // size, Reset at the model's rate or 48000 with prewarm, blocks of N) and prints
 // `key: value` lines: samples, rtf, and with a reference max_abs_diff and error_db.
@@ -51,7 +51,7 @@ __attribute__((noinline)) void runProcessLoop (nam::DSP& dsp, const float* in, f
 
 int usage()
 {
-    std::cerr << "usage: nam_bench MODEL.nam IN.raw [REF.raw] [--block N] [--out OUT.raw] [--repeat N] [--slim X] [--baseline]\n";
+    std::cerr << "usage: nam_bench MODEL.nam IN.raw [REF.raw] [--block N] [--out OUT.raw] [--repeat N] [--slim X] [--baseline] [--kernels NAME]\n";
     return 2;
 }
 } // namespace
@@ -81,6 +81,22 @@ int main (int argc, char** argv)
             slim = std::stod (value());
         else if (arg == "--baseline")
             nam::kernels::useBaselineOnly (true);
+        else if (arg == "--kernels")
+        {
+            const std::string wanted = value();
+            bool found = false;
+            for (int k = 0; k < nam::kernels::availableCount(); ++k)
+                if (wanted == nam::kernels::name (nam::kernels::available (k)))
+                {
+                    nam::kernels::use (&nam::kernels::available (k));
+                    found = true;
+                }
+            if (! found)
+            {
+                std::cerr << "nam_bench: this processor does not run the " << wanted << " kernels\n";
+                return 2;
+            }
+        }
         else
             positional.push_back (arg);
     }
@@ -112,7 +128,7 @@ int main (int argc, char** argv)
         const double audioSeconds = static_cast<double> (input.size()) * repeat / rate;
 
         std::printf ("samples: %zu\n", input.size());
-        std::printf ("kernels: %s\n", &nam::kernels::active() == nam::kernels::avx2() ? "avx2" : "baseline");
+        std::printf ("kernels: %s\n", nam::kernels::name (nam::kernels::active()));
         std::printf ("rtf: %.2f\n", seconds > 0 ? audioSeconds / seconds : 0.0);
         if (positional.size() == 3)
         {

@@ -12,16 +12,26 @@ namespace avx2_impl
 {
 const Table& table() noexcept;
 }
+namespace avx512_impl
+{
+const Table& table() noexcept;
+}
 
 namespace
 {
 bool processorHasAvx2() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
 
-std::atomic<bool> forceBaseline { false };
+bool processorHasAvx512() noexcept
+{
+    __builtin_cpu_init();
+    return processorHasAvx2() && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+}
+
+std::atomic<const Table*> picked { nullptr };
 } // namespace
 
 const Table& baseline() noexcept
@@ -35,16 +45,49 @@ const Table* avx2() noexcept
     return available ? &avx2_impl::table() : nullptr;
 }
 
+const Table* avx512() noexcept
+{
+    static const bool available = processorHasAvx512();
+    return available ? &avx512_impl::table() : nullptr;
+}
+
+int availableCount() noexcept
+{
+    return avx512() != nullptr ? 3 : (avx2() != nullptr ? 2 : 1);
+}
+
+const Table& available (int index) noexcept
+{
+    if (index == 2 && avx512() != nullptr)
+        return *avx512();
+    if (index >= 1 && avx2() != nullptr)
+        return *avx2();
+    return baseline();
+}
+
+const char* name (const Table& table) noexcept
+{
+    if (&table == &avx512_impl::table())
+        return "avx512";
+    if (&table == &avx2_impl::table())
+        return "avx2";
+    return "baseline";
+}
+
 const Table& active() noexcept
 {
-    const Table* fast = avx2();
-    if (fast != nullptr && ! forceBaseline.load (std::memory_order_relaxed))
-        return *fast;
-    return baseline();
+    if (const Table* chosen = picked.load (std::memory_order_relaxed))
+        return *chosen;
+    return available (availableCount() - 1);
+}
+
+void use (const Table* table) noexcept
+{
+    picked.store (table, std::memory_order_relaxed);
 }
 
 void useBaselineOnly (bool baselineOnly) noexcept
 {
-    forceBaseline.store (baselineOnly, std::memory_order_relaxed);
+    use (baselineOnly ? &baseline() : nullptr);
 }
 } // namespace nam::kernels

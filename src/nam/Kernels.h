@@ -2,8 +2,9 @@
 
 // The arithmetic the networks run on the audio thread. Every buffer is a run of frames;
 // a frame holds its channels padded to a multiple of 8 floats (one 8-lane vector), so
-// the kernels never need a scalar tail. The same kernels are compiled twice, once for
-// baseline x86-64 and once for AVX2/FMA, and the faster set is chosen at start-up.
+// the kernels never need a scalar tail. The same kernels are compiled three times, for
+// baseline x86-64, for AVX2/FMA and for AVX-512 (whose 32 registers hold more frames'
+// sums at once), and the fastest set the processor runs is chosen at start-up.
 
 namespace nam::kernels
 {
@@ -63,12 +64,13 @@ struct Accumulate
 // One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows.
 struct LstmLayer
 {
-    const float* weights = nullptr; // (inputs + hidden) columns of 4·hidden8·8 rows
+    const float* weights = nullptr; // (inputs + hidden8·8) columns of 4·hidden8·8 rows
     const float* bias = nullptr;
     float* hidden = nullptr;
     float* cell = nullptr;
     int inputs = 0;
     int hidden8 = 0;
+    int hiddenSize = 0; // the real hidden units; the padded ones stay zero (0: all hidden8·8)
 };
 
 struct LstmRun
@@ -87,7 +89,7 @@ struct LstmRun
 };
 
 // One plain WaveNet layer (bottleneck = channels, no FiLM, no head1x1, ungated or gated)
-// run frame by frame in registers: conv + mixin, activation, skip sum, residual.
+// run in registers over groups of frames: conv + mixin, activation, skip sum, residual.
 struct LayerRun
 {
     int channels = 1;              // fusedLayerSupports (C)
@@ -133,17 +135,26 @@ struct Table
     // y[t] = x[t]·s[t] (+ s[t][shiftOffset] when shiftOffset ≥ 0); y may equal x.
     void (*film)(float* y, int yStride, const float* x, int xStride, const float* s, int sStride,
                  int shiftOffset, int rows8, int frames);
-    // y[t] = bias + Σ_k taps[k]·x[t − k]; x[t] for t < 0 lies before the pointer.
+    // y[t] = bias + Σ_k taps[k]·x[t − k]; x[t] for t < 0 lies before the pointer, and
+    // up to 7 floats after x[frames − 1] are read (and ignored).
     void (*fir)(const float* taps, int tapCount, float bias, const float* x, float* y, int frames);
     void (*lstm)(const LstmRun& run);
     void (*layer)(const LayerRun& run);
 };
 
-// The kernel set in use: AVX2/FMA when the processor has it, else baseline.
+// The kernel set in use: the fastest the processor runs, unless one was picked.
 const Table& active() noexcept;
 const Table& baseline() noexcept;
 // Null when this processor lacks AVX2/FMA.
 const Table* avx2() noexcept;
-// Picks the kernel set used from now on; tests use it to check both. Not for the audio thread.
+// Null when this processor lacks AVX-512 (F and VL) or AVX2/FMA.
+const Table* avx512() noexcept;
+// Every set this processor runs, slowest first, with a short name each.
+int availableCount() noexcept;
+const Table& available (int index) noexcept;
+const char* name (const Table& table) noexcept;
+// Picks the kernel set used from now on (null: the fastest again); tests and benchmarks
+// use it to check each. Not for the audio thread.
+void use (const Table* table) noexcept;
 void useBaselineOnly (bool baselineOnly) noexcept;
 } // namespace nam::kernels

@@ -2,6 +2,9 @@
 
 namespace nam::kernels::baseline_impl
 {
+// Each 8-lane vector takes two of the 16 SSE registers.
+constexpr int kAccumulators = 4;
+
 #include "nam/KernelsImpl.inl"
 
 const Table& table() noexcept

@@ -135,49 +135,83 @@ NAM_INLINE V8 activateOne(const ActivationParams& a, V8 x, int row)
     return x;
 }
 
-template <int R>
-NAM_INLINE void accumulateRows(const Accumulate& job, int firstRow)
+// Frames run in groups of F with F·R independent sums: F·R chains of multiply-adds
+// overlap instead of each one waiting on its own last result. Each frame still sums its
+// terms in the same order, so grouping never changes a result. kAccumulators (set per
+// instruction set) is how many sums fit in registers beside the weights.
+constexpr int framesPerGroup(int vectors)
+{
+    int f = 1;
+    while (f < 8 && 2 * f * vectors <= kAccumulators)
+        f *= 2;
+    return f;
+}
+
+template <int R, int F>
+NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
 {
     const int rowsP = job.rows8 * 8;
-    for (int t = 0; t < job.frames; ++t)
+    V8 acc[F][R];
+    for (int f = 0; f < F; ++f)
     {
-        float* y = job.out + t * job.outStride + firstRow;
-        V8 acc[R];
+        const float* y = job.out + (t + f) * job.outStride + firstRow;
         for (int r = 0; r < R; ++r)
-            acc[r] = job.keep ? load(y + 8 * r) : splat(0.0f);
-        if (job.bias != nullptr)
+            acc[f][r] = job.keep ? load(y + 8 * r) : splat(0.0f);
+    }
+    if (job.bias != nullptr)
+        for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[r] += load(job.bias + firstRow + 8 * r);
-        if (job.add != nullptr)
+                acc[f][r] += load(job.bias + firstRow + 8 * r);
+    if (job.add != nullptr)
+        for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[r] += load(job.add + t * job.addStride + firstRow + 8 * r);
-        for (int m = 0; m < job.termCount; ++m)
+                acc[f][r] += load(job.add + (t + f) * job.addStride + firstRow + 8 * r);
+    for (int m = 0; m < job.termCount; ++m)
+    {
+        const Term& term = job.terms[m];
+        const float* x = term.input + t * term.inputStride;
+        const float* w = term.weights + firstRow;
+        for (int c = 0; c < term.columns; ++c, w += rowsP)
         {
-            const Term& term = job.terms[m];
-            const float* x = term.input + t * term.inputStride;
-            const float* w = term.weights + firstRow;
-            for (int c = 0; c < term.columns; ++c, w += rowsP)
+            V8 wv[R];
+            for (int r = 0; r < R; ++r)
+                wv[r] = load(w + 8 * r);
+            for (int f = 0; f < F; ++f)
             {
-                const V8 b = splat(x[c]);
+                const V8 b = splat(x[f * term.inputStride + c]);
                 for (int r = 0; r < R; ++r)
-                    acc[r] += load(w + 8 * r) * b;
+                    acc[f][r] += wv[r] * b;
             }
         }
-        for (int r = 0; r < R; ++r)
-            store(y + 8 * r, acc[r]);
     }
+    for (int f = 0; f < F; ++f)
+    {
+        float* y = job.out + (t + f) * job.outStride + firstRow;
+        for (int r = 0; r < R; ++r)
+            store(y + 8 * r, acc[f][r]);
+    }
+}
+
+// Frames t.. of the job: whole groups of F, then the rest in halving groups.
+template <int R, int F>
+static void accumulateRows(const Accumulate& job, int firstRow, int t)
+{
+    for (; t + F <= job.frames; t += F)
+        accumulateGroup<R, F>(job, firstRow, t);
+    if constexpr (F > 1)
+        accumulateRows<R, F / 2>(job, firstRow, t);
 }
 
 static void accumulateImpl(const Accumulate& job)
 {
     int row8 = 0;
     for (; row8 + 4 <= job.rows8; row8 += 4)
-        accumulateRows<4>(job, row8 * 8);
+        accumulateRows<4, framesPerGroup(4)>(job, row8 * 8, 0);
     switch (job.rows8 - row8)
     {
-        case 1: accumulateRows<1>(job, row8 * 8); break;
-        case 2: accumulateRows<2>(job, row8 * 8); break;
-        case 3: accumulateRows<3>(job, row8 * 8); break;
+        case 1: accumulateRows<1, framesPerGroup(1)>(job, row8 * 8, 0); break;
+        case 2: accumulateRows<2, framesPerGroup(2)>(job, row8 * 8, 0); break;
+        case 3: accumulateRows<3, framesPerGroup(3)>(job, row8 * 8, 0); break;
         default: break;
     }
 }
@@ -290,12 +324,61 @@ static void firImpl(const float* taps, int tapCount, float bias, const float* x,
         firVectors<8>(taps, tapCount, bias, x + t, y + t);
     for (; t + 8 <= frames; t += 8)
         firVectors<1>(taps, tapCount, bias, x + t, y + t);
-    for (; t < frames; ++t)
+    // The last frames go through one more vector too, so every frame is rounded alike
+    // whatever the block size. Its spare lanes read past the block, within the buffer's
+    // spare floats, and are dropped.
+    if (t < frames)
     {
-        float acc = bias;
-        for (int k = 0; k < tapCount; ++k)
-            acc += taps[k] * x[t - k];
-        y[t] = acc;
+        float last[8];
+        firVectors<1>(taps, tapCount, bias, x + t, last);
+        for (int i = 0; t + i < frames; ++i)
+            y[t + i] = last[i];
+    }
+}
+
+// One time step of one LSTM layer with its H8·4 gate vectors in registers (H8 > 0), or in
+// the scratch for wider layers (H8 = 0). The padded hidden units are always zero, so their
+// weight columns are skipped.
+template <int H8>
+NAM_INLINE void lstmStep(LstmLayer& layer, const float* x, float* scratch)
+{
+    const int h8 = H8 > 0 ? H8 : layer.hidden8;
+    const int gateVectors = 4 * h8;
+    const int gateRows = gateVectors * 8;
+    const int hiddenColumns = layer.hiddenSize > 0 ? layer.hiddenSize : h8 * 8;
+    V8 regs[H8 > 0 ? 4 * H8 : 1];
+    float* g = scratch;
+    const auto get = [&](int r) -> V8 { return H8 > 0 ? regs[r] : load(g + 8 * r); };
+    const auto put = [&](int r, V8 v) {
+        if (H8 > 0)
+            regs[r] = v;
+        else
+            store(g + 8 * r, v);
+    };
+    for (int r = 0; r < gateVectors; ++r)
+        put(r, load(layer.bias + 8 * r));
+    const float* w = layer.weights;
+    for (int c = 0; c < layer.inputs; ++c, w += gateRows)
+    {
+        const V8 b = splat(x[c]);
+        for (int r = 0; r < gateVectors; ++r)
+            put(r, get(r) + load(w + 8 * r) * b);
+    }
+    for (int c = 0; c < hiddenColumns; ++c, w += gateRows)
+    {
+        const V8 b = splat(layer.hidden[c]);
+        for (int r = 0; r < gateVectors; ++r)
+            put(r, get(r) + load(w + 8 * r) * b);
+    }
+    for (int r = 0; r < h8; ++r)
+    {
+        const V8 i = vsigmoid(get(r));
+        const V8 f = vsigmoid(get(h8 + r));
+        const V8 gg = vtanh(get(2 * h8 + r));
+        const V8 o = vsigmoid(get(3 * h8 + r));
+        const V8 c = f * load(layer.cell + 8 * r) + i * gg;
+        store(layer.cell + 8 * r, c);
+        store(layer.hidden + 8 * r, o * vtanh(c));
     }
 }
 
@@ -307,33 +390,11 @@ static void lstmImpl(const LstmRun& run)
         for (int l = 0; l < run.layerCount; ++l)
         {
             LstmLayer& layer = run.layers[l];
-            const int h8 = layer.hidden8;
-            const int gateRows = 4 * h8 * 8;
-            float* g = run.gates;
-            for (int r = 0; r < 4 * h8; ++r)
-                store(g + 8 * r, load(layer.bias + 8 * r));
-            const float* w = layer.weights;
-            for (int c = 0; c < layer.inputs; ++c, w += gateRows)
+            switch (layer.hidden8)
             {
-                const V8 b = splat(x[c]);
-                for (int r = 0; r < 4 * h8; ++r)
-                    store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
-            }
-            for (int c = 0; c < h8 * 8; ++c, w += gateRows)
-            {
-                const V8 b = splat(layer.hidden[c]);
-                for (int r = 0; r < 4 * h8; ++r)
-                    store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
-            }
-            for (int r = 0; r < h8; ++r)
-            {
-                const V8 i = vsigmoid(load(g + 8 * r));
-                const V8 f = vsigmoid(load(g + 8 * (h8 + r)));
-                const V8 gg = vtanh(load(g + 8 * (2 * h8 + r)));
-                const V8 o = vsigmoid(load(g + 8 * (3 * h8 + r)));
-                const V8 c = f * load(layer.cell + 8 * r) + i * gg;
-                store(layer.cell + 8 * r, c);
-                store(layer.hidden + 8 * r, o * vtanh(c));
+                case 1: lstmStep<1>(layer, x, run.gates); break;
+                case 2: lstmStep<2>(layer, x, run.gates); break;
+                default: lstmStep<0>(layer, x, run.gates); break;
             }
             x = layer.hidden;
         }
@@ -349,77 +410,124 @@ static void lstmImpl(const LstmRun& run)
     }
 }
 
-template <int C, ActivationKind A, bool Gated>
-static void layerAs (const LayerRun& run)
+// One group of F frames of a fused layer, from frame t. Per frame the sums run in the same
+// order as a frame-by-frame loop would run them.
+template <int C, bool Gated, int F>
+NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, const ActivationParams& gate, int t)
 {
     constexpr int R = (C + 7) / 8;
     constexpr int S = 8 * R;            // padded channels: the frame stride
     constexpr int Z = Gated ? 2 * R : R; // conv row vectors
-    // Identity stands for "any other kind", looked up per vector.
-    const ActivationParams act = A == ActivationKind::Identity
-                                     ? run.activation
-                                     : ActivationParams { A, run.activation.slope, run.activation.low,
-                                                          run.activation.high, run.activation.lowSlope,
-                                                          run.activation.highSlope, run.activation.rowSlopes };
-    V8 bias[Z];
-    for (int r = 0; r < Z; ++r)
-        bias[r] = load (run.convBias + 8 * r);
-    V8 bias1[R];
-    for (int r = 0; r < R; ++r)
-        bias1[r] = run.layer1x1Weights != nullptr ? load (run.layer1x1Bias + 8 * r) : splat (0.0f);
     const int tapStride = run.dilation * S;
-    const float* w0 = run.convWeights;
-    for (int t = 0; t < run.frames; ++t)
-    {
-        const float* x = run.input + t * S;
-        V8 acc[Z];
+    const float* x = run.input + t * S;
+    V8 acc[F][Z];
+    for (int f = 0; f < F; ++f)
         for (int r = 0; r < Z; ++r)
-            acc[r] = bias[r];
-        const float* xk = x - (run.kernel - 1) * tapStride;
-        const float* w = w0;
-        for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * 8 * Z)
-            for (int c = 0; c < C; ++c)
-            {
-                const V8 b = splat (xk[c]);
-                for (int r = 0; r < Z; ++r)
-                    acc[r] += load (w + (c * Z + r) * 8) * b;
-            }
-        const float* cond = run.condition + t * run.conditionStride;
-        for (int c = 0; c < run.conditionSize; ++c)
-        {
-            const V8 b = splat (cond[c]);
-            for (int r = 0; r < Z; ++r)
-                acc[r] += load (run.mixinWeights + (c * Z + r) * 8) * b;
-        }
-        alignas (32) float a[S];
-        for (int r = 0; r < R; ++r)
-        {
-            V8 v = activateOne (act, acc[r], 8 * r);
-            if (Gated)
-                v *= activateOne (run.gate, acc[R + r], 8 * r);
-            store (a + 8 * r, v);
-            float* h = run.headSum + t * S + 8 * r;
-            store (h, load (h) + v);
-        }
-        float* out = run.output + t * S;
-        if (run.layer1x1Weights == nullptr)
-        {
-            for (int r = 0; r < R; ++r)
-                store (out + 8 * r, load (x + 8 * r));
-            continue;
-        }
-        V8 res[R];
-        for (int r = 0; r < R; ++r)
-            res[r] = bias1[r] + load (x + 8 * r);
+            acc[f][r] = load (run.convBias + 8 * r);
+    const float* xk = x - (run.kernel - 1) * tapStride;
+    const float* w = run.convWeights;
+    for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * 8 * Z)
         for (int c = 0; c < C; ++c)
         {
-            const V8 b = splat (a[c]);
-            for (int r = 0; r < R; ++r)
-                res[r] += load (run.layer1x1Weights + (c * R + r) * 8) * b;
+            V8 wv[Z];
+            for (int r = 0; r < Z; ++r)
+                wv[r] = load (w + (c * Z + r) * 8);
+            for (int f = 0; f < F; ++f)
+            {
+                const V8 b = splat (xk[f * S + c]);
+                for (int r = 0; r < Z; ++r)
+                    acc[f][r] += wv[r] * b;
+            }
         }
-        for (int r = 0; r < R; ++r)
-            store (out + 8 * r, res[r]);
+    const float* cond = run.condition + t * run.conditionStride;
+    for (int c = 0; c < run.conditionSize; ++c)
+    {
+        V8 wv[Z];
+        for (int r = 0; r < Z; ++r)
+            wv[r] = load (run.mixinWeights + (c * Z + r) * 8);
+        for (int f = 0; f < F; ++f)
+        {
+            const V8 b = splat (cond[f * run.conditionStride + c]);
+            for (int r = 0; r < Z; ++r)
+                acc[f][r] += wv[r] * b;
+        }
     }
+    alignas (32) float a[F][S];
+    for (int f = 0; f < F; ++f)
+        for (int r = 0; r < R; ++r)
+        {
+            V8 v = activateOne (act, acc[f][r], 8 * r);
+            if (Gated)
+                v *= activateOne (gate, acc[f][R + r], 8 * r);
+            store (a[f] + 8 * r, v);
+            float* h = run.headSum + (t + f) * S + 8 * r;
+            store (h, load (h) + v);
+        }
+    float* out = run.output + t * S;
+    if (run.layer1x1Weights == nullptr)
+    {
+        for (int f = 0; f < F; ++f)
+            for (int r = 0; r < R; ++r)
+                store (out + f * S + 8 * r, load (x + f * S + 8 * r));
+        return;
+    }
+    V8 res[F][R];
+    for (int f = 0; f < F; ++f)
+        for (int r = 0; r < R; ++r)
+            res[f][r] = load (run.layer1x1Bias + 8 * r) + load (x + f * S + 8 * r);
+    for (int c = 0; c < C; ++c)
+    {
+        V8 wv[R];
+        for (int r = 0; r < R; ++r)
+            wv[r] = load (run.layer1x1Weights + (c * R + r) * 8);
+        for (int f = 0; f < F; ++f)
+        {
+            const V8 b = splat (a[f][c]);
+            for (int r = 0; r < R; ++r)
+                res[f][r] += wv[r] * b;
+        }
+    }
+    for (int f = 0; f < F; ++f)
+        for (int r = 0; r < R; ++r)
+            store (out + f * S + 8 * r, res[f][r]);
+}
+
+// A known kind fixed at compile time, so the activation compiles to straight code that
+// interleaves across the frames of a group; Identity stands for "any other kind", looked
+// up per vector.
+template <ActivationKind A>
+NAM_INLINE ActivationParams fixedKind (const ActivationParams& a)
+{
+    return A == ActivationKind::Identity ? a
+                                         : ActivationParams { A, a.slope, a.low, a.high, a.lowSlope, a.highSlope,
+                                                              a.rowSlopes };
+}
+
+// Frames t.. of the layer: whole groups of F, then the rest in halving groups. G is the
+// gate's kind, as A is the activation's.
+template <int C, ActivationKind A, bool Gated, ActivationKind G, int F>
+static void layerFrames (const LayerRun& run, int t)
+{
+    const ActivationParams act = fixedKind<A> (run.activation);
+    const ActivationParams gate = fixedKind<G> (run.gate);
+    for (; t + F <= run.frames; t += F)
+        layerGroup<C, Gated, F> (run, act, gate, t);
+    if constexpr (F > 1)
+        layerFrames<C, A, Gated, G, F / 2> (run, t);
+}
+
+template <int C, ActivationKind A, bool Gated>
+static void layerAs (const LayerRun& run)
+{
+    constexpr int Z = Gated ? 2 * ((C + 7) / 8) : (C + 7) / 8;
+    // Gated layers nearly always gate with a sigmoid.
+    if constexpr (Gated)
+        if (run.gate.kind == ActivationKind::Sigmoid)
+        {
+            layerFrames<C, A, Gated, ActivationKind::Sigmoid, framesPerGroup (Z)> (run, 0);
+            return;
+        }
+    layerFrames<C, A, Gated, ActivationKind::Identity, framesPerGroup (Z)> (run, 0);
 }
 
 template <int C, bool Gated>

@@ -84,7 +84,7 @@ LSTM::LSTM (const Config& c, const std::vector<float>& weights, double expectedS
         for (int i = 0; i < h; ++i)
             layer.cell[static_cast<std::size_t> (i)] = reader.next();
         runLayers.push_back ({ layer.weights.data(), layer.bias.data(), layer.hidden.data(),
-                               layer.cell.data(), in, hiddenPadded / 8 });
+                               layer.cell.data(), in, hiddenPadded / 8, h });
     }
     reader.convolution (headWeights, config.outChannels, h, 1, 1, outputPadded);
     reader.bias (headBias, config.outChannels, outputPadded);

@@ -26,7 +26,7 @@ void checkImplementation (const nlohmann::json& config)
         fail (kWhere, "\"implementation\" must be text");
     std::string name = value->get<std::string>();
     std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-    // Every implementation computes the same filter; this evaluator always runs it directly.
+    // Every implementation computes the same filter; this evaluator picks its own by length.
     for (const char* known : { "auto", "direct", "legacy", "old", "fft", "partitioned_fft", "partitioned-fft" })
         if (name == known)
             return;
@@ -61,6 +61,16 @@ Linear::Linear (const Config& c, const std::vector<float>& weights, double expec
     std::copy (weights.begin(), weights.begin() + config.receptiveField, taps.data());
     biasValue = config.bias ? weights.back() : 0.0f;
     histories.resize (static_cast<std::size_t> (std::min (config.inChannels, config.outChannels)));
+    directTaps = config.receptiveField;
+    if (config.receptiveField >= kLongFilter)
+    {
+        directTaps = PartitionedFir::kPartition;
+        for (std::size_t c = 0; c < histories.size(); ++c)
+        {
+            lateTaps.push_back (std::make_unique<PartitionedFir>());
+            lateTaps.back()->configure (taps.data() + directTaps, config.receptiveField - directTaps);
+        }
+    }
     SetMaxBufferSize (kDefaultMaxBufferSize);
 }
 
@@ -68,7 +78,9 @@ void Linear::SetMaxBufferSize (int maxBufferSize)
 {
     DSP::SetMaxBufferSize (maxBufferSize);
     for (HistoryBuffer& history : histories)
-        history.configure (1, config.receptiveField - 1, blockLimit());
+        history.configure (1, directTaps - 1, blockLimit());
+    for (auto& late : lateTaps)
+        late->clear();
 }
 
 void Linear::processFrames (const float* const* input, float* const* output, int numFrames) noexcept
@@ -79,7 +91,9 @@ void Linear::processFrames (const float* const* input, float* const* output, int
         HistoryBuffer& history = histories[c];
         float* x = history.beginBlock (numFrames);
         std::memcpy (x, input[c], static_cast<std::size_t> (numFrames) * sizeof (float));
-        k.fir (taps.data(), config.receptiveField, biasValue, x, output[c], numFrames);
+        k.fir (taps.data(), directTaps, biasValue, x, output[c], numFrames);
+        if (! lateTaps.empty())
+            lateTaps[c]->process (x, output[c], numFrames);
         history.endBlock (numFrames);
     }
     for (int c = static_cast<int> (histories.size()); c < config.outChannels; ++c)

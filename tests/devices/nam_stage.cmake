@@ -31,7 +31,7 @@ function(tw_add_sanitized_nam_objects name)
 
     add_library(${name} OBJECT ${stage_sources} ${evaluator_sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json)
+    target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json tw_chain_dsp)
     # -O1 keeps the sanitized compile of the evaluator quick; the runs are short either way.
     target_compile_options(${name} PUBLIC ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
     target_link_options(${name} PUBLIC ${ARGN})

@@ -232,12 +232,12 @@ TEST (NamLinear, ImpulseResponseIsTheWeights)
         EXPECT_FLOAT_EQ (out[i], bias);
 }
 
-// The activations the networks use, against the standard library, in both kernel sets.
+// The activations the networks use, against the standard library, in every kernel set.
 TEST (NamKernels, ActivationsAreAccurate)
 {
-    std::vector<const nam::kernels::Table*> tables { &nam::kernels::baseline() };
-    if (nam::kernels::avx2() != nullptr)
-        tables.push_back (nam::kernels::avx2());
+    std::vector<const nam::kernels::Table*> tables;
+    for (int k = 0; k < nam::kernels::availableCount(); ++k)
+        tables.push_back (&nam::kernels::available (k));
     std::vector<float> x;
     for (float v = -30.0f; v <= 30.0f; v += 0.0037f)
         x.push_back (v);
