@@ -161,6 +161,15 @@ void ampStationControlStates (std::vector<Shot>& shots)
                "Bass AMP station: BLEND rail beside the dial, MODE on the lever, BRIGHT and DEEP in the EQ row under STR and STYL");
         processor->releaseResources();
     }
+    {
+        // A user's own capture file, loose in the folder: no make or model, still a device.
+        devices.getChildFile ("My Capture.nam").replaceWithText (linear (2, 0.5f));
+        auto processor = playing (rigProduct(), "My Capture");
+        shoot (shots, *processor, 900, "amp-station-own-capture",
+               "AMP station playing a loose capture file of the user's: no make or model, the dial and SMOOTH still there");
+        processor->releaseResources();
+        devices.getChildFile ("My Capture.nam").deleteFile();
+    }
     devices.getChildFile ("Tagged Lead").deleteRecursively();
     devices.getChildFile ("Raw Bass").deleteRecursively();
 }

@@ -786,6 +786,7 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_TRUE (panel->getDeviceSelector().items.empty());
         EXPECT_EQ (panel->getChannelLever(), nullptr);
         EXPECT_FALSE (panel->showsBoost());
+        EXPECT_FALSE (panel->getGainKnob().isVisible());
         MenuCatcher catcher;
         panel->showDeviceMenu();
         EXPECT_EQ (catcher.shown, 0);
@@ -793,6 +794,35 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
+}
+
+// The empty panel says where the shared data folder belongs while it is missing.
+TEST (AmpStation, MissingDataFolderSaysWhereItBelongs)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonewell-no-factory");
+    folder.deleteRecursively();
+    setenv ("TONEWELL_FACTORY_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (CapturedBlockPanel::missingDataFolderText(),
+               "The amps' data folder is missing. It belongs in " + folder.getFullPathName() + ".");
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
+
+// A device whose rig names no make or model (a user's own capture) is a device all the same:
+// its gain dial and SMOOTH tag show.
+TEST (AmpStation, ADeviceWithoutMakeOrModelKeepsItsDial)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Boosted"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_NE (p->getCapturedBlock().loadedRig(), nullptr);
+    EXPECT_TRUE (panel->getDeviceTitle().isEmpty());
+    EXPECT_TRUE (panel->getGainKnob().isVisible());
+    EXPECT_TRUE (panel->getSmoothTag().isVisible());
+    panel->setPictureExpanded (true);
+    panel->setPictureExpanded (false);
+    EXPECT_TRUE (panel->getGainKnob().isVisible());
+    EXPECT_TRUE (panel->getSmoothTag().isVisible());
 }
 
 namespace
