@@ -376,6 +376,44 @@ TEST (AmpStation, ChannelMemoryThroughTheProcessor)
     EXPECT_EQ (q->getCapturedBlock().selectedName, "Twin Lead");
 }
 
+// A pack is remembered under its id, or under "name:" and its display name when it has none
+// (two such packs of one name share a memory); a device never left opens on the pack with
+// the preferred id, else on its first.
+TEST (AmpStation, ChannelKeysAndTheChannelADeviceOpensOn)
+{
+    auto pack = [] (const char* id, const char* title, const char* name) {
+        tw::device::DeviceLibrary::Pack p;
+        p.rigId = id;
+        p.title = title;
+        p.name = name;
+        return p;
+    };
+    struct Case
+    {
+        tw::device::DeviceLibrary::Pack pack;
+        const char* key;
+    };
+    for (const auto& c : { Case { pack ("ir-1", "Lead", "Alias"), "ir-1" }, Case { pack ("", "Lead", "Alias"), "name:Lead" },
+                           Case { pack ("", "", "Alias"), "name:Alias" } })
+        EXPECT_EQ (CapturedBlockPanel::deviceKey (c.pack), c.key);
+    juce::ValueTree channels ("AmpChannels");
+    const auto first = CapturedBlockPanel::channelMemoryNode (channels, CapturedBlockPanel::deviceKey (pack ("", "Lead", "a")), true);
+    EXPECT_EQ (CapturedBlockPanel::channelMemoryNode (channels, CapturedBlockPanel::deviceKey (pack ("", "Lead", "b")), true), first);
+    EXPECT_EQ (channels.getNumChildren(), 1);
+
+    auto p = makeProcessor();
+    const int a = packIndex (*p, "Twin Clean"), b = packIndex (*p, "Twin Lead");
+    ASSERT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
+    const CapturedBlockPanel::Entry twin { "Twin", { a, b }, { "Twin Clean", "Twin Lead" } };
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, twin), a);
+    auto& packs = p->getCapturedBlock().packs;
+    const auto id = packs.getReference (b).rigId;
+    packs.getReference (b).rigId = "ir-x-ch2-poweramp-67e9";
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, twin), b);
+    packs.getReference (b).rigId = id;
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, CapturedBlockPanel::Entry {}), -1);
+}
+
 // The device menu lists the devices with their remembered channel and switches what plays.
 TEST (AmpStation, DeviceMenuSwitchesTheAmpHeard)
 {
