@@ -738,6 +738,36 @@ TEST (AmpStation, NativeBandsKeepTheSectionNumbering)
     EXPECT_EQ (bands[1].colour, juce::Colour (0xff62d2a2));
 }
 
+// Six bands take the five band colours and start again; a section that moves a frequency
+// names it at each knob position, in Hz below 1 kHz (a decimal under 10 Hz) and in kHz above.
+TEST (AmpStation, NativeBandColoursAndFrequencyLabels)
+{
+    using Section = vardo::rigplayer::Section;
+    std::vector<Section> sections (6);
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        sections[i].name = "tone" + std::to_string (i);
+        sections[i].sweep = 2;
+        sections[i].positions.resize (3);
+    }
+    const double hz[] = { 12.4, 8.26, 1260.0 };
+    for (size_t p = 0; p < 3; ++p)
+    {
+        sections[5].positions[p].value = std::to_string (p);
+        sections[5].positions[p].hz = hz[p];
+    }
+    const auto bands = CapturedBlockPanel::nativeBands (sections, "preamp");
+    ASSERT_EQ (bands.size(), 6u);
+    const juce::uint32 colours[] = { 0xff5ec8ff, 0xff62d2a2, 0xffb388ff, 0xfff06292, 0xff4dd0e1, 0xff5ec8ff };
+    for (size_t i = 0; i < bands.size(); ++i)
+        EXPECT_EQ (bands[i].colour, juce::Colour (colours[i])) << i;
+    EXPECT_FALSE (bands[0].hzText);
+    ASSERT_TRUE (bands[5].hzText);
+    EXPECT_EQ (bands[5].hzText (0.0), "12 Hz");
+    EXPECT_EQ (bands[5].hzText (0.5), "8.3 Hz");
+    EXPECT_EQ (bands[5].hzText (1.0), "1.3 kHz");
+}
+
 // The device tone adds its placed curves (read along log frequency) and its tone bands.
 TEST (AmpStation, DeviceToneAddsCurvesAndBands)
 {
