@@ -374,6 +374,17 @@ TEST (AmpStation, ChannelMemoryThroughTheProcessor)
     settle (*q);
     EXPECT_NEAR (plain (*q, "preamp_gain"), 3.0f, 1e-3f);
     EXPECT_EQ (q->getCapturedBlock().selectedName, "Twin Lead");
+
+    // Back and forth after the restart: each channel's settings and sound come back.
+    for (const auto& step : { Step { a, 7.0f, heardA }, Step { b, 3.0f, heardB }, Step { a, 7.0f, heardA } })
+    {
+        ASSERT_TRUE (CapturedBlockPanel::selectChannel (*q, step.pack));
+        restored->refreshDevice();
+        settle (*q);
+        EXPECT_NEAR (plain (*q, "preamp_gain"), step.gain, 1e-3f);
+        play (*q, input);
+        EXPECT_LT (largestDifference (play (*q, input), step.heard), 1e-5f);
+    }
 }
 
 // A pack is remembered under its id, or under "name:" and its display name when it has none
