@@ -3,6 +3,8 @@
 #include "devices/CapturedBlock.h"
 #include "devices/DeviceLibrary.h"
 #include "devtools/BassTestProduct.h"
+#include "devtools/MenuPicture.h"
+#include "editor/UiText.h"
 #include "panels/CapturedBlockPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -118,6 +120,34 @@ std::unique_ptr<AmpProcessor> playing (const Product& product, const juce::Strin
     return processor;
 }
 
+// A one-capture device in a folder of the user's Devices folder: a submenu of the device menu.
+void writeFolderPack (const juce::File& devices)
+{
+    const auto folder = devices.getChildFile ("Boutique").getChildFile ("Kite Drive");
+    folder.getChildFile ("models").createDirectory();
+    folder.getChildFile ("models/amp.nam").replaceWithText (linear (4, 0.7f));
+    writeRig (folder, "Kite Drive", { { "files", { { { "file", "models/amp.nam" } } } } });
+}
+
+// The device menu and the BOOST OUTPUT menu of the panel, caught instead of opened.
+void shootMenus (std::vector<Shot>& shots, AmpProcessor& processor)
+{
+    CapturedBlockPanel panel (processor, processor.getCapturedBlock(), "Amp", "preamp", 0, processor.getPostEqTap(), processor.getPreEqTap());
+    panel.setBounds (0, 0, 900, 300);
+    juce::PopupMenu caught;
+    setMenuHook ([&caught] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) { caught = menu; });
+    auto picture = [&caught, &shots] (const juce::String& name, const juce::String& caption) {
+        MenuPicture menu (caught);
+        shots.push_back ({ name, caption, menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f) });
+        caught = {};
+    };
+    panel.showDeviceMenu();
+    picture ("amp-station-device-menu", "AMP station: the device menu, the user's devices and a folder, the playing one ticked");
+    panel.showBoostMenu();
+    picture ("amp-station-boost-menu", "AMP station: the BOOST OUTPUT menu from the key's latch section, +3 dB ticked");
+    setMenuHook (nullptr);
+}
+
 void shoot (std::vector<Shot>& shots, AmpProcessor& processor, int width, const juce::String& name, const juce::String& caption,
             bool eqRowOnTop = false)
 {
@@ -134,8 +164,10 @@ void ampStationControlStates (std::vector<Shot>& shots)
     devices.createDirectory();
     writeTaggedPack (devices);
     writeRawPack (devices);
+    writeFolderPack (devices);
     {
         auto processor = playing (rigProduct(), "Tagged Lead");
+        shootMenus (shots, *processor);
         processor->getParameterTree().getParameter ("preamp_smooth")->setValueNotifyingHost (1.0f);
         shoot (shots, *processor, 900, "amp-station-smooth-tagged",
                "AMP station: SMOOTH on under the dial, the capture's loudness tag in the header");
@@ -156,7 +188,17 @@ void ampStationControlStates (std::vector<Shot>& shots)
                "Bass AMP station: BLEND rail beside the dial, MODE on the lever, BRIGHT and DEEP in the EQ row under STR and STYL");
         processor->releaseResources();
     }
+    {
+        // A user's own capture file, loose in the folder: no make or model, still a device.
+        devices.getChildFile ("My Capture.nam").replaceWithText (linear (2, 0.5f));
+        auto processor = playing (rigProduct(), "My Capture");
+        shoot (shots, *processor, 900, "amp-station-own-capture",
+               "AMP station playing a loose capture file of the user's: no make or model, the dial and SMOOTH still there");
+        processor->releaseResources();
+        devices.getChildFile ("My Capture.nam").deleteFile();
+    }
     devices.getChildFile ("Tagged Lead").deleteRecursively();
     devices.getChildFile ("Raw Bass").deleteRecursively();
+    devices.getChildFile ("Boutique").deleteRecursively();
 }
 } // namespace tonewell::devtools

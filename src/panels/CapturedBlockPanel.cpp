@@ -522,7 +522,7 @@ void CapturedBlockPanel::refreshDevice()
             }
     }
     gainKnob.setTooltip (gainName.isNotEmpty() ? gainName.toUpperCase() : "GAIN");
-    gainKnob.setVisible (deviceTitle.isNotEmpty());
+    gainKnob.setVisible (shownRig);
     // One step per captured gain position; the dial lands on them unless SMOOTH is on.
     gainKnob.setSteps (gainSteps);
 
@@ -896,20 +896,23 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         return;
     }
     paintLoudnessTag (g);
-    if (deviceTitle.isEmpty())
+    if (! shownRig)
     {
-        // The EQ stays usable; the device columns say what is missing.
+        // The EQ stays usable; the device columns say what is missing. A device whose rig
+        // names no make or model (a user's own capture file) is still a device.
         const auto area = columns[0].getUnion (columns[1]).toFloat();
         const auto font = ui::font (13.0f);
         g.setColour (emptyTextColour);
         ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2.0f), 0.1f);
-        if (block.packs.isEmpty())
+        const bool noFolder = ! device::dataFolderPresent();
+        if (noFolder || block.packs.isEmpty())
         {
             g.setColour (juce::Colour (0xffa6a2bd));
-            g.setFont (font);
-            g.drawFittedText ("No device packs are installed. Packs put in the Devices folder appear in the device menu.",
+            g.setFont (noFolder ? juce::Font (13.0f) : font);
+            g.drawFittedText (noFolder ? missingDataFolderText()
+                                       : "No device packs are installed. Packs put in the Devices folder appear in the device menu.",
                               area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
-                              juce::Justification::centredTop, 3, 1.0f);
+                              juce::Justification::centredTop, 4, 1.0f);
         }
     }
     paintRowLabels (g);

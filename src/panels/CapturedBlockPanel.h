@@ -156,6 +156,10 @@ public:
     // the EQ shows the device's own tone.
     void resetDeviceDefaults();
 
+    // What the empty panel says under "No device loaded" while the shared data folder is
+    // missing: where it belongs.
+    static juce::String missingDataFolderText();
+
     // "No loudness tag: plays raw" over the shortened tag, else nothing.
     juce::String tooltipAt (juce::Point<int> at) const;
     juce::String getTooltip() override;
@@ -298,4 +302,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)
 };
+
+namespace device
+{
+// Whether the shared factory data folder exists; looked at once per process, so a folder
+// installed later is seen after a restart.
+bool dataFolderPresent();
+} // namespace device
 } // namespace tonewell

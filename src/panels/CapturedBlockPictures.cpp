@@ -175,7 +175,7 @@ void CapturedBlockPanel::layoutPicture (juce::Rectangle<int> area)
 
 void CapturedBlockPanel::setDeviceChildrenVisible (bool visible)
 {
-    gainKnob.setVisible (visible && deviceTitle.isNotEmpty());
+    gainKnob.setVisible (visible && shownRig);
     deviceSelector.setVisible (visible);
     if (channelLever != nullptr)
         channelLever->setVisible (visible);
@@ -190,7 +190,7 @@ void CapturedBlockPanel::setDeviceChildrenVisible (bool visible)
         if (slot.toggle != nullptr)
             slot.toggle->setVisible (visible);
     boostKey.setVisible (visible && hasBoost);
-    smoothTag.setVisible (visible && deviceTitle.isNotEmpty());
+    smoothTag.setVisible (visible && shownRig);
     if (bassKnobs != nullptr)
         bassKnobs->blend.setVisible (visible);
     if (! visible)

@@ -3,6 +3,7 @@
 // slots, the loudness tag in the header and the device's tone defaults. Message thread only.
 #include "panels/CapturedBlockPanel.h"
 
+#include "cabinet/IrFolders.h"
 #include "devices/CapturedBlock.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
@@ -101,7 +102,7 @@ void CapturedBlockPanel::layoutLeftColumn (juce::Rectangle<int> column)
     const int left = x + (width - stackW) / 2;
     const int stackTop = y + h - stackH, stackBottom = y + h;
     smoothTag.setBounds (left, stackTop, smoothTagWidth(), std::min (18, stackH));
-    smoothTag.setVisible (deviceTitle.isNotEmpty());
+    smoothTag.setVisible (shownRig);
     int at = smoothTag.getBottom();
     for (auto& row : selectorRows)
     {
@@ -262,6 +263,14 @@ void CapturedBlockPanel::followLoudness()
     repaint (0, 0, getWidth(), headerHeight + 2);
 }
 
+juce::String CapturedBlockPanel::missingDataFolderText()
+{
+    juce::StringArray places;
+    for (const auto& folder : device::factoryFolder())
+        places.add (folder.getFullPathName());
+    return "The amps' data folder is missing. It belongs in " + places.joinIntoString (" or ") + ".";
+}
+
 juce::String CapturedBlockPanel::tooltipAt (juce::Point<int> at) const
 {
     const auto r = rawMarkArea;
@@ -353,4 +362,13 @@ void CapturedBlockPanel::resetDeviceDefaults()
         p->endChangeGesture();
     }
 }
+
+namespace device
+{
+bool dataFolderPresent()
+{
+    static const bool present = irRoots().isDirectory();
+    return present;
+}
+} // namespace device
 } // namespace tonewell

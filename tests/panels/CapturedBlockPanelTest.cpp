@@ -374,6 +374,55 @@ TEST (AmpStation, ChannelMemoryThroughTheProcessor)
     settle (*q);
     EXPECT_NEAR (plain (*q, "preamp_gain"), 3.0f, 1e-3f);
     EXPECT_EQ (q->getCapturedBlock().selectedName, "Twin Lead");
+
+    // Back and forth after the restart: each channel's settings and sound come back.
+    for (const auto& step : { Step { a, 7.0f, heardA }, Step { b, 3.0f, heardB }, Step { a, 7.0f, heardA } })
+    {
+        ASSERT_TRUE (CapturedBlockPanel::selectChannel (*q, step.pack));
+        restored->refreshDevice();
+        settle (*q);
+        EXPECT_NEAR (plain (*q, "preamp_gain"), step.gain, 1e-3f);
+        play (*q, input);
+        EXPECT_LT (largestDifference (play (*q, input), step.heard), 1e-5f);
+    }
+}
+
+// A pack is remembered under its id, or under "name:" and its display name when it has none
+// (two such packs of one name share a memory); a device never left opens on the pack with
+// the preferred id, else on its first.
+TEST (AmpStation, ChannelKeysAndTheChannelADeviceOpensOn)
+{
+    auto pack = [] (const char* id, const char* title, const char* name) {
+        tw::device::DeviceLibrary::Pack p;
+        p.rigId = id;
+        p.title = title;
+        p.name = name;
+        return p;
+    };
+    struct Case
+    {
+        tw::device::DeviceLibrary::Pack pack;
+        const char* key;
+    };
+    for (const auto& c : { Case { pack ("ir-1", "Lead", "Alias"), "ir-1" }, Case { pack ("", "Lead", "Alias"), "name:Lead" },
+                           Case { pack ("", "", "Alias"), "name:Alias" } })
+        EXPECT_EQ (CapturedBlockPanel::deviceKey (c.pack), c.key);
+    juce::ValueTree channels ("AmpChannels");
+    const auto first = CapturedBlockPanel::channelMemoryNode (channels, CapturedBlockPanel::deviceKey (pack ("", "Lead", "a")), true);
+    EXPECT_EQ (CapturedBlockPanel::channelMemoryNode (channels, CapturedBlockPanel::deviceKey (pack ("", "Lead", "b")), true), first);
+    EXPECT_EQ (channels.getNumChildren(), 1);
+
+    auto p = makeProcessor();
+    const int a = packIndex (*p, "Twin Clean"), b = packIndex (*p, "Twin Lead");
+    ASSERT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
+    const CapturedBlockPanel::Entry twin { "Twin", { a, b }, { "Twin Clean", "Twin Lead" } };
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, twin), a);
+    auto& packs = p->getCapturedBlock().packs;
+    const auto id = packs.getReference (b).rigId;
+    packs.getReference (b).rigId = "ir-x-ch2-poweramp-67e9";
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, twin), b);
+    packs.getReference (b).rigId = id;
+    EXPECT_EQ (CapturedBlockPanel::defaultChannel (*p, CapturedBlockPanel::Entry {}), -1);
 }
 
 // The device menu lists the devices with their remembered channel and switches what plays.
@@ -700,6 +749,36 @@ TEST (AmpStation, NativeBandsKeepTheSectionNumbering)
     EXPECT_EQ (bands[1].colour, juce::Colour (0xff62d2a2));
 }
 
+// Six bands take the five band colours and start again; a section that moves a frequency
+// names it at each knob position, in Hz below 1 kHz (a decimal under 10 Hz) and in kHz above.
+TEST (AmpStation, NativeBandColoursAndFrequencyLabels)
+{
+    using Section = vardo::rigplayer::Section;
+    std::vector<Section> sections (6);
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        sections[i].name = "tone" + std::to_string (i);
+        sections[i].sweep = 2;
+        sections[i].positions.resize (3);
+    }
+    const double hz[] = { 12.4, 8.26, 1260.0 };
+    for (size_t p = 0; p < 3; ++p)
+    {
+        sections[5].positions[p].value = std::to_string (p);
+        sections[5].positions[p].hz = hz[p];
+    }
+    const auto bands = CapturedBlockPanel::nativeBands (sections, "preamp");
+    ASSERT_EQ (bands.size(), 6u);
+    const juce::uint32 colours[] = { 0xff5ec8ff, 0xff62d2a2, 0xffb388ff, 0xfff06292, 0xff4dd0e1, 0xff5ec8ff };
+    for (size_t i = 0; i < bands.size(); ++i)
+        EXPECT_EQ (bands[i].colour, juce::Colour (colours[i])) << i;
+    EXPECT_FALSE (bands[0].hzText);
+    ASSERT_TRUE (bands[5].hzText);
+    EXPECT_EQ (bands[5].hzText (0.0), "12 Hz");
+    EXPECT_EQ (bands[5].hzText (0.5), "8.3 Hz");
+    EXPECT_EQ (bands[5].hzText (1.0), "1.3 kHz");
+}
+
 // The device tone adds its placed curves (read along log frequency) and its tone bands.
 TEST (AmpStation, DeviceToneAddsCurvesAndBands)
 {
@@ -786,6 +865,7 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_TRUE (panel->getDeviceSelector().items.empty());
         EXPECT_EQ (panel->getChannelLever(), nullptr);
         EXPECT_FALSE (panel->showsBoost());
+        EXPECT_FALSE (panel->getGainKnob().isVisible());
         MenuCatcher catcher;
         panel->showDeviceMenu();
         EXPECT_EQ (catcher.shown, 0);
@@ -793,6 +873,35 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
+}
+
+// The empty panel says where the shared data folder belongs while it is missing.
+TEST (AmpStation, MissingDataFolderSaysWhereItBelongs)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonewell-no-factory");
+    folder.deleteRecursively();
+    setenv ("TONEWELL_FACTORY_DIR", folder.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (CapturedBlockPanel::missingDataFolderText(),
+               "The amps' data folder is missing. It belongs in " + folder.getFullPathName() + ".");
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
+
+// A device whose rig names no make or model (a user's own capture) is a device all the same:
+// its gain dial and SMOOTH tag show.
+TEST (AmpStation, ADeviceWithoutMakeOrModelKeepsItsDial)
+{
+    auto p = makeProcessor();
+    CapturedBlockPanel::selectChannel (*p, packIndex (*p, "Boosted"));
+    settle (*p);
+    auto panel = makePanel (*p);
+    ASSERT_NE (p->getCapturedBlock().loadedRig(), nullptr);
+    EXPECT_TRUE (panel->getDeviceTitle().isEmpty());
+    EXPECT_TRUE (panel->getGainKnob().isVisible());
+    EXPECT_TRUE (panel->getSmoothTag().isVisible());
+    panel->setPictureExpanded (true);
+    panel->setPictureExpanded (false);
+    EXPECT_TRUE (panel->getGainKnob().isVisible());
+    EXPECT_TRUE (panel->getSmoothTag().isVisible());
 }
 
 namespace
