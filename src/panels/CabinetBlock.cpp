@@ -10,6 +10,7 @@
 #include "cabinet/Presets.h"
 #include "cabinet/UniqueChildFile.h"
 #include "constants/FactoryIrTable.h"
+#include "editor/CachedFlag.h"
 #include "editor/GuardRail.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
@@ -170,7 +171,9 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
     waveView.onHighPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_hpf_slope", hpfSlopeAttachment.get(), k); };
     waveView.onLowPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_lpf_slope", lpfSlopeAttachment.get(), k); };
     waveView.onPopupMenu = [this] { showTrimMenu(); };
-    waveView.paintOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+    waveView.paintOverlay = [this, shown = prefs::cachedFlag (processor.getProduct())] (juce::Graphics& g, juce::Rectangle<float> area) {
+        if (! *shown)
+            return;
         const double r = std::max (processor.getSampleRate(), 8000.0);
         // The cabinet's picture reads 0 dB at its top edge.
         paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true, 0.0f);

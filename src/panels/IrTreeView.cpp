@@ -195,13 +195,19 @@ bool IrTreeView::createFolder (const juce::File& parent, const juce::String& tex
     const auto r = irFolder();
     if (! (parent == r || (parent.exists() && parent.isAChildOf (r))))
         return false;
-    const auto name = juce::File::createLegalFileName (text.trim());
+    const auto name = folderNameFrom (text);
     if (name.isEmpty() || ! parent.isDirectory())
         return false;
     if (! uniqueChildFile (parent, name).createDirectory().wasOk())
         return false;
     changedLater();
     return true;
+}
+
+juce::String IrTreeView::folderNameFrom (const juce::String& text)
+{
+    const auto name = juce::File::createLegalFileName (text.trim());
+    return name.startsWithChar ('.') ? juce::String() : name;
 }
 
 bool IrTreeView::revealFolder (const juce::String& opener) { return vardo::appkit::openExternally (irFolder().getFullPathName(), opener); }

@@ -12,6 +12,7 @@
 #include "constants/FactoryIrTable.h"
 #include "devtools/BassTestProduct.h"
 #include "editor/AmpEditor.h"
+#include "editor/CachedFlag.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -719,6 +720,25 @@ TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhileOnAndInView
     }
     EXPECT_GT (loudest(), silent + 40.0f);
     block->removeFromDesktop();
+
+    // The overlay follows the "show_spectra" setting: off, the picture holds no spectrum.
+    auto overlayPixels = [this] {
+        juce::Image image (juce::Image::ARGB, 300, 120, true);
+        juce::Graphics g (image);
+        block->picture().paintOverlay (g, image.getBounds().toFloat());
+        int painted = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                painted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return painted;
+    };
+    bool& shown = *tw::prefs::cachedFlag (processor->getProduct());
+    const bool was = shown;
+    shown = true;
+    EXPECT_GT (overlayPixels(), 200);
+    shown = false;
+    EXPECT_EQ (overlayPixels(), 0);
+    shown = was;
 }
 
 TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)

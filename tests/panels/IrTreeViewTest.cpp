@@ -130,6 +130,10 @@ TEST_F (IrBrowser, NewFoldersTakeAFreeNameAndNeedOne)
     EXPECT_TRUE (at ("Room 2").isDirectory());
     EXPECT_FALSE (view->createFolder (r, "   "));
     EXPECT_FALSE (view->createFolder (r, "\"*?<>|:"));
+    // Dot names would make " 2." beside the folder, or a folder the library never shows.
+    for (const char* dotted : { ".", "..", " .. ", ".hidden" })
+        EXPECT_FALSE (view->createFolder (r, dotted)) << dotted;
+    EXPECT_EQ (r.getNumberOfChildFiles (juce::File::findDirectories, "*"), 2);
     EXPECT_FALSE (view->createFolder (home, "Elsewhere"));
     EXPECT_FALSE (home.getChildFile ("Elsewhere").exists());
     EXPECT_TRUE (view->createFolder (at ("Room"), "Inner"));
@@ -173,7 +177,7 @@ TEST_F (IrBrowser, FolderRowsCountTheirFilesAndRenameSafely)
     EXPECT_EQ (Row::fileCount (itemFor (at ("Empty"))->node), 0);
 
     Row row (*itemFor (at ("Amps")));
-    for (const char* refused : { "Taken", "", "  ", "\"*?<>|:" })
+    for (const char* refused : { "Taken", "", "  ", "\"*?<>|:", ".", "..", ".Amps" })
     {
         row.name.setText (refused, juce::dontSendNotification);
         row.labelTextChanged (&row.name);
