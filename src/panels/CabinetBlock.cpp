@@ -8,7 +8,6 @@
 #include "cabinet/IrFolders.h"
 #include "cabinet/IrLibrary.h"
 #include "cabinet/Presets.h"
-#include "cabinet/UniqueChildFile.h"
 #include "constants/FactoryIrTable.h"
 #include "editor/CachedFlag.h"
 #include "editor/GuardRail.h"
@@ -56,6 +55,14 @@ juce::String upperAscii (const std::string& text)
 juce::String relativeTo (const juce::File& file, const juce::File& folder)
 {
     return file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+}
+
+// Whether two paths name one file: letter case counts where the file system tells names
+// apart by it (here a folder renamed in case alone is a new place, and "cab.wav" dropped
+// beside "Cab.wav" is a new file).
+bool samePath (const juce::String& a, const juce::String& b)
+{
+    return juce::File::areFileNamesCaseSensitive() ? a == b : a.equalsIgnoreCase (b);
 }
 
 // "user:" and the key of the current user response, else "factory:" and the choice.
@@ -486,7 +493,7 @@ void CabinetBlock::rescanUserIrs()
         list.push_back (f.getFullPathName());
 
     const bool same = list.size() == userIrFiles.size()
-                      && std::equal (list.begin(), list.end(), userIrFiles.begin(), [] (const juce::String& a, const juce::String& b) { return a.equalsIgnoreCase (b); });
+                      && std::equal (list.begin(), list.end(), userIrFiles.begin(), samePath);
     if (same)
         return;
     userIrFiles = std::move (list);
@@ -954,7 +961,7 @@ void CabinetBlock::importDropped (const juce::StringArray& paths)
         }
         rescanUserIrs();
         for (size_t j = 0; j < userIrFiles.size(); ++j)
-            if (! containsIgnoringCase (before, userIrFiles[j]))
+            if (std::none_of (before.begin(), before.end(), [&] (const juce::String& b) { return samePath (b, userIrFiles[j]); }))
             {
                 selectSlot (static_cast<int> (featured().size() + j));
                 break;

@@ -597,6 +597,33 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     EXPECT_FALSE (irs().getParentDirectory().getChildFile ("escape.wav").exists());
 }
 
+TEST_F (CabinetFixture, NamesThatDifferOnlyInLetterCaseAreDifferentFilesOnThisDisk)
+{
+    if (! juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP() << "letter case names the same file here";
+    const int n = (int) featured().size();
+    write (irs().getChildFile ("amps/Near.wav"), wavOf (response (1)));
+    block->rescanUserIrs();
+
+    // A folder renamed in letter case only: the row plays the file at its new place.
+    ASSERT_TRUE (irs().getChildFile ("amps").moveFileTo (irs().getChildFile ("Amps")));
+    block->rescanUserIrs();
+    refused.clear();
+    block->selectSlot (n);
+    EXPECT_TRUE (refused.isEmpty()) << refused.joinIntoString ("\n");
+    EXPECT_EQ (block->label(), "Near");
+    EXPECT_EQ (block->currentEntry(), n);
+
+    // A dropped file beside one of the same name in other letters is new, and selected.
+    write (irs().getChildFile ("Cab.wav"), wavOf (response (2)));
+    block->rescanUserIrs();
+    juce::TemporaryFile scratch;
+    const auto dropped = write (scratch.getFile().getChildFile ("cab.wav"), wavOf (response (3)));
+    block->filesDropped ({ dropped.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (irs().getChildFile ("Cab.wav").existsAsFile());
+    EXPECT_EQ (block->label(), "cab");
+}
+
 // ---------------------------------------------------------------------------------------
 // Zone switch and the cabinet look
 
