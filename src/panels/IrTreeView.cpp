@@ -138,6 +138,11 @@ void IrTreeView::rebuild()
         state = tree.getOpennessState (true);
     tree.setRootItem (nullptr);
     root = std::make_unique<Item> (*this, device::IrLibrary::Node (irFolder()));
+    // The tree lays a new root out once before it knows the root's own row height, which
+    // leaves the rows one row down until its next update; the second setting places them
+    // at the top at once (a picture or a probe taken right away sees them there).
+    tree.setRootItem (root.get());
+    tree.setRootItem (nullptr);
     tree.setRootItem (root.get());
     root->setOpen (true);
     if (state != nullptr)

@@ -153,6 +153,10 @@ TEST_F (IrBrowser, RebuildsFromDiskKeepingOpenFoldersAndSelection)
     EXPECT_TRUE (view->hasItems);
     auto* amps = itemFor (at ("Amps"));
     ASSERT_NE (amps, nullptr);
+    // The rows stand at the top at once, not one row down until the next message.
+    auto* firstRow = view->tree.getItemComponent (view->tree.getItemOnRow (0));
+    ASSERT_NE (firstRow, nullptr);
+    EXPECT_EQ (firstRow->getY(), 0);
     EXPECT_FALSE (amps->isOpen());
     EXPECT_EQ (view->allFolders(), (juce::Array<juce::File> { at ("Amps"), at ("Amps/Old") }));
 
