@@ -350,6 +350,16 @@ TEST_F (CabinetFixture, ArrowKeysStepTheCurrentGroupWithWrapAround)
     EXPECT_EQ (onStrip->currentEntry(), n);
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
     EXPECT_EQ (onStrip->currentEntry(), n + 2);
+
+    // A path stored with backslashes (a preset saved on another system) still finds its file.
+    write (irs().getChildFile ("Sub/4.wav"), wavOf (response ('4')));
+    block->rescanUserIrs(); // folders first: Sub/4.wav is the first user IR
+    block->selectSlot (n);
+    ASSERT_EQ (block->label(), "4");
+    processor->getParameterTree().state.setProperty (tw::statekeys::cabIrFromKey, "Sub\\4.wav", nullptr);
+    EXPECT_EQ (block->currentEntry(), n);
+    block->stepPreset (1);
+    EXPECT_EQ (block->currentEntry(), n + 1);
 }
 
 TEST_F (CabinetFixture, FeaturedPresetIsRenderedAndNamedAfterItsPick)
