@@ -378,6 +378,22 @@ TEST_F (CabinetFixture, FeaturedPresetIsRenderedAndNamedAfterItsPick)
         block->tick();
         return block->currentEntry() == 5;
     }));
+
+    // The builder holds a twin of this preset (an equal cabinet under another name): the
+    // one picked last names the cabinet.
+    const auto& all = cabir::Presets::factory (2);
+    size_t twin = all.size();
+    for (size_t i = 0; i < all.size() && twin == all.size(); ++i)
+        if (all[i].state == featured()[5].state && all[i].name != featured()[5].name)
+            twin = i;
+    ASSERT_LT (twin, all.size());
+    const auto built = block->buildIrMenu();
+    block->handleIrMenuResult (600 + (int) twin, *built.files, *built.userPresets);
+    block->tick();
+    EXPECT_EQ (block->label(), juce::String::fromUTF8 (all[twin].name.c_str()));
+    block->selectSlot (5);
+    block->tick();
+    EXPECT_EQ (block->label(), juce::String::fromUTF8 (featured()[5].name.c_str()));
 }
 
 // ---------------------------------------------------------------------------------------
