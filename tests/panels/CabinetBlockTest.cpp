@@ -1248,6 +1248,27 @@ struct WatchedCabinet : tw::CabinetBlock
 
 // Spectra that stopped moving (the guitar fell silent and the levels glided down) leave the
 // picture alone: the tick asks for a repaint while a tone moves them and none once settled.
+TEST_F (CabinetFixture, TheUserFolderIsReadOnTheFirstShownTickThenEveryNinety)
+{
+    write (irs().getChildFile ("a.wav"), wavOf (response (1)));
+    block->tick(); // not on screen: the folder is not read
+    EXPECT_TRUE (block->userFiles().empty());
+
+    block->setVisible (true);
+    block->addToDesktop (0);
+    block->tick();
+    EXPECT_EQ (block->userFiles().size(), 1u);
+    EXPECT_TRUE (block->userRow().isVisible());
+
+    write (irs().getChildFile ("b.wav"), wavOf (response (2)));
+    for (int i = 1; i < 90; ++i)
+        block->tick();
+    EXPECT_EQ (block->userFiles().size(), 1u);
+    block->tick();
+    EXPECT_EQ (block->userFiles().size(), 2u);
+    block->removeFromDesktop();
+}
+
 TEST_F (CabinetFixture, SettledSpectraAskForNoRepaint)
 {
     auto watchedBlock = std::make_unique<WatchedCabinet> (*processor);
