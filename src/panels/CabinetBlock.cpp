@@ -957,6 +957,11 @@ void CabinetBlock::importDropped (const juce::StringArray& paths)
             {
                 notes.add ("\"" + f.getFileName() + "\" was not imported: " + problem);
                 f.deleteFile();
+                // Every folder below the IR folder that holds a copy was made by this drop
+                // (folders and archives land under free names); one left empty goes too.
+                for (auto dir = f.getParentDirectory(); dir.isAChildOf (folder) && dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
+                     dir = dir.getParentDirectory())
+                    dir.deleteFile();
             }
         }
         rescanUserIrs();

@@ -583,6 +583,8 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     const auto bomb = zipOf (src.getChildFile ("Bomb.zip"), { { "big.wav", zeros } }, 9);
     const auto textOnly = src.getChildFile ("Docs");
     write (textOnly.getChildFile ("a.txt"), juce::MemoryBlock ("a", 1));
+    const auto badOnly = src.getChildFile ("Bad");
+    write (badOnly.getChildFile ("Deep/Broken.wav"), wavOf (broken, 48000.0, 32));
 
     struct Drop
     {
@@ -599,6 +601,7 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
         // ".." and hidden entries are dropped; the two entries named bc.wav both arrive.
         { { zip.getFullPathName() }, { "a/bc.wav", "a/bc 2.wav" }, 0, "bc 2" }, // "bc 2" sorts first
         { { bomb.getFullPathName(), textOnly.getFullPathName() }, {}, 2, {} },
+        { { badOnly.getFullPathName() }, {}, 1, {} },
     };
     for (const auto& drop : drops)
     {
@@ -621,6 +624,8 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     }
     EXPECT_FALSE (block->isInterestedInFileDrag ({ text.getFullPathName() }));
     EXPECT_FALSE (irs().getParentDirectory().getChildFile ("escape.wav").exists());
+    // A folder whose every file was refused leaves no empty folders behind.
+    EXPECT_FALSE (irs().getChildFile ("Bad").exists());
 }
 
 TEST_F (CabinetFixture, NamesThatDifferOnlyInLetterCaseAreDifferentFilesOnThisDisk)
