@@ -8,8 +8,8 @@
 #include "cabinet/IrFolders.h"
 #include "cabinet/IrLibrary.h"
 #include "cabinet/Presets.h"
-#include "cabinet/UniqueChildFile.h"
 #include "constants/FactoryIrTable.h"
+#include "editor/CachedFlag.h"
 #include "editor/GuardRail.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
@@ -55,6 +55,14 @@ juce::String upperAscii (const std::string& text)
 juce::String relativeTo (const juce::File& file, const juce::File& folder)
 {
     return file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+}
+
+// Whether two paths name one file: letter case counts where the file system tells names
+// apart by it (here a folder renamed in case alone is a new place, and "cab.wav" dropped
+// beside "Cab.wav" is a new file).
+bool samePath (const juce::String& a, const juce::String& b)
+{
+    return juce::File::areFileNamesCaseSensitive() ? a == b : a.equalsIgnoreCase (b);
 }
 
 // "user:" and the key of the current user response, else "factory:" and the choice.
@@ -170,7 +178,9 @@ CabinetBlock::CabinetBlock (AmpProcessor& owner)
     waveView.onHighPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_hpf_slope", hpfSlopeAttachment.get(), k); };
     waveView.onLowPassSlope = [this, slopeStep] (int k) { slopeStep ("cab_lpf_slope", lpfSlopeAttachment.get(), k); };
     waveView.onPopupMenu = [this] { showTrimMenu(); };
-    waveView.paintOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+    waveView.paintOverlay = [this, shown = prefs::cachedFlag (processor.getProduct())] (juce::Graphics& g, juce::Rectangle<float> area) {
+        if (! *shown)
+            return;
         const double r = std::max (processor.getSampleRate(), 8000.0);
         // The cabinet's picture reads 0 dB at its top edge.
         paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true, 0.0f);
@@ -483,7 +493,7 @@ void CabinetBlock::rescanUserIrs()
         list.push_back (f.getFullPathName());
 
     const bool same = list.size() == userIrFiles.size()
-                      && std::equal (list.begin(), list.end(), userIrFiles.begin(), [] (const juce::String& a, const juce::String& b) { return a.equalsIgnoreCase (b); });
+                      && std::equal (list.begin(), list.end(), userIrFiles.begin(), samePath);
     if (same)
         return;
     userIrFiles = std::move (list);
@@ -947,11 +957,16 @@ void CabinetBlock::importDropped (const juce::StringArray& paths)
             {
                 notes.add ("\"" + f.getFileName() + "\" was not imported: " + problem);
                 f.deleteFile();
+                // Every folder below the IR folder that holds a copy was made by this drop
+                // (folders and archives land under free names); one left empty goes too.
+                for (auto dir = f.getParentDirectory(); dir.isAChildOf (folder) && dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
+                     dir = dir.getParentDirectory())
+                    dir.deleteFile();
             }
         }
         rescanUserIrs();
         for (size_t j = 0; j < userIrFiles.size(); ++j)
-            if (! containsIgnoringCase (before, userIrFiles[j]))
+            if (std::none_of (before.begin(), before.end(), [&] (const juce::String& b) { return samePath (b, userIrFiles[j]); }))
             {
                 selectSlot (static_cast<int> (featured().size() + j));
                 break;

@@ -73,7 +73,7 @@ void Row::labelTextChanged (juce::Label*)
 {
     const auto entry = item.node.path;
     const auto r = item.owner.irFolder();
-    const auto wanted = juce::File::createLegalFileName (name.getText().trim());
+    const auto wanted = IrTreeView::folderNameFrom (name.getText());
     bool done = false;
     if (entry.exists() && entry != r && entry.isAChildOf (r) && wanted.isNotEmpty())
     {

@@ -138,6 +138,11 @@ void IrTreeView::rebuild()
         state = tree.getOpennessState (true);
     tree.setRootItem (nullptr);
     root = std::make_unique<Item> (*this, device::IrLibrary::Node (irFolder()));
+    // The tree lays a new root out once before it knows the root's own row height, which
+    // leaves the rows one row down until its next update; the second setting places them
+    // at the top at once (a picture or a probe taken right away sees them there).
+    tree.setRootItem (root.get());
+    tree.setRootItem (nullptr);
     tree.setRootItem (root.get());
     root->setOpen (true);
     if (state != nullptr)
@@ -195,13 +200,19 @@ bool IrTreeView::createFolder (const juce::File& parent, const juce::String& tex
     const auto r = irFolder();
     if (! (parent == r || (parent.exists() && parent.isAChildOf (r))))
         return false;
-    const auto name = juce::File::createLegalFileName (text.trim());
+    const auto name = folderNameFrom (text);
     if (name.isEmpty() || ! parent.isDirectory())
         return false;
     if (! uniqueChildFile (parent, name).createDirectory().wasOk())
         return false;
     changedLater();
     return true;
+}
+
+juce::String IrTreeView::folderNameFrom (const juce::String& text)
+{
+    const auto name = juce::File::createLegalFileName (text.trim());
+    return name.startsWithChar ('.') ? juce::String() : name;
 }
 
 bool IrTreeView::revealFolder (const juce::String& opener) { return vardo::appkit::openExternally (irFolder().getFullPathName(), opener); }

@@ -55,6 +55,10 @@ public:
     // Makes a folder named from `text` (trimmed, made legal, the next free numbered name on
     // a clash) inside `parent`, which must lie in the IR folder. False when nothing was made.
     bool createFolder (const juce::File& parent, const juce::String& text);
+    // The folder name a typed text gives (trimmed, made legal); empty when none is left or
+    // it begins with a dot: "." and ".." name no new folder, and the IR library hides
+    // dot-names, so such a folder would vanish from every list.
+    static juce::String folderNameFrom (const juce::String& text);
     // Hands the IR folder to the desktop's file manager through `opener`.
     bool revealFolder (const juce::String& opener = "xdg-open");
     // Every folder below the root, depth first, each before its own subfolders.

@@ -12,6 +12,7 @@
 #include "constants/FactoryIrTable.h"
 #include "devtools/BassTestProduct.h"
 #include "editor/AmpEditor.h"
+#include "editor/CachedFlag.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -359,6 +360,16 @@ TEST_F (CabinetFixture, ArrowKeysStepTheCurrentGroupWithWrapAround)
     EXPECT_EQ (onStrip->currentEntry(), n);
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
     EXPECT_EQ (onStrip->currentEntry(), n + 2);
+
+    // A path stored with backslashes (a preset saved on another system) still finds its file.
+    write (irs().getChildFile ("Sub/4.wav"), wavOf (response ('4')));
+    block->rescanUserIrs(); // folders first: Sub/4.wav is the first user IR
+    block->selectSlot (n);
+    ASSERT_EQ (block->label(), "4");
+    processor->getParameterTree().state.setProperty (tw::statekeys::cabIrFromKey, "Sub\\4.wav", nullptr);
+    EXPECT_EQ (block->currentEntry(), n);
+    block->stepPreset (1);
+    EXPECT_EQ (block->currentEntry(), n + 1);
 }
 
 TEST_F (CabinetFixture, FeaturedPresetIsRenderedAndNamedAfterItsPick)
@@ -377,6 +388,22 @@ TEST_F (CabinetFixture, FeaturedPresetIsRenderedAndNamedAfterItsPick)
         block->tick();
         return block->currentEntry() == 5;
     }));
+
+    // The builder holds a twin of this preset (an equal cabinet under another name): the
+    // one picked last names the cabinet.
+    const auto& all = cabir::Presets::factory (2);
+    size_t twin = all.size();
+    for (size_t i = 0; i < all.size() && twin == all.size(); ++i)
+        if (all[i].state == featured()[5].state && all[i].name != featured()[5].name)
+            twin = i;
+    ASSERT_LT (twin, all.size());
+    const auto built = block->buildIrMenu();
+    block->handleIrMenuResult (600 + (int) twin, *built.files, *built.userPresets);
+    block->tick();
+    EXPECT_EQ (block->label(), juce::String::fromUTF8 (all[twin].name.c_str()));
+    block->selectSlot (5);
+    block->tick();
+    EXPECT_EQ (block->label(), juce::String::fromUTF8 (featured()[5].name.c_str()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -566,6 +593,8 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     const auto bomb = zipOf (src.getChildFile ("Bomb.zip"), { { "big.wav", zeros } }, 9);
     const auto textOnly = src.getChildFile ("Docs");
     write (textOnly.getChildFile ("a.txt"), juce::MemoryBlock ("a", 1));
+    const auto badOnly = src.getChildFile ("Bad");
+    write (badOnly.getChildFile ("Deep/Broken.wav"), wavOf (broken, 48000.0, 32));
 
     struct Drop
     {
@@ -582,6 +611,7 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
         // ".." and hidden entries are dropped; the two entries named bc.wav both arrive.
         { { zip.getFullPathName() }, { "a/bc.wav", "a/bc 2.wav" }, 0, "bc 2" }, // "bc 2" sorts first
         { { bomb.getFullPathName(), textOnly.getFullPathName() }, {}, 2, {} },
+        { { badOnly.getFullPathName() }, {}, 1, {} },
     };
     for (const auto& drop : drops)
     {
@@ -604,6 +634,35 @@ TEST_F (CabinetFixture, DroppedItemsAreCopiedUnderFreeNamesAndRefusalsAreExplain
     }
     EXPECT_FALSE (block->isInterestedInFileDrag ({ text.getFullPathName() }));
     EXPECT_FALSE (irs().getParentDirectory().getChildFile ("escape.wav").exists());
+    // A folder whose every file was refused leaves no empty folders behind.
+    EXPECT_FALSE (irs().getChildFile ("Bad").exists());
+}
+
+TEST_F (CabinetFixture, NamesThatDifferOnlyInLetterCaseAreDifferentFilesOnThisDisk)
+{
+    if (! juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP() << "letter case names the same file here";
+    const int n = (int) featured().size();
+    write (irs().getChildFile ("amps/Near.wav"), wavOf (response (1)));
+    block->rescanUserIrs();
+
+    // A folder renamed in letter case only: the row plays the file at its new place.
+    ASSERT_TRUE (irs().getChildFile ("amps").moveFileTo (irs().getChildFile ("Amps")));
+    block->rescanUserIrs();
+    refused.clear();
+    block->selectSlot (n);
+    EXPECT_TRUE (refused.isEmpty()) << refused.joinIntoString ("\n");
+    EXPECT_EQ (block->label(), "Near");
+    EXPECT_EQ (block->currentEntry(), n);
+
+    // A dropped file beside one of the same name in other letters is new, and selected.
+    write (irs().getChildFile ("Cab.wav"), wavOf (response (2)));
+    block->rescanUserIrs();
+    juce::TemporaryFile scratch;
+    const auto dropped = write (scratch.getFile().getChildFile ("cab.wav"), wavOf (response (3)));
+    block->filesDropped ({ dropped.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (irs().getChildFile ("Cab.wav").existsAsFile());
+    EXPECT_EQ (block->label(), "cab");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -729,6 +788,25 @@ TEST_F (CabinetFixture, PictureShowsTheSpectrumLeavingTheCabinetWhileOnAndInView
     }
     EXPECT_GT (loudest(), silent + 40.0f);
     block->removeFromDesktop();
+
+    // The overlay follows the "show_spectra" setting: off, the picture holds no spectrum.
+    auto overlayPixels = [this] {
+        juce::Image image (juce::Image::ARGB, 300, 120, true);
+        juce::Graphics g (image);
+        block->picture().paintOverlay (g, image.getBounds().toFloat());
+        int painted = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                painted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return painted;
+    };
+    bool& shown = *tw::prefs::cachedFlag (processor->getProduct());
+    const bool was = shown;
+    shown = true;
+    EXPECT_GT (overlayPixels(), 200);
+    shown = false;
+    EXPECT_EQ (overlayPixels(), 0);
+    shown = was;
 }
 
 TEST_F (CabinetFixture, BassProductWithoutAUserIrReadsNoIrAndUsesTheBassFolder)
@@ -1179,6 +1257,27 @@ struct WatchedCabinet : tw::CabinetBlock
 
 // Spectra that stopped moving (the guitar fell silent and the levels glided down) leave the
 // picture alone: the tick asks for a repaint while a tone moves them and none once settled.
+TEST_F (CabinetFixture, TheUserFolderIsReadOnTheFirstShownTickThenEveryNinety)
+{
+    write (irs().getChildFile ("a.wav"), wavOf (response (1)));
+    block->tick(); // not on screen: the folder is not read
+    EXPECT_TRUE (block->userFiles().empty());
+
+    block->setVisible (true);
+    block->addToDesktop (0);
+    block->tick();
+    EXPECT_EQ (block->userFiles().size(), 1u);
+    EXPECT_TRUE (block->userRow().isVisible());
+
+    write (irs().getChildFile ("b.wav"), wavOf (response (2)));
+    for (int i = 1; i < 90; ++i)
+        block->tick();
+    EXPECT_EQ (block->userFiles().size(), 1u);
+    block->tick();
+    EXPECT_EQ (block->userFiles().size(), 2u);
+    block->removeFromDesktop();
+}
+
 TEST_F (CabinetFixture, SettledSpectraAskForNoRepaint)
 {
     auto watchedBlock = std::make_unique<WatchedCabinet> (*processor);

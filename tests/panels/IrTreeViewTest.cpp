@@ -130,6 +130,10 @@ TEST_F (IrBrowser, NewFoldersTakeAFreeNameAndNeedOne)
     EXPECT_TRUE (at ("Room 2").isDirectory());
     EXPECT_FALSE (view->createFolder (r, "   "));
     EXPECT_FALSE (view->createFolder (r, "\"*?<>|:"));
+    // Dot names would make " 2." beside the folder, or a folder the library never shows.
+    for (const char* dotted : { ".", "..", " .. ", ".hidden" })
+        EXPECT_FALSE (view->createFolder (r, dotted)) << dotted;
+    EXPECT_EQ (r.getNumberOfChildFiles (juce::File::findDirectories, "*"), 2);
     EXPECT_FALSE (view->createFolder (home, "Elsewhere"));
     EXPECT_FALSE (home.getChildFile ("Elsewhere").exists());
     EXPECT_TRUE (view->createFolder (at ("Room"), "Inner"));
@@ -149,6 +153,10 @@ TEST_F (IrBrowser, RebuildsFromDiskKeepingOpenFoldersAndSelection)
     EXPECT_TRUE (view->hasItems);
     auto* amps = itemFor (at ("Amps"));
     ASSERT_NE (amps, nullptr);
+    // The rows stand at the top at once, not one row down until the next message.
+    auto* firstRow = view->tree.getItemComponent (view->tree.getItemOnRow (0));
+    ASSERT_NE (firstRow, nullptr);
+    EXPECT_EQ (firstRow->getY(), 0);
     EXPECT_FALSE (amps->isOpen());
     EXPECT_EQ (view->allFolders(), (juce::Array<juce::File> { at ("Amps"), at ("Amps/Old") }));
 
@@ -173,7 +181,7 @@ TEST_F (IrBrowser, FolderRowsCountTheirFilesAndRenameSafely)
     EXPECT_EQ (Row::fileCount (itemFor (at ("Empty"))->node), 0);
 
     Row row (*itemFor (at ("Amps")));
-    for (const char* refused : { "Taken", "", "  ", "\"*?<>|:" })
+    for (const char* refused : { "Taken", "", "  ", "\"*?<>|:", ".", "..", ".Amps" })
     {
         row.name.setText (refused, juce::dontSendNotification);
         row.labelTextChanged (&row.name);
