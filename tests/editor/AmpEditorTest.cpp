@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -305,7 +307,8 @@ struct TemporaryHome
         std::filesystem::remove_all (path);
     }
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tw-editor-demo-home";
+    // One per test process: ctest runs the tests of this program side by side.
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("tw-editor-demo-home-" + std::to_string (getpid()));
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 } // namespace
