@@ -103,17 +103,32 @@ void TonePicture::paint (juce::Graphics& g)
     const auto w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     juce::Path rounded;
     rounded.addRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
-    g.setColour (background);
-    g.fillPath (rounded);
+    // The panel, its glow and the grid change only with the size, and the radial glow is
+    // the dearest fill of a frame: drawn once into an image, which lays the same pixels.
+    if (ground.getWidth() != getWidth() || ground.getHeight() != getHeight())
+    {
+        ground = {};
+        if (getWidth() > 0 && getHeight() > 0)
+        {
+            ground = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics gg (ground);
+            gg.setColour (background);
+            gg.fillPath (rounded);
+            gg.reduceClipRegion (rounded);
+            gg.setGradientFill (juce::ColourGradient (background.brighter (0.18f), w / 2.0f, 0.44f * h, background.darker (0.55f), 0.0f, h, true));
+            gg.fillRect (0.0f, 0.0f, w, h);
+            if (response)
+                drawToneGrid (gg, plotArea (getWidth(), getHeight()));
+        }
+    }
+    if (ground.isValid())
+        g.drawImageAt (ground, 0, 0);
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (rounded);
-        g.setGradientFill (juce::ColourGradient (background.brighter (0.18f), w / 2.0f, 0.44f * h, background.darker (0.55f), 0.0f, h, true));
-        g.fillRect (0.0f, 0.0f, w, h);
         if (response)
         {
             const auto plot = plotArea (getWidth(), getHeight());
-            drawToneGrid (g, plot);
             if (showSpectra != nullptr && ! *showSpectra)
                 drawQuickSpectrum (g, plot);
             else if (tap != nullptr && order < 14)

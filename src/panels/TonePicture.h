@@ -75,6 +75,7 @@ private:
                                    juce::Rectangle<float> plot);
 
     std::function<double (double)> response;
+    juce::Image ground; // the panel, glow and grid of the current size
     int order = 11;
     std::vector<std::complex<float>> quickBuffer;
     std::array<float, traceLength> traceOut {};

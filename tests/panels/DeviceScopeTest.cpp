@@ -230,3 +230,92 @@ TEST (DeviceScope, ACopyTheWriterOverlappedIsNotDrawn)
     EXPECT_GT (kept, 0);
     EXPECT_EQ (mixed, 0);
 }
+
+namespace
+{
+bool isOrangeTrace (juce::Colour c)
+{
+    return c.getRed() > 150 && c.getRed() > c.getBlue() + 60;
+}
+
+// The first and last rows of column x whose pixels pass `lit`, {-1, -1} when none does.
+template <typename Lit>
+std::pair<int, int> litRows (const juce::Image& image, int x, Lit lit)
+{
+    std::pair<int, int> rows { -1, -1 };
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (lit (image.getPixelAt (x, y)))
+        {
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+        }
+    return rows;
+}
+} // namespace
+
+// What a player reads off the trace pictures of a steady tone: TRANSFER lies on the rising
+// diagonal for a clean device and on the falling one for an inverting device; ENVELOPE
+// stands at the tone's level on its -80..0 dB scale; WAVE's two-sided picture spreads
+// the level both ways from the middle, its half view rises that far from the bottom edge.
+TEST (DeviceScope, TracePicturesOfASteadyToneStandWhereTheirScalesSay)
+{
+    constexpr int w = 412, h = 212;
+    constexpr float plotW = w - 12.0f, plotH = h - 12.0f;
+    // A 3 kHz tone: every 16-sample block holds a whole cycle and its crest.
+    const auto tone = [] (float amplitude, float sign) {
+        auto x = sine (3000.0, 48000 * 4, amplitude);
+        for (auto& v : x)
+            v *= sign;
+        return x;
+    };
+
+    // TRANSFER: the curve spans 0.92 of the square's half side either way from its centre.
+    for (const float sign : { 1.0f, -1.0f })
+    {
+        Fed fed;
+        feed (*fed.monitor, tone (0.3f, 1.0f), tone (0.1f, sign));
+        DeviceScope scope (*fed.monitor);
+        scope.mode = DeviceScope::transfer;
+        scope.setSize (w, h);
+        const auto image = render (scope);
+        const float side = std::min (plotW, plotH), cx = 6.0f + plotW / 2.0f, cy = 6.0f + plotH / 2.0f;
+        for (const float t : { -0.6f, 0.6f })
+        {
+            const int x = juce::roundToInt (cx + t * side / 2.0f);
+            const auto rows = litRows (image, x, isOrangeTrace);
+            ASSERT_GE (rows.first, 0) << sign << " " << t;
+            const float expected = cy - sign * t * side / 2.0f;
+            EXPECT_NEAR (0.5f * (float) (rows.first + rows.second), expected, 2.0f) << "sign " << sign << " at " << t;
+            EXPECT_LE (rows.second - rows.first, 4) << "one thin curve";
+        }
+    }
+
+    // ENVELOPE: -20 dB a quarter down the plot, -40 dB half way.
+    for (const auto& [amplitude, fraction] : { std::pair { 0.1f, 0.75f }, std::pair { 0.01f, 0.5f } })
+    {
+        Fed fed;
+        feed (*fed.monitor, tone (amplitude, 1.0f), tone (amplitude, 1.0f));
+        DeviceScope scope (*fed.monitor);
+        scope.mode = DeviceScope::envelope;
+        scope.setSize (w, h);
+        const auto rows = litRows (render (scope), w / 2, isOrangeTrace);
+        EXPECT_NEAR ((float) rows.first, 6.0f + plotH - fraction * plotH, 2.0f) << amplitude;
+    }
+
+    // WAVE at -20 dB: three quarters of the lane up (and down) from its zero line.
+    for (const bool half : { false, true })
+    {
+        Fed fed;
+        DeviceScope scope (*fed.monitor);
+        scope.mode = DeviceScope::wave;
+        scope.halfView = half;
+        scope.setSize (w, h);
+        render (scope); // asks for its width; the next block takes it over
+        feed (*fed.monitor, tone (0.1f, 1.0f), tone (0.1f, 1.0f));
+        const auto rows = litRows (render (scope), w / 2, [] (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue() > 150; });
+        const float lane = half ? plotH : plotH / 2.0f, zero = 6.0f + lane;
+        EXPECT_NEAR ((float) rows.first, zero - 0.75f * lane, 2.0f) << "half " << half;
+        EXPECT_NEAR ((float) rows.second, half ? zero : zero + 0.75f * lane, 2.0f) << "half " << half;
+    }
+}

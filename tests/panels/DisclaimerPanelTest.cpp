@@ -211,6 +211,47 @@ TEST (DeviceTable, SectionsRowsAndTheDetailFollowTheGrid)
     }
 }
 
+// Where a unit comes from reads one way in its row and as a sentence in its detail; a
+// country named twice is named once, and facts with nothing to say are left out.
+TEST (DeviceTable, OriginAndFactsReadAsTheUnitsPackSays)
+{
+    const juce::String arrow = juce::String::fromUTF8 (" \xe2\x86\x92 "), dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+    const struct
+    {
+        const char *designed, *made;
+        juce::String row, sentence;
+    } origins[] = {
+        { "England", "Wales", "England" + arrow + "Wales", "Designed in England" + dot + "made in Wales" },
+        { "England", "England", "England", "Made in England" },
+        { "", "Wales", "Wales", "Made in Wales" },
+        { "England", "", "England", "Designed in England" },
+        { "", "", "", "" },
+    };
+    for (const auto& o : origins)
+    {
+        Device d;
+        d.designedIn = o.designed;
+        d.madeIn = o.made;
+        EXPECT_EQ (DisclaimerPanel::Table::originOf (d), o.row) << o.designed << " / " << o.made;
+        juce::String sentence;
+        for (const auto& [label, value] : DisclaimerPanel::Table::factsOf (d))
+            if (label == "Origin")
+                sentence = value;
+        EXPECT_EQ (sentence, o.sentence) << o.designed << " / " << o.made;
+    }
+
+    Device d;
+    d.serial = "4410";
+    d.years = { 1969, 1971 };
+    d.captures = 1;
+    d.channels = { { 0, "Lead" }, { 2, "Lead" } };
+    d.modeledBy = "Ana Ruiz";
+    const std::vector<std::pair<juce::String, juce::String>> expected {
+        { "Serial", "4410" }, { "Recorded", "1969, 1971" }, { "Captures", "1 NAM capture" }, { "Channel", "Lead" }, { "Captured by", "Ana Ruiz" }
+    };
+    EXPECT_EQ (DisclaimerPanel::Table::factsOf (d), expected);
+}
+
 TEST (DeviceTable, PhotographIsDecodedOnceWhenItsRowOpens)
 {
     juce::TemporaryFile folder;

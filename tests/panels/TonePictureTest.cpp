@@ -242,6 +242,24 @@ TEST (TonePicture, LabelsShowOnlyFromAPlotOf360By120)
     }
 }
 
+TEST (TonePicture, AResizedPictureDrawsItsGroundAndGridAnew)
+{
+    // The ground and grid are kept between frames; a new size must not show the old ones.
+    auto resized = picture (400, 150, 0.0);
+    render (*resized);
+    for (const auto& [w, h] : { std::pair { 640, 260 }, std::pair { 300, 120 } })
+    {
+        resized->setSize (w, h);
+        const auto fresh = picture (w, h, 0.0);
+        const auto a = render (*resized), b = render (*fresh);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << w << " x " << h;
+    }
+}
+
 TEST (TonePicture, WithoutAResponseOnlyTheGroundIsDrawn)
 {
     auto tap = std::make_unique<SpectrumAnalyser::Tap>();
