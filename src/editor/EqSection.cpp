@@ -540,6 +540,9 @@ void EqSection::handleGesture (int h, bool begin)
 
 void EqSection::wheelOverHandle (int h, float d)
 {
+    // A sideways swipe arrives with no vertical delta: it carries no intent for Q or slope.
+    if (d == 0.0f)
+        return;
     if (h >= band1 && h <= band3)
     {
         auto* a = attachments[static_cast<size_t> (7 + h - band1)].get();

@@ -147,8 +147,11 @@ TEST_F (Section, SlopeStepsClampAndTheWheelScalesQ)
     EXPECT_EQ (juce::roundToInt (value ("hpf_slope")), 4);
     section.stepSlope (EqSection::highPass, 1);
     EXPECT_EQ (juce::roundToInt (value ("hpf_slope")), 4) << "48 is the steepest";
+    set ("lpf_slope", 2.0f);
     section.wheelOverHandle (EqSection::lowPass, 0.0f);
-    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 0) << "a zero wheel delta steps down";
+    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 2) << "a sideways swipe leaves the slope alone";
+    section.wheelOverHandle (EqSection::lowPass, -0.1f);
+    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 1) << "a wheel step down makes the slope gentler";
     section.stepSlope (EqSection::lowPass, -3);
     EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 0);
 
