@@ -106,6 +106,14 @@ TEST_F (DelayRig, AWholeTapGestureIsOneUndoStep)
     EXPECT_EQ (ws.slots[static_cast<size_t> (ws.active)].undo.back().label, "Tap tempo");
     ws.undo();
     EXPECT_FLOAT_EQ (value ("delay_bpm"), 120.0f) << "one undo takes back every tap";
+
+    // Closing the editor less than 2 s after the taps still records them as one step.
+    block->tapAt (t0 + 10000.0);
+    block->tapAt (t0 + 10400.0);
+    ASSERT_FLOAT_EQ (value ("delay_bpm"), 150.0f);
+    editor.reset();
+    ASSERT_EQ (undoSteps(), before + 1) << "the editor's end closes the open tap gesture";
+    EXPECT_EQ (ws.slots[static_cast<size_t> (ws.active)].undo.back().label, "Tap tempo");
 }
 
 TEST_F (DelayRig, TimeFieldDragsAndTypedValues)
