@@ -6,6 +6,7 @@
 #include "editor/CompBlock.h"
 #include "editor/CompCurve.h"
 #include "editor/DriveBlock.h"
+#include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,37 @@ TEST (DriveBlock, LayoutTextsFeedsAndTypedVolume)
     drive.getReadout().applyTypedText ("dB");
     EXPECT_FLOAT_EQ (rig.value ("drive_volume"), 3.5f) << "text without a digit changes nothing";
     EXPECT_EQ (rig.settledSteps(), steps + 1);
+}
+
+TEST (DriveBlock, OnlyTheVoicingOpensAMenuWithTheOnItemFirst)
+{
+    test::EffectBlockRig rig;
+    rig.set ("drive_on", 1.0f);
+    auto& drive = driveOf (rig);
+    drive.setSize (224, 154);
+    juce::PopupMenu caught;
+    std::function<void (int)> answer;
+    int shown = 0;
+    setMenuHook ([&] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        ++shown;
+        caught = menu;
+        answer = std::move (callback);
+    });
+
+    drive.mouseDown (test::mouseAt (drive, { 6.0f, 140.0f }, juce::ModifierKeys::rightButtonModifier));
+    drive.mouseUp (test::mouseAt (drive, { 6.0f, 140.0f }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (shown, 0) << "the DRIVE station has no options menu";
+
+    auto& voicing = drive.getVoicing();
+    voicing.mouseDown (test::mouseAt (voicing, voicing.getLocalBounds().getCentre().toFloat()));
+    ASSERT_EQ (shown, 1);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (caught); it.next();)
+        items.add (it.getItem().isSeparator ? juce::String ("--") : it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+    EXPECT_EQ (items, juce::StringArray ({ "ON*", "--", "TS*" }));
+    answer (onfirst::onItemId);
+    EXPECT_LT (rig.param ("drive_on").getValue(), 0.5f) << "choosing ON switches the drive off";
+    setMenuHook (nullptr);
 }
 
 TEST (DriveBlock, GainDragIsOneUndoStepAndAddsDistortion)
