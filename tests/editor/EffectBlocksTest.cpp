@@ -5,7 +5,9 @@
 
 #include "editor/CompBlock.h"
 #include "editor/CompCurve.h"
+#include "editor/DelayBlock.h"
 #include "editor/DriveBlock.h"
+#include "editor/ReverbBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
 
@@ -354,5 +356,47 @@ TEST (CompBlock, ThresholdDragIsOneUndoStepAndCompresses)
     const float squeezed = rig.playRmsDb (0.5f);
     EXPECT_NE (open, squeezed);
     EXPECT_GT (std::abs (open - squeezed), 3.0f) << "open " << open << " dB, threshold at -48: " << squeezed << " dB";
+}
+
+TEST (BlockKnobs, AWheelStepAndADoubleClickAreOneUndoStepEach)
+{
+    test::EffectBlockRig rig;
+    auto& strip = *rig.view;
+    auto* delay = dynamic_cast<DelayBlock*> (strip.blockFor ("DELAY"));
+    auto* reverb = dynamic_cast<ReverbBlock*> (strip.blockFor ("REVERB"));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+    struct Case
+    {
+        const char* id;
+        Knob& knob;
+    };
+    const Case cases[] = {
+        { "drive_gain", driveOf (rig).getGain() },
+        { "drive_tone", driveOf (rig).getTone() },
+        { "delay_repeats", delay->reps },
+        { "delay_offset", delay->offset },
+        { "reverb_decay", reverb->decay },
+        { "reverb_hpf_hz", reverb->lowCut },
+    };
+    for (const auto& c : cases)
+    {
+        auto& knob = c.knob;
+        knob.setSize (80, 90);
+        const float before = rig.value (c.id);
+        const auto steps = rig.settledSteps();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.2f;
+        knob.mouseWheelMove (test::mouseAt (knob, { 40.0f, 40.0f }, juce::ModifierKeys()), wheel);
+        EXPECT_NE (rig.value (c.id), before) << c.id << ": the wheel moves the knob";
+        EXPECT_EQ (rig.settledSteps(), steps + 1) << c.id << ": one wheel step, one undo step";
+
+        knob.mouseDown (test::mouseAt (knob, { 40.0f, 40.0f }));
+        knob.mouseUp (test::mouseAt (knob, { 40.0f, 40.0f }));
+        knob.mouseDoubleClick (test::mouseAt (knob, { 40.0f, 40.0f }, juce::ModifierKeys::leftButtonModifier, { -1.0f, -1.0f }, 2));
+        auto& p = rig.param (c.id);
+        EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue()) << c.id << ": a double click returns the default";
+        EXPECT_EQ (rig.settledSteps(), steps + 2) << c.id << ": the double click is one undo step";
+    }
 }
 } // namespace tonewell
