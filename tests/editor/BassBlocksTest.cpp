@@ -73,6 +73,39 @@ TEST (BassStrip, BuildsOctaveRailsAndTheChorusPanel)
     EXPECT_EQ (sections.size(), 3);
 }
 
+TEST (ChorusPicture, AStereoChainShowsTwoDotsAMonoOneAndAmountZeroSitsThemAtTheCentre)
+{
+    auto violetAt = [] (ChorusPicture& picture, juce::Point<float> p) {
+        juce::Image image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            picture.paintEntireComponent (g, true);
+        }
+        const auto pixel = image.getPixelAt (juce::roundToInt (p.x), juce::roundToInt (p.y));
+        return pixel.getAlpha() > 200 && pixel.getBlue() > 200 && pixel.getRed() > 100 && pixel.getGreen() < 160;
+    };
+    for (const bool mono : { false, true })
+    {
+        test::EffectBlockRig rig (devtools::bassProduct());
+        if (mono)
+            rig.processor->setPlayConfigDetails (1, 1, 48000.0, 256);
+        ASSERT_EQ (rig.processor->getTotalNumOutputChannels(), mono ? 1 : 2);
+        rig.set ("chorus", 0.6f);
+        auto& picture = chorusOf (rig).getPicture();
+        picture.setSize (200, 176); // m = 140: centre (100, 70), ring radius 53, amount radius 31.8
+        const juce::Point<float> c (100.0f, 70.0f);
+        const float r = 53.0f * 0.6f;
+        // With no trace yet the phase is 0: the first dot sits right of the centre, the
+        // second a quarter turn on, above it.
+        EXPECT_TRUE (violetAt (picture, { c.x + r + 1.5f, c.y + 1.5f })) << "mono " << mono;
+        EXPECT_EQ (violetAt (picture, { c.x + 1.5f, c.y - r + 1.5f }), ! mono) << "mono " << mono << ": the second channel's dot";
+
+        rig.set ("chorus", 0.0f);
+        EXPECT_TRUE (violetAt (picture, { c.x + 2.0f, c.y + 2.0f })) << "amount 0: the dots sit at the centre";
+        EXPECT_FALSE (violetAt (picture, { c.x + r + 1.5f, c.y + 1.5f }));
+    }
+}
+
 TEST (ChorusBlock, LayoutTextsAndCrossoverList)
 {
     test::EffectBlockRig rig (devtools::bassProduct());
