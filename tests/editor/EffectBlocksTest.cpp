@@ -330,6 +330,41 @@ TEST (CompBlock, RightClicksOpenTheStationMenu)
     setMenuHook (nullptr);
 }
 
+TEST (CompGraph, AThresholdDragStartsPastThreePixelsAndADoubleClickResets)
+{
+    test::EffectBlockRig rig;
+    auto& graph = compOf (rig).getGraph();
+    graph.setSize (300, 100); // plot 34..87, 53 tall
+    rig.set ("comp_on", 0.0f);
+    rig.set ("comp_threshold", -24.0f);
+    test::GestureCount gestures (rig.param ("comp_threshold"));
+    const auto steps = rig.settledSteps();
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    const juce::Point<float> press (150.0f, 60.5f); // on the threshold line
+
+    graph.mouseDown (test::mouseAt (graph, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 3.0f), mods, press));
+    graph.mouseUp (test::mouseAt (graph, press.translated (0.0f, 3.0f), mods, press));
+    EXPECT_EQ (gestures.begins, 0) << "3 pixels is not a drag";
+    EXPECT_FLOAT_EQ (rig.value ("comp_threshold"), -24.0f);
+    EXPECT_LT (rig.param ("comp_on").getValue(), 0.5f);
+
+    graph.mouseDown (test::mouseAt (graph, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 4.0f), mods, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 13.25f), mods, press));
+    graph.mouseUp (test::mouseAt (graph, press.translated (0.0f, 13.25f), mods, press));
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (rig.value ("comp_threshold"), -36.0f, 0.05f) << "a quarter of the plot lower is 12 dB lower";
+    EXPECT_GT (rig.param ("comp_on").getValue(), 0.5f) << "the drag switches the compressor on";
+    EXPECT_EQ (rig.settledSteps(), steps + 1);
+
+    graph.mouseDoubleClick (test::mouseAt (graph, press, mods, { -1.0f, -1.0f }, 2));
+    auto& threshold = rig.param ("comp_threshold");
+    EXPECT_FLOAT_EQ (threshold.getValue(), threshold.getDefaultValue());
+    EXPECT_EQ (rig.settledSteps(), steps + 2);
+}
+
 TEST (CompBlock, ThresholdDragIsOneUndoStepAndCompresses)
 {
     test::EffectBlockRig rig;
