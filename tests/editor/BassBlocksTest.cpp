@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace tonewell
 {
@@ -71,6 +72,37 @@ TEST (BassStrip, BuildsOctaveRailsAndTheChorusPanel)
         c->mouseDown (test::mouseAt (*c, { 2.0f, 30.0f }, right));
     setMenuHook (nullptr);
     EXPECT_EQ (sections.size(), 3);
+}
+
+TEST (BassStrip, ARightClickOnEachBlocksFrameOpensItsStationMenu)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    rig.view->setSize (1386, 600);
+    rig.view->isBlockShowing = [] (juce::Component&) { return true; };
+    std::vector<std::pair<juce::PopupMenu, std::function<void (int)>>> menus;
+    setMenuHook ([&menus] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        menus.emplace_back (menu, std::move (callback));
+    });
+    const std::pair<const char*, const char*> stations[] = { { "COMP", "comp_on" },     { "OCTAVE", "octave_on" }, { "ENVELOPE", "filter_on" },
+                                                             { "AMP", "preamp_on" },    { "CHORUS", "chorus_on" }, { "DELAY", "delay_on" },
+                                                             { "REVERB", "reverb_on" }, { "CAB IR", "cab_on" } };
+    for (const auto& [station, onId] : stations)
+    {
+        auto* block = rig.view->blockFor (station);
+        ASSERT_NE (block, nullptr) << station;
+        menus.clear();
+        // The frame's left edge, under the header: no child there.
+        block->mouseDown (test::mouseAt (*block, { 2.0f, static_cast<float> (block->getHeight() / 2) }, juce::ModifierKeys::rightButtonModifier));
+        ASSERT_EQ (menus.size(), 1u) << station;
+        // Its first item switches this station, and no other.
+        juce::PopupMenu::MenuItemIterator it (menus[0].first);
+        ASSERT_TRUE (it.next());
+        EXPECT_EQ (it.getItem().text, "ON") << station;
+        const float before = rig.param (onId).getValue();
+        menus[0].second (it.getItem().itemID);
+        EXPECT_NE (rig.param (onId).getValue() > 0.5f, before > 0.5f) << station << " switches " << onId;
+    }
+    setMenuHook (nullptr);
 }
 
 TEST (ChorusPicture, AStereoChainShowsTwoDotsAMonoOneAndAmountZeroSitsThemAtTheCentre)
