@@ -434,4 +434,60 @@ TEST (BlockKnobs, AWheelStepAndADoubleClickAreOneUndoStepEach)
         EXPECT_EQ (rig.settledSteps(), steps + 2) << c.id << ": the double click is one undo step";
     }
 }
+
+TEST (BlockKnobs, ASlowDragThatRestsMidwayIsStillOneUndoStep)
+{
+    test::EffectBlockRig rig;
+    auto* delay = dynamic_cast<DelayBlock*> (rig.view->blockFor ("DELAY"));
+    auto* reverb = dynamic_cast<ReverbBlock*> (rig.view->blockFor ("REVERB"));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+    struct Case
+    {
+        const char* id;
+        Knob& knob;
+    };
+    const Case cases[] = { { "drive_gain", driveOf (rig).getGain() }, { "delay_repeats", delay->reps }, { "reverb_decay", reverb->decay } };
+    for (const auto& c : cases)
+    {
+        auto& knob = c.knob;
+        knob.setSize (80, 90);
+        const auto steps = rig.settledSteps();
+        const juce::Point<float> from (40.0f, 40.0f);
+        const auto mods = juce::ModifierKeys::leftButtonModifier;
+        knob.mouseDown (test::mouseAt (knob, from));
+        knob.mouseDrag (test::mouseAt (knob, { 40.0f, 20.0f }, mods, from));
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick(); // the player holds still for two seconds
+        knob.mouseDrag (test::mouseAt (knob, { 40.0f, 0.0f }, mods, from));
+        knob.mouseUp (test::mouseAt (knob, { 40.0f, 0.0f }, mods, from));
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick();
+        EXPECT_EQ (rig.settledSteps(), steps + 1) << c.id;
+    }
+
+    // The delay's time field and the reverb's LOW CUT line: a resting drag is one step too.
+    auto rest = [&rig] {
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick();
+    };
+    auto steps = rig.settledSteps();
+    delay->dragTime (0, 0);
+    delay->dragTime (1, 10);
+    rest();
+    delay->dragTime (1, 20);
+    delay->dragTime (2, 20);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "time field";
+
+    reverb->setSize (420, 200);
+    steps = rig.settledSteps();
+    reverb->dragLine (100.0f, 0);
+    reverb->dragLine (120.0f, 1);
+    rest();
+    reverb->dragLine (140.0f, 1);
+    reverb->dragLine (140.0f, 2);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "LOW CUT line";
+}
 } // namespace tonewell
