@@ -356,6 +356,15 @@ void EqSection::buildBands (std::vector<Band> newBands)
         if ((pairStart || companion) && host != nullptr)
             pairName.setVisible (true);
 
+        // A drag is one undo step, even one that rests on the way.
+        knob->onDragStart = [this] {
+            if (onDragState)
+                onDragState (true);
+        };
+        knob->onDragEnd = [this] {
+            if (onDragState)
+                onDragState (false);
+        };
         auto* raw = knob.get();
         knob->onValueChange = [this, companion] {
             refresh();
@@ -513,6 +522,8 @@ void EqSection::handleGesture (int h, bool begin)
 {
     if (h < 0 || h > lowPass)
         return;
+    if (begin && onDragState)
+        onDragState (true);
     auto each = [begin] (juce::ParameterAttachment* a) {
         if (a == nullptr)
             return;
@@ -536,6 +547,8 @@ void EqSection::handleGesture (int h, bool begin)
                 p->endChangeGesture();
         }
     }
+    if (! begin && onDragState)
+        onDragState (false);
 }
 
 void EqSection::wheelOverHandle (int h, float d)

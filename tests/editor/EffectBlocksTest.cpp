@@ -10,6 +10,7 @@
 #include "editor/ReverbBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
+#include "panels/CapturedBlockPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -489,5 +490,30 @@ TEST (BlockKnobs, ASlowDragThatRestsMidwayIsStillOneUndoStep)
     reverb->dragLine (140.0f, 2);
     rest();
     EXPECT_EQ (rig.settledSteps(), steps + 1) << "LOW CUT line";
+
+    // The AMP block's EQ: a gain knob and a handle of the picture.
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (rig.view->blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    auto& eq = amp->getEq();
+    auto& lo = *eq.getKnobs().front();
+    lo.setSize (80, 90);
+    steps = rig.settledSteps();
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    lo.mouseDown (test::mouseAt (lo, { 40.0f, 40.0f }));
+    lo.mouseDrag (test::mouseAt (lo, { 40.0f, 20.0f }, mods, { 40.0f, 40.0f }));
+    rest();
+    lo.mouseDrag (test::mouseAt (lo, { 40.0f, 0.0f }, mods, { 40.0f, 40.0f }));
+    lo.mouseUp (test::mouseAt (lo, { 40.0f, 0.0f }, mods, { 40.0f, 40.0f }));
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "EQ knob";
+
+    steps = rig.settledSteps();
+    eq.handleGesture (EqSection::band2, true);
+    eq.dragHandle (EqSection::band2, 1800.0, 4.0);
+    rest();
+    eq.dragHandle (EqSection::band2, 1500.0, 6.0);
+    eq.handleGesture (EqSection::band2, false);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "EQ handle";
 }
 } // namespace tonewell
