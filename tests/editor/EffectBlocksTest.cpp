@@ -491,6 +491,19 @@ TEST (BlockKnobs, ASlowDragThatRestsMidwayIsStillOneUndoStep)
     rest();
     EXPECT_EQ (rig.settledSteps(), steps + 1) << "LOW CUT line";
 
+    // The DRIVE block's volume hand.
+    auto& hand = driveOf (rig).getLevels();
+    hand.setSize (26, 102);
+    steps = rig.settledSteps();
+    const juce::Point<float> grip (18.0f, hand.handCentre());
+    hand.mouseDown (test::mouseAt (hand, grip));
+    hand.mouseDrag (test::mouseAt (hand, grip.translated (0.0f, -10.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    rest();
+    hand.mouseDrag (test::mouseAt (hand, grip.translated (0.0f, -20.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    hand.mouseUp (test::mouseAt (hand, grip.translated (0.0f, -20.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "DRIVE volume hand";
+
     // The AMP block's EQ: a gain knob and a handle of the picture.
     auto* amp = dynamic_cast<CapturedBlockPanel*> (rig.view->blockFor ("AMP"));
     ASSERT_NE (amp, nullptr);
