@@ -601,10 +601,19 @@ void delayStates (std::vector<Shot>& shots)
     shots.push_back ({ "delay-off", "DELAY switched off", snapshot (*block) });
     setPlain (*processor, "delay_on", 1.0f);
 
+    // The picture follows the time the stage runs with: let the stage glide to the new values.
+    auto settle = [&processor, &buffer, &midi] {
+        processor->prepareToPlay (48000.0, 480);
+        buffer.clear();
+        for (int i = 0; i < 200; ++i)
+            processor->processBlock (buffer, midi);
+        processor->releaseResources();
+    };
     setPlain (*processor, "delay_sync", 0.0f);
     setPlain (*processor, "delay_time_ms", 20.0f);
     for (const auto& [id, v] : { std::pair { "delay_mix", 100.0f }, { "delay_repeats", 100.0f }, { "delay_dark", 100.0f }, { "delay_offset", -30.0f } })
         setPlain (*processor, id, v);
+    settle();
     block->tap.flash = 1.0f;
     shots.push_back ({ "delay-extreme-high", "FREE at 20 ms, MIX, REPS and DARK full, OFFSET -30 (the picture follows the stage's time), TAP flashing",
                        snapshot (*block) });
@@ -612,6 +621,7 @@ void delayStates (std::vector<Shot>& shots)
     setPlain (*processor, "delay_time_ms", 2000.0f);
     for (const auto& [id, v] : { std::pair { "delay_mix", 0.0f }, { "delay_repeats", 0.0f }, { "delay_dark", 0.0f }, { "delay_offset", 30.0f } })
         setPlain (*processor, id, v);
+    settle();
     shots.push_back ({ "delay-extreme-low", "FREE at 2000 ms, MIX, REPS and DARK at 0, OFFSET +30", snapshot (*block) });
     block->timeField.beginEdit();
     shots.push_back ({ "delay-time-typing", "The time field after a double-click, ready for a typed value", snapshot (*block) });

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tonewell
 {
@@ -281,6 +282,9 @@ DelayBlock::DelayBlock (juce::AudioProcessorValueTreeState& parameterTree, Sourc
         knob->nameHeight = 13;
         knob->showCentreValue = false;
         knob->setShowValueField (true);
+        // A drag is one undo step, even one that rests on the way.
+        knob->onDragStart = [this] { beginWorkspaceGesture(); };
+        knob->onDragEnd = [this] { endWorkspaceGesture(); };
     }
 
     const char* const knobIds[] = { "delay_mix", "delay_repeats", "delay_dark", "delay_offset" };
@@ -562,6 +566,8 @@ void DelayBlock::dragTime (int phase, int pixels)
     if (phase == 0)
     {
         dragStart = parameter->convertFrom0to1 (parameter->getValue());
+        timeDragHeld = true;
+        beginWorkspaceGesture();
         attachment->beginGesture();
     }
     else if (phase == 1)
@@ -575,7 +581,21 @@ void DelayBlock::dragTime (int phase, int pixels)
     else
     {
         attachment->endGesture();
+        if (std::exchange (timeDragHeld, false))
+            endWorkspaceGesture();
     }
+}
+
+void DelayBlock::beginWorkspaceGesture()
+{
+    if (sources.workspace != nullptr)
+        sources.workspace->beginGesture ({});
+}
+
+void DelayBlock::endWorkspaceGesture()
+{
+    if (sources.workspace != nullptr)
+        sources.workspace->endGesture();
 }
 
 void DelayBlock::commitTime (const juce::String& text)

@@ -116,6 +116,9 @@ public:
     void endTapGestureIfStale (double nowMs);
     // The time field's drag and commit actions.
     void dragTime (int phase, int pixels);
+    // Knob and time-field drags are one workspace gesture each (nothing without a workspace).
+    void beginWorkspaceGesture();
+    void endWorkspaceGesture();
     void commitTime (const juce::String& text);
     juce::String timeText() const;
 
@@ -158,6 +161,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     Sources sources;
     float dragStart = 0.0f;
+    bool timeDragHeld = false;
     std::array<float, 256> levelHistory {};
     int historyIndex = 0;
     float levelEnvelope = 0.0f;

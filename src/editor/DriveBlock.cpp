@@ -58,6 +58,7 @@ DriveBlock::DriveBlock (AmpProcessor& processor)
         return trainedWindowFor (k);
     };
     levels.attachOutFader (parameterOf (processor, "drive_volume"));
+    levels.onDragState = workspaceGesture (processor.getWorkspace());
     addAndMakeVisible (levels);
     addAndMakeVisible (readout);
 }

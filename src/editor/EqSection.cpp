@@ -356,6 +356,15 @@ void EqSection::buildBands (std::vector<Band> newBands)
         if ((pairStart || companion) && host != nullptr)
             pairName.setVisible (true);
 
+        // A drag is one undo step, even one that rests on the way.
+        knob->onDragStart = [this] {
+            if (onDragState)
+                onDragState (true);
+        };
+        knob->onDragEnd = [this] {
+            if (onDragState)
+                onDragState (false);
+        };
         auto* raw = knob.get();
         knob->onValueChange = [this, companion] {
             refresh();
@@ -513,6 +522,8 @@ void EqSection::handleGesture (int h, bool begin)
 {
     if (h < 0 || h > lowPass)
         return;
+    if (begin && onDragState)
+        onDragState (true);
     auto each = [begin] (juce::ParameterAttachment* a) {
         if (a == nullptr)
             return;
@@ -536,10 +547,15 @@ void EqSection::handleGesture (int h, bool begin)
                 p->endChangeGesture();
         }
     }
+    if (! begin && onDragState)
+        onDragState (false);
 }
 
 void EqSection::wheelOverHandle (int h, float d)
 {
+    // A sideways swipe arrives with no vertical delta: it carries no intent for Q or slope.
+    if (d == 0.0f)
+        return;
     if (h >= band1 && h <= band3)
     {
         auto* a = attachments[static_cast<size_t> (7 + h - band1)].get();

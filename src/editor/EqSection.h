@@ -139,6 +139,9 @@ public:
     std::function<void()> onReset;
     std::function<void (juce::Point<int>)> onCurveMenu;
     std::function<void()> onCurveClick;
+    // Called with true before a knob or handle drag changes anything and with false after it
+    // ends (the device panel brackets each drag as one undo step).
+    std::function<void (bool)> onDragState;
     // The product's cached "show_spectra" setting (the device panel hands it in); the
     // spectra are drawn while it is on, and always when it is null.
     const bool* showSpectra = nullptr;

@@ -58,7 +58,10 @@ FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessor
       delay (parameterTree, chain != nullptr ? DelayBlock::sourcesOf (*chain) : DelayBlock::Sources {})
 {
     if (chain != nullptr)
+    {
         reverb.setTaps (chain->getReverbInputTap(), chain->getReverbTailTap(), [chain] { return chain->getSampleRate(); });
+        reverb.onDragState = workspaceGesture (chain->getWorkspace());
+    }
     reverb.showSpectra = prefs::cachedFlag (product);
     build();
 }

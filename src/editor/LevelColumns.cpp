@@ -142,6 +142,8 @@ void LevelColumns::mouseDown (const juce::MouseEvent& e)
         return;
     dragging = true;
     dragStartValue = volume();
+    if (onDragState)
+        onDragState (true);
     volumeAttachment->beginGesture();
     repaint();
 }
@@ -160,6 +162,8 @@ void LevelColumns::mouseUp (const juce::MouseEvent&)
         return;
     dragging = false;
     volumeAttachment->endGesture();
+    if (onDragState)
+        onDragState (false);
     repaint();
 }
 

@@ -41,6 +41,9 @@ public:
     std::function<float()> inPeak;
     std::function<float()> outPeak;
     std::function<juce::Range<float>()> trainedWindow;
+    // Called with true when a drag of the hand starts and with false when it ends (the
+    // owner brackets the drag as one undo step).
+    std::function<void (bool)> onDragState;
 
 protected:
     // Marks part of the widget for repainting; the meter's tick asks through here.

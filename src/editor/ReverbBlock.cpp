@@ -120,6 +120,15 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
         knob->nameHeight = 13;
         knob->showCentreValue = false;
         knob->setShowValueField (true);
+        // A drag is one undo step, even one that rests on the way.
+        knob->onDragStart = [this] {
+            if (onDragState)
+                onDragState (true);
+        };
+        knob->onDragEnd = [this] {
+            if (onDragState)
+                onDragState (false);
+        };
     }
     for (auto* knob : { &mix, &decay, &pre })
         knob->onValueChange = [this] { refreshPreview(); };
@@ -250,7 +259,11 @@ void ReverbBlock::dragLine (float x, int phase)
     if (lowCutWatch == nullptr || parameter == nullptr)
         return;
     if (phase == 0)
+    {
+        if (onDragState)
+            onDragState (true);
         lowCutWatch->beginGesture();
+    }
     const double w = std::max (picture.getWidth(), 1);
     const double f = x < 0.0f ? 20.0 : 20.0 * std::pow (1000.0, std::min (x / w, 1.0));
     const auto& range = parameter->getNormalisableRange();
@@ -258,7 +271,11 @@ void ReverbBlock::dragLine (float x, int phase)
     if (! juce::approximatelyEqual (parameter->convertTo0to1 (hz), parameter->getValue()))
         lowCutWatch->setValueAsPartOfGesture (hz);
     if (phase == 2)
+    {
         lowCutWatch->endGesture();
+        if (onDragState)
+            onDragState (false);
+    }
 }
 
 void ReverbBlock::showFallbackMenu()

@@ -53,6 +53,9 @@ public:
     // The product's cached "show_spectra" setting (the strip hands it in); the spectra are
     // drawn while it is on, and always when it is null.
     const bool* showSpectra = nullptr;
+    // Called with true before a knob or LOW CUT line drag changes anything and with false
+    // after it ends (the strip brackets each drag as one undo step).
+    std::function<void (bool)> onDragState;
 
     void layoutBody (juce::Rectangle<int> body) override;
     // Asks for a new decay picture from the current type, MIX, DECAY and PRE.

@@ -6,6 +6,7 @@
 #include "panels/ScopeTheater.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
+#include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
@@ -53,6 +54,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
     eq.showSpectra = showSpectra;
     eq.setStandard (processor.getProduct().bass() ? EqSection::bass : EqSection::guitar, *this);
     eq.onCurveClick = nullptr;
+    eq.onDragState = workspaceGesture (processor.getWorkspace());
     // The EQ's RESET also puts the device's own tone controls back where the device rests.
     eq.onReset = [this] {
         resetDeviceDefaults();

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace tonewell
 {
@@ -71,6 +72,70 @@ TEST (BassStrip, BuildsOctaveRailsAndTheChorusPanel)
         c->mouseDown (test::mouseAt (*c, { 2.0f, 30.0f }, right));
     setMenuHook (nullptr);
     EXPECT_EQ (sections.size(), 3);
+}
+
+TEST (BassStrip, ARightClickOnEachBlocksFrameOpensItsStationMenu)
+{
+    test::EffectBlockRig rig (devtools::bassProduct());
+    rig.view->setSize (1386, 600);
+    rig.view->isBlockShowing = [] (juce::Component&) { return true; };
+    std::vector<std::pair<juce::PopupMenu, std::function<void (int)>>> menus;
+    setMenuHook ([&menus] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        menus.emplace_back (menu, std::move (callback));
+    });
+    const std::pair<const char*, const char*> stations[] = { { "COMP", "comp_on" },     { "OCTAVE", "octave_on" }, { "ENVELOPE", "filter_on" },
+                                                             { "AMP", "preamp_on" },    { "CHORUS", "chorus_on" }, { "DELAY", "delay_on" },
+                                                             { "REVERB", "reverb_on" }, { "CAB IR", "cab_on" } };
+    for (const auto& [station, onId] : stations)
+    {
+        auto* block = rig.view->blockFor (station);
+        ASSERT_NE (block, nullptr) << station;
+        menus.clear();
+        // The frame's left edge, under the header: no child there.
+        block->mouseDown (test::mouseAt (*block, { 2.0f, static_cast<float> (block->getHeight() / 2) }, juce::ModifierKeys::rightButtonModifier));
+        ASSERT_EQ (menus.size(), 1u) << station;
+        // Its first item switches this station, and no other.
+        juce::PopupMenu::MenuItemIterator it (menus[0].first);
+        ASSERT_TRUE (it.next());
+        EXPECT_EQ (it.getItem().text, "ON") << station;
+        const float before = rig.param (onId).getValue();
+        menus[0].second (it.getItem().itemID);
+        EXPECT_NE (rig.param (onId).getValue() > 0.5f, before > 0.5f) << station << " switches " << onId;
+    }
+    setMenuHook (nullptr);
+}
+
+TEST (ChorusPicture, AStereoChainShowsTwoDotsAMonoOneAndAmountZeroSitsThemAtTheCentre)
+{
+    auto violetAt = [] (ChorusPicture& picture, juce::Point<float> p) {
+        juce::Image image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            picture.paintEntireComponent (g, true);
+        }
+        const auto pixel = image.getPixelAt (juce::roundToInt (p.x), juce::roundToInt (p.y));
+        return pixel.getAlpha() > 200 && pixel.getBlue() > 200 && pixel.getRed() > 100 && pixel.getGreen() < 160;
+    };
+    for (const bool mono : { false, true })
+    {
+        test::EffectBlockRig rig (devtools::bassProduct());
+        if (mono)
+            rig.processor->setPlayConfigDetails (1, 1, 48000.0, 256);
+        ASSERT_EQ (rig.processor->getTotalNumOutputChannels(), mono ? 1 : 2);
+        rig.set ("chorus", 0.6f);
+        auto& picture = chorusOf (rig).getPicture();
+        picture.setSize (200, 176); // m = 140: centre (100, 70), ring radius 53, amount radius 31.8
+        const juce::Point<float> c (100.0f, 70.0f);
+        const float r = 53.0f * 0.6f;
+        // With no trace yet the phase is 0: the first dot sits right of the centre, the
+        // second a quarter turn on, above it.
+        EXPECT_TRUE (violetAt (picture, { c.x + r + 1.5f, c.y + 1.5f })) << "mono " << mono;
+        EXPECT_EQ (violetAt (picture, { c.x + 1.5f, c.y - r + 1.5f }), ! mono) << "mono " << mono << ": the second channel's dot";
+
+        rig.set ("chorus", 0.0f);
+        EXPECT_TRUE (violetAt (picture, { c.x + 2.0f, c.y + 2.0f })) << "amount 0: the dots sit at the centre";
+        EXPECT_FALSE (violetAt (picture, { c.x + r + 1.5f, c.y + 1.5f }));
+    }
 }
 
 TEST (ChorusBlock, LayoutTextsAndCrossoverList)

@@ -54,6 +54,25 @@ protected:
 };
 } // namespace
 
+TEST_F (DelayRig, ANarrowBodyAndTheKnobTexts)
+{
+    // A block 124 x 200 has a body of 100 x 166 at (12, 23): MIX 46, a gap of 10, knobs of
+    // 14, 14 and 16; the plug-in has no TAP, so the time field spans the right area.
+    block->setSize (124, 200);
+    EXPECT_EQ (block->mix.getBounds(), juce::Rectangle<int> (12, 23, 46, 166));
+    EXPECT_EQ (block->reps.getBounds(), juce::Rectangle<int> (68, 23, 14, 59));
+    EXPECT_EQ (block->dark.getBounds(), juce::Rectangle<int> (82, 23, 14, 59));
+    EXPECT_EQ (block->offset.getBounds(), juce::Rectangle<int> (96, 23, 16, 59));
+    EXPECT_EQ (block->timeField.getBounds(), juce::Rectangle<int> (68, 85, 44, 22));
+    EXPECT_EQ (block->comb.getBounds(), juce::Rectangle<int> (68, 113, 44, 76));
+    EXPECT_EQ (block->reps.valueBandTrim, 6);
+    EXPECT_EQ (block->mix.valueBandTrim, 0);
+
+    for (const auto& [v, text] : { std::pair { 5.0, "+5" }, { 0.0, "0" }, { -5.0, "-5" } })
+        EXPECT_EQ (block->offset.textForValue (v), text);
+    EXPECT_EQ (block->mix.textForValue (30.0), "30%");
+}
+
 TEST_F (DelayRig, TapsSetTheTempoFromTheMeanOfTheLastFourIntervals)
 {
     struct Case
@@ -106,6 +125,14 @@ TEST_F (DelayRig, AWholeTapGestureIsOneUndoStep)
     EXPECT_EQ (ws.slots[static_cast<size_t> (ws.active)].undo.back().label, "Tap tempo");
     ws.undo();
     EXPECT_FLOAT_EQ (value ("delay_bpm"), 120.0f) << "one undo takes back every tap";
+
+    // Closing the editor less than 2 s after the taps still records them as one step.
+    block->tapAt (t0 + 10000.0);
+    block->tapAt (t0 + 10400.0);
+    ASSERT_FLOAT_EQ (value ("delay_bpm"), 150.0f);
+    editor.reset();
+    ASSERT_EQ (undoSteps(), before + 1) << "the editor's end closes the open tap gesture";
+    EXPECT_EQ (ws.slots[static_cast<size_t> (ws.active)].undo.back().label, "Tap tempo");
 }
 
 TEST_F (DelayRig, TimeFieldDragsAndTypedValues)

@@ -5,8 +5,12 @@
 
 #include "editor/CompBlock.h"
 #include "editor/CompCurve.h"
+#include "editor/DelayBlock.h"
 #include "editor/DriveBlock.h"
+#include "editor/ReverbBlock.h"
+#include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
+#include "panels/CapturedBlockPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,37 @@ TEST (DriveBlock, LayoutTextsFeedsAndTypedVolume)
     drive.getReadout().applyTypedText ("dB");
     EXPECT_FLOAT_EQ (rig.value ("drive_volume"), 3.5f) << "text without a digit changes nothing";
     EXPECT_EQ (rig.settledSteps(), steps + 1);
+}
+
+TEST (DriveBlock, OnlyTheVoicingOpensAMenuWithTheOnItemFirst)
+{
+    test::EffectBlockRig rig;
+    rig.set ("drive_on", 1.0f);
+    auto& drive = driveOf (rig);
+    drive.setSize (224, 154);
+    juce::PopupMenu caught;
+    std::function<void (int)> answer;
+    int shown = 0;
+    setMenuHook ([&] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> callback) {
+        ++shown;
+        caught = menu;
+        answer = std::move (callback);
+    });
+
+    drive.mouseDown (test::mouseAt (drive, { 6.0f, 140.0f }, juce::ModifierKeys::rightButtonModifier));
+    drive.mouseUp (test::mouseAt (drive, { 6.0f, 140.0f }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (shown, 0) << "the DRIVE station has no options menu";
+
+    auto& voicing = drive.getVoicing();
+    voicing.mouseDown (test::mouseAt (voicing, voicing.getLocalBounds().getCentre().toFloat()));
+    ASSERT_EQ (shown, 1);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (caught); it.next();)
+        items.add (it.getItem().isSeparator ? juce::String ("--") : it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+    EXPECT_EQ (items, juce::StringArray ({ "ON*", "--", "TS*" }));
+    answer (onfirst::onItemId);
+    EXPECT_LT (rig.param ("drive_on").getValue(), 0.5f) << "choosing ON switches the drive off";
+    setMenuHook (nullptr);
 }
 
 TEST (DriveBlock, GainDragIsOneUndoStepAndAddsDistortion)
@@ -296,6 +331,41 @@ TEST (CompBlock, RightClicksOpenTheStationMenu)
     setMenuHook (nullptr);
 }
 
+TEST (CompGraph, AThresholdDragStartsPastThreePixelsAndADoubleClickResets)
+{
+    test::EffectBlockRig rig;
+    auto& graph = compOf (rig).getGraph();
+    graph.setSize (300, 100); // plot 34..87, 53 tall
+    rig.set ("comp_on", 0.0f);
+    rig.set ("comp_threshold", -24.0f);
+    test::GestureCount gestures (rig.param ("comp_threshold"));
+    const auto steps = rig.settledSteps();
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    const juce::Point<float> press (150.0f, 60.5f); // on the threshold line
+
+    graph.mouseDown (test::mouseAt (graph, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 3.0f), mods, press));
+    graph.mouseUp (test::mouseAt (graph, press.translated (0.0f, 3.0f), mods, press));
+    EXPECT_EQ (gestures.begins, 0) << "3 pixels is not a drag";
+    EXPECT_FLOAT_EQ (rig.value ("comp_threshold"), -24.0f);
+    EXPECT_LT (rig.param ("comp_on").getValue(), 0.5f);
+
+    graph.mouseDown (test::mouseAt (graph, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 4.0f), mods, press));
+    graph.mouseDrag (test::mouseAt (graph, press.translated (0.0f, 13.25f), mods, press));
+    graph.mouseUp (test::mouseAt (graph, press.translated (0.0f, 13.25f), mods, press));
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_NEAR (rig.value ("comp_threshold"), -36.0f, 0.05f) << "a quarter of the plot lower is 12 dB lower";
+    EXPECT_GT (rig.param ("comp_on").getValue(), 0.5f) << "the drag switches the compressor on";
+    EXPECT_EQ (rig.settledSteps(), steps + 1);
+
+    graph.mouseDoubleClick (test::mouseAt (graph, press, mods, { -1.0f, -1.0f }, 2));
+    auto& threshold = rig.param ("comp_threshold");
+    EXPECT_FLOAT_EQ (threshold.getValue(), threshold.getDefaultValue());
+    EXPECT_EQ (rig.settledSteps(), steps + 2);
+}
+
 TEST (CompBlock, ThresholdDragIsOneUndoStepAndCompresses)
 {
     test::EffectBlockRig rig;
@@ -322,5 +392,141 @@ TEST (CompBlock, ThresholdDragIsOneUndoStepAndCompresses)
     const float squeezed = rig.playRmsDb (0.5f);
     EXPECT_NE (open, squeezed);
     EXPECT_GT (std::abs (open - squeezed), 3.0f) << "open " << open << " dB, threshold at -48: " << squeezed << " dB";
+}
+
+TEST (BlockKnobs, AWheelStepAndADoubleClickAreOneUndoStepEach)
+{
+    test::EffectBlockRig rig;
+    auto& strip = *rig.view;
+    auto* delay = dynamic_cast<DelayBlock*> (strip.blockFor ("DELAY"));
+    auto* reverb = dynamic_cast<ReverbBlock*> (strip.blockFor ("REVERB"));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+    struct Case
+    {
+        const char* id;
+        Knob& knob;
+    };
+    const Case cases[] = {
+        { "drive_gain", driveOf (rig).getGain() },
+        { "drive_tone", driveOf (rig).getTone() },
+        { "delay_repeats", delay->reps },
+        { "delay_offset", delay->offset },
+        { "reverb_decay", reverb->decay },
+        { "reverb_hpf_hz", reverb->lowCut },
+    };
+    for (const auto& c : cases)
+    {
+        auto& knob = c.knob;
+        knob.setSize (80, 90);
+        const float before = rig.value (c.id);
+        const auto steps = rig.settledSteps();
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.2f;
+        knob.mouseWheelMove (test::mouseAt (knob, { 40.0f, 40.0f }, juce::ModifierKeys()), wheel);
+        EXPECT_NE (rig.value (c.id), before) << c.id << ": the wheel moves the knob";
+        EXPECT_EQ (rig.settledSteps(), steps + 1) << c.id << ": one wheel step, one undo step";
+
+        knob.mouseDown (test::mouseAt (knob, { 40.0f, 40.0f }));
+        knob.mouseUp (test::mouseAt (knob, { 40.0f, 40.0f }));
+        knob.mouseDoubleClick (test::mouseAt (knob, { 40.0f, 40.0f }, juce::ModifierKeys::leftButtonModifier, { -1.0f, -1.0f }, 2));
+        auto& p = rig.param (c.id);
+        EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue()) << c.id << ": a double click returns the default";
+        EXPECT_EQ (rig.settledSteps(), steps + 2) << c.id << ": the double click is one undo step";
+    }
+}
+
+TEST (BlockKnobs, ASlowDragThatRestsMidwayIsStillOneUndoStep)
+{
+    test::EffectBlockRig rig;
+    auto* delay = dynamic_cast<DelayBlock*> (rig.view->blockFor ("DELAY"));
+    auto* reverb = dynamic_cast<ReverbBlock*> (rig.view->blockFor ("REVERB"));
+    ASSERT_NE (delay, nullptr);
+    ASSERT_NE (reverb, nullptr);
+    struct Case
+    {
+        const char* id;
+        Knob& knob;
+    };
+    const Case cases[] = { { "drive_gain", driveOf (rig).getGain() }, { "delay_repeats", delay->reps }, { "reverb_decay", reverb->decay } };
+    for (const auto& c : cases)
+    {
+        auto& knob = c.knob;
+        knob.setSize (80, 90);
+        const auto steps = rig.settledSteps();
+        const juce::Point<float> from (40.0f, 40.0f);
+        const auto mods = juce::ModifierKeys::leftButtonModifier;
+        knob.mouseDown (test::mouseAt (knob, from));
+        knob.mouseDrag (test::mouseAt (knob, { 40.0f, 20.0f }, mods, from));
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick(); // the player holds still for two seconds
+        knob.mouseDrag (test::mouseAt (knob, { 40.0f, 0.0f }, mods, from));
+        knob.mouseUp (test::mouseAt (knob, { 40.0f, 0.0f }, mods, from));
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick();
+        EXPECT_EQ (rig.settledSteps(), steps + 1) << c.id;
+    }
+
+    // The delay's time field and the reverb's LOW CUT line: a resting drag is one step too.
+    auto rest = [&rig] {
+        for (int i = 0; i < 60; ++i)
+            rig.processor->getWorkspace().tick();
+    };
+    auto steps = rig.settledSteps();
+    delay->dragTime (0, 0);
+    delay->dragTime (1, 10);
+    rest();
+    delay->dragTime (1, 20);
+    delay->dragTime (2, 20);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "time field";
+
+    reverb->setSize (420, 200);
+    steps = rig.settledSteps();
+    reverb->dragLine (100.0f, 0);
+    reverb->dragLine (120.0f, 1);
+    rest();
+    reverb->dragLine (140.0f, 1);
+    reverb->dragLine (140.0f, 2);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "LOW CUT line";
+
+    // The DRIVE block's volume hand.
+    auto& hand = driveOf (rig).getLevels();
+    hand.setSize (26, 102);
+    steps = rig.settledSteps();
+    const juce::Point<float> grip (18.0f, hand.handCentre());
+    hand.mouseDown (test::mouseAt (hand, grip));
+    hand.mouseDrag (test::mouseAt (hand, grip.translated (0.0f, -10.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    rest();
+    hand.mouseDrag (test::mouseAt (hand, grip.translated (0.0f, -20.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    hand.mouseUp (test::mouseAt (hand, grip.translated (0.0f, -20.0f), juce::ModifierKeys::leftButtonModifier, grip));
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "DRIVE volume hand";
+
+    // The AMP block's EQ: a gain knob and a handle of the picture.
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (rig.view->blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    auto& eq = amp->getEq();
+    auto& lo = *eq.getKnobs().front();
+    lo.setSize (80, 90);
+    steps = rig.settledSteps();
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    lo.mouseDown (test::mouseAt (lo, { 40.0f, 40.0f }));
+    lo.mouseDrag (test::mouseAt (lo, { 40.0f, 20.0f }, mods, { 40.0f, 40.0f }));
+    rest();
+    lo.mouseDrag (test::mouseAt (lo, { 40.0f, 0.0f }, mods, { 40.0f, 40.0f }));
+    lo.mouseUp (test::mouseAt (lo, { 40.0f, 0.0f }, mods, { 40.0f, 40.0f }));
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "EQ knob";
+
+    steps = rig.settledSteps();
+    eq.handleGesture (EqSection::band2, true);
+    eq.dragHandle (EqSection::band2, 1800.0, 4.0);
+    rest();
+    eq.dragHandle (EqSection::band2, 1500.0, 6.0);
+    eq.handleGesture (EqSection::band2, false);
+    rest();
+    EXPECT_EQ (rig.settledSteps(), steps + 1) << "EQ handle";
 }
 } // namespace tonewell

@@ -147,8 +147,11 @@ TEST_F (Section, SlopeStepsClampAndTheWheelScalesQ)
     EXPECT_EQ (juce::roundToInt (value ("hpf_slope")), 4);
     section.stepSlope (EqSection::highPass, 1);
     EXPECT_EQ (juce::roundToInt (value ("hpf_slope")), 4) << "48 is the steepest";
+    set ("lpf_slope", 2.0f);
     section.wheelOverHandle (EqSection::lowPass, 0.0f);
-    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 0) << "a zero wheel delta steps down";
+    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 2) << "a sideways swipe leaves the slope alone";
+    section.wheelOverHandle (EqSection::lowPass, -0.1f);
+    EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 1) << "a wheel step down makes the slope gentler";
     section.stepSlope (EqSection::lowPass, -3);
     EXPECT_EQ (juce::roundToInt (value ("lpf_slope")), 0);
 
@@ -373,5 +376,49 @@ TEST_F (Section, DeviceToneShowsMarkersOnTheCurveAndOnlyTheCuts)
     section.doubleClickEmpty (700.0);
     EXPECT_LT (value ("b3_on"), 0.5f) << "no band 3 in Device Tone";
     EXPECT_EQ (section.getKnobs()[0]->textForValue (0.55), "5.5") << "device controls read 0 to 10";
+}
+
+TEST_F (Section, AGainKnobAndItsFrequencyCompanionShareOneGroupAndAPairName)
+{
+    auto band = [] (const char* name, const char* id, bool gain) {
+        EqSection::Band b;
+        b.name = name;
+        b.paramId = id;
+        b.isGain = gain;
+        b.colour = juce::Colours::white;
+        return b;
+    };
+    auto frequency = band ("FREQ", "preamp_eq_b1_hz", false);
+    frequency.hzText = [] (double hz) { return juce::String (juce::roundToInt (hz)) + " Hz"; };
+    set ("b1_hz", 400.0f);
+    section.buildBands ({ band ("BASS", "preamp_eq_lo_db", false), band ("MID", "preamp_eq_b1_db", false), frequency,
+                          band ("TREBLE", "preamp_eq_hi_db", false) });
+    const auto& knobs = section.getKnobs();
+    ASSERT_EQ (knobs.size(), 4u);
+    EXPECT_EQ (knobs[1]->getKnobName(), "") << "the pair is named by the strip above it";
+    EXPECT_EQ (knobs[2]->getKnobName(), "");
+    EXPECT_TRUE (knobs[2]->isColumn());
+    EXPECT_FALSE (knobs[2]->showsValueField());
+    EXPECT_EQ (knobs[2]->textForValue (1234.4), "1234 Hz");
+    EXPECT_TRUE (section.pairName.isVisible());
+    EXPECT_EQ (section.pairName.text, "MID 400 Hz");
+    set ("b1_hz", 800.0f);
+    EXPECT_EQ (section.pairName.text, "MID 800 Hz") << "the name follows the companion";
+
+    // Three groups of 133 in 400: the pair's gain knob is as wide as its dial is tall
+    // (96 - 14 - 16 = 66), centred with its 46-wide companion 4 to its right.
+    section.placeKnobs ({ 10, 200, 400, 96 });
+    EXPECT_EQ (knobs[0]->getBounds(), juce::Rectangle<int> (10, 200, 133, 96));
+    EXPECT_EQ (knobs[1]->getBounds(), juce::Rectangle<int> (151, 200, 66, 96));
+    EXPECT_EQ (knobs[2]->getBounds(), juce::Rectangle<int> (221, 200, 46, 96));
+    EXPECT_EQ (knobs[2]->nameHeight, knobs[1]->nameHeight);
+    EXPECT_EQ (section.pairName.getBounds(), juce::Rectangle<int> (111, 200, 196, 14)) << "the name reaches 40 past the pair";
+    EXPECT_EQ (knobs[3]->getBounds(), juce::Rectangle<int> (276, 200, 133, 96));
+
+    section.setControlsVisible (false);
+    EXPECT_FALSE (section.pairName.isVisible());
+    section.buildBands (EqSection::bandsFor (EqSection::guitar));
+    section.setControlsVisible (true);
+    EXPECT_FALSE (section.pairName.isVisible()) << "no pair, no name";
 }
 } // namespace tonewell

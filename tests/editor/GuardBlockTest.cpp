@@ -257,4 +257,39 @@ TEST (GuardBlocks, GateRailDragIsOneUndoStepAndTheGateIsHeard)
     const float gated = rig.playRmsDb (0.003f);
     EXPECT_LT (gated, open - 20.0f) << "a signal under the threshold is gated: open " << open << " dB, gated " << gated << " dB";
 }
+
+TEST (GuardBlocks, LimitRailDragIsOneUndoStepAndTheCeilingHoldsThePeaks)
+{
+    test::EffectBlockRig rig;
+    auto& rail = guard (rig, "LIMIT").getRail();
+    auto peakDb = [&rig] {
+        float peak = 0.0f;
+        for (float s : rig.lastOutput)
+            peak = std::max (peak, std::abs (s));
+        return 20.0f * std::log10 (std::max (peak, 1e-9f));
+    };
+    rig.set ("limiter_on", 0.0f);
+    rig.set ("out_trim", 18.0f);
+    rig.playRmsDb (0.9f);
+    const float open = peakDb();
+    ASSERT_GT (open, -1.0f) << "the tone must reach past the lowest ceiling";
+
+    // Drag the ceiling to the bottom of its rail: the limiter switches on at -3 dB.
+    const auto steps = rig.settledSteps();
+    const auto track = rail.trackArea();
+    const juce::Point<float> from (15.0f, track.top);
+    const auto mods = juce::ModifierKeys::leftButtonModifier;
+    rail.mouseDown (test::mouseAt (rail, from));
+    rail.mouseDrag (test::mouseAt (rail, { 15.0f, track.top + 10.0f }, mods, from));
+    rail.mouseDrag (test::mouseAt (rail, { 15.0f, track.bottom() + 5.0f }, mods, from));
+    rail.mouseUp (test::mouseAt (rail, { 15.0f, track.bottom() + 5.0f }, mods, from));
+    EXPECT_GT (rig.param ("limiter_on").getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (rig.value ("limiter_ceiling"), -3.0f);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+
+    rig.playRmsDb (0.9f);
+    const float held = peakDb();
+    EXPECT_LT (held, -2.8f) << "peaks are held under the ceiling: open " << open << " dB, limited " << held << " dB";
+    EXPECT_GT (held, -4.0f) << "the limiter holds the peaks at its ceiling, not far under it";
+}
 } // namespace tonewell

@@ -146,6 +146,21 @@ TEST_F (ReverbRig, DefaultsTypeChoiceAndThePreviewRenderedOnce)
     EXPECT_TRUE (waitFor ([&] { return block->getPreview().renderedCount() > before; }));
 }
 
+TEST_F (ReverbRig, ABodyOf46OrLessHoldsMixOnly)
+{
+    for (const int body : { 46, 30 })
+    {
+        block->setSize (body + 24, 200);
+        EXPECT_EQ (block->mix.getBounds(), juce::Rectangle<int> (12, 23, body, 166)) << body;
+        for (juce::Component* c : { static_cast<juce::Component*> (&block->decay), static_cast<juce::Component*> (&block->pre),
+                                    static_cast<juce::Component*> (&block->lowCut), static_cast<juce::Component*> (&block->picture) })
+            EXPECT_EQ (c->getWidth(), 0) << body;
+    }
+    block->setSize (124, 200); // a body of 100: MIX, a gap of 10, and 44 for the knobs and the picture
+    EXPECT_EQ (block->decay.getX(), 68);
+    EXPECT_EQ (block->picture.getBounds(), juce::Rectangle<int> (68, 23 + 59 + 6, 44, 166 - 59 - 6));
+}
+
 TEST_F (ReverbRig, TheLowCutLineIsTakenWithin14PixelsAndDraggedAlongTheLogAxis)
 {
     auto& picture = block->picture;

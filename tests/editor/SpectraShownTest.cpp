@@ -279,6 +279,34 @@ TEST (SpectraSetting, TheReverbPictureKeepsGridDecayAndLowCutWithoutSpectra)
     EXPECT_EQ (differingPixels (plain, render (withTaps.picture), area), 0) << "off: the picture of a block without spectra";
 }
 
+TEST (SpectraSetting, TheReverbsSpectraFreezeWhileTheBlockIsOff)
+{
+    test::TreeHost processor ({ { "reverb_on", true } });
+    auto input = std::make_unique<SpectrumAnalyser::Tap>();
+    auto output = std::make_unique<SpectrumAnalyser::Tap>();
+    ReverbBlock block (processor.tree);
+    block.setTaps (*input, *output, [] { return rate; });
+    block.setSize (420, 200);
+    block.isPictureShowing = [] { return true; };
+    long n = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        feedTone (*input, n);
+        feedTone (*output, n);
+        block.timerCallback();
+    }
+    const auto area = block.picture.getLocalBounds();
+    processor["reverb_on"].setValueNotifyingHost (0.0f);
+    const auto frozen = render (block.picture);
+    for (int i = 0; i < 40; ++i)
+        block.timerCallback(); // no snapshots: an on block's levels would fall
+    EXPECT_EQ (differingPixels (frozen, render (block.picture), area), 0) << "off: the spectra stand still";
+
+    processor["reverb_on"].setValueNotifyingHost (1.0f);
+    block.timerCallback();
+    EXPECT_GT (differingPixels (frozen, render (block.picture), area), 0) << "on again: the peak lines fall from the first tick";
+}
+
 TEST (BlockFrame, RepaintingOnlyALivePicturesAreaPaintsTheSamePixels)
 {
     struct Frame : BlockFrame
