@@ -49,6 +49,7 @@ CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b,
 {
     auto& tree = processor.getParameterTree();
     boostKey.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    boostKey.setRepaintsOnMouseActivity (true); // its outline and label brighten under the pointer
     eq.setTaps (toneTap, preTap, [this] { return processor.getSampleRate(); });
     showSpectra = prefs::cachedFlag (processor.getProduct());
     eq.showSpectra = showSpectra;

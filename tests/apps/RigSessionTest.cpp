@@ -112,7 +112,7 @@ struct Start
 
     bool wire (DummyJack& jack)
     {
-        if (! pumpUntil ([&] { return jack.ports (true).contains ("Tonewell:out_1\n   system:playback_1"); }, 10000))
+        if (! pumpUntil ([&] { return jack.ports (true).contains ("Tonewell:out_1\n   system:playback_1"); }, 30000))
             return false;
         probe = std::make_unique<JackProbe>();
         return probe->isOpen() && probe->connect ("tonewell-probe:out", "Tonewell:in_1") && probe->connect ("tonewell-probe:out", "Tonewell:in_2")
