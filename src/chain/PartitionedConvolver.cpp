@@ -111,6 +111,7 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
     catchUp.done = catchUp.fraction = catchUp.ringIndexTaken = catchUp.samplesLeft = 0;
     newSlotBackgroundStarted = false;
     fresh = true;
+    anyPending = false;
     active.store (0, std::memory_order_relaxed);
     crossfadePosition = 0;
     crossfadeLength = preparedCrossfade;
@@ -144,6 +145,8 @@ bool PartitionedConvolver::buildLevels (int irCapacity)
         auto& level = levels[(size_t) j];
         level.pos = 0;
         level.ringIndex = 0;
+        level.pendingRing = 0;
+        level.pendingSlots = 0;
         if (j >= numLevels)
         {
             level.plan = {};
@@ -319,6 +322,7 @@ void PartitionedConvolver::processRange (const float* const* in, float* const* o
 {
     while (first < end)
     {
+        finishPendingBlocks();
         const int d = std::min (end - first, spanLimit());
         Slot& slot = activeSlotRef();
         if (slot.background.count > 0)
@@ -334,6 +338,7 @@ void PartitionedConvolver::processRange (const float* const* in, float* const* o
 
 void PartitionedConvolver::beginSwitch() noexcept
 {
+    finishPendingBlocks();
     crossfadePosition = 0;
     crossfadeLength = preparedCrossfade;
     Slot& incoming = inactiveSlotRef();
@@ -401,6 +406,7 @@ void PartitionedConvolver::runCatchUp (const float* const* in, float* const* out
 {
     while (catchUp.running && index < n)
     {
+        finishPendingBlocks();
         if (catchUp.samplesLeft == 0)
         {
             completeCatchUp();
@@ -457,6 +463,7 @@ void PartitionedConvolver::runCrossfade (const float* const* in, float* const* o
 {
     while (index < n)
     {
+        finishPendingBlocks();
         const int d = std::min ({ n - index, spanLimit(), crossfadeLength - crossfadePosition });
         Slot& current = activeSlotRef();
         Slot& incoming = inactiveSlotRef();
@@ -492,6 +499,9 @@ void PartitionedConvolver::runCrossfade (const float* const* in, float* const* o
 
         if (crossfadePosition >= crossfadeLength)
         {
+            // The outgoing slot goes back to staging with the flip: nothing may be owed
+            // to it afterwards.
+            finishPendingBlocks();
             active.store (1 - active.load (std::memory_order_relaxed), std::memory_order_relaxed);
             switchState.store (switchIdle, std::memory_order_release);
             processRange (in, out, index, n);
@@ -583,6 +593,8 @@ bool PartitionedConvolver::advanceLevels (int count, bool bothSlots) noexcept
 
 void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
 {
+    // The input side, now: the block is complete and the ring must hold its spectrum
+    // before anything else reads the ring. The outputs follow in finishPendingBlocks.
     auto& level = levels[(size_t) j];
     const auto& plan = level.plan;
     const int ringSlot = level.ringIndex;
@@ -591,20 +603,6 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
         level.audioFft.forward (level.input[(size_t) c].data(),
                                 level.ring[(size_t) c].data() + (size_t) ringSlot * (size_t) plan.stride);
 
-    if (j == bgLevel)
-    {
-        completeBackgroundLevel (activeSlotRef(), ringSlot);
-        if (bothSlots)
-            completeBackgroundLevel (inactiveSlotRef(), ringSlot);
-        fresh = false;
-    }
-    else
-    {
-        computeLevel (activeSlotRef(), j, ringSlot);
-        if (bothSlots)
-            computeLevel (inactiveSlotRef(), j, ringSlot);
-    }
-
     for (int c = 0; c < channels; ++c)
     {
         float* input = level.input[(size_t) c].data();
@@ -612,12 +610,44 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
     }
 
     level.ringIndex = ringSlot + 1 == plan.partitions ? 0 : ringSlot + 1;
-
     if (j == bgLevel)
+        fresh = false;
+
+    const int current = active.load (std::memory_order_relaxed);
+    level.pendingRing = ringSlot;
+    level.pendingSlots = (1 << current) | (bothSlots ? 1 << (1 - current) : 0);
+    anyPending = true;
+}
+
+void PartitionedConvolver::finishPendingBlocks() noexcept
+{
+    // Runs before the first output sample after a block end (and before any background
+    // step of the new period), so every output block is in place when it is read.
+    if (! anyPending)
+        return;
+    anyPending = false;
+    for (int j = 0; j < numLevels; ++j)
     {
-        restartBackground (activeSlotRef());
-        if (bothSlots)
-            restartBackground (inactiveSlotRef());
+        auto& level = levels[(size_t) j];
+        const int owed = level.pendingSlots;
+        if (owed == 0)
+            continue;
+        level.pendingSlots = 0;
+        for (int s = 0; s < 2; ++s)
+        {
+            if ((owed & (1 << s)) == 0)
+                continue;
+            Slot& slot = slots[(size_t) s];
+            if (j == bgLevel)
+            {
+                completeBackgroundLevel (slot, level.pendingRing);
+                restartBackground (slot);
+            }
+            else
+            {
+                computeLevel (slot, j, level.pendingRing);
+            }
+        }
     }
 }
 

@@ -23,6 +23,13 @@ namespace tonewell::dsp
 // existing input history during one block of that level ("catch-up") while the old IR
 // alone is heard.
 //
+// A level's block end is split in two: the forward transforms run as soon as the input
+// block is complete, the products and the inverse transform only when the level's first
+// output sample of the next block is due. When a block end falls between two host
+// blocks, as it always does at power-of-two host block sizes, each of the two carries
+// half of it, instead of one carrying every level that completes there. The arithmetic
+// is the same; only its time moves.
+//
 // Threads: `prepare` and staging run off the audio thread (staging only while
 // `switchState` is 0); `process` and the switch steps run on the audio thread and
 // allocate, lock and wait for nothing.
@@ -116,6 +123,8 @@ private:
         std::array<AlignedFloats, 2> ring;   // partitions x stride spectra
         int pos = 0;
         int ringIndex = 0;   // ring slot the next block's spectrum goes into
+        int pendingRing = 0;  // ring slot of the block end whose outputs are still owed
+        int pendingSlots = 0; // bit per slot index whose outputs are still owed
     };
 
     struct Background
@@ -161,6 +170,7 @@ private:
     void dropTakenInput (int count) noexcept;
     bool advanceLevels (int count, bool bothSlots) noexcept;
     void levelBlockDone (int level, bool bothSlots) noexcept;
+    void finishPendingBlocks() noexcept;
     void completeBackgroundLevel (Slot& slot, int ringSlot) noexcept;
     void restartBackground (Slot& slot) noexcept;
     void computeLevel (Slot& slot, int level, int ringSlot) noexcept;
@@ -195,6 +205,7 @@ private:
     CatchUp catchUp;
     bool newSlotBackgroundStarted = false;
     bool fresh = true;
+    bool anyPending = false;
     int crossfadePosition = 0;
     int crossfadeLength = 1;
 };
