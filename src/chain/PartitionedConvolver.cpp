@@ -28,6 +28,12 @@ void zero (AlignedFloats& buffer) noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
+// Partitions of a split block end that go with the forward transforms.
+int firstHalf (int partitions) noexcept
+{
+    return (partitions + 1) / 2;
+}
+
 // Dot product with eight running sums, so the compiler can keep it in vector registers
 // without reassociating one long sum.
 float dot128 (const float* __restrict a, const float* __restrict b) noexcept
@@ -91,6 +97,9 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
             bgLevel = last;
     }
 
+    splitLevel = numLevels > 0 && levels[(size_t) numLevels - 1].plan.partitions > 1 ? numLevels - 1 : -1;
+    const size_t splitStride = splitLevel >= 0 ? (size_t) levels[(size_t) splitLevel].plan.stride : 0;
+
     const size_t bgStride = bgLevel >= 0 ? (size_t) levels[(size_t) bgLevel].plan.stride : 0;
     for (int c = 0; c < 2; ++c)
     {
@@ -100,6 +109,10 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
                 assignZeros (slot.background.accumulators[(size_t) c], bgStride);
             else
                 freeBuffer (slot.background.accumulators[(size_t) c]);
+            if (splitLevel >= 0 && c < channels)
+                assignZeros (slot.products[(size_t) c], splitStride);
+            else
+                freeBuffer (slot.products[(size_t) c]);
         }
         if (bgLevel >= 0 && c < channels)
             assignZeros (catchUp.accumulators[(size_t) c], bgStride);
@@ -147,6 +160,7 @@ bool PartitionedConvolver::buildLevels (int irCapacity)
         level.ringIndex = 0;
         level.pendingRing = 0;
         level.pendingSlots = 0;
+        level.productsBegun = 0;
         if (j >= numLevels)
         {
             level.plan = {};
@@ -617,6 +631,19 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
     level.pendingRing = ringSlot;
     level.pendingSlots = (1 << current) | (bothSlots ? 1 << (1 - current) : 0);
     anyPending = true;
+
+    level.productsBegun = 0;
+    if (j != splitLevel)
+        return;
+    for (int s = 0; s < 2; ++s)
+    {
+        Slot& slot = slots[(size_t) s];
+        if ((level.pendingSlots & (1 << s)) != 0 && (j != bgLevel || slot.background.count == 0))
+        {
+            beginProducts (slot, j, ringSlot);
+            level.productsBegun |= 1 << s;
+        }
+    }
 }
 
 void PartitionedConvolver::finishPendingBlocks() noexcept
@@ -638,7 +665,9 @@ void PartitionedConvolver::finishPendingBlocks() noexcept
             if ((owed & (1 << s)) == 0)
                 continue;
             Slot& slot = slots[(size_t) s];
-            if (j == bgLevel)
+            if ((level.productsBegun & (1 << s)) != 0)
+                finishProducts (slot, j, level.pendingRing);
+            else if (j == bgLevel)
             {
                 completeBackgroundLevel (slot, level.pendingRing);
                 restartBackground (slot);
@@ -648,6 +677,43 @@ void PartitionedConvolver::finishPendingBlocks() noexcept
                 computeLevel (slot, j, level.pendingRing);
             }
         }
+    }
+}
+
+// computeLevel in two parts around the host block boundary: the same sums, in the same
+// order, into a per-slot buffer that lasts from one part to the other.
+void PartitionedConvolver::beginProducts (Slot& slot, int j, int ringSlot) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        float* sums = slot.products[(size_t) c].data();
+        std::fill (sums, sums + plan.stride, 0.0f);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums);
+    }
+}
+
+void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        float* output = slot.outputs[(size_t) j][(size_t) c].data();
+        if (parts == 0)
+        {
+            std::fill (output, output + plan.blockSize, 0.0f);
+            continue;
+        }
+        float* sums = slot.products[(size_t) c].data();
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums);
+        level.audioFft.inverse (sums, inverseScratch.data());
+        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
     }
 }
 
@@ -686,18 +752,27 @@ void PartitionedConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexce
         }
 
         std::fill (macTarget.begin(), macTarget.begin() + plan.stride, 0.0f);
-        const float* ring = level.ring[(size_t) c].data();
-        const float* spectra = path.spectra[(size_t) j].data();
-        for (int k = 0; k < parts; ++k)
-        {
-            int r = ringSlot - k;
-            if (r < 0)
-                r += plan.partitions;
-            level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
-                                               spectra + (size_t) k * (size_t) plan.stride, macTarget.data());
-        }
+        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data());
         level.audioFft.inverse (macTarget.data(), inverseScratch.data());
         std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+    }
+}
+
+void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& path, int ringSlot, int first, int end,
+                                               float* sums) noexcept
+{
+    // Partition k meets the input spectrum k blocks older than the newest one.
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const float* ring = level.ring[(size_t) c].data();
+    const float* spectra = path.spectra[(size_t) j].data();
+    for (int k = first; k < end; ++k)
+    {
+        int r = ringSlot - k;
+        if (r < 0)
+            r += plan.partitions;
+        level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
+                                           spectra + (size_t) k * (size_t) plan.stride, sums);
     }
 }
 

@@ -27,8 +27,10 @@ namespace tonewell::dsp
 // block is complete, the products and the inverse transform only when the level's first
 // output sample of the next block is due. When a block end falls between two host
 // blocks, as it always does at power-of-two host block sizes, each of the two carries
-// half of it, instead of one carrying every level that completes there. The arithmetic
-// is the same; only its time moves.
+// half of it, instead of one carrying every level that completes there. A last level
+// whose products are not spread over its period ("background") also splits them: the
+// first half of the partitions, in their usual order, goes with the forward transforms.
+// The arithmetic is the same; only its time moves.
 //
 // Threads: `prepare` and staging run off the audio thread (staging only while
 // `switchState` is 0); `process` and the switch steps run on the audio thread and
@@ -125,6 +127,7 @@ private:
         int ringIndex = 0;   // ring slot the next block's spectrum goes into
         int pendingRing = 0;  // ring slot of the block end whose outputs are still owed
         int pendingSlots = 0; // bit per slot index whose outputs are still owed
+        int productsBegun = 0; // bit per slot index whose products already hold a first half
     };
 
     struct Background
@@ -142,6 +145,7 @@ private:
         std::array<PathRecord, 2> paths;
         std::array<std::array<AlignedFloats, 2>, maxLevels> outputs;
         Background background;
+        std::array<AlignedFloats, 2> products; // the last level's sums between the halves
     };
 
     struct CatchUp
@@ -171,9 +175,13 @@ private:
     bool advanceLevels (int count, bool bothSlots) noexcept;
     void levelBlockDone (int level, bool bothSlots) noexcept;
     void finishPendingBlocks() noexcept;
+    void beginProducts (Slot& slot, int level, int ringSlot) noexcept;
+    void finishProducts (Slot& slot, int level, int ringSlot) noexcept;
     void completeBackgroundLevel (Slot& slot, int ringSlot) noexcept;
     void restartBackground (Slot& slot) noexcept;
     void computeLevel (Slot& slot, int level, int ringSlot) noexcept;
+    void multiplyPartitions (int level, int channel, const PathRecord& path, int ringSlot, int first, int end,
+                             float* sums) noexcept;
     void accumulate (const Slot& slot, int count, int& done, int& fraction, int ringReference,
                      std::array<AlignedFloats, 2>& accumulators, int samples) noexcept;
     void backgroundStep (const Slot& slot, int partition, int ringSlot,
@@ -186,6 +194,7 @@ private:
     int channels = 0;
     int numLevels = 0;
     int bgLevel = -1;
+    int splitLevel = -1;   // the last level when it has more than one partition
     int preparedCrossfade = 1;
     std::array<Level, maxLevels> levels;
     std::array<Slot, 2> slots;
