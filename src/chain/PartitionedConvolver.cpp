@@ -591,6 +591,7 @@ void PartitionedConvolver::dropTakenInput (int count) noexcept
 bool PartitionedConvolver::advanceLevels (int count, bool bothSlots) noexcept
 {
     bool backgroundTurned = false;
+    int completed = 0;
     for (int j = 0; j < numLevels; ++j)
     {
         auto& level = levels[(size_t) j];
@@ -600,8 +601,13 @@ bool PartitionedConvolver::advanceLevels (int count, bool bothSlots) noexcept
             level.pos = 0;
             levelBlockDone (j, bothSlots);
             backgroundTurned = backgroundTurned || j == bgLevel;
+            ++completed;
         }
     }
+    // The first level alone is little work: splitting it would only make two host
+    // blocks a little heavier instead of one.
+    if (completed == 1)
+        finishPendingBlocks();
     return backgroundTurned;
 }
 
