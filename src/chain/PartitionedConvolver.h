@@ -28,10 +28,10 @@ namespace tonewell::dsp
 // output sample of the next block is due. When a block end falls between two host
 // blocks, as it always does at power-of-two host block sizes, each of the two carries
 // half of it, instead of one carrying every level that completes there (a block end of
-// the first level alone is small and stays whole). A last level
-// whose products are not spread over its period ("background") also splits them: the
-// first half of the partitions, in their usual order, goes with the forward transforms.
-// The arithmetic is the same; only its time moves.
+// the first level alone is small and stays whole). A last level whose products are not
+// spread over its period ("background") also splits them: the first half of the
+// partitions, in their usual order, goes with the forward transforms. The arithmetic is
+// the same; only its time moves.
 //
 // Threads: `prepare` and staging run off the audio thread (staging only while
 // `switchState` is 0); `process` and the switch steps run on the audio thread and
