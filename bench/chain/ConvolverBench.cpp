@@ -2,10 +2,15 @@
 // response (4,800 / 48,000 / 480,000 samples), the same fresh input and the same blocks
 // (32, 64, 256). Every block gets new input samples (the output is never fed back), so
 // the figures hold for real signals. The time of a run is this thread's CPU time over
-// a whole second of blocks, read once per run; the worst block (this thread's CPU time
-// per block, so preemption on a busy machine does not count) comes from one separate
-// second of blocks.
+// a whole second of blocks, read once per run; the worst, the 99th-percentile and the
+// median block (this thread's CPU time per block, so preemption on a busy machine does
+// not count) come from one separate second of blocks.
+//
+// `convolverAllAtBlockEnd` is the convolver as it was before a level's block end was
+// split over the two host blocks that meet there (forward transforms in the one, the
+// products and inverse transform in the other); same response, input and blocks.
 #include "chain/PartitionedConvolver.h"
+#include "reference/ReferenceConvolver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@
 #include <vector>
 
 using tonewell::dsp::PartitionedConvolver;
+using tonewell::test::ReferenceConvolver;
 
 namespace
 {
@@ -85,25 +91,29 @@ double playSeconds (benchmark::State& state, int block, Process&& process)
     float* out[] { outL.data(), outR.data() };
     int position = 0;
     bool finite = true;
-    auto playBlocks = [&] (int count, double* worst)
+    auto playBlocks = [&] (int count, std::vector<double>* times)
     {
         for (int b = 0; b < count; ++b)
         {
             const float* src[] { in.left.data() + position, in.right.data() + position };
             position = (position + block) % (total - block);
-            const double start = worst != nullptr ? threadCpuSeconds() : 0.0;
+            const double start = times != nullptr ? threadCpuSeconds() : 0.0;
             process (src, out, block);
-            if (worst != nullptr)
-                *worst = std::max (*worst, threadCpuSeconds() - start);
+            if (times != nullptr)
+                (*times)[(size_t) b] = threadCpuSeconds() - start;
             finite = finite && std::isfinite (outL[0]) && std::isfinite (outR[(size_t) block - 1]);
         }
     };
 
     const int blocksPerRun = rate / block;
     playBlocks (2 * blocksPerRun, nullptr); // past any crossfade or loading
-    // The worst block comes from a pass of its own: its clock reads stay out of the runs.
-    double worst = 0.0;
-    playBlocks (blocksPerRun, &worst);
+    // The block times come from a pass of their own: their clock reads stay out of the runs.
+    std::vector<double> times ((size_t) blocksPerRun);
+    playBlocks (blocksPerRun, &times);
+    std::sort (times.begin(), times.end());
+    const double worst = times.back();
+    const double p99 = times[(times.size() - 1) * 99 / 100];
+    const double median = times[times.size() / 2];
     double cpu = 0.0;
     for (auto _ : state)
     {
@@ -119,6 +129,8 @@ double playSeconds (benchmark::State& state, int block, Process&& process)
     const double audio = (double) blocksPerRun * block / rate;
     state.counters["RTF"] = audio / perRun;
     state.counters["worst_block_us"] = worst * 1e6;
+    state.counters["p99_block_us"] = p99 * 1e6;
+    state.counters["median_block_us"] = median * 1e6;
     return perRun;
 }
 
@@ -136,6 +148,24 @@ void convolver (benchmark::State& state)
         benchmark::ClobberMemory();
     });
     ownSeconds()[{ irLength, block }] = perRun;
+}
+
+void convolverAllAtBlockEnd (benchmark::State& state)
+{
+    const int irLength = (int) state.range (0);
+    const int block = (int) state.range (1);
+    ReferenceConvolver conv;
+    conv.prepare (std::max (irLength, 5 * rate), rate / 20, 2);
+    const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
+    const float* ir[] { left.data(), right.data() };
+    conv.stage (ir, 2, irLength);
+    const double perRun = playSeconds (state, block, [&] (const float* const* in, float* const* out, int n) {
+        conv.process (in, out, n);
+        benchmark::ClobberMemory();
+    });
+    const auto own = ownSeconds().find ({ irLength, block });
+    if (own != ownSeconds().end() && own->second > 0.0)
+        state.counters["before_over_now"] = perRun / own->second;
 }
 
 #if TONEWELL_JUCE_PEER
@@ -185,6 +215,7 @@ void cases (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (convolver)->Apply (cases);
+BENCHMARK (convolverAllAtBlockEnd)->Apply (cases);
 #if TONEWELL_JUCE_PEER
 BENCHMARK (juceConvolution)->Apply (cases);
 #endif

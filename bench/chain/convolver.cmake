@@ -1,4 +1,7 @@
-tw_add_bench(chain_convolver_bench SOURCES ConvolverBench.cpp LIBS tw_chain_dsp)
+# The peer from before the block-end work was split is the test suite's reference copy.
+tw_add_bench(chain_convolver_bench SOURCES ConvolverBench.cpp
+    "${PROJECT_SOURCE_DIR}/tests/chain/reference/ReferenceConvolver.cpp" LIBS tw_chain_dsp)
+target_include_directories(chain_convolver_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/chain")
 # The peer: JUCE's zero-latency convolution on the same response, input and block. The
 # shared JUCE library leaves the DSP module out, so the bench gets its own small JUCE
 # build of the modules it needs (compiled without the project's warning flags).

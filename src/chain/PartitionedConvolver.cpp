@@ -28,6 +28,12 @@ void zero (AlignedFloats& buffer) noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
+// Partitions of a split block end that go with the forward transforms.
+int firstHalf (int partitions) noexcept
+{
+    return (partitions + 1) / 2;
+}
+
 // Dot product with eight running sums, so the compiler can keep it in vector registers
 // without reassociating one long sum.
 float dot128 (const float* __restrict a, const float* __restrict b) noexcept
@@ -91,6 +97,9 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
             bgLevel = last;
     }
 
+    splitLevel = numLevels > 0 && levels[(size_t) numLevels - 1].plan.partitions > 1 ? numLevels - 1 : -1;
+    const size_t splitStride = splitLevel >= 0 ? (size_t) levels[(size_t) splitLevel].plan.stride : 0;
+
     const size_t bgStride = bgLevel >= 0 ? (size_t) levels[(size_t) bgLevel].plan.stride : 0;
     for (int c = 0; c < 2; ++c)
     {
@@ -100,6 +109,10 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
                 assignZeros (slot.background.accumulators[(size_t) c], bgStride);
             else
                 freeBuffer (slot.background.accumulators[(size_t) c]);
+            if (splitLevel >= 0 && c < channels)
+                assignZeros (slot.products[(size_t) c], splitStride);
+            else
+                freeBuffer (slot.products[(size_t) c]);
         }
         if (bgLevel >= 0 && c < channels)
             assignZeros (catchUp.accumulators[(size_t) c], bgStride);
@@ -111,6 +124,7 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
     catchUp.done = catchUp.fraction = catchUp.ringIndexTaken = catchUp.samplesLeft = 0;
     newSlotBackgroundStarted = false;
     fresh = true;
+    anyPending = false;
     active.store (0, std::memory_order_relaxed);
     crossfadePosition = 0;
     crossfadeLength = preparedCrossfade;
@@ -144,6 +158,9 @@ bool PartitionedConvolver::buildLevels (int irCapacity)
         auto& level = levels[(size_t) j];
         level.pos = 0;
         level.ringIndex = 0;
+        level.pendingRing = 0;
+        level.pendingSlots = 0;
+        level.productsBegun = 0;
         if (j >= numLevels)
         {
             level.plan = {};
@@ -319,6 +336,7 @@ void PartitionedConvolver::processRange (const float* const* in, float* const* o
 {
     while (first < end)
     {
+        finishPendingBlocks();
         const int d = std::min (end - first, spanLimit());
         Slot& slot = activeSlotRef();
         if (slot.background.count > 0)
@@ -334,6 +352,7 @@ void PartitionedConvolver::processRange (const float* const* in, float* const* o
 
 void PartitionedConvolver::beginSwitch() noexcept
 {
+    finishPendingBlocks();
     crossfadePosition = 0;
     crossfadeLength = preparedCrossfade;
     Slot& incoming = inactiveSlotRef();
@@ -401,6 +420,7 @@ void PartitionedConvolver::runCatchUp (const float* const* in, float* const* out
 {
     while (catchUp.running && index < n)
     {
+        finishPendingBlocks();
         if (catchUp.samplesLeft == 0)
         {
             completeCatchUp();
@@ -457,6 +477,7 @@ void PartitionedConvolver::runCrossfade (const float* const* in, float* const* o
 {
     while (index < n)
     {
+        finishPendingBlocks();
         const int d = std::min ({ n - index, spanLimit(), crossfadeLength - crossfadePosition });
         Slot& current = activeSlotRef();
         Slot& incoming = inactiveSlotRef();
@@ -492,6 +513,9 @@ void PartitionedConvolver::runCrossfade (const float* const* in, float* const* o
 
         if (crossfadePosition >= crossfadeLength)
         {
+            // The outgoing slot goes back to staging with the flip: nothing may be owed
+            // to it afterwards.
+            finishPendingBlocks();
             active.store (1 - active.load (std::memory_order_relaxed), std::memory_order_relaxed);
             switchState.store (switchIdle, std::memory_order_release);
             processRange (in, out, index, n);
@@ -567,6 +591,7 @@ void PartitionedConvolver::dropTakenInput (int count) noexcept
 bool PartitionedConvolver::advanceLevels (int count, bool bothSlots) noexcept
 {
     bool backgroundTurned = false;
+    int completed = 0;
     for (int j = 0; j < numLevels; ++j)
     {
         auto& level = levels[(size_t) j];
@@ -576,13 +601,20 @@ bool PartitionedConvolver::advanceLevels (int count, bool bothSlots) noexcept
             level.pos = 0;
             levelBlockDone (j, bothSlots);
             backgroundTurned = backgroundTurned || j == bgLevel;
+            ++completed;
         }
     }
+    // The first level alone is little work: splitting it would only make two host
+    // blocks a little heavier instead of one.
+    if (completed == 1)
+        finishPendingBlocks();
     return backgroundTurned;
 }
 
 void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
 {
+    // The input side, now: the block is complete and the ring must hold its spectrum
+    // before anything else reads the ring. The outputs follow in finishPendingBlocks.
     auto& level = levels[(size_t) j];
     const auto& plan = level.plan;
     const int ringSlot = level.ringIndex;
@@ -591,20 +623,6 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
         level.audioFft.forward (level.input[(size_t) c].data(),
                                 level.ring[(size_t) c].data() + (size_t) ringSlot * (size_t) plan.stride);
 
-    if (j == bgLevel)
-    {
-        completeBackgroundLevel (activeSlotRef(), ringSlot);
-        if (bothSlots)
-            completeBackgroundLevel (inactiveSlotRef(), ringSlot);
-        fresh = false;
-    }
-    else
-    {
-        computeLevel (activeSlotRef(), j, ringSlot);
-        if (bothSlots)
-            computeLevel (inactiveSlotRef(), j, ringSlot);
-    }
-
     for (int c = 0; c < channels; ++c)
     {
         float* input = level.input[(size_t) c].data();
@@ -612,12 +630,96 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
     }
 
     level.ringIndex = ringSlot + 1 == plan.partitions ? 0 : ringSlot + 1;
-
     if (j == bgLevel)
+        fresh = false;
+
+    const int current = active.load (std::memory_order_relaxed);
+    level.pendingRing = ringSlot;
+    level.pendingSlots = (1 << current) | (bothSlots ? 1 << (1 - current) : 0);
+    anyPending = true;
+
+    level.productsBegun = 0;
+    if (j != splitLevel)
+        return;
+    for (int s = 0; s < 2; ++s)
     {
-        restartBackground (activeSlotRef());
-        if (bothSlots)
-            restartBackground (inactiveSlotRef());
+        Slot& slot = slots[(size_t) s];
+        if ((level.pendingSlots & (1 << s)) != 0 && (j != bgLevel || slot.background.count == 0))
+        {
+            beginProducts (slot, j, ringSlot);
+            level.productsBegun |= 1 << s;
+        }
+    }
+}
+
+void PartitionedConvolver::finishPendingBlocks() noexcept
+{
+    // Runs before the first output sample after a block end (and before any background
+    // step of the new period), so every output block is in place when it is read.
+    if (! anyPending)
+        return;
+    anyPending = false;
+    for (int j = 0; j < numLevels; ++j)
+    {
+        auto& level = levels[(size_t) j];
+        const int owed = level.pendingSlots;
+        if (owed == 0)
+            continue;
+        level.pendingSlots = 0;
+        for (int s = 0; s < 2; ++s)
+        {
+            if ((owed & (1 << s)) == 0)
+                continue;
+            Slot& slot = slots[(size_t) s];
+            if ((level.productsBegun & (1 << s)) != 0)
+                finishProducts (slot, j, level.pendingRing);
+            else if (j == bgLevel)
+            {
+                completeBackgroundLevel (slot, level.pendingRing);
+                restartBackground (slot);
+            }
+            else
+            {
+                computeLevel (slot, j, level.pendingRing);
+            }
+        }
+    }
+}
+
+// computeLevel in two parts around the host block boundary: the same sums, in the same
+// order, into a per-slot buffer that lasts from one part to the other.
+void PartitionedConvolver::beginProducts (Slot& slot, int j, int ringSlot) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        float* sums = slot.products[(size_t) c].data();
+        std::fill (sums, sums + plan.stride, 0.0f);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums);
+    }
+}
+
+void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        float* output = slot.outputs[(size_t) j][(size_t) c].data();
+        if (parts == 0)
+        {
+            std::fill (output, output + plan.blockSize, 0.0f);
+            continue;
+        }
+        float* sums = slot.products[(size_t) c].data();
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums);
+        level.audioFft.inverse (sums, inverseScratch.data());
+        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
     }
 }
 
@@ -656,18 +758,27 @@ void PartitionedConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexce
         }
 
         std::fill (macTarget.begin(), macTarget.begin() + plan.stride, 0.0f);
-        const float* ring = level.ring[(size_t) c].data();
-        const float* spectra = path.spectra[(size_t) j].data();
-        for (int k = 0; k < parts; ++k)
-        {
-            int r = ringSlot - k;
-            if (r < 0)
-                r += plan.partitions;
-            level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
-                                               spectra + (size_t) k * (size_t) plan.stride, macTarget.data());
-        }
+        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data());
         level.audioFft.inverse (macTarget.data(), inverseScratch.data());
         std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+    }
+}
+
+void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& path, int ringSlot, int first, int end,
+                                               float* sums) noexcept
+{
+    // Partition k meets the input spectrum k blocks older than the newest one.
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const float* ring = level.ring[(size_t) c].data();
+    const float* spectra = path.spectra[(size_t) j].data();
+    for (int k = first; k < end; ++k)
+    {
+        int r = ringSlot - k;
+        if (r < 0)
+            r += plan.partitions;
+        level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
+                                           spectra + (size_t) k * (size_t) plan.stride, sums);
     }
 }
 

@@ -23,6 +23,16 @@ namespace tonewell::dsp
 // existing input history during one block of that level ("catch-up") while the old IR
 // alone is heard.
 //
+// A level's block end is split in two: the forward transforms run as soon as the input
+// block is complete, the products and the inverse transform only when the level's first
+// output sample of the next block is due. When a block end falls between two host
+// blocks, as it always does at power-of-two host block sizes, each of the two carries
+// half of it, instead of one carrying every level that completes there (a block end of
+// the first level alone is small and stays whole). A last level whose products are not
+// spread over its period ("background") also splits them: the first half of the
+// partitions, in their usual order, goes with the forward transforms. The arithmetic is
+// the same; only its time moves.
+//
 // Threads: `prepare` and staging run off the audio thread (staging only while
 // `switchState` is 0); `process` and the switch steps run on the audio thread and
 // allocate, lock and wait for nothing.
@@ -116,6 +126,9 @@ private:
         std::array<AlignedFloats, 2> ring;   // partitions x stride spectra
         int pos = 0;
         int ringIndex = 0;   // ring slot the next block's spectrum goes into
+        int pendingRing = 0;  // ring slot of the block end whose outputs are still owed
+        int pendingSlots = 0; // bit per slot index whose outputs are still owed
+        int productsBegun = 0; // bit per slot index whose products already hold a first half
     };
 
     struct Background
@@ -133,6 +146,7 @@ private:
         std::array<PathRecord, 2> paths;
         std::array<std::array<AlignedFloats, 2>, maxLevels> outputs;
         Background background;
+        std::array<AlignedFloats, 2> products; // the last level's sums between the halves
     };
 
     struct CatchUp
@@ -161,9 +175,14 @@ private:
     void dropTakenInput (int count) noexcept;
     bool advanceLevels (int count, bool bothSlots) noexcept;
     void levelBlockDone (int level, bool bothSlots) noexcept;
+    void finishPendingBlocks() noexcept;
+    void beginProducts (Slot& slot, int level, int ringSlot) noexcept;
+    void finishProducts (Slot& slot, int level, int ringSlot) noexcept;
     void completeBackgroundLevel (Slot& slot, int ringSlot) noexcept;
     void restartBackground (Slot& slot) noexcept;
     void computeLevel (Slot& slot, int level, int ringSlot) noexcept;
+    void multiplyPartitions (int level, int channel, const PathRecord& path, int ringSlot, int first, int end,
+                             float* sums) noexcept;
     void accumulate (const Slot& slot, int count, int& done, int& fraction, int ringReference,
                      std::array<AlignedFloats, 2>& accumulators, int samples) noexcept;
     void backgroundStep (const Slot& slot, int partition, int ringSlot,
@@ -176,6 +195,7 @@ private:
     int channels = 0;
     int numLevels = 0;
     int bgLevel = -1;
+    int splitLevel = -1;   // the last level when it has more than one partition
     int preparedCrossfade = 1;
     std::array<Level, maxLevels> levels;
     std::array<Slot, 2> slots;
@@ -195,6 +215,7 @@ private:
     CatchUp catchUp;
     bool newSlotBackgroundStarted = false;
     bool fresh = true;
+    bool anyPending = false;
     int crossfadePosition = 0;
     int crossfadeLength = 1;
 };

@@ -1,0 +1,721 @@
+#include "ReferenceConvolver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tonewell::test
+{
+
+namespace
+{
+constexpr int firstUniformBlock = 2048;
+constexpr int backgroundWorkThreshold = 64;
+
+void assignZeros (AlignedFloats& buffer, std::size_t n)
+{
+    if (buffer.capacity() < n)
+        AlignedFloats (n, 0.0f).swap (buffer);
+    else
+        buffer.assign (n, 0.0f);
+}
+
+void freeBuffer (AlignedFloats& buffer)
+{
+    AlignedFloats().swap (buffer);
+}
+
+void zero (AlignedFloats& buffer) noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+// Dot product with eight running sums, so the compiler can keep it in vector registers
+// without reassociating one long sum.
+float dot128 (const float* __restrict a, const float* __restrict b) noexcept
+{
+    float sums[8] = {};
+    for (int i = 0; i < ReferenceConvolver::headLength; i += 8)
+        for (int k = 0; k < 8; ++k)
+            sums[k] += a[i + k] * b[i + k];
+    return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
+}
+} // namespace
+
+//==============================================================================
+bool ReferenceConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, int channelsWanted)
+{
+    ready = false;
+    if (irCapacity > maxCapacity || (channelsWanted != 1 && channelsWanted != 2))
+        return false;
+
+    channels = channelsWanted;
+    preparedCrossfade = std::max (1, crossfadeSamplesWanted);
+    if (! buildLevels (irCapacity))
+        return false;
+
+    int largestStride = 0;
+    int largestFft = 0;
+    for (int j = 0; j < numLevels; ++j)
+    {
+        largestStride = std::max (largestStride, levels[(size_t) j].plan.stride);
+        largestFft = std::max (largestFft, levels[(size_t) j].plan.fftSize);
+    }
+    assignZeros (macTarget, (size_t) largestStride);
+    assignZeros (inverseScratch, (size_t) largestFft);
+    assignZeros (stagingScratch, (size_t) largestFft);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (c < channels)
+        {
+            assignZeros (headHistory[(size_t) c], (size_t) (headLength - 1 + maxSpan));
+            assignZeros (oldSpan[(size_t) c], (size_t) maxSpan);
+            assignZeros (newSpan[(size_t) c], (size_t) maxSpan);
+        }
+        else
+        {
+            freeBuffer (headHistory[(size_t) c]);
+            freeBuffer (oldSpan[(size_t) c]);
+            freeBuffer (newSpan[(size_t) c]);
+        }
+    }
+
+    for (auto& slot : slots)
+        clearSlot (slot);
+
+    bgLevel = -1;
+    if (numLevels > 0)
+    {
+        const int last = numLevels - 1;
+        const int partitions = levels[(size_t) last].plan.partitions;
+        if (partitions > 1 && (partitions - 1) * (channels == 1 ? 1 : 4) >= backgroundWorkThreshold)
+            bgLevel = last;
+    }
+
+    const size_t bgStride = bgLevel >= 0 ? (size_t) levels[(size_t) bgLevel].plan.stride : 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (auto& slot : slots)
+        {
+            if (bgLevel >= 0 && c < channels)
+                assignZeros (slot.background.accumulators[(size_t) c], bgStride);
+            else
+                freeBuffer (slot.background.accumulators[(size_t) c]);
+        }
+        if (bgLevel >= 0 && c < channels)
+            assignZeros (catchUp.accumulators[(size_t) c], bgStride);
+        else
+            freeBuffer (catchUp.accumulators[(size_t) c]);
+    }
+
+    catchUp.running = false;
+    catchUp.done = catchUp.fraction = catchUp.ringIndexTaken = catchUp.samplesLeft = 0;
+    newSlotBackgroundStarted = false;
+    fresh = true;
+    active.store (0, std::memory_order_relaxed);
+    crossfadePosition = 0;
+    crossfadeLength = preparedCrossfade;
+    switchState.store (switchIdle, std::memory_order_release);
+    ready = true;
+    return true;
+}
+
+bool ReferenceConvolver::buildLevels (int irCapacity)
+{
+    static constexpr int blockSizes[] = { 128, 256, 512, 1024, firstUniformBlock };
+    numLevels = 0;
+    int covered = headLength;
+    while (irCapacity > covered && numLevels < 5)
+    {
+        LevelPlan plan;
+        plan.blockSize = blockSizes[numLevels];
+        plan.partitions = plan.blockSize == firstUniformBlock
+                              ? std::max (1, (irCapacity - 1) / firstUniformBlock)
+                              : 1;
+        plan.irOffset = plan.blockSize;
+        plan.stride = 2 * plan.blockSize;
+        plan.fftSize = 2 * plan.blockSize;
+        levels[(size_t) numLevels].plan = plan;
+        covered = plan.irOffset + plan.blockSize * plan.partitions;
+        ++numLevels;
+    }
+
+    for (int j = 0; j < maxLevels; ++j)
+    {
+        auto& level = levels[(size_t) j];
+        level.pos = 0;
+        level.ringIndex = 0;
+        if (j >= numLevels)
+        {
+            level.plan = {};
+            level.audioFft.release();
+            level.stagingFft.release();
+            for (int c = 0; c < 2; ++c)
+            {
+                freeBuffer (level.input[(size_t) c]);
+                freeBuffer (level.ring[(size_t) c]);
+            }
+            continue;
+        }
+        if (! level.audioFft.setup (level.plan.fftSize) || ! level.stagingFft.setup (level.plan.fftSize))
+            return false;
+        for (int c = 0; c < 2; ++c)
+        {
+            if (c < channels)
+            {
+                assignZeros (level.input[(size_t) c], (size_t) level.plan.fftSize);
+                assignZeros (level.ring[(size_t) c], (size_t) level.plan.partitions * (size_t) level.plan.stride);
+            }
+            else
+            {
+                freeBuffer (level.input[(size_t) c]);
+                freeBuffer (level.ring[(size_t) c]);
+            }
+        }
+    }
+    return true;
+}
+
+void ReferenceConvolver::clearSlot (Slot& slot)
+{
+    slot.pathCount = 0;
+    slot.irLength = 0;
+    for (auto& path : slot.paths)
+    {
+        assignZeros (path.headTapsReversed, (size_t) headLength);
+        for (auto& spectrum : path.spectra)
+            freeBuffer (spectrum);
+        path.partitions.fill (0);
+    }
+    for (int j = 0; j < maxLevels; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            if (j < numLevels && c < channels)
+                assignZeros (slot.outputs[(size_t) j][(size_t) c], (size_t) levels[(size_t) j].plan.blockSize);
+            else
+                freeBuffer (slot.outputs[(size_t) j][(size_t) c]);
+        }
+    slot.background.count = slot.background.done = slot.background.fraction = 0;
+}
+
+//==============================================================================
+bool ReferenceConvolver::stage (const float* const* irChannels, int irChannelCount, int irLength)
+{
+    if (! ready || switchState.load (std::memory_order_acquire) != switchIdle)
+        return false;
+    if (irLength < 0 || (irLength > 0 && (irChannels == nullptr || irChannelCount < 1)))
+        return false;
+
+    const float* sources[2] = {};
+    for (int c = 0; c < channels; ++c)
+    {
+        sources[c] = irLength > 0 ? irChannels[std::min (c, irChannelCount - 1)] : nullptr;
+        if (irLength > 0 && sources[c] == nullptr)
+            return false;
+    }
+
+    for (int c = 0; c < channels; ++c)
+        reserveSpectra (stagingRecord (c), irLength);
+    for (int c = 0; c < channels; ++c)
+        loadChannel (stagingRecord (c), sources[c], irLength);
+    publishStaged (channels, irLength);
+    return true;
+}
+
+ReferenceConvolver::PathRecord& ReferenceConvolver::stagingRecord (int path)
+{
+    return inactiveSlotRef().paths[(size_t) std::clamp (path, 0, 1)];
+}
+
+void ReferenceConvolver::reserveSpectra (PathRecord& record, int irLength)
+{
+    for (int j = 0; j < numLevels; ++j)
+    {
+        const size_t needed = (size_t) partitionsFor (j, irLength) * (size_t) levels[(size_t) j].plan.stride;
+        auto& spectrum = record.spectra[(size_t) j];
+        if (spectrum.size() < needed)
+            spectrum.resize (needed, 0.0f);
+    }
+}
+
+void ReferenceConvolver::loadChannel (PathRecord& record, const float* samples, int irLength)
+{
+    reserveSpectra (record, irLength); // nothing to do when the holder reserved already
+    for (int t = 0; t < headLength; ++t)
+        record.headTapsReversed[(size_t) (headMask - t)] = t < irLength ? samples[t] : 0.0f;
+
+    for (int j = 0; j < numLevels; ++j)
+    {
+        auto& level = levels[(size_t) j];
+        const auto& plan = level.plan;
+        const int parts = partitionsFor (j, irLength);
+        float* spectrum = record.spectra[(size_t) j].data();
+        for (int p = 0; p < parts; ++p)
+        {
+            std::fill (stagingScratch.begin(), stagingScratch.begin() + plan.fftSize, 0.0f);
+            const int start = plan.irOffset + p * plan.blockSize;
+            const int count = std::min (plan.blockSize, irLength - start);
+            std::copy (samples + start, samples + start + count, stagingScratch.begin());
+            level.stagingFft.forward (stagingScratch.data(), spectrum + (size_t) p * (size_t) plan.stride);
+        }
+        record.partitions[(size_t) j] = parts;
+    }
+}
+
+int ReferenceConvolver::partitionsFor (int j, int irLength) const noexcept
+{
+    const auto& plan = levels[(size_t) j].plan;
+    if (irLength <= plan.irOffset)
+        return 0;
+    const int64_t needed = ((int64_t) irLength - plan.irOffset + plan.blockSize - 1) / plan.blockSize;
+    return (int) std::min<int64_t> (needed, plan.partitions);
+}
+
+void ReferenceConvolver::publishStaged (int pathCount, int irLength)
+{
+    auto& slot = inactiveSlotRef();
+    slot.pathCount = std::clamp (pathCount, 0, channels);
+    int coverage = headLength;
+    if (numLevels > 0)
+    {
+        const auto& last = levels[(size_t) numLevels - 1].plan;
+        coverage = last.irOffset + last.blockSize * last.partitions;
+    }
+    slot.irLength = std::clamp (irLength, 0, coverage);
+    switchState.store (switchStaged, std::memory_order_release);
+}
+
+int64_t ReferenceConvolver::tailSamples() const noexcept
+{
+    // While idle the inactive slot belongs to staging; a staged or switching one is ours.
+    const int current = active.load (std::memory_order_relaxed);
+    int64_t longest = slots[(size_t) current].pathCount > 0 ? slots[(size_t) current].irLength : 0;
+    const auto& other = slots[(size_t) (1 - current)];
+    if (switchState.load (std::memory_order_acquire) != switchIdle && other.pathCount > 0)
+        longest = std::max<int64_t> (longest, other.irLength);
+    if (bgLevel >= 0)
+        longest += levels[(size_t) bgLevel].plan.blockSize;
+    return longest;
+}
+
+//==============================================================================
+void ReferenceConvolver::process (const float* const* in, float* const* out, int n) noexcept
+{
+    if (! ready || n <= 0)
+        return;
+    int state = switchState.load (std::memory_order_acquire);
+    if (state == switchStaged)
+    {
+        beginSwitch();
+        switchState.store (switchRunning, std::memory_order_relaxed);
+        state = switchRunning;
+    }
+    if (state == switchRunning)
+        processSwitching (in, out, n);
+    else
+        processRange (in, out, 0, n);
+}
+
+void ReferenceConvolver::processRange (const float* const* in, float* const* out, int first, int end) noexcept
+{
+    while (first < end)
+    {
+        const int d = std::min (end - first, spanLimit());
+        Slot& slot = activeSlotRef();
+        if (slot.background.count > 0)
+            accumulate (slot, slot.background.count, slot.background.done, slot.background.fraction,
+                        levels[(size_t) bgLevel].ringIndex, slot.background.accumulators, d);
+        takeIn (in, first, d);
+        render (slot, out, first, d);
+        dropTakenInput (d);
+        advanceLevels (d, false);
+        first += d;
+    }
+}
+
+void ReferenceConvolver::beginSwitch() noexcept
+{
+    crossfadePosition = 0;
+    crossfadeLength = preparedCrossfade;
+    Slot& incoming = inactiveSlotRef();
+
+    const int partitions = (bgLevel >= 0 && incoming.pathCount > 0) ? incoming.paths[0].partitions[(size_t) bgLevel] : 0;
+    const int paths = channels == 1 ? 1 : incoming.pathCount;
+    catchUp.running = false;
+    newSlotBackgroundStarted = false;
+
+    if (bgLevel < 0 || paths < 1 || partitions < 2 || (partitions - 1) * paths < backgroundWorkThreshold)
+    {
+        incoming.background.count = 0;
+    }
+    else
+    {
+        incoming.background.count = partitions - 1;
+        if (! fresh)
+        {
+            // Warm the new IR up from the history the rings hold, over one block of the
+            // background level, before anyone hears it.
+            catchUp.running = true;
+            catchUp.done = 0;
+            catchUp.fraction = 0;
+            catchUp.ringIndexTaken = levels[(size_t) bgLevel].ringIndex;
+            catchUp.samplesLeft = levels[(size_t) bgLevel].plan.blockSize;
+            for (int c = 0; c < channels; ++c)
+                zero (catchUp.accumulators[(size_t) c]);
+            return;
+        }
+    }
+
+    for (int j = 0; j < numLevels; ++j)
+    {
+        if (j == bgLevel && incoming.background.count > 0)
+        {
+            for (int c = 0; c < channels; ++c)
+                zero (incoming.outputs[(size_t) j][(size_t) c]);
+        }
+        else
+        {
+            computeLevel (incoming, j, wrapRing (j, levels[(size_t) j].ringIndex - 1));
+        }
+    }
+
+    if (incoming.background.count > 0)
+    {
+        // After prepare the history is silent: partition 0 at the next block end is all
+        // there is to add.
+        for (int c = 0; c < channels; ++c)
+            zero (incoming.background.accumulators[(size_t) c]);
+        incoming.background.fraction = 0;
+        incoming.background.done = incoming.background.count;
+    }
+}
+
+void ReferenceConvolver::processSwitching (const float* const* in, float* const* out, int n) noexcept
+{
+    int index = 0;
+    runCatchUp (in, out, index, n);
+    runCrossfade (in, out, index, n);
+}
+
+//==============================================================================
+void ReferenceConvolver::runCatchUp (const float* const* in, float* const* out, int& index, int n) noexcept
+{
+    while (catchUp.running && index < n)
+    {
+        if (catchUp.samplesLeft == 0)
+        {
+            completeCatchUp();
+            return;
+        }
+
+        const int d = std::min ({ n - index, spanLimit(), catchUp.samplesLeft });
+        Slot& current = activeSlotRef();
+        Slot& incoming = inactiveSlotRef();
+        const int bgRing = levels[(size_t) bgLevel].ringIndex;
+
+        if (current.background.count > 0)
+            accumulate (current, current.background.count, current.background.done, current.background.fraction,
+                        bgRing, current.background.accumulators, d);
+        accumulate (incoming, incoming.background.count, catchUp.done, catchUp.fraction,
+                    catchUp.ringIndexTaken, catchUp.accumulators, d);
+        if (newSlotBackgroundStarted)
+            accumulate (incoming, incoming.background.count, incoming.background.done, incoming.background.fraction,
+                        bgRing, incoming.background.accumulators, d);
+
+        takeIn (in, index, d);
+        render (current, out, index, d);
+        dropTakenInput (d);
+        if (advanceLevels (d, false))
+        {
+            // The background level turned over: the new slot starts its own spreading
+            // for the block that begins now.
+            for (int c = 0; c < channels; ++c)
+                zero (incoming.background.accumulators[(size_t) c]);
+            incoming.background.done = 0;
+            incoming.background.fraction = 0;
+            newSlotBackgroundStarted = true;
+        }
+        catchUp.samplesLeft -= d;
+        index += d;
+    }
+}
+
+void ReferenceConvolver::completeCatchUp() noexcept
+{
+    Slot& incoming = inactiveSlotRef();
+    for (int j = 0; j < numLevels; ++j)
+    {
+        if (j == bgLevel)
+            finishBackground (incoming, catchUp.accumulators, catchUp.ringIndexTaken);
+        else
+            computeLevel (incoming, j, wrapRing (j, levels[(size_t) j].ringIndex - 1));
+    }
+    catchUp.running = false;
+    crossfadePosition = 0;
+}
+
+void ReferenceConvolver::runCrossfade (const float* const* in, float* const* out, int& index, int n) noexcept
+{
+    while (index < n)
+    {
+        const int d = std::min ({ n - index, spanLimit(), crossfadeLength - crossfadePosition });
+        Slot& current = activeSlotRef();
+        Slot& incoming = inactiveSlotRef();
+
+        if (bgLevel >= 0)
+        {
+            const int bgRing = levels[(size_t) bgLevel].ringIndex;
+            for (Slot* slot : { &current, &incoming })
+                if (slot->background.count > 0)
+                    accumulate (*slot, slot->background.count, slot->background.done, slot->background.fraction,
+                                bgRing, slot->background.accumulators, d);
+        }
+
+        takeIn (in, index, d);
+        float* oldOut[2] = { oldSpan[0].data(), channels > 1 ? oldSpan[1].data() : nullptr };
+        float* newOut[2] = { newSpan[0].data(), channels > 1 ? newSpan[1].data() : nullptr };
+        render (current, oldOut, 0, d);
+        render (incoming, newOut, 0, d);
+        dropTakenInput (d);
+
+        const double denominator = crossfadeLength > 1 ? (double) (crossfadeLength - 1) : 1.0;
+        for (int s = 0; s < d; ++s)
+        {
+            const double t = (double) (crossfadePosition + s) / denominator;
+            const float w = (float) ((3.0 - 2.0 * t) * t * t);
+            for (int c = 0; c < channels; ++c)
+                out[c][index + s] = oldOut[c][s] * (1.0f - w) + newOut[c][s] * w;
+        }
+
+        advanceLevels (d, true);
+        crossfadePosition += d;
+        index += d;
+
+        if (crossfadePosition >= crossfadeLength)
+        {
+            active.store (1 - active.load (std::memory_order_relaxed), std::memory_order_relaxed);
+            switchState.store (switchIdle, std::memory_order_release);
+            processRange (in, out, index, n);
+            index = n;
+            return;
+        }
+    }
+}
+
+//==============================================================================
+int ReferenceConvolver::spanLimit() const noexcept
+{
+    // Every block size is a multiple of the first one and all positions move together,
+    // so the first level's block end is the nearest one.
+    return numLevels > 0 ? levels[0].plan.blockSize - levels[0].pos : maxSpan;
+}
+
+int ReferenceConvolver::wrapRing (int level, int index) const noexcept
+{
+    const int partitions = levels[(size_t) level].plan.partitions;
+    return index < 0 ? index + partitions : index;
+}
+
+void ReferenceConvolver::takeIn (const float* const* in, int offset, int count) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* source = in[c] + offset;
+        std::memcpy (headHistory[(size_t) c].data() + (headLength - 1), source, sizeof (float) * (size_t) count);
+        for (int j = 0; j < numLevels; ++j)
+        {
+            auto& level = levels[(size_t) j];
+            std::memcpy (level.input[(size_t) c].data() + level.plan.blockSize + level.pos, source,
+                         sizeof (float) * (size_t) count);
+        }
+    }
+}
+
+void ReferenceConvolver::render (const Slot& slot, float* const* out, int offset, int count) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        float* destination = out[c] + offset;
+        if (c >= slot.pathCount)
+        {
+            std::fill (destination, destination + count, 0.0f);
+            continue;
+        }
+        const auto& path = slot.paths[(size_t) c];
+        const float* taps = path.headTapsReversed.data();
+        const float* history = headHistory[(size_t) c].data();
+        for (int s = 0; s < count; ++s)
+            destination[s] = dot128 (taps, history + s);
+
+        for (int j = 0; j < numLevels; ++j)
+        {
+            const float* block = slot.outputs[(size_t) j][(size_t) c].data() + levels[(size_t) j].pos;
+            for (int s = 0; s < count; ++s)
+                destination[s] += block[s];
+        }
+    }
+}
+
+void ReferenceConvolver::dropTakenInput (int count) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        float* history = headHistory[(size_t) c].data();
+        std::memmove (history, history + count, sizeof (float) * (size_t) (headLength - 1));
+    }
+}
+
+bool ReferenceConvolver::advanceLevels (int count, bool bothSlots) noexcept
+{
+    bool backgroundTurned = false;
+    for (int j = 0; j < numLevels; ++j)
+    {
+        auto& level = levels[(size_t) j];
+        level.pos += count;
+        if (level.pos >= level.plan.blockSize)
+        {
+            level.pos = 0;
+            levelBlockDone (j, bothSlots);
+            backgroundTurned = backgroundTurned || j == bgLevel;
+        }
+    }
+    return backgroundTurned;
+}
+
+void ReferenceConvolver::levelBlockDone (int j, bool bothSlots) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int ringSlot = level.ringIndex;
+
+    for (int c = 0; c < channels; ++c)
+        level.audioFft.forward (level.input[(size_t) c].data(),
+                                level.ring[(size_t) c].data() + (size_t) ringSlot * (size_t) plan.stride);
+
+    if (j == bgLevel)
+    {
+        completeBackgroundLevel (activeSlotRef(), ringSlot);
+        if (bothSlots)
+            completeBackgroundLevel (inactiveSlotRef(), ringSlot);
+        fresh = false;
+    }
+    else
+    {
+        computeLevel (activeSlotRef(), j, ringSlot);
+        if (bothSlots)
+            computeLevel (inactiveSlotRef(), j, ringSlot);
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* input = level.input[(size_t) c].data();
+        std::memcpy (input, input + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+    }
+
+    level.ringIndex = ringSlot + 1 == plan.partitions ? 0 : ringSlot + 1;
+
+    if (j == bgLevel)
+    {
+        restartBackground (activeSlotRef());
+        if (bothSlots)
+            restartBackground (inactiveSlotRef());
+    }
+}
+
+void ReferenceConvolver::completeBackgroundLevel (Slot& slot, int ringSlot) noexcept
+{
+    if (slot.background.count == 0)
+        computeLevel (slot, bgLevel, ringSlot);
+    else
+        finishBackground (slot, slot.background.accumulators, ringSlot);
+}
+
+void ReferenceConvolver::restartBackground (Slot& slot) noexcept
+{
+    if (slot.background.count <= 0)
+        return;
+    for (int c = 0; c < channels; ++c)
+        zero (slot.background.accumulators[(size_t) c]);
+    slot.background.done = 0;
+    slot.background.fraction = 0;
+}
+
+void ReferenceConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexcept
+{
+    auto& level = levels[(size_t) j];
+    const auto& plan = level.plan;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const auto& path = slot.paths[(size_t) c];
+        const int parts = path.partitions[(size_t) j];
+        float* output = slot.outputs[(size_t) j][(size_t) c].data();
+        if (parts == 0)
+        {
+            std::fill (output, output + plan.blockSize, 0.0f);
+            continue;
+        }
+
+        std::fill (macTarget.begin(), macTarget.begin() + plan.stride, 0.0f);
+        const float* ring = level.ring[(size_t) c].data();
+        const float* spectra = path.spectra[(size_t) j].data();
+        for (int k = 0; k < parts; ++k)
+        {
+            int r = ringSlot - k;
+            if (r < 0)
+                r += plan.partitions;
+            level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
+                                               spectra + (size_t) k * (size_t) plan.stride, macTarget.data());
+        }
+        level.audioFft.inverse (macTarget.data(), inverseScratch.data());
+        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+    }
+}
+
+void ReferenceConvolver::accumulate (const Slot& slot, int count, int& done, int& fraction, int ringReference,
+                                       std::array<AlignedFloats, 2>& accumulators, int samples) noexcept
+{
+    if (done >= count)
+        return;
+    const int64_t blockSize = levels[(size_t) bgLevel].plan.blockSize;
+    const int64_t m = (int64_t) count * samples + fraction;
+    fraction = (int) (m % blockSize);
+    const int steps = (int) std::min<int64_t> (count - done, m / blockSize);
+    for (int s = 0; s < steps; ++s)
+    {
+        ++done;
+        backgroundStep (slot, done, wrapRing (bgLevel, ringReference - done), accumulators);
+    }
+}
+
+void ReferenceConvolver::backgroundStep (const Slot& slot, int partition, int ringSlot,
+                                           std::array<AlignedFloats, 2>& accumulators) noexcept
+{
+    auto& level = levels[(size_t) bgLevel];
+    const size_t stride = (size_t) level.plan.stride;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        const auto& path = slot.paths[(size_t) c];
+        if (partition >= path.partitions[(size_t) bgLevel])
+            continue;
+        level.audioFft.multiplyAccumulate (level.ring[(size_t) c].data() + (size_t) ringSlot * stride,
+                                           path.spectra[(size_t) bgLevel].data() + (size_t) partition * stride,
+                                           accumulators[(size_t) c].data());
+    }
+}
+
+void ReferenceConvolver::finishBackground (Slot& slot, std::array<AlignedFloats, 2>& accumulators, int ringSlot) noexcept
+{
+    backgroundStep (slot, 0, ringSlot, accumulators);
+    auto& level = levels[(size_t) bgLevel];
+    const int blockSize = level.plan.blockSize;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
+    {
+        level.audioFft.inverse (accumulators[(size_t) c].data(), inverseScratch.data());
+        std::memcpy (slot.outputs[(size_t) bgLevel][(size_t) c].data(), inverseScratch.data() + blockSize,
+                     sizeof (float) * (size_t) blockSize);
+    }
+}
+} // namespace tonewell::test
