@@ -530,20 +530,28 @@ void AmpEditor::wireChrome()
     chrome.onPresetMenu = [this] { presetMenu.show (chrome.getPresetCell()); };
     presetMenu.onCurrentChanged = [this] { chrome.setCurrentPreset (presetMenu.getCurrentPreset()); };
     chrome.setCurrentPreset (presetMenu.getCurrentPreset());
+    wireFooter();
+    wireSetupPanel();
+}
 
+void AmpEditor::wireFooter()
+{
     footer.onDevices = [this] { devicesPanel.showOver (*this); };
     auto& checker = ampProcessor.getUpdateChecker();
-    const auto name = productName (ampProcessor.getProduct());
+    const auto& product = ampProcessor.getProduct();
+    const auto name = productName (product);
     const bool standalone = ampProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     auto badge = std::make_unique<vardo::appkit::VersionBadge> (
-        checker, aboutConfig (name, productPageUrl (ampProcessor.getProduct(), standalone),
-                              "utm_source=" + name.toLowerCase() + "&utm_medium=" + (standalone ? "app" : "plugin")),
+        checker, aboutConfig (name, productPageUrl (product, standalone), "utm_source=" + name.toLowerCase() + "&utm_medium=plugin"),
         vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType));
     auto* shownBadge = badge.get();
     footer.setVersionBadge (std::move (badge));
     footer.onVersion = [shownBadge] { shownBadge->showAbout (nullptr); };
     footer.updateKnown = [&checker] { return checker.updateAvailable(); };
+}
 
+void AmpEditor::wireSetupPanel()
+{
     setupPanel.onViewChanged = [this] { applyViewSettings(); };
     // A device pack added or removed: the processor rescans its library and plays the stored
     // device again, and the AMP panel shows what it plays now.
@@ -552,7 +560,7 @@ void AmpEditor::wireChrome()
         if (auto* amp = dynamic_cast<CapturedBlockPanel*> (faceplate.blockFor ("AMP")))
             amp->refreshDevice();
     };
-    auto devices = std::make_unique<DeviceListView> (name, device::DeviceLibrary::Slot::Any);
+    auto devices = std::make_unique<DeviceListView> (productName (ampProcessor.getProduct()), device::DeviceLibrary::Slot::Any);
     auto* deviceList = devices.get();
     deviceList->onDevicesChanged = [this] {
         if (setupPanel.onDevicesChanged)

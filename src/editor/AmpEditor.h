@@ -114,6 +114,8 @@ private:
     void setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft);
     void wireLearners();
     void wireChrome();
+    void wireFooter();
+    void wireSetupPanel();
     void placeChild (juce::Component& child, int x, int y, int w, int h, float scale);
     void buildLayoutStrip();
     void toggleStation (int station, bool on);
