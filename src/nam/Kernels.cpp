@@ -39,6 +39,20 @@ const Table& baseline() noexcept
     return baseline_impl::table();
 }
 
+// Builds that check memory and threads (the sanitizer programs) take the plain kernels
+// only: the wide kernels are compiled and tested in the normal build, and compiling them
+// again with the sanitizers would cost more than the rest of those programs together.
+#if TONEWELL_NAM_PLAIN_KERNELS_ONLY
+const Table* avx2() noexcept
+{
+    return nullptr;
+}
+
+const Table* avx512() noexcept
+{
+    return nullptr;
+}
+#else
 const Table* avx2() noexcept
 {
     static const bool available = processorHasAvx2();
@@ -50,6 +64,7 @@ const Table* avx512() noexcept
     static const bool available = processorHasAvx512();
     return available ? &avx512_impl::table() : nullptr;
 }
+#endif
 
 int availableCount() noexcept
 {
@@ -67,9 +82,9 @@ const Table& available (int index) noexcept
 
 const char* name (const Table& table) noexcept
 {
-    if (&table == &avx512_impl::table())
+    if (&table == avx512())
         return "avx512";
-    if (&table == &avx2_impl::table())
+    if (&table == avx2())
         return "avx2";
     return "baseline";
 }

@@ -20,6 +20,10 @@ function(tw_add_sanitized_nam_objects name)
     get_target_property(nam_sources tw_nam SOURCES)
     set(evaluator_sources)
     foreach(source IN LISTS nam_sources)
+        # Only the plain kernels (see Kernels.cpp): the wide ones are tested unsanitized.
+        if(source MATCHES "Kernels(Avx2|Avx512)\\.cpp$")
+            continue()
+        endif()
         set(path "${nam_dir}/${source}")
         # Per-file options (the AVX2 kernels) are set in the evaluator's own folder.
         get_source_file_property(options "${path}" DIRECTORY "${nam_dir}" COMPILE_OPTIONS)
@@ -31,6 +35,7 @@ function(tw_add_sanitized_nam_objects name)
 
     add_library(${name} OBJECT ${stage_sources} ${evaluator_sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_compile_definitions(${name} PRIVATE TONEWELL_NAM_PLAIN_KERNELS_ONLY=1)
     target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json tw_chain_dsp)
     # -O1 keeps the sanitized compile of the evaluator quick; the runs are short either way.
     target_compile_options(${name} PUBLIC ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
