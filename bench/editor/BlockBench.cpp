@@ -5,6 +5,7 @@
 // cutoff trace and chorus phase (an entry every 5 ms of a 33 ms frame), 200 new scope
 // samples of a held note, each pulled by its picture. The peer is a plain block frame of the
 // same title and size, painted in the same run.
+#include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "devtools/BassTestProduct.h"
 #include "editor/BlockFrame.h"
@@ -154,10 +155,5 @@ BENCHMARK (PlainFrameRepaint)->DenseRange (0, 6)->Iterations (1)->Unit (benchmar
 
 int main (int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks (argc, argv);
 }

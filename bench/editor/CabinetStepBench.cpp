@@ -4,6 +4,7 @@
 // been given it (the processor's current response changed). The peer asks the processor for
 // the same presets directly, in the same run, so the difference is the station's own share.
 // Every step goes to a preset other than the one playing; the presets are rendered afresh.
+#include "GuiBenchMain.h"
 #include "cabinet/Presets.h"
 #include "editor/AmpEditor.h"
 #include "panels/CabinetBlock.h"
@@ -85,10 +86,5 @@ BENCHMARK (DirectRequestToPlaying)->UseManualTime()->Iterations (12)->Repetition
 
 int main (int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks (argc, argv);
 }

@@ -4,6 +4,7 @@
 // and on the same levels, is the peer. Idle: the editor on screen (Xvfb) with audio running
 // on its own thread; the figure is the message thread's CPU time over the wall time, under
 // the program's own blocking loop (argument 0) and under a polling loop (argument 1).
+#include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "editor/AmpEditor.h"
 #include "editor/DelayBlock.h"
@@ -380,11 +381,5 @@ BENCHMARK (EmptyMessageLoop)->Iterations (1)->Unit (benchmark::kMillisecond)->Ar
 
 int main (int argc, char** argv)
 {
-    // No JUCEApplication: keep JUCE from needing a window manager's atoms under Xvfb.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks (argc, argv);
 }

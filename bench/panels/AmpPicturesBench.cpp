@@ -6,6 +6,7 @@
 // Second, each picture's paint at the panel's picture size, every frame after a fresh block
 // went through the processor; the peer is the empty dark panel (a mode that draws nothing)
 // on the same frames.
+#include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceScope.h"
@@ -181,10 +182,5 @@ BENCHMARK (PicturePaint)->Arg (0)->Arg (1)->Arg (2)->Arg (4)->Arg (9)->Iteration
 
 int main (int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks (argc, argv);
 }

@@ -4,6 +4,7 @@
 // loaded 200 ms IR with trim, both filters and their handles shown, every frame with a fresh
 // trim point, filter frequencies and hovered handle. The peer is a plain block frame of the
 // same size painted in the same run.
+#include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "appkit/IrWaveView.h"
 #include "cabinet/Presets.h"
@@ -107,10 +108,5 @@ BENCHMARK (PlainFramePaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks (argc, argv);
 }

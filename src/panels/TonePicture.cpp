@@ -213,21 +213,25 @@ void TonePicture::drawAnalyserSpectrum (juce::Graphics& g, juce::Rectangle<float
             previousBin = c.bin;
         }
         const auto px = x0 + static_cast<float> (x);
-        fill.lineTo (px, yLevel);
-        if (i == 0)
-        {
-            level.startNewSubPath (px, yLevel);
-            peak.startNewSubPath (px, yPeak);
-        }
-        else
-        {
-            level.lineTo (px, yLevel);
-            peak.lineTo (px, yPeak);
-        }
+        addSpectrumPoint (fill, level, peak, i == 0, px, yLevel, yPeak);
     }
     fill.lineTo (x0 + W, plot.getBottom());
     fill.closeSubPath();
     drawSpectrumPaths (g, fill, level, peak, plot);
+}
+
+void TonePicture::addSpectrumPoint (juce::Path& fill, juce::Path& level, juce::Path& peak, bool first, float x, float yLevel,
+                                    float yPeak)
+{
+    fill.lineTo (x, yLevel);
+    if (first)
+    {
+        level.startNewSubPath (x, yLevel);
+        peak.startNewSubPath (x, yPeak);
+        return;
+    }
+    level.lineTo (x, yLevel);
+    peak.lineTo (x, yPeak);
 }
 
 void TonePicture::drawFineSpectrum (juce::Graphics& g, juce::Rectangle<float> plot)
@@ -242,17 +246,7 @@ void TonePicture::drawFineSpectrum (juce::Graphics& g, juce::Rectangle<float> pl
         const float px = x0 + static_cast<float> (i) / static_cast<float> (points) * W;
         const float yLevel = yOfSpectrumDb (fineLevel[static_cast<size_t> (i)], plot);
         const float yPeak = yOfSpectrumDb (fineHeld[static_cast<size_t> (i)], plot);
-        fill.lineTo (px, yLevel);
-        if (i == 0)
-        {
-            level.startNewSubPath (px, yLevel);
-            peak.startNewSubPath (px, yPeak);
-        }
-        else
-        {
-            level.lineTo (px, yLevel);
-            peak.lineTo (px, yPeak);
-        }
+        addSpectrumPoint (fill, level, peak, i == 0, px, yLevel, yPeak);
     }
     fill.lineTo (x0 + W, plot.getBottom());
     fill.closeSubPath();

@@ -71,6 +71,8 @@ private:
     void drawFineSpectrum (juce::Graphics& g, juce::Rectangle<float> plot);
     void drawQuickSpectrum (juce::Graphics& g, juce::Rectangle<float> plot);
     void drawResponse (juce::Graphics& g, juce::Rectangle<float> plot) const;
+    // One point of a spectrum: the filled area, the level line and the peak line.
+    static void addSpectrumPoint (juce::Path& fill, juce::Path& level, juce::Path& peak, bool first, float x, float yLevel, float yPeak);
     static void drawSpectrumPaths (juce::Graphics& g, const juce::Path& fill, const juce::Path& level, const juce::Path& peak,
                                    juce::Rectangle<float> plot);
 

@@ -3,6 +3,7 @@
 // with its slower saturator): the reports exactly the same, the gaps exactly as silent, and
 // the sound, across the gaps and after them, 100 dB below the signal away from it.
 #include "chain/Delay.h"
+#include "reference/DifferenceDb.h"
 #include "reference/ReferenceDelay.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,9 @@ using tonewell::test::ReferenceDelay;
 
 namespace
 {
+using tonewell::test::differenceDb;
 constexpr double rate = 48000.0;
 
-double differenceDb (const std::vector<float>& y, const std::vector<float>& reference)
-{
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < y.size(); ++i)
-    {
-        const double d = static_cast<double> (y[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double> (reference[i]) * reference[i];
-    }
-    return 10.0 * std::log10 (std::max (error, 1e-300) / energy);
-}
 constexpr int block = 128;
 
 struct EchoSetup

@@ -3,6 +3,7 @@
 // the earlier sample-by-sample Newton solver (kept in reference/ReferenceDrive).
 #include "chain/DiodePairSolver.h"
 #include "chain/Drive.h"
+#include "reference/DifferenceDb.h"
 #include "reference/ReferenceDrive.h"
 
 #include "EffectSignals.h"
@@ -19,6 +20,7 @@ using tonewell::test::ReferenceDrive;
 
 namespace
 {
+using tonewell::test::differenceDb;
 constexpr double rate = 48000.0;
 constexpr DiodePairSolver::Circuit circuit { Drive::r1, Drive::saturationCurrent, Drive::thermalVoltage };
 
@@ -40,19 +42,6 @@ long double bisectedRoot (double current, double resistance)
         (f > 0.0L ? high : low) = mid;
     }
     return std::copysign (0.5L * (low + high), static_cast<long double> (current));
-}
-
-// Energy of the difference relative to the reference's, in dB.
-double differenceDb (const std::vector<float>& y, const std::vector<float>& reference)
-{
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < y.size(); ++i)
-    {
-        const double d = static_cast<double> (y[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double> (reference[i]) * reference[i];
-    }
-    return 10.0 * std::log10 (std::max (error, 1e-300) / energy);
 }
 
 std::vector<float> plucks (double level, unsigned seed)

@@ -4,6 +4,7 @@
 #include "chain/Compressor.h"
 #include "chain/DynamicsCore.h"
 #include "chain/SpanMath.h"
+#include "reference/DifferenceDb.h"
 #include "reference/ReferenceCompressor.h"
 #include "reference/ReferenceDynamicsCore.h"
 
@@ -21,6 +22,7 @@ using tonewell::test::ReferenceDynamicsCore;
 
 namespace
 {
+using tonewell::test::differenceDb;
 constexpr double rate = 48000.0;
 
 struct PlainPath
@@ -28,18 +30,6 @@ struct PlainPath
     explicit PlainPath (bool plain) { SpanMath::usePlainPathOnly (plain); }
     ~PlainPath() { SpanMath::usePlainPathOnly (false); }
 };
-
-double differenceDb (const std::vector<float>& y, const std::vector<float>& reference)
-{
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < y.size(); ++i)
-    {
-        const double d = static_cast<double> (y[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double> (reference[i]) * reference[i];
-    }
-    return 10.0 * std::log10 (std::max (error, 1e-300) / energy);
-}
 
 // Notes that swell and die away over a noise floor, with a loud stretch and a silent one.
 std::vector<float> programme (unsigned seed)
