@@ -252,8 +252,9 @@ void CapturedBlockPanel::setDeviceSheet (DeviceSheet::Content content)
     for (int mode : { DeviceScope::sheet, DeviceScope::photo })
         if (auto* page = dynamic_cast<DeviceSheet*> (pictures[static_cast<size_t> (mode)].get()))
             page->setContent (sheetContent);
-    // PHOTO chosen for a device without a photo of its own page: DEVICE shows instead.
-    if (viz == DeviceScope::photo && ! photoIsSeparate())
+    // PHOTO chosen for a device without a photo: DEVICE shows instead. (A photo that fits on
+    // DEVICE keeps the choice; the menu then ticks DEVICE.)
+    if (viz == DeviceScope::photo && ! sheetContent.photo.isValid())
         setViz (DeviceScope::sheet);
 }
 

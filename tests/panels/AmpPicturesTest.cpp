@@ -313,6 +313,14 @@ TEST (AmpPictures, PhotoFallsBackToDeviceWhenThePhotoGoes)
     ASSERT_EQ (panel->getViz(), 6);
     panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, {} });
     EXPECT_EQ (panel->getViz(), 5);
+
+    // On a tall panel the photo fits on DEVICE: PHOTO stays chosen (the menu ticks DEVICE).
+    auto tall = makePanel (*p, 600);
+    tall->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, photoOf (1200, 400) });
+    ASSERT_FALSE (tall->photoIsSeparate());
+    tall->setViz (6);
+    tall->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, photoOf (1200, 400) });
+    EXPECT_EQ (tall->getViz(), 6);
 }
 
 // A picture drawn elsewhere plugs into its slot: the panel shows it in place of the empty
