@@ -2,6 +2,7 @@
 #include "devtools/GalleryLearn.h"
 #include "devtools/GalleryPresets.h"
 #include "devtools/GalleryFooterSetup.h"
+#include "devtools/GalleryFace.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
@@ -1178,6 +1179,7 @@ std::vector<Shot> renderGallery()
     devicesPanelStates (shots);
     tonePictureStates (shots);
     ampPictureStates (shots);
+    faceStates (shots);
     return shots;
 }
 

@@ -1,5 +1,7 @@
 #include "products/MossdenProduct.h"
 
+#include "products/FaceEditorHook.h"
+
 #include "processor/GatherUserIrs.h"
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
@@ -37,7 +39,7 @@ std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
 
 const Product record {
     "MossdenAmp",
-    nullptr, // the Mossden editor comes later; hosts show their generic view
+    makeAmpFaceEditor,
     gatherUserIrs,
     addParameters,
     createEngine,

@@ -1,5 +1,7 @@
 #include "products/SolvaneProduct.h"
 
+#include "products/FaceEditorHook.h"
+
 #include "constants/ChoiceLists.h"
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
@@ -70,7 +72,7 @@ std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
 
 const Product record {
     "MorrowgateAmp",
-    nullptr, // the Solvane editor comes later; hosts show their generic view
+    makeAmpFaceEditor,
     nullptr,
     addParameters,
     createEngine,

@@ -1,5 +1,7 @@
 #include "products/WherryProducts.h"
 
+#include "products/FaceEditorHook.h"
+
 #include "processor/ProductEngine.h"
 #include "processor/GatherUserIrs.h"
 #include "products/ChannelHooks.h"
@@ -67,7 +69,7 @@ Product wherryProduct (const ProductSpec& spec)
 {
     return Product {
         spec.name,
-        nullptr, // the dashboard editor comes later; hosts show their generic view
+        makeAmpFaceEditor,
         gatherUserIrs,
         addParameters,
         createEngine,

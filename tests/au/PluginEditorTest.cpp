@@ -1,4 +1,4 @@
-// The rig's editor inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
+// The plug-in editors inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
 // of the rig product, opens the plug-in's editor on screen (Xvfb) and plays audio through
 // the plug-in while the editor's timers run.
 #include <gtest/gtest.h>
@@ -122,4 +122,58 @@ TEST (PluginEditor, Lv2RigShowsItsEditor)
     auto plugin = instantiate (format, rigBuild().lv2Uri);
     ASSERT_NE (plugin, nullptr);
     openEditorAndPlay (*plugin);
+}
+
+// An amp whose art is not installed opens the screen that says so (720 x 420), in both
+// formats, and plays on behind it.
+TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
+{
+    const Tolerated tolerated;
+    juce::TemporaryFile emptyFactory ("factory");
+    ASSERT_TRUE (emptyFactory.getFile().createDirectory());
+    setenv ("TONEWELL_FACTORY_DIR", emptyFactory.getFile().getFullPathName().toRawUTF8(), 1);
+
+    for (size_t i = 1; i < std::size (pluginBuilds); ++i)
+    {
+        const auto& build = pluginBuilds[i];
+        juce::VST3PluginFormat vst3;
+        const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
+        juce::LV2PluginFormat lv2;
+        lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName()), false, false);
+
+        std::unique_ptr<juce::AudioPluginInstance> plugins[] = { instantiate (vst3, bundle.getFullPathName()),
+                                                                   instantiate (lv2, build.lv2Uri) };
+        for (auto& plugin : plugins)
+        {
+            ASSERT_NE (plugin, nullptr) << build.name;
+            ASSERT_TRUE (plugin->hasEditor()) << build.name;
+            // No factory cabinet is installed here either: take the silent cabinet out.
+            for (auto* parameter : plugin->getParameters())
+                if (parameter->getName (64) == "Cabinet" && parameter->getNumSteps() == 2)
+                    parameter->setValueNotifyingHost (0.0f);
+            plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+            plugin->prepareToPlay (48000.0, 512);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr) << build.name;
+            EXPECT_EQ (editor->getWidth(), 720) << build.name;
+            EXPECT_EQ (editor->getHeight(), 420) << build.name;
+
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            double energy = 0.0;
+            for (int block = 0; block < 20; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int s = 0; s < 512; ++s)
+                        buffer.setSample (ch, s, 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * (float) (block * 512 + s) / 48000.0f));
+                plugin->processBlock (buffer, midi);
+                energy += buffer.getRMSLevel (0, 0, 512);
+            }
+            EXPECT_GT (energy, 0.01) << build.name << " plays on behind the screen";
+            editor.reset();
+            plugin->releaseResources();
+        }
+    }
+    unsetenv ("TONEWELL_FACTORY_DIR");
+    emptyFactory.getFile().deleteRecursively();
 }

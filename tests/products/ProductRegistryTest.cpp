@@ -81,11 +81,10 @@ TEST (ProductRegistry, EachCodeOpensItsProductWithItsChannelParameter)
         EXPECT_FLOAT_EQ (defaultOf (*reverbMix), c.reverbMix);
         EXPECT_FLOAT_EQ (defaultOf (*delayMix), c.delayMix);
 
-        // No amp editor yet: hosts show their generic view.
+        // Every amp opens an editor of its own (its face, or the screen that says the art is missing).
         if (c.channelParameter != nullptr)
         {
-            EXPECT_FALSE (processor->hasEditor());
-            EXPECT_EQ (processor->createEditor(), nullptr);
+            EXPECT_TRUE (processor->hasEditor());
         }
     }
 }

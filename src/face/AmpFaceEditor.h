@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tonewell
+{
+class AmpProcessor;
+}
+
+namespace tonewell::face
+{
+// The art an amp product's face cannot do without, and the variable that may point its art
+// at another folder.
+struct FaceGate
+{
+    const char* product;
+    const char* gateFile;
+    const char* artVariable;
+};
+
+// The gate of an amp product by its name; null for a product without a face (the rig).
+const FaceGate* faceGateFor (const juce::String& productName);
+
+// What an amp product's editor opens: the missing-data screen when its gate art is not
+// installed, else its face. A face that fails to build gives the plain parameter view, so
+// the host lives on. Message thread.
+juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor);
+} // namespace tonewell::face
