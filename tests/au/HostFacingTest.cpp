@@ -145,9 +145,9 @@ std::vector<float> hostValues (juce::AudioPluginInstance& plugin)
     return values;
 }
 
-// The values a user sets: a ceiling of the limiter away from its default of -0.3 dB
-// (range -3..-0.1), the reverb switched off.
-constexpr float ceilingSet = 0.2f;
+// The values a user sets: a ceiling of the limiter of -2.4 dB, away from its default of
+// -0.3 dB (range -3..-0.1, in steps of 0.1), the reverb switched off.
+constexpr float ceilingSet = 0.6f / 2.9f;
 
 void setUsersValues (juce::AudioPluginInstance& plugin)
 {
@@ -212,7 +212,8 @@ TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
             auto plugin = formats.load (GetParam(), lv2);
             ASSERT_NE (plugin, nullptr);
             plugin->prepareToPlay (48000.0, 512);
-            process (*plugin, 2);
+            // The product sets itself up on its first ticks, before a user reaches a control.
+            processUntil (*plugin, [] { return false; });
             setUsersValues (*plugin);
             processUntil (*plugin, [] { return false; });
             EXPECT_NEAR (parameterNamed (*plugin, "Limiter Ceiling", false)->getValue(), ceilingSet, 1e-3f);
@@ -230,8 +231,12 @@ TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
         const auto restored = hostValues (*plugin);
         ASSERT_EQ (restored.size(), shown.size());
         if (! same)
+        {
             for (size_t i = 0; i < shown.size(); ++i)
+            {
                 EXPECT_NEAR (restored[i], shown[i], 1e-4f) << plugin->getParameters()[(int) i]->getName (64);
+            }
+        }
         plugin->releaseResources();
     }
 }
@@ -273,3 +278,35 @@ TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
 INSTANTIATE_TEST_SUITE_P (Bundle, HostFacing, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
     return juce::String (info.param.name).removeCharacters (" ").toStdString();
 });
+
+// Run as a process of its own by the test below: an LV2 host hands the plug-in a block
+// four times longer than it prepared for, which JUCE's wrapper in the plug-in asserts on.
+TEST (QuietRelease, DISABLED_HostSendsALongerBlockThanPrepared)
+{
+    Formats formats;
+    auto plugin = formats.load (pluginBuilds[0], true);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 2048);
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    plugin->releaseResources();
+}
+
+// A Release plug-in keeps JUCE's assertion lines off the host's terminal.
+TEST (QuietRelease, PluginPrintsNoAssertionLinesToTheHostsTerminal)
+{
+#if JUCE_DEBUG
+    GTEST_SKIP() << "a Debug build prints its assertions";
+#endif
+    juce::ChildProcess host;
+    const juce::StringArray command { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                      "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=QuietRelease.DISABLED_HostSendsALongerBlockThanPrepared" };
+    ASSERT_TRUE (host.start (command, juce::ChildProcess::wantStdErr));
+    const auto terminal = host.readAllProcessOutput();
+    ASSERT_TRUE (host.waitForProcessToFinish (60000));
+    EXPECT_EQ (host.getExitCode(), 0u);
+    EXPECT_FALSE (terminal.contains ("JUCE Assertion failure")) << terminal;
+}
