@@ -76,7 +76,9 @@ void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout
     const int channels = juce::jmax (inputs, plugin.getTotalNumOutputChannels());
     const int fed = lv2 ? layout.fedPorts : inputs;
     plugin.prepareToPlay (48000.0, 512);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    // The host takes the latency report on the message thread.
+    for (int wait = 0; wait < 30 && plugin.getLatencySamples() == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     juce::MidiBuffer midi;
     std::vector<std::vector<float>> heard ((size_t) layout.heardOutputs);
