@@ -238,10 +238,12 @@ void AmpProcessor::changeProgramName (int, const juce::String&) {}
 
 bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
-        return false;
-    return layouts.getMainInputChannelSet() == out;
+    // Judged by channel count, not by speaker names: a VST3 host may call a mono track's
+    // one channel "left" (Ardour with strict I/O does), and a refused layout leaves the
+    // wrapper clearing every block. A mono input may feed a stereo output.
+    const int in = layouts.getMainInputChannelSet().size();
+    const int out = layouts.getMainOutputChannelSet().size();
+    return (out == 1 || out == 2) && in >= 1 && in <= out;
 }
 
 void AmpProcessor::processorLayoutsChanged()
@@ -345,7 +347,18 @@ void AmpProcessor::timerCallback()
         tunerTick();
         syncPreampDevice();
         refreshStateBlob (false);
+        announceValuesToHost();
     });
+}
+
+void AmpProcessor::announceValuesToHost()
+{
+    if (wrapperType != wrapperType_LV2 || ! audioStarted.load (std::memory_order_relaxed) || ! valuesOwed.exchange (false))
+        return;
+    // Unchanged values: the parameters' own listeners see nothing move, while the
+    // wrapper (an AudioProcessorListener) queues every one for the host.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 std::uint64_t AmpProcessor::liveStamp()

@@ -256,6 +256,9 @@ public:
     // Stores the device key and the six position labels for the current parameter values;
     // false (nothing stored) while the block has not selected the device the parameter names.
     bool storePreampKeys (bool rewrite);
+    // The state property that keys parameter `parameterId` to a device or a tone position
+    // ("preamp_device_dev", "preamp_meas1_pos"...); empty for any other parameter.
+    static juce::String preampKeyOf (const juce::String& parameterId);
     // Keeps the keys following the parameters (a timer step).
     void syncPreampDevice();
     // Rescans the device library, keeping the selected device selected: the device
@@ -288,6 +291,10 @@ public:
     void applyLive (const juce::ValueTree& tree);
     void postApply();
     void refreshStateBlob (bool force);
+    // Writes the parameter values as they stand now into the live state of a saved blob
+    // (any thread): a blob the timer built a few ticks ago misses the latest changes. A
+    // device or tone key whose value moved is dropped, so that the restore follows the value.
+    void overlayCurrentValues (juce::MemoryBlock& blob) const;
     void embedCabIrs (juce::ValueTree& tree) const;
     void tagProductAndChain (juce::ValueTree& tree);
     bool chainMatches (const juce::ValueTree& tree) const;
@@ -864,6 +871,12 @@ private:
     std::vector<float> liveValues;
     int blobActive = -1;
     std::atomic<int> restoresPending { 0 };
+    // JUCE's LV2 wrapper tells its host a value only when it changes and answers no request
+    // for values. After construction and after each restore, once audio runs, the timer
+    // marks every value changed so that the wrapper sends them all with its next block.
+    void announceValuesToHost();
+    std::atomic<bool> valuesOwed { true };
+    std::atomic<bool> audioStarted { false };
     std::vector<juce::ValueTree> blobSnapRefs;
     int blobTicks = 0;
 

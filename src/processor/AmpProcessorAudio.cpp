@@ -165,6 +165,8 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     awaitStartedLoads();
     recordMidi (midi);
+    if (! audioStarted.load (std::memory_order_relaxed))
+        audioStarted.store (true, std::memory_order_relaxed);
 
     const int n = buffer.getNumSamples();
     const int c = buffer.getNumChannels();

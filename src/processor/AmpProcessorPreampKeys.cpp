@@ -100,6 +100,16 @@ juce::String AmpProcessor::tonePositionLabel (const core::CapturedBlock& block, 
     return juce::String::fromUTF8 (control.positions[static_cast<size_t> (position)].value.c_str());
 }
 
+juce::String AmpProcessor::preampKeyOf (const juce::String& parameterId)
+{
+    if (parameterId == "preamp_device")
+        return deviceKeyId.toString();
+    for (int n = 1; n <= toneCount; ++n)
+        if (parameterId == "preamp_meas" + juce::String (n))
+            return tonePositionIds[static_cast<size_t> (n - 1)].toString();
+    return {};
+}
+
 bool AmpProcessor::storePreampKeys (bool rewrite)
 {
     if (preampDeviceValue == nullptr)

@@ -139,7 +139,8 @@ void AmpProcessor::setInputChoice (int choice)
 //==============================================================================
 void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread() && restoresPending.load() <= 0)
+    const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
+    if (messageThread && restoresPending.load() <= 0)
     {
         // The saved device and tone keys are those of the parameters as they stand now.
         pushStateToRig();
@@ -147,11 +148,54 @@ void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
         refreshStateBlob (true);
     }
 
-    const std::lock_guard<std::mutex> guard (stateBlobLock);
-    if (&dest == &stateBlob)
+    {
+        const std::lock_guard<std::mutex> guard (stateBlobLock);
+        if (&dest == &stateBlob)
+            return;
+        dest.setSize (stateBlob.getSize(), false);
+        dest.copyFrom (stateBlob.getData(), 0, stateBlob.getSize());
+    }
+
+    // A host saving from a thread of its own (every LV2 host) gets the blob the timer built
+    // last, which may miss a change made just before: the values as they stand now go in.
+    // While a restore is on its way the blob is the host's own bytes and stays as it is.
+    if (! messageThread && restoresPending.load() <= 0)
+        overlayCurrentValues (dest);
+}
+
+void AmpProcessor::overlayCurrentValues (juce::MemoryBlock& blob) const
+{
+    auto xml = getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    if (xml == nullptr)
         return;
-    dest.setSize (stateBlob.getSize(), false);
-    dest.copyFrom (stateBlob.getData(), 0, stateBlob.getSize());
+    auto* live = xml->getChildByName (liveType.toString());
+    auto* state = live != nullptr ? live->getChildByName (stateType.toString()) : nullptr;
+    if (state == nullptr)
+        return;
+
+    bool changed = false;
+    for (auto* param : state->getChildWithTagNameIterator (paramType.toString()))
+    {
+        const auto id = param->getStringAttribute (idKey.toString());
+        const auto* value = parameters.getRawParameterValue (id);
+        if (value == nullptr)
+            continue;
+        const float now = value->load (std::memory_order_relaxed);
+        if (param->hasAttribute (valueKey.toString())
+            && static_cast<float> (param->getDoubleAttribute (valueKey.toString())) == now)
+            continue;
+        param->setAttribute (valueKey, static_cast<double> (now));
+        const auto key = preampKeyOf (id);
+        if (key.isNotEmpty())
+            state->removeAttribute (key);
+        changed = true;
+    }
+    if (! changed)
+        return;
+
+    juce::MemoryBlock fresh;
+    copyXmlToBinary (*xml, fresh);
+    blob.swapWith (fresh);
 }
 
 void AmpProcessor::refreshStateBlob (bool force)
@@ -329,6 +373,7 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
     settleRestoredPreamp();
     --restoresPending;
     refreshStateBlob (true);
+    valuesOwed = true;
 }
 
 void AmpProcessor::restoreWorkspace (const juce::ValueTree& tree)

@@ -1,6 +1,8 @@
 // Loads the LV2 and VST3 builds of every plug-in of the bundle from the build tree the way a
 // host does, through JUCE's own hosting, and checks that audio passes through at the
 // reported latency.
+#include "HostedPlugin.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,85 +15,10 @@
 #include <utility>
 #include <vector>
 
+using namespace hosted;
+
 namespace
 {
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
-
-// Test listings show the product, not the record's bytes.
-void PrintTo (const PluginBuild& build, std::ostream* out)
-{
-    *out << build.name;
-}
-
-const PluginBuild pluginBuilds[] = {
-#include "PluginTable.inc"
-};
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-// Lets one known assertion of JUCE's hosting code through while alive; every other one
-// still fails the test.
-class ToleratedHostAssertion : private juce::Logger
-{
-public:
-    explicit ToleratedHostAssertion (juce::String where) : location (std::move (where)), previous (juce::Logger::getCurrentLogger())
-    {
-        juce::Logger::setCurrentLogger (this);
-    }
-    ~ToleratedHostAssertion() override { juce::Logger::setCurrentLogger (previous); }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure") && message.contains (location))
-            return;
-        // writeToLog is static and would come back here: hand the message to the
-        // previous logger by making it the current one for this message.
-        if (previous == nullptr)
-            return;
-        juce::Logger::setCurrentLogger (previous);
-        juce::Logger::writeToLog (message);
-        juce::Logger::setCurrentLogger (this);
-    }
-
-    juce::String location;
-    juce::Logger* previous;
-};
-
-// A switch by its name ("Reverb" names both the reverb's switch and its type).
-juce::AudioProcessorParameter* switchNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64) == name && parameter->getNumSteps() == 2)
-            return parameter;
-    return nullptr;
-}
-
-// Sines well above the chain's 50 Hz rumble cut, which then shifts them by a hair only.
-float testSignal (int t)
-{
-    constexpr double pi = 3.14159265358979323846;
-    return (float) (0.2 * std::sin (2.0 * pi * 4000.0 * t / 48000.0) + 0.15 * std::sin (2.0 * pi * 7000.0 * t / 48000.0 + 1.0)
-                    + 0.1 * std::sin (2.0 * pi * 11000.0 * t / 48000.0 + 2.0));
-}
-
 // With the stages that colour the sound switched off through the host's parameters (the
 // cabinet has no response loaded: it would be silent), the signal comes out as it went in,
 // at the latency the plug-in reports: the limiter's look-ahead stays in the path whether it

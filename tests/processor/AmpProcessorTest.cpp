@@ -280,7 +280,7 @@ TEST (AmpProcessor, TailIsClampedToEightToThirtySeconds)
     EXPECT_EQ (makeProcessor (bassRecord())->getTailLengthSeconds(), 8.0);
 }
 
-TEST (AmpProcessor, AcceptsMatchingMonoOrStereoLayoutsOnly)
+TEST (AmpProcessor, AcceptsMonoOrStereoLayoutsWithNoMoreInputsThanOutputs)
 {
     using Set = juce::AudioChannelSet;
     struct Case
@@ -288,10 +288,14 @@ TEST (AmpProcessor, AcceptsMatchingMonoOrStereoLayoutsOnly)
         Set in, out;
         bool accepted;
     };
+    // One channel named "left", as a VST3 host may name a mono track's channel.
+    const auto leftOnly = Set::channelSetWithChannels ({ Set::left });
     const Case cases[] = {
         { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },       { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::stereo(), true },        { leftOnly, leftOnly, true },
+        { leftOnly, Set::stereo(), true },           { Set::stereo(), Set::mono(), false },
         { Set::disabled(), Set::stereo(), false },   { Set::create5point1(), Set::create5point1(), false },
+        { Set::mono(), Set::disabled(), false },
     };
     auto p = makeProcessor (tw::rigProduct());
     for (const auto& c : cases)

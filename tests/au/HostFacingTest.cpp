@@ -1,0 +1,314 @@
+// What a host sees of every plug-in of the bundle, through JUCE's own VST3 and LV2 hosting:
+// the bus layouts of mono and stereo tracks, the parameter values it shows, and saved
+// states that keep the last change.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+using namespace hosted;
+
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+// The plug-in's own parameter of that name (a switch and a choice may share one).
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name, bool wantSwitch)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == name && (parameter->getNumSteps() == 2) == wantSwitch)
+            return parameter;
+    return nullptr;
+}
+
+void switchColouringStagesOff (juce::AudioPluginInstance& plugin)
+{
+    for (const char* name : { "Cabinet", "Limiter", "Reverb", "Delay", "Amp", "Comp" })
+        if (auto* parameter = switchNamed (plugin, name))
+            parameter->setValueNotifyingHost (0.0f);
+}
+
+// How a host feeds a track into the plug-in. A VST3 host asks for the layout; an LV2
+// plug-in keeps its two declared ports, and a mono host feeds the left one only or
+// fans its channel out to both.
+struct TrackLayout
+{
+    const char* name;
+    Set in, out;
+    int fedPorts; // LV2: input ports that get the track's channel
+    int heardOutputs;
+};
+
+const Set leftOnly = Set::channelSetWithChannels ({ Set::left });
+
+const TrackLayout vst3Layouts[] = {
+    { "1/1 mono", Set::mono(), Set::mono(), 0, 1 },
+    { "1/1 one speaker named left (Ardour, strict I/O)", leftOnly, leftOnly, 0, 1 },
+    { "1/2 mono into stereo", Set::mono(), Set::stereo(), 0, 2 },
+    { "1/2 left into stereo", leftOnly, Set::stereo(), 0, 2 },
+    { "2/2 stereo", Set::stereo(), Set::stereo(), 0, 2 },
+};
+
+const TrackLayout lv2Layouts[] = {
+    { "1/1 left port only", Set::stereo(), Set::stereo(), 1, 1 },
+    { "1/2 fanned out", Set::stereo(), Set::stereo(), 2, 2 },
+    { "2/2 stereo", Set::stereo(), Set::stereo(), 2, 2 },
+};
+
+// With the colouring stages off the plug-in passes its input through at its latency:
+// every channel the track hears must carry the input at its own level, not silence.
+void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout& layout, bool lv2)
+{
+    SCOPED_TRACE (layout.name);
+    switchColouringStagesOff (plugin);
+    if (! lv2)
+    {
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout.in);
+        buses.outputBuses.add (layout.out);
+        EXPECT_TRUE (plugin.setBusesLayout (buses)) << "layout refused";
+    }
+    const int inputs = plugin.getTotalNumInputChannels();
+    const int channels = juce::jmax (inputs, plugin.getTotalNumOutputChannels());
+    const int fed = lv2 ? layout.fedPorts : inputs;
+    plugin.prepareToPlay (48000.0, 512);
+    // The host takes the latency report on the message thread.
+    for (int wait = 0; wait < 30 && plugin.getLatencySamples() == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    juce::MidiBuffer midi;
+    std::vector<std::vector<float>> heard ((size_t) layout.heardOutputs);
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer (channels, 512);
+        buffer.clear();
+        for (int ch = 0; ch < fed; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, testSignal (block * 512 + i));
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < layout.heardOutputs; ++ch)
+            for (int i = 0; i < 512; ++i)
+                heard[(size_t) ch].push_back (buffer.getSample (ch, i));
+    }
+
+    const int latency = plugin.getLatencySamples();
+    for (int ch = 0; ch < layout.heardOutputs; ++ch)
+    {
+        double error = 0.0, level = 0.0, input = 0.0;
+        for (int t = 2048; t < (int) heard[(size_t) ch].size(); ++t)
+        {
+            const double x = testSignal (t - latency), y = heard[(size_t) ch][(size_t) t];
+            error = juce::jmax (error, std::abs (y - x));
+            level += y * y;
+            input += x * x;
+        }
+        EXPECT_GT (level, 0.5 * input) << "output " << ch << " is quiet against the input";
+        EXPECT_LT (error, 0.02) << "output " << ch << " differs from the input, latency " << latency;
+    }
+    plugin.releaseResources();
+}
+
+void process (juce::AudioPluginInstance& plugin, int blocks)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 512);
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+// Blocks and message-thread time until `done` holds (at most about three seconds): a
+// restore arriving on a host thread is applied on the plug-in's message thread, and an
+// LV2 plug-in tells its host values in the block after.
+template <typename Done>
+bool processUntil (juce::AudioPluginInstance& plugin, Done done)
+{
+    for (int round = 0; round < 60; ++round)
+    {
+        process (plugin, 2);
+        if (done())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return done();
+}
+
+std::vector<float> hostValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// The values a user sets: a ceiling of the limiter of -2.4 dB, away from its default of
+// -0.3 dB (range -3..-0.1, in steps of 0.1), the reverb switched off.
+constexpr float ceilingSet = 0.6f / 2.9f;
+
+void setUsersValues (juce::AudioPluginInstance& plugin)
+{
+    auto* ceiling = parameterNamed (plugin, "Limiter Ceiling", false);
+    auto* reverb = switchNamed (plugin, "Reverb");
+    ASSERT_NE (ceiling, nullptr);
+    ASSERT_NE (reverb, nullptr);
+    ceiling->setValueNotifyingHost (ceilingSet);
+    reverb->setValueNotifyingHost (0.0f);
+}
+
+// A fresh instance given the saved state shows, once settled, the user's values.
+void expectRestoredValues (Formats& formats, const PluginBuild& build, bool lv2, const juce::MemoryBlock& saved)
+{
+    auto plugin = formats.load (build, lv2);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    process (*plugin, 2);
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+    auto* ceiling = parameterNamed (*plugin, "Limiter Ceiling", false);
+    auto* reverb = switchNamed (*plugin, "Reverb");
+    ASSERT_NE (ceiling, nullptr);
+    const bool settled = processUntil (*plugin, [&] {
+        return std::abs (ceiling->getValue() - ceilingSet) < 1e-3f && reverb->getValue() < 0.5f;
+    });
+    EXPECT_TRUE (settled) << "restored ceiling " << ceiling->getText (ceiling->getValue(), 32) << " ("
+                          << ceiling->getValue() << "), reverb " << reverb->getValue();
+    plugin->releaseResources();
+}
+
+class HostFacing : public ::testing::TestWithParam<PluginBuild>
+{
+protected:
+    // JUCE's VST3 host asserts on reports that arrive from the plug-in's message thread.
+    const ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp:3635" };
+    Formats formats;
+};
+} // namespace
+
+TEST_P (HostFacing, EveryTrackLayoutHearsTheInputAtItsLevel)
+{
+    for (const bool lv2 : { false, true })
+        for (const auto& layout : lv2 ? std::vector<TrackLayout> (std::begin (lv2Layouts), std::end (lv2Layouts))
+                                      : std::vector<TrackLayout> (std::begin (vst3Layouts), std::end (vst3Layouts)))
+        {
+            auto plugin = formats.load (GetParam(), lv2);
+            ASSERT_NE (plugin, nullptr);
+            expectTrackHearsInput (*plugin, layout, lv2);
+        }
+}
+
+// The host shows what the plug-in holds: after the user sets values, and in a new
+// instance after the state is restored, every parameter the host lists.
+TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
+{
+    for (const bool lv2 : { false, true })
+    {
+        SCOPED_TRACE (lv2 ? "LV2" : "VST3");
+        juce::MemoryBlock saved;
+        std::vector<float> shown;
+        {
+            auto plugin = formats.load (GetParam(), lv2);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepareToPlay (48000.0, 512);
+            // The product sets itself up on its first ticks, before a user reaches a control.
+            processUntil (*plugin, [] { return false; });
+            setUsersValues (*plugin);
+            processUntil (*plugin, [] { return false; });
+            EXPECT_NEAR (parameterNamed (*plugin, "Limiter Ceiling", false)->getValue(), ceilingSet, 1e-3f);
+            shown = hostValues (*plugin);
+            plugin->getStateInformation (saved);
+            plugin->releaseResources();
+        }
+
+        auto plugin = formats.load (GetParam(), lv2);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        process (*plugin, 2);
+        plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+        const bool same = processUntil (*plugin, [&] { return hostValues (*plugin) == shown; });
+        const auto restored = hostValues (*plugin);
+        ASSERT_EQ (restored.size(), shown.size());
+        if (! same)
+        {
+            for (size_t i = 0; i < shown.size(); ++i)
+            {
+                EXPECT_NEAR (restored[i], shown[i], 1e-4f) << plugin->getParameters()[(int) i]->getName (64);
+            }
+        }
+        plugin->releaseResources();
+    }
+}
+
+// A change saved at once is kept: VST3 before any block ran; LV2 (whose host hands a
+// change over only with a block) right after the block that brought it, both while
+// running and after the host deactivated the plug-in, with no message-thread time between.
+TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
+{
+    {
+        SCOPED_TRACE ("VST3, before any block");
+        auto plugin = formats.load (GetParam(), false);
+        ASSERT_NE (plugin, nullptr);
+        setUsersValues (*plugin);
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        plugin.reset();
+        expectRestoredValues (formats, GetParam(), false, saved);
+    }
+    for (const bool deactivated : { false, true })
+    {
+        SCOPED_TRACE (deactivated ? "LV2, deactivated" : "LV2, running");
+        auto plugin = formats.load (GetParam(), true);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        process (*plugin, 2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        setUsersValues (*plugin);
+        process (*plugin, 1);
+        if (deactivated)
+            plugin->releaseResources();
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        plugin.reset();
+        expectRestoredValues (formats, GetParam(), true, saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundle, HostFacing, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
+    return juce::String (info.param.name).removeCharacters (" ").toStdString();
+});
+
+// Run as a process of its own by the test below: an LV2 host hands the plug-in a block
+// four times longer than it prepared for, which JUCE's wrapper in the plug-in asserts on.
+TEST (QuietRelease, DISABLED_HostSendsALongerBlockThanPrepared)
+{
+    Formats formats;
+    auto plugin = formats.load (pluginBuilds[0], true);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 2048);
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    plugin->releaseResources();
+}
+
+// A Release plug-in keeps JUCE's assertion lines off the host's terminal.
+TEST (QuietRelease, PluginPrintsNoAssertionLinesToTheHostsTerminal)
+{
+#if JUCE_DEBUG
+    GTEST_SKIP() << "a Debug build prints its assertions";
+#endif
+    juce::ChildProcess host;
+    const juce::StringArray command { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                      "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=QuietRelease.DISABLED_HostSendsALongerBlockThanPrepared" };
+    ASSERT_TRUE (host.start (command, juce::ChildProcess::wantStdErr));
+    const auto terminal = host.readAllProcessOutput();
+    ASSERT_TRUE (host.waitForProcessToFinish (60000));
+    EXPECT_EQ (host.getExitCode(), 0u);
+    EXPECT_FALSE (terminal.contains ("JUCE Assertion failure")) << terminal;
+}

@@ -1,0 +1,114 @@
+// What the hosting tests share: the table of built plug-ins, loading one the way a host
+// does through JUCE's own hosting, and a few probes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+namespace hosted
+{
+struct PluginBuild
+{
+    const char* name;
+    const char* vst3BinaryDir;
+    const char* lv2Bundle;
+    const char* lv2Uri;
+};
+
+// Test listings show the product, not the record's bytes.
+inline void PrintTo (const PluginBuild& build, std::ostream* out)
+{
+    *out << build.name;
+}
+
+inline const PluginBuild pluginBuilds[] = {
+#include "PluginTable.inc"
+};
+
+inline std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, identifier);
+    if (types.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+// Lets one known assertion of JUCE's hosting code through while alive; every other one
+// still fails the test.
+class ToleratedHostAssertion : private juce::Logger
+{
+public:
+    explicit ToleratedHostAssertion (juce::String where) : location (std::move (where)), previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
+    ~ToleratedHostAssertion() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("JUCE Assertion failure") && message.contains (location))
+            return;
+        // writeToLog is static and would come back here: hand the message to the
+        // previous logger by making it the current one for this message.
+        if (previous == nullptr)
+            return;
+        juce::Logger::setCurrentLogger (previous);
+        juce::Logger::writeToLog (message);
+        juce::Logger::setCurrentLogger (this);
+    }
+
+    juce::String location;
+    juce::Logger* previous;
+};
+
+// A switch by its name ("Reverb" names both the reverb's switch and its type).
+inline juce::AudioProcessorParameter* switchNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == name && parameter->getNumSteps() == 2)
+            return parameter;
+    return nullptr;
+}
+
+// Sines well above the chain's 50 Hz rumble cut, which then shifts them by a hair only.
+inline float testSignal (int t)
+{
+    constexpr double pi = 3.14159265358979323846;
+    return (float) (0.2 * std::sin (2.0 * pi * 4000.0 * t / 48000.0) + 0.15 * std::sin (2.0 * pi * 7000.0 * t / 48000.0 + 1.0)
+                    + 0.1 * std::sin (2.0 * pi * 11000.0 * t / 48000.0 + 2.0));
+}
+
+
+// The VST3 bundle of a build: its binary sits two folders below.
+inline juce::String vst3Bundle (const PluginBuild& build)
+{
+    return juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory().getFullPathName();
+}
+
+// Both formats a host on this platform loads, and a new instance of a build in one of
+// them. The formats outlive the instances they make.
+struct Formats
+{
+    juce::VST3PluginFormat vst3;
+    juce::LV2PluginFormat lv2;
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const PluginBuild& build, bool asLv2)
+    {
+        if (! asLv2)
+            return instantiate (vst3, vst3Bundle (build));
+        lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName()), false, false);
+        return instantiate (lv2, build.lv2Uri);
+    }
+};
+} // namespace hosted
