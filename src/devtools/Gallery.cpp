@@ -5,6 +5,7 @@
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
+#include "devtools/FaceKitGallery.h"
 #include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
@@ -1178,6 +1179,7 @@ std::vector<Shot> renderGallery()
     devicesPanelStates (shots);
     tonePictureStates (shots);
     ampPictureStates (shots);
+    faceKitStates (shots);
     return shots;
 }
 

@@ -21,6 +21,7 @@ public:
     };
 
     ArtKnob (const juce::Image& art, PointerSpan span, float pointerWidth);
+    ArtKnob (juce::Image&&, PointerSpan, float) = delete; // the art must outlive the knob
     ~ArtKnob() override;
 
     std::function<void()> onGestureStart, onGestureEnd, onPopup;

@@ -14,6 +14,7 @@ class ColumnFader : public juce::Component
 {
 public:
     explicit ColumnFader (const juce::Image& cap);
+    explicit ColumnFader (juce::Image&&) = delete; // the art must outlive the fader
     ~ColumnFader() override;
 
     float capWidth = 0.0f; // visible width of the cap; 0 or less = thickness - 8

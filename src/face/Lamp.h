@@ -13,6 +13,7 @@ class Lamp : public juce::Component, public juce::Timer
 {
 public:
     Lamp (const juce::Image& art, std::function<float()> level, double holdMs, double fadeMs);
+    Lamp (juce::Image&&, std::function<float()>, double, double) = delete; // the art must outlive the lamp
     ~Lamp() override;
 
     float diameter = 0.0f;

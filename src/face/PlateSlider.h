@@ -14,6 +14,7 @@ class PlateSlider : public juce::Component
 {
 public:
     PlateSlider (const juce::Image& plate, juce::Colour from, juce::Colour to, int steps);
+    PlateSlider (juce::Image&&, juce::Colour, juce::Colour, int) = delete; // the art must outlive the slider
     ~PlateSlider() override;
 
     float plateAngle = juce::MathConstants<float>::halfPi;
