@@ -12,6 +12,9 @@ packages=(
     xvfb xauth jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
 )
 
+# npm fetches the amp faces' font from its registry; a machine that has one already keeps it.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,3 +29,34 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The amp faces' typeface: Michroma (SIL Open Font License 1.1) from the npm registry's
+# @fontsource/michroma package, pinned by version and checksum and kept unmodified with its
+# licence in .cache/fonts/michroma (the build embeds it; without it the faces use the rig's
+# font). A failed fetch is reported and does not stop the setup.
+fetch_face_font() {
+    local root dest version tarball sum work
+    root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    dest="$root/.cache/fonts/michroma"
+    version="5.3.0"
+    tarball="fontsource-michroma-$version.tgz"
+    sum="f6c6c60fb7a4d611afab44e680d3c56ee23793bab05d5759fb3083b131c3191210a9f62ba585b01187301f67f33adbe7f2e886ab302827bdafb85137bff84376"
+    [ -s "$dest/michroma-latin-400-normal.woff" ] && [ -s "$dest/LICENSE" ] && return 0
+    work="$(mktemp -d)"
+    if command -v npm >/dev/null 2>&1; then
+        (cd "$work" && npm pack --silent "@fontsource/michroma@$version" >/dev/null) || true
+    fi
+    if [ -s "$work/$tarball" ] && echo "$sum  $work/$tarball" | sha512sum -c --status -; then
+        tar -xzf "$work/$tarball" -C "$work" package/LICENSE package/files/michroma-latin-400-normal.woff
+        if grep -q "SIL OPEN FONT LICENSE" "$work/package/LICENSE"; then
+            mkdir -p "$dest"
+            cp "$work/package/files/michroma-latin-400-normal.woff" "$work/package/LICENSE" "$dest/"
+        else
+            echo "setup: the Michroma package carries no SIL Open Font License; not used" >&2
+        fi
+    else
+        echo "setup: could not fetch the Michroma font (npm, checksum); the amp faces will use the rig's font" >&2
+    fi
+    rm -rf "$work"
+}
+fetch_face_font

@@ -6,6 +6,7 @@
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
+#include "devtools/FaceKitGallery.h"
 #include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
@@ -1180,6 +1181,7 @@ std::vector<Shot> renderGallery()
     tonePictureStates (shots);
     ampPictureStates (shots);
     faceStates (shots);
+    faceKitStates (shots);
     return shots;
 }
 

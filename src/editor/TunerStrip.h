@@ -35,6 +35,39 @@ public:
 
     void timerCallback() override;
 
+    // Painters shared with the amp faces' tuner (defined in TunerStripCells.cpp).
+    struct Cell
+    {
+        int note = 0;          // open-string MIDI note
+        juce::uint8 state = 0; // 0 idle, 1 pluck alone, 2 measured, 3 too far out
+        float cents = 0.0f;
+        juce::uint8 inTune = 0;
+        juce::uint8 sharp = 0;
+    };
+    struct Cells
+    {
+        int count = 0;
+        Cell cell[6];
+    };
+    struct CellStyle
+    {
+        juce::Font font;
+        juce::Colour active, idle, inTune, far, track, centreTick;
+        float colourRange = 25.0f; // cents at which the marker is fully the far colour
+        float markerWidth = 4.0f;
+    };
+    // The note name in the first min(width, nameWidth), then the cell's state in the rest.
+    static void drawStringCell (juce::Graphics& g, const Cell& cell, const CellStyle& style, juce::Rectangle<float> r,
+                                float nameWidth);
+    // Up to six cells side by side, 8 apart, with one name column width for all.
+    static void drawStringRow (juce::Graphics& g, const Cells& cells, const CellStyle& style, juce::Rectangle<float> r);
+    // "FAR", the pluck-alone plectrum, the cents bar or the idle dot.
+    static void drawStringState (juce::Graphics& g, const Cell& cell, const CellStyle& style, juce::Rectangle<float> r);
+    // Three strobe rows (harmonics 1, 2, 4 from the bottom): tracks, and with pitch the
+    // smear and the moving stripes of each band.
+    static void drawStrobeRows (juce::Graphics& g, const tuner::HumOscillators& strobe, bool hasPitch, juce::Colour stripe,
+                                juce::Colour track, juce::Colour smear, juce::Rectangle<float> r, float stripePeriod, float rowGap);
+
 protected:
     // Marks the strip for repainting; the tick asks through here.
     virtual void repaintStrip();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+// Strokes of the faces: glowing hairlines, sampled curves and the cut-filter glyphs.
+// Message thread.
+namespace tonewell::face
+{
+// A 1.6-wide outline of the path with a glow of radius 6 in the colour, filled at 0.75 of
+// the colour's alpha.
+void drawHairline (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+
+// A polyline of samples (0 bottom .. 1 top, clamped) across the box, first on the left
+// edge, last on the right. Fewer than two samples draw nothing.
+void drawCurve (juce::Graphics& g, const float* first, const float* last, juce::Colour colour, juce::Rectangle<float> box);
+
+// The 48 response samples of the low-cut glyph (rising from the left) or the high-cut one.
+std::array<float, 48> cutIconSamples (bool lowCut);
+
+// The low-cut or high-cut glyph, 0.52 x 0.25 of the box's smaller side, centred.
+void drawCutIcon (juce::Graphics& g, bool lowCut, juce::Colour colour, juce::Rectangle<float> box);
+} // namespace tonewell::face

@@ -1,0 +1,2 @@
+# Knobs, sliders and faders.
+list(APPEND FACE_SOURCES ArtKnob.cpp PlateSlider.cpp ColumnFader.cpp)

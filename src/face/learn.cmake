@@ -1,0 +1,2 @@
+# The learn glass over the face.
+list(APPEND FACE_SOURCES LearnGlass.cpp)

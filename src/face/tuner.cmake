@@ -1,0 +1,2 @@
+# The tuner face.
+list(APPEND FACE_SOURCES TunerFace.cpp)
