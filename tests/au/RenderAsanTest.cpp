@@ -101,12 +101,14 @@ struct Render
     int maxBlock = 2048;
     bool oddBlocks = false; // else every block is maxBlock long
     int seconds = 2;
+    int prepared = 0;       // the largest block announced, when more than maxBlock
 };
 
 std::string describe (const Render& r)
 {
     return std::to_string (r.ins) + "/" + std::to_string (r.outs) + " at " + std::to_string ((int) r.rate) + " Hz, "
-           + (r.oddBlocks ? "odd blocks up to " : "blocks of ") + std::to_string (r.maxBlock);
+           + (r.oddBlocks ? "odd blocks up to " : "blocks of ") + std::to_string (r.maxBlock)
+           + (r.prepared > r.maxBlock ? " prepared for " + std::to_string (r.prepared) : std::string());
 }
 
 // Odd sizes a host's export may cut at a range's end or an automation point, never above
@@ -183,13 +185,19 @@ RenderResult renderOffline (juce::AudioPluginInstance& plugin, const Render& r)
 }
 
 // Every parameter the host shows set to a value of its range, as automation or a user
-// turning every knob would.
+// turning every knob would; but the bypass, the tuner, and the choices of a device or
+// response this machine may not have (they would mostly render silence).
 void turnEveryKnob (juce::AudioPluginInstance& plugin, std::mt19937& random)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     for (auto* parameter : plugin.getParameters())
-        if (! parameter->getName (32).equalsIgnoreCase ("bypass"))
-            parameter->setValueNotifyingHost (unit (random));
+    {
+        const auto name = parameter->getName (32);
+        if (name.equalsIgnoreCase ("bypass") || name.containsIgnoreCase ("tuner") || name.containsIgnoreCase ("device")
+            || name.contains ("IR") || name.containsIgnoreCase ("select"))
+            continue;
+        parameter->setValueNotifyingHost (unit (random));
+    }
 }
 
 // A first start with one capture in the rig's device folder: its amp then plays a model
@@ -253,8 +261,9 @@ void renderAndCheck (juce::AudioPluginInstance& plugin, const Render& r, const j
     plugin.releaseResources();
     ASSERT_TRUE (plugin.setBusesLayout (layoutOf (plugin, r.ins, r.outs)));
     plugin.setNonRealtime (true);
-    plugin.setRateAndBufferSizeDetails (r.rate, r.maxBlock);
-    plugin.prepareToPlay (r.rate, r.maxBlock);
+    const int prepared = juce::jmax (r.maxBlock, r.prepared);
+    plugin.setRateAndBufferSizeDetails (r.rate, prepared);
+    plugin.prepareToPlay (r.rate, prepared);
     if (state != nullptr)
         plugin.setStateInformation (state->getData(), (int) state->getSize());
 
@@ -266,7 +275,8 @@ void renderAndCheck (juce::AudioPluginInstance& plugin, const Render& r, const j
         EXPECT_GT (result.outputRms, result.inputRms * 0.1) << "the render is silent";
 }
 
-// Renders with every accepted layout, two rates and both block patterns: every third one
+// Renders with every accepted layout, two rates and three block patterns (all of the
+// announced size, odd ones, all smaller than announced): every third one
 // with every knob turned anew (the state saved after it), the next with the defaults
 // restored, the next with the turned state restored. Then a second instance renders the
 // saved states, as a later export of the session does.
@@ -291,9 +301,9 @@ void renderInALoop (juce::AudioPluginFormat& format, const juce::String& identif
         int round = 0;
         for (const auto& [ins, outs] : layouts)
             for (double rate : { 48000.0, 44100.0 })
-                for (bool odd : { false, true })
+                for (int pattern : { 0, 1, 2 })
                 {
-                    const Render r { ins, outs, rate, 2048, odd };
+                    const Render r { ins, outs, rate, 2048, pattern == 1, 2, pattern == 2 ? 8192 : 0 };
                     if (round % 3 == 1)
                     {
                         turnEveryKnob (*plugin, random);

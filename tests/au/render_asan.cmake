@@ -157,6 +157,6 @@ target_compile_definitions(plugin_render_asan PRIVATE TONEWELL_NAM_FIXTURES="${T
 add_dependencies(plugin_render_asan ${asan_plugins})
 # The LV2 host's own library (lilv, inside JUCE) keeps its plug-in classes to the end; the
 # plug-ins' leaks are still reported.
-gtest_discover_tests(plugin_render_asan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+gtest_discover_tests(plugin_render_asan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "plugin_render_asan."
     PROPERTIES TIMEOUT 600
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/render_asan_lsan.supp")
