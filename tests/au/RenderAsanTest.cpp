@@ -1,10 +1,12 @@
 // Offline renders of the sanitized plug-in builds, hosted the way an export runs them: a
 // render thread processes block after block while the message thread runs, with the
-// layouts the plug-in accepts, several rates and block patterns, and saved states restored
-// between renders. Every block is given channels of exactly its size, freshly allocated and
-// freed after the call, so a write past a channel or a read of a block the plug-in was not
-// given (an earlier one kept by pointer) is an AddressSanitizer report; every output sample
-// must be a number of sane size.
+// layouts the plug-in accepts, two rates, three block patterns, and saved states restored
+// between renders. The plug-in's code is instrumented, so any access of it outside an
+// allocation (the wrapper's channel buffers, its own lines and scratch, freed memory) is an
+// AddressSanitizer report that ends the program. Each block's channels are allocated at
+// exactly its length and freed after the call. (JUCE's hosting hands the plug-in buffers of
+// its own, sized for the announced block, so a few samples past a short block's end stay
+// inside those.) Every output sample must be a number of sane size.
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
