@@ -3,6 +3,7 @@
 #include "appkit/AppSupport.h"
 #include "panels/DeviceSheet.h"
 #include "panels/DisclaimerPanel.h"
+#include "panels/PhotoLoader.h"
 
 #include <webp/encode.h>
 
@@ -88,8 +89,12 @@ DeviceSheet::Content contentOf (const juce::File& packFolder)
     juce::Array<device::DeviceLibrary::Pack> packs;
     device::DeviceLibrary::walk (packFolder.getParentDirectory(), false, packs, {}, 0, nullptr);
     for (int i = 0; i < packs.size(); ++i)
-        if (packs.getReference (i).path == packFolder)
-            return DeviceSheet::describe (packs, i, &packs.getReference (i).rigFile.chain.front());
+        if (const auto& pack = packs.getReference (i); pack.path == packFolder)
+        {
+            auto content = DeviceSheet::describe (packs, i, &pack.rigFile.chain.front());
+            content.photo = PhotoLoader::read (pack, DeviceSheet::photoName (pack));
+            return content;
+        }
     return {};
 }
 
