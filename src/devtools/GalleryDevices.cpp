@@ -84,6 +84,13 @@ void writeDevicePack (const juce::File& folder, const juce::String& name, const 
                             "\"files\":[" + files.joinIntoString (",") + "]}]}");
 }
 
+// The table decodes a photograph on a worker: wait until it is in.
+void waitForPhoto (DisclaimerPanel::Table& table)
+{
+    for (int i = 0; i < 500 && table.photos.isPending(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
 DeviceSheet::Content contentOf (const juce::File& packFolder)
 {
     juce::Array<device::DeviceLibrary::Pack> packs;
@@ -201,6 +208,7 @@ void devicesPanelStates (std::vector<Shot>& shots)
                                                                   juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &table,
                                                                   &table, juce::Time::getCurrentTime(), row.toFloat(),
                                                                   juce::Time::getCurrentTime(), 1, false));
+                               waitForPhoto (table);
                            }) });
         shots.push_back ({ "devices-panel-no-photo", "A user pack whose photograph is missing: the detail says so",
                            panelOverEditor (panel, [&panel] {
@@ -210,6 +218,7 @@ void devicesPanelStates (std::vector<Shot>& shots)
                                                                   juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &table,
                                                                   &table, juce::Time::getCurrentTime(), row.toFloat(),
                                                                   juce::Time::getCurrentTime(), 1, false));
+                               waitForPhoto (table);
                            }) });
     }
     if (previous.isNotEmpty())

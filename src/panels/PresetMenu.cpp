@@ -100,14 +100,17 @@ void PresetMenu::savePreset (bool asNew)
 
 void PresetMenu::saveUnderName (const juce::String& name)
 {
-    const auto file = presets.store().fileFor (name);
-    const auto stored = file.getFileNameWithoutExtension();
-    if (stored.isEmpty())
+    // A name of nothing but characters no file name holds would give a hidden file that
+    // no list shows.
+    const auto legal = juce::File::createLegalFileName (name);
+    if (legal.isEmpty() || legal.startsWithChar ('.'))
     {
         if (showProblem)
-            showProblem ("Not saved", name + "\n\nThe name has no character a file name can hold. Please choose another name.");
+            showProblem ("Not saved", name + "\n\nThe name has no character a file name can hold, or begins with a point. Please choose another name.");
         return;
     }
+    const auto file = presets.store().fileFor (name);
+    const auto stored = file.getFileNameWithoutExtension();
     if (! file.exists())
     {
         writePreset (name);

@@ -176,7 +176,9 @@ bool Presets::replace (const juce::String& name)
 
 bool Presets::write (const juce::String& name)
 {
-    if (name.isEmpty() || store().fileFor (name).getFileNameWithoutExtension().isEmpty())
+    // A name that leaves no legal file name would give a hidden file that no list shows.
+    const auto legal = juce::File::createLegalFileName (name);
+    if (name.isEmpty() || legal.isEmpty() || legal.startsWithChar ('.'))
         return false;
 
     // The file carries the marks, but the live state takes them only once the file is

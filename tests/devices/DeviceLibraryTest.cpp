@@ -431,9 +431,10 @@ TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)
     // large file (it would be read whole), and a member name that is no text.
     const std::string rigText = R"({"format":"toneset","chain":[]})";
     auto atZero = zipimages::build ({ { "rig.json", rigText } }, 0);
+    const auto& atZeroBytes = atZero.bytes;
     atZero.bytes.insert (0, std::string (8u << 20, '\0'));
     const auto badName = zipimages::build ({ { "rig.json", rigText }, { std::string ("photo\xc3.png"), "x" } });
-    for (const auto& [name, bytes] : { std::pair { "AtZero.toneset.zip", &atZero.bytes }, std::pair { "BadName.toneset.zip", &badName.bytes } })
+    for (const auto& [name, bytes] : { std::pair { "AtZero.toneset.zip", &atZeroBytes }, std::pair { "BadName.toneset.zip", &badName.bytes } })
         ASSERT_TRUE (devices.getChildFile (name).replaceWithData (bytes->data(), bytes->size()));
 
     juce::Array<DeviceLibrary::Refusal> refused;

@@ -163,7 +163,7 @@ TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
         { "Solo", "So/lo", "Replace preset?: \"So/lo\" is saved under the file name \"Solo\", and a preset of that name exists "
                            "already. Replace it with what plays now?", nullptr },
         { longName.toRawUTF8(), longName + "abc", "", nullptr },
-        { "Crunch", "???", nullptr, "Not saved: ???\n\nThe name has no character a file name can hold. Please choose another name." },
+        { "Crunch", "???", nullptr, "Not saved: ???\n\nThe name has no character a file name can hold, or begins with a point. Please choose another name." },
     };
     for (const auto& c : cases)
     {
@@ -190,10 +190,12 @@ TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
         }
         ASSERT_EQ (questions.size(), 1) << trace;
         if (juce::String (c.asked).isNotEmpty())
+        {
             EXPECT_EQ (questions[0], juce::String (c.asked)) << trace;
+        }
 
         // No answer, or Cancel, keeps the old preset; Replace writes what plays now.
-        EXPECT_NE (menu->getCurrentPreset(), c.typed) << trace;
+        EXPECT_EQ (menu->getCurrentPreset(), juce::String (c.existing)) << trace;
         replace();
         EXPECT_TRUE (file.loadFileAsString().contains ("id=\"out_trim\" value=\"-7.0\"")) << trace;
         EXPECT_EQ (menu->getCurrentPreset(), c.typed) << trace;

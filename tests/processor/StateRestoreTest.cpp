@@ -253,8 +253,12 @@ TEST (StateRestore, OnlyEmbeddedIrsThatPassTheFileCheckAreAdoptedAndTheElementIs
     p->adoptEmbeddedIrs (root);
     EXPECT_FALSE (root.getChildWithName ("EmbeddedIRs").isValid());
     for (const auto& c : cases)
+    {
         if (const auto* bytes = c.data.getBinaryData(); bytes != nullptr && bytes->getSize() > 0)
+        {
             EXPECT_EQ (p->irRegistryLookup (tw::irContentKey (*bytes)) != nullptr, c.adopted) << c.what;
+        }
+    }
 
     // A restored blob brings its IR along: a second processor can embed it again.
     const auto small = bytesOf (wav16 ({ 3000, -1500, 700, -300 }));
