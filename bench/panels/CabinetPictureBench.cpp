@@ -7,6 +7,7 @@
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "appkit/IrWaveView.h"
+#include "cabinet/DecodeIr.h"
 #include "cabinet/Presets.h"
 #include "devtools/CabinetPictures.h"
 #include "editor/BlockFrame.h"
@@ -77,7 +78,7 @@ void DrawnCabinetPaint (benchmark::State& state)
 
 void WaveViewPaint (benchmark::State& state)
 {
-    vardo::appkit::IrWaveView view;
+    vardo::appkit::IrWaveView view (&tonewell::decodeIr);
     view.setSize (blockSize().getWidth(), blockSize().getHeight());
     view.accentColour = 0xffff8a3du;
     view.waveColour = 0xff9778ffu;

@@ -26,15 +26,15 @@ bool sameSpan (double a, double b) { return std::abs (a - b) <= 1e-9 * std::max 
 juce::String oneDecimal (double value) { return juce::String (value, 1); }
 } // namespace
 
-IrWaveView::IrWaveView() { formats.registerBasicFormats(); }
+IrWaveView::IrWaveView (Decoder d) : decoder (std::move (d)) {}
 
 IrWaveView::~IrWaveView() { stopTimer(); }
 
 void IrWaveView::loadIr (const void* data, size_t size)
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
-    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr && data != nullptr && size > 0; ++i)
-        reader.reset (formats.getKnownFormat (i)->createReaderFor (new juce::MemoryInputStream (data, size, false), true));
+    if (decoder != nullptr && data != nullptr && size > 0)
+        reader = decoder (data, size);
 
     if (reader == nullptr || reader->lengthInSamples <= 0)
     {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vardo::appkit
@@ -17,7 +18,12 @@ namespace vardo::appkit
 class IrWaveView : public juce::Component, private juce::Timer
 {
 public:
-    IrWaveView();
+    // Reads IR bytes, or gives null when they are refused. The view never hands the bytes
+    // to an audio-format reader itself: IR files come from users, and only the owner's
+    // checked decoder knows which chunks and sizes are safe to read.
+    using Decoder = std::function<std::unique_ptr<juce::AudioFormatReader> (const void* data, size_t size)>;
+
+    explicit IrWaveView (Decoder decoder);
     ~IrWaveView() override;
 
     std::function<void (float fraction)> onTrim;
@@ -36,7 +42,7 @@ public:
     std::uint32_t fillColour = 0xff9778ffu;
     std::uint32_t waveColour = 0;
     std::uint32_t accentColour = 0xff7c4dffu;
-    juce::AudioFormatManager formats;
+    const Decoder decoder;
     std::vector<float> envelope;
     std::vector<float> peaks;
     juce::String infoLine, shortInfoLine;
@@ -55,8 +61,8 @@ public:
     int32_t hpfSlope = 12, lpfSlope = 12;
     float dragAnchorY = 0.0f;
 
-    // Reads an IR file held in memory (the first 20 s of it). An unreadable file clears
-    // the picture and shows "No IR".
+    // Reads an IR file held in memory through the decoder (the first 20 s of it). A file
+    // the decoder refuses clears the picture and shows "No IR".
     void loadIr (const void* data, size_t size);
 
     // 512 normalised peaks of the envelope over the span shown now.

@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +94,22 @@ struct JpegErrors
 void jpegFailed (j_common_ptr info) { std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1); }
 void jpegSilent (j_common_ptr) {}
 
+// Called by libjpeg between passes and rows: too many scans or too long a decode ends it
+// as an error does.
+struct JpegProgress
+{
+    jpeg_progress_mgr manager;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+void jpegProgress (j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr> (common);
+    const auto* progress = reinterpret_cast<JpegProgress*> (common->progress);
+    if (info->input_scan_number > largestJpegScans || std::chrono::steady_clock::now() > progress->deadline)
+        common->err->error_exit (common);
+}
+
 // Plain C state only between setjmp and longjmp: the pixels are a malloc'ed block the
 // caller owns, handed out through `out` before anything can fail after allocation.
 bool readJpeg (const void* data, size_t size, std::uint8_t** out, int* width, int* height)
@@ -108,6 +125,11 @@ bool readJpeg (const void* data, size_t size, std::uint8_t** out, int* width, in
         return false;
     }
     jpeg_create_decompress (&info);
+    JpegProgress progress;
+    progress.manager.progress_monitor = jpegProgress;
+    progress.deadline = std::chrono::steady_clock::now()
+                        + std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (longestDecodeSeconds));
+    info.progress = &progress.manager;
     jpeg_mem_src (&info, static_cast<const unsigned char*> (data), (unsigned long) size);
     if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK || ! sizeAllowed (info.image_width, info.image_height))
     {

@@ -11,9 +11,15 @@
 // thread; no shared state.
 namespace tonewell
 {
-// Largest side and largest pixel count of a picture we agree to decode.
+// Largest side and largest pixel count of a picture we agree to decode, read from the
+// file's header before anything is decoded: a photo shown on a panel needs no more, and a
+// few kilobytes of JPEG can claim a picture that takes half a minute and gigabytes.
 constexpr int largestPictureSide = 16383;
-constexpr juce::int64 largestPicturePixels = juce::int64 (8192) * 8192;
+constexpr juce::int64 largestPicturePixels = juce::int64 (4096) * 4096;
+// A progressive JPEG is decoded once per scan: more scans than any encoder writes, or a
+// decode running longer than this, is refused.
+constexpr int largestJpegScans = 100;
+constexpr double longestDecodeSeconds = 5.0;
 
 // A still WebP picture as a premultiplied ARGB image; null for no data, a damaged or
 // animated file, or a side outside 1..16383 (or more pixels than largestPicturePixels).

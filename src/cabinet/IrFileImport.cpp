@@ -3,6 +3,7 @@
 #include "cabinet/UniqueChildFile.h"
 
 #include "appkit/VisitedFolders.h"
+#include "appkit/ZipDirectory.h"
 
 #include <memory>
 #include <vector>
@@ -155,6 +156,9 @@ int IrFileImport::copyIrFolder (const juce::File& source, const juce::File& dest
 
 int IrFileImport::extractZip (const juce::File& archive, const juce::File& folder)
 {
+    // JUCE's zip reader trusts the archive's table of contents: check it first.
+    if (! vardo::appkit::ZipDirectory::problemWith (pathOf (archive)).empty())
+        return 0;
     juce::ZipFile zip (archive);
     if (zip.getNumEntries() > maxEntries)
         return 0;

@@ -5,6 +5,7 @@
 #include "RigJsonReader.h"
 #include "appkit/AppSupport.h"
 #include "appkit/VisitedFolders.h"
+#include "appkit/ZipDirectory.h"
 
 #include <nlohmann/json.hpp>
 
@@ -191,7 +192,8 @@ juce::MemoryBlock readMember (const DeviceLibrary::Pack& pack, const juce::Strin
     }
 
     status = MemberRead::notArchive;
-    if (! vardo::appkit::isPlainFile (pathOf (pack.path)))
+    // JUCE's zip reader trusts the archive's table of contents: check it first.
+    if (! vardo::appkit::isPlainFile (pathOf (pack.path)) || ! vardo::appkit::ZipDirectory::problemWith (pathOf (pack.path)).empty())
         return {};
     juce::ZipFile zip (pack.path);
     if (zip.getNumEntries() > 0)

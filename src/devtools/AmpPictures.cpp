@@ -99,6 +99,10 @@ void ampPictureStates (std::vector<Shot>& shots)
         snapshot (panel);
         play (processor, 3.2, t);
 
+        // The device's photo is read on a worker: the DEVICE picture shows it once it is in.
+        for (int i = 0; i < 500 && panel.photoPending(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
         struct State
         {
             int viz;

@@ -1,6 +1,7 @@
 #include "devtools/CabinetPictures.h"
 
 #include "appkit/IrWaveView.h"
+#include "cabinet/DecodeIr.h"
 #include "cabinet/Presets.h"
 #include "constants/Palette.h"
 #include "panels/CabinetSketch.h"
@@ -79,7 +80,7 @@ void featuredSheet (std::vector<Shot>& shots, int32_t family, const juce::String
 
 void waveStates (std::vector<Shot>& shots)
 {
-    vardo::appkit::IrWaveView view;
+    vardo::appkit::IrWaveView view (&decodeIr);
     view.setSize (520, 150);
     view.accentColour = 0xffff8a3du;
     view.waveColour = 0xff9778ffu;

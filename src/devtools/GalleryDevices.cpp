@@ -3,6 +3,7 @@
 #include "appkit/AppSupport.h"
 #include "panels/DeviceSheet.h"
 #include "panels/DisclaimerPanel.h"
+#include "panels/PhotoLoader.h"
 
 #include <webp/encode.h>
 
@@ -83,13 +84,24 @@ void writeDevicePack (const juce::File& folder, const juce::String& name, const 
                             "\"files\":[" + files.joinIntoString (",") + "]}]}");
 }
 
+// The table decodes a photograph on a worker: wait until it is in.
+void waitForPhoto (DisclaimerPanel::Table& table)
+{
+    for (int i = 0; i < 500 && table.photos.isPending(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
 DeviceSheet::Content contentOf (const juce::File& packFolder)
 {
     juce::Array<device::DeviceLibrary::Pack> packs;
     device::DeviceLibrary::walk (packFolder.getParentDirectory(), false, packs, {}, 0, nullptr);
     for (int i = 0; i < packs.size(); ++i)
-        if (packs.getReference (i).path == packFolder)
-            return DeviceSheet::describe (packs, i, &packs.getReference (i).rigFile.chain.front());
+        if (const auto& pack = packs.getReference (i); pack.path == packFolder)
+        {
+            auto content = DeviceSheet::describe (packs, i, &pack.rigFile.chain.front());
+            content.photo = PhotoLoader::read (pack, DeviceSheet::photoName (pack));
+            return content;
+        }
     return {};
 }
 
@@ -196,6 +208,7 @@ void devicesPanelStates (std::vector<Shot>& shots)
                                                                   juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &table,
                                                                   &table, juce::Time::getCurrentTime(), row.toFloat(),
                                                                   juce::Time::getCurrentTime(), 1, false));
+                               waitForPhoto (table);
                            }) });
         shots.push_back ({ "devices-panel-no-photo", "A user pack whose photograph is missing: the detail says so",
                            panelOverEditor (panel, [&panel] {
@@ -205,6 +218,7 @@ void devicesPanelStates (std::vector<Shot>& shots)
                                                                   juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &table,
                                                                   &table, juce::Time::getCurrentTime(), row.toFloat(),
                                                                   juce::Time::getCurrentTime(), 1, false));
+                               waitForPhoto (table);
                            }) });
     }
     if (previous.isNotEmpty())

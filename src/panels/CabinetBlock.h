@@ -7,6 +7,7 @@
 #include "editor/VoicingSelector.h"
 #include "editor/ZoneSwitch.h"
 #include "appkit/IrWaveView.h"
+#include "cabinet/DecodeIr.h"
 #include "panels/CabinetSketch.h"
 #include "panels/CabinetSlots.h"
 
@@ -202,7 +203,7 @@ private:
     bool irFileGone = false;
     bool dropHover = false;
     VoicingSelector irSelector;
-    vardo::appkit::IrWaveView waveView;
+    vardo::appkit::IrWaveView waveView { &decodeIr };
     Sketch sketch;
     std::array<LabelledSwitch, 3> switches;
     TrimCombo trimCombo;

@@ -531,7 +531,7 @@ void CapturedBlockPanel::refreshDevice()
 
     buildSelectors();
     buildToneSwitches();
-    setDeviceSheet (DeviceSheet::describe (block.packs, s, rig));
+    describeDevice (s, rig);
 
     applyEqMode();
     BlockFrame::resized();

@@ -8,6 +8,7 @@
 #include "panels/ChannelLever.h"
 #include "panels/CircuitPart.h"
 #include "panels/DeviceSheet.h"
+#include "panels/PhotoLoader.h"
 #include "panels/LatchKey.h"
 #include "panels/PanelTags.h"
 #include "panels/VSwitch.h"
@@ -202,6 +203,12 @@ public:
     // The device's sheet (lines, circuit parts, photo), read by `refreshDevice` and handed
     // to the DEVICE and PHOTO pictures; it decides whether PHOTO is a picture of its own.
     void setDeviceSheet (DeviceSheet::Content content);
+    // The sheet of pack `device` and capture rig `rig`, with its photo read on a worker
+    // (the one shown now when the pack names the same file); the photo joins the sheet
+    // when it is decoded.
+    void describeDevice (int device, const vardo::rigplayer::Rig* rig);
+    // Whether a photo is still being read (tests wait for it).
+    bool photoPending() const noexcept { return photos.isPending(); }
     const DeviceSheet::Content& getDeviceSheet() const noexcept { return sheetContent; }
     // Whether the photo fits on the DEVICE picture at its present size.
     bool photoFitsOnDevice() const;
@@ -298,6 +305,8 @@ private:
     HalfTag halfTag;
     float fade = 0.0f;
     DeviceSheet::Content sheetContent;
+    PhotoLoader photos;
+    juce::String photoFile; // the pack file and member of the photo shown or being read
     std::unique_ptr<ScopeTheater> theater;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)

@@ -253,9 +253,39 @@ void CapturedBlockPanel::setDeviceSheet (DeviceSheet::Content content)
         if (auto* page = dynamic_cast<DeviceSheet*> (pictures[static_cast<size_t> (mode)].get()))
             page->setContent (sheetContent);
     // PHOTO chosen for a device without a photo: DEVICE shows instead. (A photo that fits on
-    // DEVICE keeps the choice; the menu then ticks DEVICE.)
-    if (viz == DeviceScope::photo && ! sheetContent.photo.isValid())
+    // DEVICE keeps the choice; the menu then ticks DEVICE.) A photo still being read keeps
+    // the choice until it is known.
+    if (viz == DeviceScope::photo && ! sheetContent.photo.isValid() && ! sheetContent.photoPending)
         setViz (DeviceScope::sheet);
+}
+
+void CapturedBlockPanel::describeDevice (int device, const vardo::rigplayer::Rig* rig)
+{
+    auto content = DeviceSheet::describe (block.packs, device, rig);
+    const auto* pack = DeviceSheet::packOf (block.packs, device);
+    const auto name = pack != nullptr ? DeviceSheet::photoName (*pack) : juce::String();
+    const auto file = name.isEmpty() ? juce::String() : pack->path.getFullPathName() + "\n" + name;
+    if (file.isNotEmpty() && file == photoFile)
+    {
+        content.photo = sheetContent.photo;
+        content.photoPending = sheetContent.photoPending;
+        setDeviceSheet (std::move (content));
+        return;
+    }
+
+    photoFile = file;
+    photos.cancel();
+    content.photoPending = file.isNotEmpty();
+    setDeviceSheet (std::move (content));
+    if (file.isEmpty())
+        return;
+    // Decoding a photo can take seconds: it joins the sheet when it is ready.
+    photos.load (*pack, name, [this] (juce::Image photo) {
+        auto next = sheetContent;
+        next.photo = std::move (photo);
+        next.photoPending = false;
+        setDeviceSheet (std::move (next));
+    });
 }
 
 bool CapturedBlockPanel::photoFitsOnDevice() const

@@ -125,6 +125,7 @@ bool DisclaimerPanel::deviceLess (const Device& a, const Device& b)
 
 void DisclaimerPanel::Table::rebuildDevices()
 {
+    photos.cancel();
     shipped.clear();
     added.clear();
     expanded = -1;

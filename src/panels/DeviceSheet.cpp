@@ -1,6 +1,5 @@
 #include "panels/DeviceSheet.h"
 
-#include "appkit/PictureDecode.h"
 #include "editor/UiText.h"
 #include "panels/CapturedBlockPanel.h"
 
@@ -139,10 +138,9 @@ DeviceSheet::Content DeviceSheet::describe (const juce::Array<device::DeviceLibr
     if (stage != nullptr)
         c.parts = CapturedBlockPanel::circuitParts (juce::String::fromUTF8 (stage->circuit.c_str()));
 
-    const device::DeviceLibrary::Pack* pack = nullptr;
-    if (! packs.isEmpty())
+    const auto* pack = packOf (packs, deviceValue);
+    if (pack != nullptr)
     {
-        pack = &packs.getReference (packs.size() <= 1 ? 0 : juce::jlimit (0, packs.size() - 1, deviceValue));
         c.linesA.add (pack->title.isNotEmpty() ? pack->title : pack->name);
         for (const auto& rig : pack->rigFile.chain)
             if (rig.kind != RigKind::None)
@@ -161,12 +159,19 @@ DeviceSheet::Content DeviceSheet::describe (const juce::Array<device::DeviceLibr
         if (const int n = capturesOnTheDial (*stage); n > 0)
             c.linesA.add (juce::String (n) + (n == 1 ? " CAPTURE" : " CAPTURES") + " ON THE DIAL");
     }
-
-    if (pack != nullptr)
-        if (const auto name = utf8 (pack->rigFile.picture); name.isNotEmpty())
-            if (const auto bytes = device::DeviceLibrary::readPackFile (*pack, name); bytes.getSize() > 0)
-                c.photo = decodePicture (bytes.getData(), bytes.getSize());
     return c;
+}
+
+const device::DeviceLibrary::Pack* DeviceSheet::packOf (const juce::Array<device::DeviceLibrary::Pack>& packs, int deviceValue)
+{
+    if (packs.isEmpty())
+        return nullptr;
+    return &packs.getReference (packs.size() <= 1 ? 0 : juce::jlimit (0, packs.size() - 1, deviceValue));
+}
+
+juce::String DeviceSheet::photoName (const device::DeviceLibrary::Pack& pack)
+{
+    return utf8 (pack.rigFile.picture);
 }
 
 //==============================================================================

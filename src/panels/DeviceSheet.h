@@ -25,13 +25,18 @@ public:
         juce::StringArray linesA; // name, make, circuit, captures on the dial
         juce::StringArray linesB; // year and serial number, origin, who captured it
         juce::Image photo;
+        bool photoPending = false; // the photo is still being read
     };
 
     // The sheet of pack `deviceValue` (the device parameter's value; clamped to the packs)
-    // and of the engaged capture rig `stage` (null when none): lines, circuit parts and the
-    // pack's photograph. A missing or unreadable photograph leaves `photo` null.
+    // and of the engaged capture rig `stage` (null when none): lines and circuit parts.
+    // The photograph is read apart (`PhotoLoader`), off the message thread.
     static Content describe (const juce::Array<device::DeviceLibrary::Pack>& packs, int deviceValue,
                              const vardo::rigplayer::Rig* stage);
+    // The pack the sheet of `deviceValue` describes; null without packs.
+    static const device::DeviceLibrary::Pack* packOf (const juce::Array<device::DeviceLibrary::Pack>& packs, int deviceValue);
+    // The pack member its rig.json names as the photograph; empty when none.
+    static juce::String photoName (const device::DeviceLibrary::Pack& pack);
 
     explicit DeviceSheet (int mode = deviceMode);
 

@@ -2,7 +2,6 @@
 // and the detail of the expanded row with the unit's photograph.
 #include "panels/DisclaimerPanel.h"
 
-#include "appkit/PictureDecode.h"
 #include "editor/UiText.h"
 
 namespace tonewell
@@ -150,11 +149,16 @@ void DisclaimerPanel::Table::mouseExit (const juce::MouseEvent&)
 
 void DisclaimerPanel::Table::loadPicture (Device& d)
 {
-    d.pictureTried = true;
+    // The photo is decoded on a worker; the lists stay as they are until the next rebuild,
+    // which drops a request still running.
     const auto name = juce::String::fromUTF8 (d.picturePack->rigFile.picture.c_str()).trim();
-    const auto bytes = device::DeviceLibrary::readPackFile (*d.picturePack, name);
-    if (bytes.getSize() > 0)
-        d.picture = decodePicture (bytes.getData(), bytes.getSize());
+    photos.load (*d.picturePack, name, [this, device = &d] (juce::Image picture) {
+        device->pictureTried = true;
+        device->picture = std::move (picture);
+        relayout();
+        if (expanded >= 0)
+            scrollExpandedIntoView();
+    });
 }
 
 void DisclaimerPanel::Table::mouseDown (const juce::MouseEvent& e)

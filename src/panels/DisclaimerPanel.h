@@ -7,6 +7,7 @@
 // scans the device library and decodes photographs synchronously.
 #include "devices/DeviceLibrary.h"
 #include "panels/MiniButtons.h"
+#include "panels/PhotoLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,6 +97,8 @@ public:
         int hovered = -1;
         int contentWidth = 640;
         juce::String productName;
+        // Reads the photograph of the unit opened last, off the message thread.
+        PhotoLoader photos;
 
     private:
         int rowAt (juce::Point<int> p) const;

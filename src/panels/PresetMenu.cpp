@@ -16,6 +16,13 @@ PresetMenu::PresetMenu (AmpProcessor& p) : processor (p), presets (p)
                                           .withButton ("OK"),
                                       nullptr);
     };
+    askReplace = [] (const juce::String& title, const juce::String& message, std::function<void()> onReplace) {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Replace", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([onReplace] (int result) {
+                                                if (result == 1 && onReplace)
+                                                    onReplace();
+                                            }));
+    };
     askName = [] (const juce::String& title, const juce::String& initial, std::function<void (juce::String)> onOk) {
         vardo::appkit::textPrompt (title, initial, std::move (onOk));
     };
@@ -87,6 +94,38 @@ void PresetMenu::savePreset (bool asNew)
     askName ("Save preset", currentPreset, [self] (juce::String text) {
         const auto name = text.trim();
         if (self != nullptr && name.isNotEmpty())
+            self->saveUnderName (name);
+    });
+}
+
+void PresetMenu::saveUnderName (const juce::String& name)
+{
+    // A name of nothing but characters no file name holds would give a hidden file that
+    // no list shows.
+    const auto legal = juce::File::createLegalFileName (name);
+    if (legal.isEmpty() || legal.startsWithChar ('.'))
+    {
+        if (showProblem)
+            showProblem ("Not saved", name + "\n\nThe name has no character a file name can hold, or begins with a point. Please choose another name.");
+        return;
+    }
+    const auto file = presets.store().fileFor (name);
+    const auto stored = file.getFileNameWithoutExtension();
+    if (! file.exists())
+    {
+        writePreset (name);
+        return;
+    }
+    // Another name may map to the same file ("Crunch?" and "Crunch", or long names cut to
+    // the same length): say which preset would go.
+    const auto message = stored == name ? "A preset named \"" + name + "\" exists already. Replace it with what plays now?"
+                                        : "\"" + name + "\" is saved under the file name \"" + stored
+                                              + "\", and a preset of that name exists already. Replace it with what plays now?";
+    if (! askReplace)
+        return;
+    juce::WeakReference<PresetMenu> self (this);
+    askReplace ("Replace preset?", message, [self, name] {
+        if (self != nullptr)
             self->writePreset (name);
     });
 }

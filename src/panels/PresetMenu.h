@@ -39,6 +39,10 @@ public:
     // "Save" (false) rewrites the current preset without asking when its file exists;
     // otherwise, and for "Save as…" (true), asks for a name first.
     void savePreset (bool asNew);
+    // Saves under a name the user typed: a name whose file exists already (different names
+    // can map to one file) is written only once the user agrees to replace that preset; a
+    // name no file name can hold is refused.
+    void saveUnderName (const juce::String& name);
     // Writes what plays now under the name and makes it the current preset.
     void writePreset (const juce::String& name);
     void deleteCurrent();
@@ -50,6 +54,9 @@ public:
     std::function<void()> onCurrentChanged;
     // Shows a refusal; by default an asynchronous warning box. Tests replace it.
     std::function<void (const juce::String& title, const juce::String& message)> showProblem;
+    // Asks whether an existing preset may be replaced; `onReplace` runs only on yes. By
+    // default an asynchronous question box. Tests replace it.
+    std::function<void (const juce::String& title, const juce::String& message, std::function<void()> onReplace)> askReplace;
     // Asks for a name; by default the program's one-line text prompt. Tests replace it.
     std::function<void (const juce::String& title, const juce::String& initial, std::function<void (juce::String)> onOk)> askName;
 

@@ -4,6 +4,7 @@
 #include "processor/StateKeys.h"
 
 #include "cabinet/Cabinets.h"
+#include "cabinet/IrFileCheck.h"
 #include "constants/ChoiceLists.h"
 #include "constants/FactoryIrTable.h"
 #include "processor/IrContentKey.h"
@@ -417,10 +418,14 @@ void AmpProcessor::adoptEmbeddedIrs (juce::ValueTree& tree)
         if (! child.hasType (embeddedType))
             continue;
 
+        // Embedded responses come from files anyone can write: each passes the same check
+        // as an imported file before the store keeps it. One that fails is left out; the
+        // state then selects the factory response, as for a state without its IR.
         for (const auto& ir : child)
         {
             const auto* bytes = ir.getProperty (dataKey).getBinaryData();
-            if (bytes != nullptr && bytes->getSize() >= 1 && bytes->getSize() <= maxEmbeddedIrBytes)
+            if (bytes != nullptr && bytes->getSize() >= 1 && bytes->getSize() <= maxEmbeddedIrBytes
+                && IrFileCheck::problemWith (bytes->getData(), bytes->getSize()).isEmpty())
             {
                 const std::lock_guard<std::mutex> guard (userIrs.lock);
                 insertUserIr (userIrs.irs, irContentKey (*bytes), *bytes);

@@ -157,9 +157,28 @@ void Presets::setCurrent (const juce::String& name)
     workspace.endEdit();
 }
 
+bool Presets::wouldReplace (const juce::String& name) const
+{
+    const auto file = store().fileFor (name);
+    const auto current = currentName();
+    return file.exists() && (current.isEmpty() || file != store().fileFor (current));
+}
+
 bool Presets::save (const juce::String& name)
 {
-    if (name.isEmpty())
+    return ! wouldReplace (name) && write (name);
+}
+
+bool Presets::replace (const juce::String& name)
+{
+    return write (name);
+}
+
+bool Presets::write (const juce::String& name)
+{
+    // A name that leaves no legal file name would give a hidden file that no list shows.
+    const auto legal = juce::File::createLegalFileName (name);
+    if (name.isEmpty() || legal.isEmpty() || legal.startsWithChar ('.'))
         return false;
 
     // The file carries the marks, but the live state takes them only once the file is

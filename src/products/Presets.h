@@ -24,7 +24,15 @@ public:
     bool isModified() const;
     juce::String soundId() const;
     void setCurrent (const juce::String& name);
+    // Writes what plays now as the preset of the name and makes it current. It never
+    // replaces another preset silently: false when the name's file exists and is not the
+    // current preset's (different names can map to one file), or when no file name can
+    // hold the name. The console asks first (`wouldReplace`) and then calls `replace`.
     bool save (const juce::String& name);
+    // As `save`, replacing an existing preset of the name: only after the user agreed.
+    bool replace (const juce::String& name);
+    // Whether saving under the name would replace a preset other than the current one.
+    bool wouldReplace (const juce::String& name) const;
     bool rename (const juce::String& newName);
     void init();
 
@@ -38,6 +46,7 @@ public:
 
 private:
     juce::String currentName() const;
+    bool write (const juce::String& name);
     juce::ValueTree soundTree() const;
 };
 } // namespace tonewell::channels

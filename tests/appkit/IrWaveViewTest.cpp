@@ -1,6 +1,9 @@
 #include "appkit/IrWaveView.h"
+#include "cabinet/DecodeIr.h"
 
+#include "../cabinet/IrImages.h"
 #include "../editor/TreeHost.h"
+#include "BoundedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,7 @@ TEST (IrWaveView, DescribesTheFileInBothInfoLines)
     };
     for (const auto& c : cases)
     {
-        IrWaveView view;
+        IrWaveView view (&tonewell::decodeIr);
         load (view, wavBytes (c.rate, c.bits, c.channels, c.samples));
         EXPECT_EQ (view.infoLine, juce::String (c.longLine));
         EXPECT_EQ (view.shortInfoLine, juce::String (c.shortLine));
@@ -62,17 +65,59 @@ TEST (IrWaveView, DescribesTheFileInBothInfoLines)
     }
 }
 
-TEST (IrWaveView, ReadsOnlyTheFirstTwentySeconds)
+// The picture reads IR bytes only through the checked decoder: chunks JUCE's own readers
+// would act on (cue lists, sampler loops) are never seen, and a header's claims are
+// bounded before anything is allocated. Each file is a few hundred bytes.
+TEST (IrWaveView, ReadsEveryFileThroughTheCheckedDecoderWithinBoundedMemoryAndTime)
 {
-    IrWaveView view;
-    load (view, wavBytes (8000.0, 16, 1, 8000 * 30));
-    EXPECT_DOUBLE_EQ (view.lengthMs, 20000.0);
-    EXPECT_EQ (view.envelope.size(), 160000u);
+    using namespace irimages;
+    const std::vector<int> samples { 20000, -12000, 6000, -3000, 1500, -700, 300, -100 };
+    const auto bytesOf = [] (const std::string& s) { return juce::MemoryBlock (s.data(), s.size()); };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int frames; // 0: refused, no picture
+    };
+    const Case cases[] = {
+        { "a cue chunk claiming 200 million cue points at the end of the file",
+          bytesOf (wav16 (samples, chunk ("cue ", le (200000000u, 4) + std::string (240, '\x01'), false, 0x7ffffff0))), 8 },
+        { "a sampler chunk claiming 3.75 GB at the end of the file",
+          bytesOf (wav16 (samples, chunk ("smpl", std::string (28, '\0') + le (1, 4) + std::string (40, '\x02'), false, 0xf0000000))), 8 },
+        { "2 GiB of samples claimed at 200 MHz",
+          bytesOf (wav (chunk ("fmt ", fmt (1, 1, 200000000, 16)) + chunk ("data", int16Samples (samples), false, 0x7fffffff))), 0 },
+        { "a data chunk claiming a gigabyte, cut short: the frames present",
+          bytesOf (wav (chunk ("fmt ", fmt (1, 2, 48000, 16)) + chunk ("data", int16Samples (samples), false, 0x40000000))), 4 },
+        { "thirty seconds, longer than any IR the cabinet loads", wavBytes (8000.0, 16, 1, 8000 * 30), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const bool bounded = tonewell::test::runsWithin (256u << 20, 20, [&c] {
+            IrWaveView view (&tonewell::decodeIr);
+            view.loadIr (c.bytes.getData(), c.bytes.getSize());
+            return view.envelope.size() == (size_t) c.frames && view.peaks.empty() == (c.frames == 0);
+        });
+        EXPECT_TRUE (bounded) << c.what;
+    }
+
+    // In this process too: the picture of a refused file is the empty one.
+    IrWaveView view (&tonewell::decodeIr);
+    load (view, cases[2].bytes);
+    EXPECT_TRUE (view.infoLine.isEmpty());
+    EXPECT_EQ (view.lengthMs, 0.0);
+}
+
+TEST (IrWaveView, AViewWithoutADecoderShowsNoIr)
+{
+    IrWaveView view (nullptr);
+    load (view, wavBytes (48000.0, 24, 1, 4800));
+    EXPECT_TRUE (view.peaks.empty());
+    EXPECT_EQ (view.lengthMs, 0.0);
 }
 
 TEST (IrWaveView, AnUnreadableFileClearsThePictureAndCannotBeTrimmed)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (400, 120);
     view.trimOn = view.trimManual = true;
     load (view, wavBytes (48000.0, 24, 1, 4800));
@@ -95,7 +140,7 @@ TEST (IrWaveView, AnUnreadableFileClearsThePictureAndCannotBeTrimmed)
 
 TEST (IrWaveView, ZoomingInPullsALongerTrimIn)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (400, 120);
     load (view, wavBytes (48000.0, 24, 1, 48000));
     view.trimOn = true;
@@ -115,7 +160,7 @@ TEST (IrWaveView, ZoomingInPullsALongerTrimIn)
 
 TEST (IrWaveView, VerticalDragOnAFilterHandleStepsTheSlope)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (600, 150);
     load (view, wavBytes (48000.0, 24, 1, 4800));
     view.showFilters = view.hpfOn = view.lpfOn = true;
@@ -149,7 +194,7 @@ TEST (IrWaveView, VerticalDragOnAFilterHandleStepsTheSlope)
 
 TEST (IrWaveView, TrimSnapsToTheGridMarksUnlessCommandIsHeld)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (300, 120);
     view.autoZoom = false;
     load (view, wavBytes (48000.0, 24, 1, 48000));
@@ -171,7 +216,7 @@ TEST (IrWaveView, TrimSnapsToTheGridMarksUnlessCommandIsHeld)
 // (a 1 ms IR once asked for at least 200 % of itself).
 TEST (IrWaveView, AnIrShorterThanTheShortestTrimIsKeptWhole)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (300, 120);
     view.autoZoom = false;
     load (view, wavBytes (48000.0, 24, 1, 48));
@@ -186,7 +231,7 @@ TEST (IrWaveView, AnIrShorterThanTheShortestTrimIsKeptWhole)
 
 TEST (IrWaveView, ReleasingTheTrimZoomsToTwiceTheTrim)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (400, 120);
     load (view, wavBytes (48000.0, 24, 1, 48000));
     view.trimOn = view.trimManual = true;
@@ -198,7 +243,7 @@ TEST (IrWaveView, ReleasingTheTrimZoomsToTwiceTheTrim)
 
 TEST (IrWaveView, PaintsEveryStateWithoutTrouble)
 {
-    IrWaveView view;
+    IrWaveView view (&tonewell::decodeIr);
     view.setSize (10, 10);
     juce::Image image (juce::Image::ARGB, 400, 150, true);
     for (int size : { 10, 16, 150 })
@@ -250,14 +295,14 @@ TEST (IrWaveView, RepaintingAfterChangesMatchesAFreshPainting)
         { "zoomed", [] (IrWaveView& v) { v.shownMs = v.targetMs = 20.0; v.rebuildPeaks(); } },
         { "lower floor", [] (IrWaveView& v) { v.dbFloor = -72.0f; } },
     };
-    IrWaveView kept;
+    IrWaveView kept (&tonewell::decodeIr);
     kept.setSize (400, 150);
     std::vector<const Step*> done;
     for (const auto& step : steps)
     {
         step.apply (kept);
         done.push_back (&step);
-        IrWaveView fresh;
+        IrWaveView fresh (&tonewell::decodeIr);
         fresh.setSize (400, 150);
         for (const auto* d : done)
             d->apply (fresh);

@@ -1,9 +1,14 @@
 // Pack photographs: WebP pixels come out premultiplied in the right channels, PNG and JPEG
 // are read as well, and damaged or oversized files give no picture instead of a crash.
+#include "BoundedChild.h"
 #include "WebpFixture.h"
 #include "appkit/PictureDecode.h"
 
 #include <gtest/gtest.h>
+
+// libjpeg's header needs the standard types declared first.
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace tw = tonewell;
 
@@ -47,6 +52,74 @@ juce::MemoryBlock animatedHeader()
     put32le (b, 4, (juce::uint32) b.getSize() - 8);
     return b;
 }
+// A progressive JPEG of w x h written by libjpeg.
+juce::MemoryBlock progressiveJpeg (int w, int h)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &out, &size);
+    info.image_width = (JDIMENSION) w;
+    info.image_height = (JDIMENSION) h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&info);
+    jpeg_simple_progression (&info);
+    jpeg_start_compress (&info, TRUE);
+    std::vector<unsigned char> row ((size_t) w * 3);
+    for (int x = 0; x < w * 3; ++x)
+        row[(size_t) x] = (unsigned char) (x * 7);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines (&info, rows, 1);
+    }
+    jpeg_finish_compress (&info);
+    jpeg_destroy_compress (&info);
+    juce::MemoryBlock block (out, size);
+    std::free (out);
+    return block;
+}
+
+size_t markerAt (const juce::MemoryBlock& b, juce::uint8 marker, bool last = false)
+{
+    size_t found = b.getSize();
+    for (size_t i = 0; i + 1 < b.getSize(); ++i)
+        if ((juce::uint8) b[i] == 0xff && (juce::uint8) b[i + 1] == marker)
+        {
+            found = i;
+            if (! last)
+                break;
+        }
+    return found;
+}
+
+// The same file with the size in its frame header replaced: a few kilobytes that claim
+// any picture size.
+juce::MemoryBlock claimingSize (juce::MemoryBlock b, int w, int h)
+{
+    const auto sof = markerAt (b, 0xc2);
+    b[sof + 5] = (char) (h >> 8);
+    b[sof + 6] = (char) h;
+    b[sof + 7] = (char) (w >> 8);
+    b[sof + 8] = (char) w;
+    return b;
+}
+
+// The same file with its last scan repeated until it has `scans` scans or more.
+juce::MemoryBlock withRepeatedScans (const juce::MemoryBlock& b, int scans)
+{
+    const auto lastScan = markerAt (b, 0xda, true);
+    const auto end = markerAt (b, 0xd9, true);
+    juce::MemoryBlock out (b.getData(), lastScan);
+    for (int i = 0; i < scans; ++i)
+        out.append (static_cast<const char*> (b.getData()) + lastScan, end - lastScan);
+    out.append (static_cast<const char*> (b.getData()) + end, b.getSize() - end);
+    return out;
+}
 } // namespace
 
 TEST (PictureDecode, WebpPixelsArePremultipliedInTheirOwnChannels)
@@ -71,6 +144,34 @@ TEST (PictureDecode, WebpPixelsArePremultipliedInTheirOwnChannels)
     EXPECT_EQ (half.getBlue(), (100 * 128 + 127) >> 8);
     EXPECT_EQ (raw (0, 1).getNativeARGB(), 0u);
     EXPECT_EQ (raw (1, 1).getNativeARGB(), 0xff0000ffu);
+}
+
+// Files that are small but claim a picture beyond the limits, or make the decoder pass
+// over them again and again, are refused before the pixels are allocated: each runs in a
+// child that may grow by far less than the claimed picture would need.
+TEST (PictureDecode, ClaimsBeyondTheLimitsAreRefusedBeforeDecoding)
+{
+    const auto small = progressiveJpeg (64, 48);
+    ASSERT_TRUE (tw::decodePicture (small.getData(), small.getSize()).isValid());
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "a progressive JPEG claiming 8192 x 8192", claimingSize (small, 8192, 8192) },
+        { "a progressive JPEG claiming 4097 x 4096", claimingSize (small, 4097, 4096) },
+        { "a progressive JPEG claiming 16000 x 2000", claimingSize (small, 16000, 2000) },
+        { "a progressive JPEG of 300 scans", withRepeatedScans (small, 300) },
+        { "a WebP header of 8192 x 8192 without data", losslessHeader (8192, 8192) },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_LT (c.bytes.getSize(), 200000u) << c.what;
+        const bool refused = tonewell::test::runsWithin (96u << 20, 20, [&c] {
+            return ! tw::decodePicture (c.bytes.getData(), c.bytes.getSize()).isValid();
+        });
+        EXPECT_TRUE (refused) << c.what;
+    }
 }
 
 TEST (PictureDecode, DamagedOrOversizedFilesGiveNoPicture)
@@ -132,7 +233,8 @@ TEST (PictureDecode, MutatedFilesNeverCrashOrExceedTheLimits)
     juce::MemoryOutputStream jpeg;
     juce::JPEGImageFormat().writeImageToStream (tw::test::solid (24, 16, juce::Colours::green), jpeg);
     const juce::MemoryBlock sources[] = { tw::test::encodeWebp (tw::test::solid (24, 16, juce::Colours::orange)),
-                                          tw::test::encodePng (tw::test::solid (24, 16, juce::Colours::blue)), jpeg.getMemoryBlock() };
+                                          tw::test::encodePng (tw::test::solid (24, 16, juce::Colours::blue)), jpeg.getMemoryBlock(),
+                                          progressiveJpeg (24, 16) };
     juce::Random random (20261218);
     for (const auto& source : sources)
         for (int round = 0; round < 3000; ++round)

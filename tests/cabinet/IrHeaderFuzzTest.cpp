@@ -26,6 +26,9 @@ std::vector<std::string> seeds()
                           + chunk ("cue ", le (1, 4) + std::string (24, '\0'));
     return {
         wav16 ({ 100, -200, 300, -400 }),
+        // Metadata chunks at the end that claim gigabytes: JUCE's own reader would act on them.
+        wav16 ({ 100, -200, 300, -400 }, chunk ("cue ", le (200000000u, 4) + std::string (240, '\x01'), false, 0x7ffffff0)),
+        wav16 ({ 100, -200, 300, -400 }, chunk ("smpl", std::string (28, '\0') + le (1, 4) + std::string (40, '\x02'), false, 0xf0000000)),
         wav (chunk ("fmt ", fmt (1, 2, 44100, 24)) + chunk ("data", bytes24)),
         wav (chunk ("fmt ", fmt (3, 1, 48000, 32)) + chunk ("data", std::string (16, '\0'))),
         wav (chunk ("fmt ", fmt (3, 1, 96000, 64)) + chunk ("data", doubleSamples ({ 0.5, -0.5, 0.25 }))),

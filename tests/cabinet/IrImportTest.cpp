@@ -1,8 +1,12 @@
 // Copying the user's IR files, folders and zip archives into an IR folder: free names,
 // hidden and foreign files left out, and archive members that would escape the folder or
 // expand without bound refused.
+#include "appkit/ZipDirectory.h"
 #include "cabinet/IrFileImport.h"
 #include "cabinet/UniqueChildFile.h"
+
+#include "../appkit/ZipImages.h"
+#include "BoundedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +261,64 @@ TEST_F (ImportFolder, AZipBombIsNotWritten)
     EXPECT_LT (bomb.getSize(), 1 << 20);
     EXPECT_EQ (IrFileImport::importIrs (bomb, irs()), 1);
     EXPECT_EQ (written(), juce::StringArray ({ "bomb/small.wav" }));
+}
+
+// Archives whose table of contents JUCE's zip reader would trust too far are not opened:
+// nothing is written, and a large file is never read whole.
+TEST_F (ImportFolder, AZipWithADamagedTableOfContentsWritesNothing)
+{
+    using namespace zipimages;
+    const auto wavData = std::string ("RIFF....WAVE");
+    auto badName = build ({ { "Pack/a.wav", wavData }, { std::string ("Pack/\xff\xfe.wav"), wavData } });
+    auto atZero = build ({ { "Pack/a.wav", wavData } }, 0);
+    atZero.bytes.insert (0, std::string (8u << 20, '\0'));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int files;
+    } cases[] = {
+        { "good.zip", build ({ { "Pack/a.wav", wavData } }).bytes, 1 },
+        { "badname.zip", badName.bytes, 0 },
+        { "atzero.zip", atZero.bytes, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = outside().getChildFile (c.name);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const bool bounded = tonewell::test::runsWithin (4u << 20, 20, [&] { return IrFileImport::importIrs (file, irs()) == c.files; });
+        EXPECT_TRUE (bounded) << c.name;
+    }
+    EXPECT_EQ (written(), juce::StringArray ({ "Pack/a.wav" }));
+}
+
+// What the check lets through, JUCE's reader lists exactly: the same number of members
+// under the same names, over a bounded run of mutated archives.
+TEST (ZipDirectoryAndJuce, AgreeOnEveryArchiveTheCheckAccepts)
+{
+    using namespace zipimages;
+    const auto plain = build ({ { "a.wav", "aaaa" }, { "sub/b.aif", "bb" }, { "c.aiff", "" } }).bytes;
+    juce::Random random (31);
+    int accepted = 0;
+    for (int round = 0; round < 5000; ++round)
+    {
+        auto bytes = plain;
+        const int flips = 1 + random.nextInt (4);
+        for (int i = 0; i < flips; ++i)
+            bytes[(size_t) random.nextInt ((int) bytes.size())] = (char) random.nextInt (256);
+        if (! vardo::appkit::ZipDirectory::problemWith (bytes.data(), bytes.size()).empty())
+            continue;
+        ++accepted;
+        juce::ZipFile zip (new juce::MemoryInputStream (bytes.data(), bytes.size(), false), true);
+        const auto end = (size_t) vardo::appkit::ZipDirectory::locate (bytes.size(), [&bytes] (std::uint64_t at, void* out, std::size_t n) {
+            std::memcpy (out, bytes.data() + at, n);
+            return true;
+        });
+        const int count = (int) (std::uint8_t) bytes[end + 10] | ((int) (std::uint8_t) bytes[end + 11] << 8);
+        ASSERT_EQ (zip.getNumEntries(), count) << "round " << round;
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            EXPECT_TRUE (zip.getEntry (i)->filename.toLowerCase().length() <= (int) bytes.size()) << "round " << round;
+    }
+    EXPECT_GT (accepted, 100);
 }

@@ -1,6 +1,8 @@
 #include "QorbBytes.h"
 #include "devices/DeviceLibrary.h"
 
+#include "../appkit/ZipImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -425,6 +427,15 @@ TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)
         ASSERT_TRUE (builder.writeToStream (out, nullptr));
     }
     devices.getChildFile ("Text.toneset.zip").replaceWithText ("not an archive");
+    // Tables of contents JUCE's reader would trust too far: one that starts at byte 0 of a
+    // large file (it would be read whole), and a member name that is no text.
+    const std::string rigText = R"({"format":"toneset","chain":[]})";
+    auto atZero = zipimages::build ({ { "rig.json", rigText } }, 0);
+    const auto& atZeroBytes = atZero.bytes;
+    atZero.bytes.insert (0, std::string (8u << 20, '\0'));
+    const auto badName = zipimages::build ({ { "rig.json", rigText }, { std::string ("photo\xc3.png"), "x" } });
+    for (const auto& [name, bytes] : { std::pair { "AtZero.toneset.zip", &atZeroBytes }, std::pair { "BadName.toneset.zip", &badName.bytes } })
+        ASSERT_TRUE (devices.getChildFile (name).replaceWithData (bytes->data(), bytes->size()));
 
     juce::Array<DeviceLibrary::Refusal> refused;
     const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, true, &refused);
@@ -433,12 +444,13 @@ TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)
     std::map<juce::String, juce::String> messages;
     for (const auto& refusal : refused)
         messages[refusal.path.getRelativePathFrom (devices)] = refusal.message;
-    EXPECT_EQ (messages.size(), std::size (cases) + 3u);
+    EXPECT_EQ (messages.size(), std::size (cases) + 5u);
     for (const auto& c : cases)
         EXPECT_EQ (messages[c.folder], "\"" + juce::String (c.folder) + "\" was left out: " + c.message + ".");
     EXPECT_EQ (messages["Sub/Piped"], "\"Piped\" was left out: its rig.json is not a plain file.");
     EXPECT_EQ (messages["Zeros.toneset.zip"], "\"Zeros.toneset.zip\" was left out: its rig.json is larger than 1 MB.");
-    EXPECT_EQ (messages["Text.toneset.zip"], "\"Text.toneset.zip\" was left out: it is not a zip archive this program can open.");
+    for (const char* zip : { "Text.toneset.zip", "AtZero.toneset.zip", "BadName.toneset.zip" })
+        EXPECT_EQ (messages[zip], "\"" + juce::String (zip) + "\" was left out: it is not a zip archive this program can open.");
 }
 
 //==============================================================================

@@ -311,6 +311,10 @@ TEST (AmpPictures, PhotoFallsBackToDeviceWhenThePhotoGoes)
     ASSERT_TRUE (panel->photoIsSeparate());
     panel->setViz (6);
     ASSERT_EQ (panel->getViz(), 6);
+    // While the next device's photo is still being read, PHOTO stays; once it is known
+    // to be missing, DEVICE shows.
+    panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, {}, true });
+    EXPECT_EQ (panel->getViz(), 6);
     panel->setDeviceSheet ({ {}, { "A", "B", "C" }, { "D" }, {} });
     EXPECT_EQ (panel->getViz(), 5);
 

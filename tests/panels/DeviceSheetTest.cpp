@@ -5,6 +5,7 @@
 #include "../processor/RigProcessorFixture.h"
 #include "editor/UiText.h"
 #include "panels/DeviceSheet.h"
+#include "panels/PhotoLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -168,12 +169,61 @@ TEST (DeviceSheet, PhotoComesFromThePackAndABrokenOneIsLeftOut)
         {
             if (pack.title == c.pack)
             {
-                EXPECT_EQ (DeviceSheet::describe (packs, i, nullptr).photo.isValid(), c.shown) << c.pack;
+                EXPECT_EQ (tw::PhotoLoader::read (pack, DeviceSheet::photoName (pack)).isValid(), c.shown) << c.pack;
+                EXPECT_FALSE (DeviceSheet::describe (packs, i, nullptr).photo.isValid()) << "read apart: " << c.pack;
             }
         }
     }
     // Without packs nothing is described and nothing is read.
     EXPECT_TRUE (DeviceSheet::describe ({}, 0, nullptr).linesA.isEmpty());
+}
+
+// Photos are read on a worker: the request returns at once, the picture comes back on the
+// message thread, and only the newest request of a living loader is answered.
+TEST (DeviceSheet, PhotosArriveOnTheMessageThreadAndOnlyTheNewestCounts)
+{
+    juce::TemporaryFile folder;
+    const auto devices = folder.getFile();
+    devices.createDirectory();
+    const auto red = tw::test::encodeWebp (tw::test::solid (40, 30, juce::Colours::red));
+    const auto blue = tw::test::encodePng (tw::test::solid (4, 3, juce::Colours::blue));
+    for (const auto& [name, bytes] : { std::pair { "A Red", &red }, std::pair { "B Blue", &blue } })
+    {
+        writeGearPack (devices, name, { { "picture", "photo.bin" } }, { { "gear", { { "model", "M" } } } });
+        devices.getChildFile (name).getChildFile ("photo.bin").replaceWithData (bytes->getData(), bytes->getSize());
+    }
+    const auto packs = packsIn (devices);
+    ASSERT_EQ (packs.size(), 2);
+    const auto settle = [] (tw::PhotoLoader& loader) {
+        for (int i = 0; i < 200 && loader.isPending(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+
+    tw::PhotoLoader loader;
+    std::vector<juce::Image> got;
+    const auto keep = [&got] (juce::Image image) {
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        got.push_back (image);
+    };
+    loader.load (packs.getReference (0), "photo.bin", keep);
+    loader.load (packs.getReference (1), "photo.bin", keep);
+    EXPECT_TRUE (loader.isPending());
+    EXPECT_TRUE (got.empty()) << "nothing is decoded while the request is made";
+    settle (loader);
+    ASSERT_EQ (got.size(), 1u) << "the first request was overtaken";
+    EXPECT_EQ (got[0].getWidth(), 4);
+
+    loader.load (packs.getReference (0), "photo.bin", keep);
+    loader.cancel();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (got.size(), 1u) << "a cancelled request is not answered";
+
+    {
+        tw::PhotoLoader gone;
+        gone.load (packs.getReference (0), "photo.bin", keep);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (got.size(), 1u) << "a loader that is gone answers nothing";
 }
 
 TEST (DeviceSheet, TextMovesUnderThePhotoWhenTheSideRoomRunsOut)

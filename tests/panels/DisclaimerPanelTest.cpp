@@ -252,7 +252,7 @@ TEST (DeviceTable, OriginAndFactsReadAsTheUnitsPackSays)
     EXPECT_EQ (DisclaimerPanel::Table::factsOf (d), expected);
 }
 
-TEST (DeviceTable, PhotographIsDecodedOnceWhenItsRowOpens)
+TEST (DeviceTable, PhotographIsDecodedOnceOffTheMessageThreadWhenItsRowOpens)
 {
     juce::TemporaryFile folder;
     const auto devices = folder.getFile();
@@ -279,7 +279,14 @@ TEST (DeviceTable, PhotographIsDecodedOnceWhenItsRowOpens)
     ASSERT_EQ (table.rows.size(), 2u);
     EXPECT_EQ (table.rows[0].device->title, "Broken");
 
+    // Photos are decoded on a worker and arrive on the message thread.
+    const auto settle = [&table] {
+        for (int i = 0; i < 200 && table.photos.isPending(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
     table.mouseDown (click (table, table.rows[0].bounds.getCentre()));
+    EXPECT_FALSE (table.added[0].pictureTried) << "nothing is decoded on the click";
+    settle();
     EXPECT_TRUE (table.added[0].pictureTried);
     EXPECT_FALSE (table.added[0].picture.isValid());
     // Fixing the file does not help until the lists are rebuilt: a failure is tried once.
@@ -288,7 +295,11 @@ TEST (DeviceTable, PhotographIsDecodedOnceWhenItsRowOpens)
     table.mouseDown (click (table, table.rows[0].bounds.getCentre()));
     EXPECT_FALSE (table.added[0].picture.isValid());
 
+    settle();
+    EXPECT_FALSE (table.added[0].picture.isValid());
+
     table.mouseDown (click (table, table.rows[1].bounds.getCentre()));
+    settle();
     ASSERT_TRUE (table.added[1].picture.isValid());
     juce::Image image (juce::Image::ARGB, table.getWidth(), table.getHeight(), true);
     {

@@ -79,6 +79,10 @@ struct PresetMenuTest : ::testing::Test
             prompts.add (title + ": " + initial);
             answer = std::move (onOk);
         };
+        menu->askReplace = [this] (const juce::String& title, const juce::String& message, std::function<void()> onReplace) {
+            questions.add (title + ": " + message);
+            replace = std::move (onReplace);
+        };
         menu->onCurrentChanged = [this] { ++cellRepaints; };
     }
     void TearDown() override
@@ -95,6 +99,8 @@ struct PresetMenuTest : ::testing::Test
     juce::StringArray problems;
     juce::StringArray prompts;
     std::function<void (juce::String)> answer;
+    juce::StringArray questions;
+    std::function<void()> replace;
     int cellRepaints = 0;
 };
 
@@ -134,6 +140,75 @@ TEST_F (PresetMenuTest, SaveAsksForANameUntilThePresetHasAFileAndTrimsTheAnswer)
 
     menu->savePreset (true);
     EXPECT_EQ (prompts[2], "Save preset: Clean Channel");
+}
+
+// "Save as…" never replaces a preset silently: a typed name whose file exists, directly or
+// because the file system maps it to the same name, is written only once the user agrees;
+// a name no file can hold is refused. The preset on disk stays as it was until then.
+TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
+{
+    const auto longName = juce::String::repeatedString ("x", 128);
+    struct Case
+    {
+        const char* existing; // the preset on disk before "Save as…"
+        juce::String typed;
+        const char* asked;    // the question, or nullptr when none
+        const char* problem;  // the refusal, or nullptr when none
+    };
+    const Case cases[] = {
+        { "Crunch", "Clean", nullptr, nullptr },
+        { "Crunch", "Crunch", "Replace preset?: A preset named \"Crunch\" exists already. Replace it with what plays now?", nullptr },
+        { "Crunch", "Crunch?", "Replace preset?: \"Crunch?\" is saved under the file name \"Crunch\", and a preset of that name "
+                               "exists already. Replace it with what plays now?", nullptr },
+        { "Solo", "So/lo", "Replace preset?: \"So/lo\" is saved under the file name \"Solo\", and a preset of that name exists "
+                           "already. Replace it with what plays now?", nullptr },
+        { longName.toRawUTF8(), longName + "abc", "", nullptr },
+        { "Crunch", "???", nullptr, "Not saved: ???\n\nThe name has no character a file name can hold, or begins with a point. Please choose another name." },
+    };
+    for (const auto& c : cases)
+    {
+        store().folder().deleteRecursively();
+        setPlain (*processor, "out_trim", -3.0f);
+        menu->writePreset (c.existing);
+        const auto file = store().fileFor (c.existing);
+        const auto before = file.loadFileAsString();
+        ASSERT_TRUE (before.contains ("id=\"out_trim\" value=\"-3.0\"")) << c.existing;
+        questions.clear();
+        problems.clear();
+        replace = nullptr;
+
+        setPlain (*processor, "out_trim", -7.0f);
+        menu->savePreset (true);
+        answer (c.typed);
+        const auto trace = c.typed.toStdString();
+        EXPECT_EQ (file.loadFileAsString(), before) << trace << ": nothing replaced before the answer";
+        EXPECT_EQ (problems.joinIntoString ("|"), juce::String (c.problem != nullptr ? c.problem : "")) << trace;
+        if (c.asked == nullptr)
+        {
+            EXPECT_TRUE (questions.isEmpty()) << trace;
+            continue;
+        }
+        ASSERT_EQ (questions.size(), 1) << trace;
+        if (juce::String (c.asked).isNotEmpty())
+        {
+            EXPECT_EQ (questions[0], juce::String (c.asked)) << trace;
+        }
+
+        // No answer, or Cancel, keeps the old preset; Replace writes what plays now.
+        EXPECT_EQ (menu->getCurrentPreset(), juce::String (c.existing)) << trace;
+        replace();
+        EXPECT_TRUE (file.loadFileAsString().contains ("id=\"out_trim\" value=\"-7.0\"")) << trace;
+        EXPECT_EQ (menu->getCurrentPreset(), c.typed) << trace;
+        EXPECT_EQ (store().list().size(), 1) << trace;
+    }
+
+    // A fresh name writes at once; the question comes only for names that are taken.
+    EXPECT_FALSE (store().fileFor ("Fresh").exists());
+    questions.clear();
+    menu->savePreset (true);
+    answer ("Fresh");
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_TRUE (store().fileFor ("Fresh").existsAsFile());
 }
 
 TEST_F (PresetMenuTest, AChosenItemLoadsThePresetAndALateResultDoesNothing)

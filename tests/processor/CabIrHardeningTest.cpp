@@ -51,14 +51,6 @@ Signal heard (tw::AmpProcessor& p, int length = 16384)
     return run (p, input);
 }
 
-double rmsDifference (const Signal& a, const Signal& b)
-{
-    double sum = 0.0;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        sum += ((double) a[i] - b[i]) * ((double) a[i] - b[i]);
-    return std::sqrt (sum / (double) std::max<size_t> (a.size(), 1));
-}
-
 Signal decayingNoise (int n, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -93,7 +85,9 @@ juce::MemoryBlock blockOf (const std::string& image) { return juce::MemoryBlock 
 } // namespace
 
 // A saved state carries its user responses inside it; crafted ones among them must not hang
-// or exhaust the program when the state is restored, and the cabinet keeps what it played.
+// or exhaust the program when the state is restored. They fail the same check as an imported
+// file and are not adopted: the restored state then selects its factory response, as a state
+// whose response did not come with it does, and the rest of the state is restored.
 TEST (CabIrHardening, ACraftedResponseInsideARestoredStateIsRefusedAndTheCabinetPlaysOn)
 {
     using namespace irimages;
@@ -117,11 +111,10 @@ TEST (CabIrHardening, ACraftedResponseInsideARestoredStateIsRefusedAndTheCabinet
 
         auto p = playingRig();
         chooseUserIr (*p, wavOf (decayingNoise (4000, 1), rate));
-        const auto before = heard (*p);
         p->setStateInformation (blob.getData(), (int) blob.getSize());
-        ASSERT_NE (p->irRegistryLookup (key), nullptr) << c.name << " did not travel inside the state";
+        EXPECT_EQ (p->irRegistryLookup (key), nullptr) << c.name << " was adopted";
         EXPECT_EQ (p->getParameterTree().state.getProperty ("cab_ir_user").toString(), key) << c.name;
-        EXPECT_LT (rmsDifference (heard (*p), before), 1e-6) << c.name;
+        EXPECT_EQ (p->currentCabIr().userIr, nullptr) << c.name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "processor/IrContentKey.h"
 
+#include "../cabinet/IrImages.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -216,28 +218,50 @@ TEST (StateRestore, OldCabinetChoicesMoveFromTheDarkMatterToTheRedGiant)
     EXPECT_FLOAT_EQ (plainValue (*p, "cab_ir"), 29.0f);
 }
 
-TEST (StateRestore, EmbeddedIrsAreAdoptedWithinTheSizeLimitAndTheElementRemoved)
+TEST (StateRestore, OnlyEmbeddedIrsThatPassTheFileCheckAreAdoptedAndTheElementIsRemoved)
 {
-    auto p = makeProcessor (tw::rigProduct());
-    juce::MemoryBlock small (44, true), empty, huge (9 * 1024 * 1024, true);
-    small[3] = 7;
-    huge[0] = 1;
+    using namespace irimages;
+    const auto bytesOf = [] (const std::string& s) { return juce::MemoryBlock (s.data(), s.size()); };
+    // A header claiming 2 GiB of samples at 200 MHz, and one whose metadata chunk claims
+    // four billion cue points: both are a few hundred bytes.
+    const auto claimsGigabytes = wav (chunk ("fmt ", fmt (1, 1, 200000000, 16)) + chunk ("data", int16Samples ({ 1, 2 }), false, 0x7fffffff));
+    const auto manyCues = wav16 ({ 1000, -500, 250 }, chunk ("cue ", le (0xffffffffu, 4) + std::string (280, '\x01')));
+    struct Case
+    {
+        const char* what;
+        juce::var data;
+        bool adopted;
+    };
+    const Case cases[] = {
+        { "a short mono WAV", juce::var (bytesOf (wav16 ({ 3000, -1500, 700, -300 }))), true },
+        { "a WAV with a long cue list it never needs", juce::var (bytesOf (manyCues)), true },
+        { "no bytes", juce::var (juce::MemoryBlock()), false },
+        { "44 zero bytes", juce::var (juce::MemoryBlock (44, true)), false },
+        { "9 MiB", juce::var (juce::MemoryBlock (9 * 1024 * 1024, true)), false },
+        { "2 GiB claimed at 200 MHz", juce::var (bytesOf (claimsGigabytes)), false },
+        { "text, not bytes", juce::var ("not bytes"), false },
+    };
 
+    auto p = makeProcessor (tw::rigProduct());
     juce::ValueTree root ("Workspace");
     juce::ValueTree embedded ("EmbeddedIRs");
-    for (const auto* block : { &empty, &small, &huge })
-        embedded.appendChild (juce::ValueTree ("IR", { { "data", juce::var (*block) } }), nullptr);
-    embedded.appendChild (juce::ValueTree ("IR", { { "data", "not bytes" } }), nullptr);
+    for (const auto& c : cases)
+        embedded.appendChild (juce::ValueTree ("IR", { { "data", c.data } }), nullptr);
     root.appendChild (juce::ValueTree ("Live"), nullptr);
     root.appendChild (embedded, nullptr);
 
     p->adoptEmbeddedIrs (root);
     EXPECT_FALSE (root.getChildWithName ("EmbeddedIRs").isValid());
-    EXPECT_NE (p->irRegistryLookup (tw::irContentKey (small)), nullptr);
-    EXPECT_EQ (p->irRegistryLookup (tw::irContentKey (huge)), nullptr);
-    EXPECT_EQ (p->irRegistryLookup (tw::irContentKey (empty)), nullptr);
+    for (const auto& c : cases)
+    {
+        if (const auto* bytes = c.data.getBinaryData(); bytes != nullptr && bytes->getSize() > 0)
+        {
+            EXPECT_EQ (p->irRegistryLookup (tw::irContentKey (*bytes)) != nullptr, c.adopted) << c.what;
+        }
+    }
 
     // A restored blob brings its IR along: a second processor can embed it again.
+    const auto small = bytesOf (wav16 ({ 3000, -1500, 700, -300 }));
     auto first = makeProcessor (tw::rigProduct());
     const auto key = first->storeUserIr (small);
     first->getParameterTree().state.setProperty ("cab_ir_user", key, nullptr);
@@ -246,6 +270,16 @@ TEST (StateRestore, EmbeddedIrsAreAdoptedWithinTheSizeLimitAndTheElementRemoved)
     ASSERT_NE (second->irRegistryLookup (key), nullptr);
     EXPECT_EQ (*second->irRegistryLookup (key), small);
     EXPECT_TRUE (treeOf (blobOf (*second)).getChildWithName ("EmbeddedIRs").isValid());
+
+    // A host state carrying a refused IR restores everything else; the cabinet falls
+    // back to the factory choice.
+    auto third = makeProcessor (tw::rigProduct());
+    auto bad = treeOf (blobOf (*first));
+    auto ir = bad.getChildWithName ("EmbeddedIRs").getChild (0);
+    ir.setProperty ("data", juce::var (bytesOf (claimsGigabytes)), nullptr);
+    restore (*third, containerFor (bad));
+    EXPECT_EQ (third->irRegistryLookup (key), nullptr);
+    EXPECT_EQ (third->currentCabIr().userIr, nullptr);
 }
 
 TEST (StateRestore, AStateFromAnotherThreadWaitsForTheMessageThreadAndEchoesItsBytes)

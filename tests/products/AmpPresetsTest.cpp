@@ -112,6 +112,46 @@ TEST_F (PresetHost, RenameRefusesWhatWouldLoseOrOverwrite)
     EXPECT_EQ (mark ("presetSound"), sound);
 }
 
+// Saving never replaces another preset silently: a name that leads to an existing file
+// other than the current preset's is refused until the console has asked and calls
+// `replace`; a name no file can hold is refused.
+TEST_F (PresetHost, SavingUnderATakenNameRefusesUntilReplaceIsChosen)
+{
+    auto p = presets();
+    const auto longName = juce::String::repeatedString ("y", 128);
+    ASSERT_TRUE (p.save ("Lead"));
+    ASSERT_TRUE (p.save (longName));
+    ASSERT_TRUE (p.save ("Other"));
+    const auto lead = p.store().fileFor ("Lead").loadFileAsString();
+    set (*processor, "preamp_gain", 7.0f);
+
+    const struct
+    {
+        juce::String name;
+        bool asks;
+    } cases[] = {
+        { "Lead", true }, { "Lead?", true }, { "Le/ad", true }, { longName + "zzz", true }, { "Other", false }, { "Fresh", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (p.wouldReplace (c.name), c.asks) << c.name;
+        ASSERT_TRUE (p.save ("Other"));
+        if (c.asks)
+        {
+            EXPECT_FALSE (p.save (c.name)) << c.name;
+            EXPECT_EQ (mark ("preset"), "Other") << c.name;
+        }
+    }
+    EXPECT_EQ (p.store().fileFor ("Lead").loadFileAsString(), lead);
+
+    EXPECT_TRUE (p.replace ("Lead?"));
+    EXPECT_NE (p.store().fileFor ("Lead").loadFileAsString(), lead);
+    EXPECT_EQ (mark ("preset"), "Lead?");
+    EXPECT_FALSE (p.save ("???"));
+    EXPECT_FALSE (p.replace ("???"));
+    EXPECT_FALSE (p.store().fileFor ("???").exists());
+}
+
 TEST_F (PresetHost, AFailedSaveIsNeitherCurrentNorSaved)
 {
     auto p = presets();
