@@ -1,10 +1,12 @@
 // The amp faces. First, a product picture's base render (what a change of scale, state
 // key or layout costs) at pixel scales 1 and 2, on the stand-in picture of the gallery.
 // Second, the tuner face's paint, the 30 Hz repaint every console pays while it exists,
-// in its three forms with a moving needle, strobe and poly reading.
+// in its three forms with a moving needle, strobe and poly reading. Third, the monitor's
+// paint in each picture (30 Hz for the spectra, 60 Hz for the others) on a face-sized band.
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "devtools/FaceDemoPicture.h"
+#include "face/Monitor.h"
 #include "face/TunerFace.h"
 #include "tuner/Analyzer.h"
 #include "tuner/HumOscillators.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -87,10 +90,48 @@ void TunerFacePaint (benchmark::State& state)
     }, true);
     state.counters["median_ms"] = ms[ms.size() / 2];
 }
+
+// The monitor's paint (argument: its mode, 1 spectrum .. 5 transfer) at 320 x 180, with a
+// played note arriving before each frame and the timer ticking as it would.
+void MonitorPaint (benchmark::State& state)
+{
+    tonewell::dsp::AmpMonitor taps;
+    taps.prepare (48000.0);
+    tonewell::face::Monitor monitor (taps);
+    monitor.setBounds (0, 0, 320, 180);
+    monitor.setVisible (true);
+    monitor.mode = (int) state.range (0);
+    monitor.stopTimer();
+    std::vector<float> dry (800), wet (800);
+    int clock = 0;
+    const auto play = [&] {
+        for (size_t i = 0; i < dry.size(); ++i, ++clock)
+        {
+            const double t = (clock % 48000) / 48000.0;
+            dry[i] = (float) (0.4 * std::exp (-2.0 * t) * (std::sin (691.15 * t) + 0.3 * std::sin (2073.45 * t)));
+            wet[i] = (float) std::tanh (4.0 * dry[i]);
+        }
+        taps.feed (dry.data(), wet.data(), (int) dry.size());
+    };
+    // The wave history is laid out for the width at the first paint.
+    juce::Image first (juce::Image::ARGB, 320, 180, true);
+    {
+        juce::Graphics g (first);
+        monitor.paintEntireComponent (g, true);
+    }
+    for (int i = 0; i < 120; ++i)
+        play();
+    const auto ms = tonewell::bench::paintTimes (state, monitor, 300, [&] (int) {
+        play();
+        monitor.timerCallback();
+    }, true);
+    state.counters["median_ms"] = ms[ms.size() / 2];
+}
 } // namespace
 
 BENCHMARK (PictureBaseRender)->Arg (10)->Arg (20)->Iterations (20)->Unit (benchmark::kMillisecond);
 BENCHMARK (TunerFacePaint)->DenseRange (0, 8)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (MonitorPaint)->DenseRange (1, 5)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

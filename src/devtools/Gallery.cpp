@@ -7,6 +7,7 @@
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
 #include "devtools/FaceKitGallery.h"
+#include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
@@ -1182,6 +1183,7 @@ std::vector<Shot> renderGallery()
     ampPictureStates (shots);
     faceStates (shots);
     faceKitStates (shots);
+    facePanelStates (shots);
     return shots;
 }
 

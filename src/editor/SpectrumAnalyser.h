@@ -42,6 +42,10 @@ public:
     // The blocks' spectra: 2048-point frames.
     bool tick (Tap& tap) { return pull (tap, 11); }
 
+    // One tick without a new frame: the peaks fall at once and, from the 16th idle tick on,
+    // the levels glide down too. For owners that read their samples from elsewhere.
+    void idleDecay();
+
     // True while some level is high enough to show above the floor of a picture.
     bool anyLevelShown() const noexcept;
 
@@ -76,7 +80,6 @@ public:
 
 private:
     void buildWindow();
-    void idleDecay();
 
     std::array<dsp::RealFft, maxOrder - minOrder + 1> transforms;
     std::vector<float> window, transformed;

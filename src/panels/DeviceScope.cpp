@@ -115,12 +115,13 @@ void DeviceScope::paint (juce::Graphics& g)
             takeTraces();
             if (tracesHeld)
             {
+                const juce::Rectangle<float> area (p.x, p.y, p.w, p.h);
                 if (mode == shape)
-                    paintShape (g, p);
+                    drawShape (g, area, traceIn.data(), traceOut.data(), traceLength);
                 else if (mode == envelope)
-                    paintEnvelope (g, p);
+                    drawEnvelope (g, area, traceIn.data(), traceOut.data(), traceLength);
                 else
-                    paintTransfer (g, p);
+                    drawTransfer (g, area, traceIn.data(), traceOut.data(), traceLength);
             }
         }
         else if (mode == wave)
@@ -132,19 +133,25 @@ void DeviceScope::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 9.0f, 1.0f);
 }
 
-void DeviceScope::paintShape (juce::Graphics& g, Plot p) const
+void DeviceScope::drawShape (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n)
 {
-    const auto s = shapeStretch (traceIn.data(), traceLength);
+    if (in == nullptr || out == nullptr || n <= 1)
+        return;
+    const Plot p { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
+    const auto s = shapeStretch (in, n);
     float peak = 0.02f;
     for (int i = s.start; i < s.end; ++i)
-        peak = std::max ({ peak, std::abs (traceIn[(size_t) i]), std::abs (traceOut[(size_t) i]) });
+        peak = std::max ({ peak, std::abs (in[i]), std::abs (out[i]) });
     const float gain = 0.92f / peak;
-    drawTrace (g, p, traceIn.data() + s.start, s.end - s.start, inputTrace, gain, 1.0f);
-    drawTrace (g, p, traceOut.data() + s.start, s.end - s.start, orange, gain, 1.6f);
+    drawTrace (g, p, in + s.start, s.end - s.start, inputTrace, gain, 1.0f);
+    drawTrace (g, p, out + s.start, s.end - s.start, orange, gain, 1.6f);
 }
 
-void DeviceScope::paintEnvelope (juce::Graphics& g, Plot p) const
+void DeviceScope::drawEnvelope (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n)
 {
+    if (in == nullptr || out == nullptr || n <= 0)
+        return;
+    const Plot p { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
     const float y[3] = { p.y + 0.25f * p.h, p.y + 0.5f * p.h, p.y + 0.75f * p.h };
     g.setColour (grid);
     for (float yy : y)
@@ -152,39 +159,42 @@ void DeviceScope::paintEnvelope (juce::Graphics& g, Plot p) const
     drawLevelLabels (g, p, y);
 
     constexpr int blocks = 128;
-    const int per = std::max (1, traceLength / blocks);
+    const int per = std::max (1, n / blocks);
     float a[blocks], b[blocks];
     for (int i = 0; i < blocks; ++i)
     {
         a[i] = b[i] = 0.0f;
-        for (int k = i * per; k < std::min ((i + 1) * per, traceLength); ++k)
+        for (int k = i * per; k < std::min ((i + 1) * per, n); ++k)
         {
-            a[i] = std::max (a[i], std::abs (traceIn[(size_t) k]));
-            b[i] = std::max (b[i], std::abs (traceOut[(size_t) k]));
+            a[i] = std::max (a[i], std::abs (in[k]));
+            b[i] = std::max (b[i], std::abs (out[k]));
         }
     }
     drawCurve (g, p, a, blocks, accent, 0.15f);
     drawCurve (g, p, b, blocks, orange, 0.22f);
 }
 
-void DeviceScope::paintTransfer (juce::Graphics& g, Plot p) const
+void DeviceScope::drawTransfer (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n)
 {
+    if (in == nullptr || out == nullptr || n <= 1)
+        return;
+    const Plot p { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
     const float side = std::min (p.w, p.h);
     const juce::Rectangle<float> square (p.x + (p.w - side) / 2.0f, p.y + (p.h - side) / 2.0f, side, side);
     g.setColour (grid);
     g.drawLine (square.getX(), square.getBottom(), square.getRight(), square.getY(), 1.0f);
 
-    const int half = traceLength / 2;
+    const int half = n / 2;
     float peak = 0.02f;
-    for (int i = half; i < traceLength; ++i)
-        peak = std::max ({ peak, std::abs (traceIn[(size_t) i]), std::abs (traceOut[(size_t) i]) });
+    for (int i = half; i < n; ++i)
+        peak = std::max ({ peak, std::abs (in[i]), std::abs (out[i]) });
     const float gain = 0.92f / peak;
     const auto centre = square.getCentre();
     juce::Path path;
-    for (int i = half; i < traceLength; ++i)
+    for (int i = half; i < n; ++i)
     {
-        const float x = centre.x + std::clamp (traceIn[(size_t) i] * gain, -1.0f, 1.0f) * side / 2.0f;
-        const float y = centre.y - std::clamp (traceOut[(size_t) i] * gain, -1.0f, 1.0f) * side / 2.0f;
+        const float x = centre.x + std::clamp (in[i] * gain, -1.0f, 1.0f) * side / 2.0f;
+        const float y = centre.y - std::clamp (out[i] * gain, -1.0f, 1.0f) * side / 2.0f;
         if (i == half)
             path.startNewSubPath (x, y);
         else
@@ -192,6 +202,11 @@ void DeviceScope::paintTransfer (juce::Graphics& g, Plot p) const
     }
     g.setColour (juce::Colour (0xd9ff8a3d));
     g.strokePath (path, juce::PathStrokeType (1.0f));
+}
+
+void DeviceScope::drawWave (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    paintWave (g, { area.getX(), area.getY(), area.getWidth(), area.getHeight() });
 }
 
 void DeviceScope::paintWave (juce::Graphics& g, Plot p)
@@ -222,14 +237,14 @@ void DeviceScope::paintWave (juce::Graphics& g, Plot p)
         return;
 
     const float lane = halfView ? p.h : p.h / 2.0f;
-    const float zero = 6.0f + lane;
+    const float zero = p.y + lane;
     const float y[3] = { zero - 0.75f * lane, zero - 0.5f * lane, zero - 0.25f * lane };
     g.setColour (grid);
     for (float yy : y)
     {
-        g.fillRect (6.0f, yy, p.w, 1.0f);
+        g.fillRect (p.x, yy, p.w, 1.0f);
         if (! halfView)
-            g.fillRect (6.0f, 2.0f * zero - yy, p.w, 1.0f);
+            g.fillRect (p.x, 2.0f * zero - yy, p.w, 1.0f);
     }
     drawLevelLabels (g, p, y);
 
@@ -252,7 +267,7 @@ void DeviceScope::paintWave (juce::Graphics& g, Plot p)
             e.outBottom = zero - signedFraction (c.outMin) * lane;
         }
     }
-    const float x0 = 6.0f - frac;
+    const float x0 = p.x - frac;
 
     juce::Path in;
     in.startNewSubPath (x0, edges[0].inTop);
@@ -304,7 +319,7 @@ void DeviceScope::drawLevelLabels (juce::Graphics& g, Plot p, const float (&y)[3
     const auto font = ui::font (10.0f);
     g.setColour (labelColour);
     for (int i = 0; i < 3; ++i)
-        ui::drawText (g, texts[i], font, juce::Justification::centredLeft, { 10.0f, y[i] - 12.0f, 34.0f, 11.0f }, 0.06f);
+        ui::drawText (g, texts[i], font, juce::Justification::centredLeft, { p.x + 4.0f, y[i] - 12.0f, 34.0f, 11.0f }, 0.06f);
 }
 
 void DeviceScope::drawTrace (juce::Graphics& g, Plot p, const float* data, int count, juce::Colour colour, float gain,
@@ -313,10 +328,10 @@ void DeviceScope::drawTrace (juce::Graphics& g, Plot p, const float* data, int c
     if (count < 2)
         return;
     juce::Path path;
-    const float mid = 6.0f + p.h / 2.0f;
+    const float mid = p.y + p.h / 2.0f;
     for (int i = 0; i < count; ++i)
     {
-        const float x = 6.0f + (float) i / (float) (count - 1) * p.w;
+        const float x = p.x + (float) i / (float) (count - 1) * p.w;
         const float y = mid - std::clamp (data[i] * gain, -1.0f, 1.0f) * p.h / 2.0f;
         if (i == 0)
             path.startNewSubPath (x, y);

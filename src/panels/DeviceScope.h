@@ -56,6 +56,15 @@ public:
     // the audio thread overlapped is dropped and the last whole one stays.
     bool takeTraces() noexcept;
     bool hasTraces() const noexcept { return tracesHeld; }
+
+    // The pictures' drawers, for other scopes of the same signals: they draw into the area
+    // only (no panel, no frame). `in` and `out` hold n samples, oldest first, `out` already
+    // level-matched to `in`.
+    static void drawShape (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n);
+    static void drawEnvelope (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n);
+    static void drawTransfer (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n);
+    // WAVE of this scope's monitor drawn into an area; the scope keeps the history copy.
+    void drawWave (juce::Graphics& g, juce::Rectangle<float> area);
     const float* traceInput() const noexcept { return traceIn.data(); }
     const float* traceOutput() const noexcept { return traceOut.data(); }
 
@@ -65,9 +74,6 @@ private:
     {
         float x, y, w, h;
     };
-    void paintShape (juce::Graphics& g, Plot p) const;
-    void paintEnvelope (juce::Graphics& g, Plot p) const;
-    void paintTransfer (juce::Graphics& g, Plot p) const;
     void paintWave (juce::Graphics& g, Plot p);
     void strokeOutline (juce::Graphics& g, int steps, float x0, float thickness, bool input);
     static void drawLevelLabels (juce::Graphics& g, Plot p, const float (&y)[3]);
