@@ -3,6 +3,7 @@
 #include "devtools/GalleryPresets.h"
 #include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryFace.h"
+#include "devtools/GalleryArt.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
@@ -1180,6 +1181,7 @@ std::vector<Shot> renderGallery()
     tonePictureStates (shots);
     ampPictureStates (shots);
     faceStates (shots);
+    artStates (shots);
     return shots;
 }
 
