@@ -145,8 +145,12 @@ juce::StringArray writeProductArt (const juce::File& facesFolder, const juce::St
 {
     const auto folder = facesFolder.getChildFile (product);
     juce::StringArray failed;
+    const auto pieces = productArt (product);
+    // The folders first: two encoders creating one folder at once would each see the other's.
+    for (const auto& piece : pieces)
+        folder.getChildFile (piece.name).getParentDirectory().createDirectory();
     EncodeQueue queue (threads);
-    for (const auto& piece : productArt (product))
+    for (const auto& piece : pieces)
     {
         const auto file = folder.getChildFile (piece.name);
         if (piece.picture)

@@ -40,7 +40,7 @@ juce::Image knobSprite (int size, float fill, SpriteColours colours, juce::uint3
     juce::Graphics g (image);
     const auto c = centreOf (image);
     const float r = (float) size * fill * 0.5f;
-    glow (g, c.translated (r * 0.05f, r * 0.12f), r * 1.08f, juce::Colours::black.withAlpha (0.75f));
+    glow (g, c.translated (r * 0.03f, r * 0.06f), r * 1.02f, juce::Colours::black.withAlpha (0.75f));
 
     // The skirt.
     const auto skirt = juce::Rectangle<float> (2 * r, 2 * r).withCentre (c);
@@ -81,7 +81,7 @@ juce::Image socketSprite (int size, SpriteColours colours)
     auto image = blankImage (size, size);
     juce::Graphics g (image);
     const auto c = centreOf (image);
-    const float outer = (float) size * 0.47f, inner = outer * 0.8f;
+    const float outer = (float) size * 0.44f, inner = outer * 0.8f;
     juce::Path ring;
     ring.addEllipse (juce::Rectangle<float> (2 * outer, 2 * outer).withCentre (c));
     raised (g, ring, colours.light, colours.dark, outer * 0.05f);
@@ -102,9 +102,9 @@ juce::Image keySprite (int width, int height, SpriteColours colours, bool down)
 {
     auto image = blankImage (width, height);
     juce::Graphics g (image);
-    const float side = (float) juce::jmin (width, height) * 0.82f, corner = side * 0.16f;
+    const float side = (float) juce::jmin (width, height) * 0.78f, corner = side * 0.16f;
     auto cap = juce::Rectangle<float> (side, side).withCentre (centreOf (image));
-    softShadow (g, cap, corner, side * (down ? 0.03f : 0.07f));
+    softShadow (g, cap, corner, side * (down ? 0.03f : 0.05f));
     if (down)
         cap = cap.reduced (side * 0.015f).translated (0, side * 0.02f);
     const auto path = roundedBox (cap, corner);
@@ -129,8 +129,8 @@ juce::Image roundKeySprite (int size, SpriteColours colours, bool down)
     auto image = blankImage (size, size);
     juce::Graphics g (image);
     const auto c = centreOf (image);
-    const float bezel = (float) size * 0.45f, dome = bezel * 0.76f;
-    glow (g, c.translated (0, bezel * 0.08f), bezel * 1.08f, juce::Colours::black.withAlpha (0.7f));
+    const float bezel = (float) size * 0.42f, dome = bezel * 0.76f;
+    glow (g, c.translated (0, bezel * 0.04f), bezel * 1.04f, juce::Colours::black.withAlpha (0.7f));
     juce::Path ring;
     ring.addEllipse (juce::Rectangle<float> (2 * bezel, 2 * bezel).withCentre (c));
     raised (g, ring, colours.light, colours.dark, bezel * 0.04f);
@@ -157,8 +157,8 @@ juce::Image toggleSprite (int width, int height, SpriteColours colours, bool up)
     auto image = blankImage (width, height);
     juce::Graphics g (image);
     const float w = (float) width, h = (float) height;
-    const float nutY = up ? h * 0.78f : h * 0.22f, tipY = up ? h * 0.12f : h * 0.88f;
-    const auto nut = juce::Rectangle<float> (w * 0.62f, w * 0.62f).withCentre ({ w * 0.5f, nutY });
+    const float nutY = up ? h * 0.7f : h * 0.3f, tipY = up ? h * 0.16f : h * 0.84f;
+    const auto nut = juce::Rectangle<float> (w * 0.56f, w * 0.56f).withCentre ({ w * 0.5f, nutY });
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillEllipse (nut.translated (0, w * 0.04f).expanded (w * 0.04f));
     g.setGradientFill (juce::ColourGradient (colours.light, nut.getX(), nut.getY(), colours.dark, nut.getRight(), nut.getBottom(), false));
@@ -214,7 +214,11 @@ juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, b
     const auto index = across ? juce::Rectangle<float> (juce::jmax (2.0f, w * 0.05f), cap.getHeight() * 0.86f).withCentre (cap.getCentre())
                               : juce::Rectangle<float> (cap.getWidth() * 0.9f, juce::jmax (2.0f, h * 0.09f)).withCentre (cap.getCentre());
     if (lit)
-        glow (g, cap.getCentre(), juce::jmax (index.getWidth(), index.getHeight()) * 0.6f, colours.accent.withAlpha (0.5f));
+        for (int i = 3; i >= 1; --i)
+        {
+            g.setColour (colours.accent.withAlpha (0.14f));
+            g.fillRoundedRectangle (index.expanded ((float) i * 1.5f), juce::jmin (index.getWidth(), index.getHeight()) * 0.5f + (float) i);
+        }
     g.setColour (lit ? colours.accent.brighter (0.3f) : colours.light.withAlpha (0.85f));
     g.fillRoundedRectangle (index, juce::jmin (index.getWidth(), index.getHeight()) * 0.5f);
     return image;
@@ -226,8 +230,8 @@ juce::Image lampSprite (int width, int height, SpriteColours colours)
     juce::Graphics g (image);
     const float w = (float) width, h = (float) height;
     const bool wide = w > h * 1.6f;
-    const auto bezel = wide ? juce::Rectangle<float> (w * 0.92f, h * 0.8f).withCentre (centreOf (image))
-                            : juce::Rectangle<float> (juce::jmin (w, h) * 0.86f, juce::jmin (w, h) * 0.86f).withCentre (centreOf (image));
+    const auto bezel = wide ? juce::Rectangle<float> (w * 0.9f, h * 0.76f).withCentre (centreOf (image))
+                            : juce::Rectangle<float> (juce::jmin (w, h) * 0.8f, juce::jmin (w, h) * 0.8f).withCentre (centreOf (image));
     const float corner = wide ? bezel.getHeight() * 0.5f : bezel.getWidth() * 0.5f;
     softShadow (g, bezel, corner, juce::jmin (w, h) * 0.04f);
     raised (g, roundedBox (bezel, corner), colours.light, colours.dark, juce::jmin (w, h) * 0.03f);
