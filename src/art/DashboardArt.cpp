@@ -284,10 +284,21 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
     return image;
 }
 
+void paintKeyFrame (juce::Image& image, const Theme& theme, int part);
+
 juce::Image drawKeyFrame (int width, int height, const Theme& theme, int part)   // 0 left, 1 cell, 2 right
 {
     auto image = blankImage (width, height);
+    paintKeyFrame (image, theme, part);
+    // The frame is cast metal: a fine grain over its rails.
+    addGrain (image, image.getBounds(), 5, theme.seed + (juce::uint32) part);
+    return image;
+}
+
+void paintKeyFrame (juce::Image& image, const Theme& theme, int part)
+{
     juce::Graphics g (image);
+    const int width = image.getWidth(), height = image.getHeight();
     const float w = (float) width, h = (float) height;
     const float top = h * 0.08f, bottom = h * 0.92f, rail = h * 0.11f;
     const auto light = theme.trimLight, dark = theme.trimDark;
@@ -311,7 +322,7 @@ juce::Image drawKeyFrame (int width, int height, const Theme& theme, int part)  
         g.fillRect (w - 2.0f, top + rail, 2.0f, bottom - top - 2 * rail);
         g.setColour (light.withAlpha (0.4f));
         g.fillRect (w - 3.0f, top + rail, 1.0f, bottom - top - 2 * rail);
-        return image;
+        return;
     }
     const bool left = part == 0;
     const float r = juce::jmin (w, rail);
@@ -322,7 +333,6 @@ juce::Image drawKeyFrame (int width, int height, const Theme& theme, int part)  
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillRect (left ? juce::Rectangle<float> (w - 1, top + rail, 1, bottom - top - 2 * rail)
                      : juce::Rectangle<float> (0, top + rail, 1, bottom - top - 2 * rail));
-    return image;
 }
 
 juce::Image drawEmblem (const DashboardGeometry& d, const Theme& theme)
