@@ -6,4 +6,9 @@ build="${TONEWELL_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+# The amp products read their face art from the factory folder; until it is installed
+# (cmake --install), the copy the build drew serves.
+if [ -z "${TONEWELL_FACTORY_DIR:-}" ] && [ ! -d /usr/local/share/quarrybell/Faces ]; then
+    export TONEWELL_FACTORY_DIR="$build/factory"
+fi
 exec "$build/src/apps/Tonewell_artefacts/Release/Standalone/Tonewell" "$@"

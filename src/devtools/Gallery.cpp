@@ -3,6 +3,7 @@
 #include "devtools/GalleryPresets.h"
 #include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryFace.h"
+#include "devtools/GalleryArt.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
@@ -1184,6 +1185,7 @@ std::vector<Shot> renderGallery()
     faceStates (shots);
     faceKitStates (shots);
     facePanelStates (shots);
+    artStates (shots);
     return shots;
 }
 

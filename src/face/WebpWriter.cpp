@@ -46,14 +46,14 @@ std::vector<uint8_t> encoderBytes (const juce::Image::BitmapData& pixels, int wi
     return bytes;
 }
 
-bool encode (const std::vector<uint8_t>& bytes, int width, int height, bool alpha, float quality,
+bool encode (const std::vector<uint8_t>& bytes, int width, int height, bool alpha, float quality, int effort,
              juce::MemoryBlock& encoded)
 {
     WebPConfig config;
     if (! WebPConfigInit (&config) || ! WebPValidateConfig (&config))
         return false;
     config.quality = juce::jlimit (0.0f, 100.0f, quality);
-    config.method = 6;
+    config.method = juce::jlimit (0, 6, effort);
     config.alpha_quality = 100;
     if (! WebPValidateConfig (&config))
         return false;
@@ -81,7 +81,7 @@ bool encode (const std::vector<uint8_t>& bytes, int width, int height, bool alph
 }
 } // namespace
 
-bool writeWebp (const juce::File& file, const juce::Image& image, float quality)
+bool writeWebp (const juce::File& file, const juce::Image& image, float quality, int effort)
 {
     if (image.isNull())
         return false;
@@ -93,7 +93,7 @@ bool writeWebp (const juce::File& file, const juce::Image& image, float quality)
     const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);
     const bool alpha = image.getFormat() != juce::Image::RGB && anyTransparent (pixels, width, height);
     juce::MemoryBlock encoded;
-    if (! encode (encoderBytes (pixels, width, height, alpha), width, height, alpha, quality, encoded))
+    if (! encode (encoderBytes (pixels, width, height, alpha), width, height, alpha, quality, effort, encoded))
         return false;
 
     return file.getParentDirectory().createDirectory() && file.replaceWithData (encoded.getData(), encoded.getSize());

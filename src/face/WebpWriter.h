@@ -6,10 +6,11 @@
 // Message thread; nothing here throws. Failed writes leave the old file in place.
 namespace tonewell::face
 {
-// Encodes the image (lossy, method 6, alpha kept only when some pixel is not opaque) with
-// the quality limited to 0..100 and replaces the file. False for a null image, a side
-// above 16383, an encoder failure or a failed write.
-bool writeWebp (const juce::File& file, const juce::Image& image, float quality);
+// Encodes the image (lossy, alpha kept only when some pixel is not opaque) with the quality
+// limited to 0..100 and the encoder's effort (its method, 0 fastest to 6 smallest) limited
+// to 0..6, and replaces the file. False for a null image, a side above 16383, an encoder
+// failure or a failed write.
+bool writeWebp (const juce::File& file, const juce::Image& image, float quality, int effort = 6);
 
 // Replaces the image by a copy of width x height (at least 1 x 1), halving first while it
 // is more than twice as large, for a clean reduction.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Control sprites shared by the amp faces, each drawn into an image of the given pixel
+// size with a transparent margin round the control. Colours come from the product.
+namespace tonewell::art
+{
+struct SpriteColours
+{
+    juce::Colour light, dark;    // the metal, lit and shaded
+    juce::Colour accent;         // lit parts
+    juce::Colour body;           // plastic or enamel
+};
+
+juce::Image knobSprite (int size, float fill, SpriteColours colours, juce::uint32 seed, bool ribbed);
+juce::Image socketSprite (int size, SpriteColours colours);
+juce::Image keySprite (int width, int height, SpriteColours colours, bool down);
+juce::Image roundKeySprite (int size, SpriteColours colours, bool down);
+juce::Image toggleSprite (int width, int height, SpriteColours colours, bool up);
+juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, bool across);
+juce::Image lampSprite (int width, int height, SpriteColours colours);
+juce::Image gripSprite (int width, int height, SpriteColours colours);
+juce::Image glowMaskSprite (int width, int height);
+} // namespace tonewell::art
