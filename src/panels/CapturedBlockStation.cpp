@@ -263,12 +263,25 @@ void CapturedBlockPanel::followLoudness()
     repaint (0, 0, getWidth(), headerHeight + 2);
 }
 
-juce::String CapturedBlockPanel::missingDataFolderText()
+juce::String CapturedBlockPanel::noCapturesHint (const juce::String& product)
 {
-    juce::StringArray places;
-    for (const auto& folder : device::factoryFolder())
-        places.add (folder.getFullPathName());
-    return "The amps' data folder is missing. It belongs in " + places.joinIntoString (" or ") + ".";
+    return "No captures yet: the amp passes your guitar through. To add amps, put .nam or .qorb captures or "
+           ".toneset.zip packs into "
+         + device::DeviceLibrary::devicesFolder (product).getFullPathName() + " and start again.";
+}
+
+juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("NO CAPTURES YET");
+    // The hint's lines are items that cannot be chosen.
+    const juce::StringArray lines { "The amp passes your guitar through.", "Put .nam or .qorb captures or .toneset.zip packs into",
+                                    device::DeviceLibrary::devicesFolder (product).getFullPathName(), "and start again." };
+    for (int i = 0; i < lines.size(); ++i)
+        menu.addItem (openDevicesFolderId + 1 + i, lines[i], false);
+    menu.addSeparator();
+    menu.addItem (openDevicesFolderId, "Open the Devices folder");
+    return menu;
 }
 
 juce::String CapturedBlockPanel::tooltipAt (juce::Point<int> at) const
@@ -363,12 +376,4 @@ void CapturedBlockPanel::resetDeviceDefaults()
     }
 }
 
-namespace device
-{
-bool dataFolderPresent()
-{
-    static const bool present = irRoots().isDirectory();
-    return present;
-}
-} // namespace device
 } // namespace tonewell

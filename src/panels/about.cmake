@@ -7,7 +7,12 @@ list(APPEND PANELS_SOURCES ../appkit/VersionBadge.cpp ../appkit/VersionBadgePane
 # build is configured. They change only with the sources: the stamp is the time of the
 # commit built (SOURCE_DATE_EPOCH outside a git checkout), so configuring again leaves the
 # about texts, and everything linking them, as they were.
-set(TONEWELL_LICENCE "Proprietary" CACHE STRING "Licence identifier shown in the about panel")
+# The project's licence (LICENSE): GPL-3.0-or-later, as the GPL libraries it links ask.
+set(TONEWELL_LICENCE "GPL-3.0-or-later" CACHE STRING "Licence identifier (SPDX) shown in the about panel")
+if(TONEWELL_LICENCE STREQUAL "Proprietary")
+    # An earlier default; this build links GPL libraries (JUCE, FFTW) and cannot be that.
+    set(TONEWELL_LICENCE "GPL-3.0-or-later" CACHE STRING "Licence identifier (SPDX) shown in the about panel" FORCE)
+endif()
 set(TONEWELL_MAKER_SITE "" CACHE STRING "Maker's web site (https) linked from the about panel; empty: none")
 set(TONEWELL_SUPPORT_PAGE "" CACHE STRING "Support page (https) linked from the about panel; empty: no support section")
 set(tw_build_stamp 0)

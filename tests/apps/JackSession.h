@@ -165,7 +165,10 @@ private:
     }
 };
 
-// Settings the standalone wrapper writes go to a temporary home.
+// Settings the standalone wrapper writes go to a temporary home, and the machine's own
+// sound setup is left out: ALSA reads an empty configuration (not /etc/asound.conf or
+// ~/.asoundrc), so it offers no device, and the program finds the test's JACK server or
+// nothing, whatever sound cards this machine has.
 struct TemporaryHome
 {
     TemporaryHome()
@@ -174,10 +177,14 @@ struct TemporaryHome
         if (const char* old = std::getenv ("HOME"))
             previous = old;
         setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+        const auto alsa = dir.getChildFile ("alsa.conf");
+        alsa.replaceWithText ("");
+        setenv ("ALSA_CONFIG_PATH", alsa.getFullPathName().toRawUTF8(), 1);
     }
     ~TemporaryHome()
     {
         setenv ("HOME", previous.toRawUTF8(), 1);
+        unsetenv ("ALSA_CONFIG_PATH");
         dir.deleteRecursively();
     }
     juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
