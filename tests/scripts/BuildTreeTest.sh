@@ -20,31 +20,41 @@ commands="$(ninja -C "$build" -t commands programs)" || { echo "FAIL: ninja has 
 # The linked outputs, relative to the build folder.
 linked="$(printf '%s\n' "$commands" | grep -oE ' -o [^ ]+' | sed 's/^ -o //' | grep -vE '\.o$|\.gch$|\.pch$' | sort -u)"
 for wanted in 'src/apps/Tonewell_artefacts/Release/Standalone/Tonewell' \
-              'src/au/QuarrybellAmps_artefacts/Release/LV2/Quarrybell Amps.lv2/' \
+              'src/au/CopperWrenAmp_artefacts/Release/LV2/CopperWrenAmp.lv2/' \
               'src/au/MorrowgateAmp_artefacts/Release/VST3/MorrowgateAmp.vst3/'; do
-    printf '%s\n' "$commands" | grep -qF "$wanted" || fail "programs does not build $wanted"
+    grep -qF -- "-o $wanted" <<< "$commands" || fail "programs does not build $wanted"
 done
-stray="$(printf '%s\n' "$linked" | grep -E '^(tests|bench)/')"
+stray="$(grep -E '^(tests|bench)/' <<< "$linked")"
 [ -z "$stray" ] || fail "programs builds tests or benchmarks:
 $(printf '%s\n' "$stray" | head -10)"
-printf '%s\n' "$commands" | grep -q -- '-fsanitize' && fail "programs builds a sanitizer program"
+grep -q -- '-fsanitize' <<< "$commands" && fail "programs builds a sanitizer program"
 echo "programs links $(printf '%s\n' "$linked" | grep -c .) outputs"
 
+# What a build of `programs` would do, without the two steps a dry run always lists: the
+# check of the globbed source folders and the CMake run a dry run cannot rule out.
+pending() {
+    ninja -C "$build" -n programs | grep '^\[' | grep -vE 'Re-checking globbed directories|Re-running CMake'
+}
+configure() {
+    cmake "$build" > "$build/reconfigure-test.log" 2>&1 || { cat "$build/reconfigure-test.log"; fail "configuring again failed"; }
+}
+# Configured once first: the sources may have changed since the tree was configured (an
+# edit or a commit since), and that may change what is built.
+configure
 before="$(ninja -C "$build" -t commands all | sort)"
-pending="$(ninja -C "$build" -n programs | tail -1)"
+pendingBefore="$(pending)"
 sleep 1 # a clock-made fact would now differ
-cmake "$build" > "$build/reconfigure-test.log" 2>&1 || { cat "$build/reconfigure-test.log"; fail "configuring again failed"; }
+configure
 after="$(ninja -C "$build" -t commands all | sort)"
 if [ "$before" != "$after" ]; then
     fail "configuring again changed build commands:
 $(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep '^[<>]' | cut -c1-300 | head -6)"
 fi
-if [ "$pending" = "ninja: no work to do." ]; then
-    again="$(ninja -C "$build" -n programs)"
-    [ "$(printf '%s\n' "$again" | tail -1)" = "ninja: no work to do." ] \
-        || fail "an up-to-date tree has work after configuring again:
+if [ -z "$pendingBefore" ]; then
+    again="$(pending)"
+    [ -z "$again" ] || fail "an up-to-date tree has work after configuring again:
 $(printf '%s\n' "$again" | head -8)"
 else
-    echo "note: the tree was not up to date before ($pending); only the commands were compared"
+    echo "note: the tree was not up to date before ($(printf '%s\n' "$pendingBefore" | wc -l) steps); only the commands were compared"
 fi
 [ "$failures" -eq 0 ]
