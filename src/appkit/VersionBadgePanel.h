@@ -51,7 +51,7 @@ public:
     bool hasSupportSection() const noexcept { return support != nullptr; }
     // False in a build that names no release service: no check, no toggle, one sentence.
     bool offersUpdateChecks() const noexcept { return updateService; }
-    const juce::Label& getNoteLabel() const noexcept { return note; }
+    juce::Label& getNoteLabel() noexcept { return note; }
     std::array<int, 5> getColumnWidths() const noexcept { return columnWidth; }
     void timerTick() { timerCallback(); }
 

@@ -265,9 +265,13 @@ void CapturedBlockPanel::followLoudness()
 
 juce::String CapturedBlockPanel::noCapturesHint (const juce::String& product)
 {
-    return "No captures yet: the amp passes your guitar through. To add amps, put .nam or .qorb captures or "
-           ".toneset.zip packs into "
-         + device::DeviceLibrary::devicesFolder (product).getFullPathName() + " and start again.";
+    // One thought a line, the folder on a line of its own (shortened to "~" under the home
+    // folder), so a path is never broken inside a word.
+    const auto folder = device::DeviceLibrary::devicesFolder (product);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto shown = folder.isAChildOf (home) ? "~/" + folder.getRelativePathFrom (home) : folder.getFullPathName();
+    return "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + shown
+         + "\nand start again.";
 }
 
 juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)
@@ -275,7 +279,7 @@ juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)
     juce::PopupMenu menu;
     menu.addSectionHeader ("NO CAPTURES YET");
     // The hint's lines are items that cannot be chosen.
-    const juce::StringArray lines { "The amp passes your guitar through.", "Put .nam or .qorb captures or .toneset.zip packs into",
+    const juce::StringArray lines { "The amp passes your guitar through.", "Put .nam, .qorb or .toneset.zip files into",
                                     device::DeviceLibrary::devicesFolder (product).getFullPathName(), "and start again." };
     for (int i = 0; i < lines.size(); ++i)
         menu.addItem (openDevicesFolderId + 1 + i, lines[i], false);

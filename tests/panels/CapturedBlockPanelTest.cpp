@@ -874,13 +874,18 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_FALSE (panel->getGainKnob().isVisible());
         const auto folder = devices.getFullPathName();
         const auto hint = CapturedBlockPanel::noCapturesHint (tw::productName (tw::rigProduct()));
-        EXPECT_EQ (hint, "No captures yet: the amp passes your guitar through. To add amps, put .nam or .qorb captures or "
-                         ".toneset.zip packs into " + folder + " and start again.");
+        EXPECT_EQ (hint, "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + folder
+                             + "\nand start again.");
+        // Under the home folder the path is shortened, as a user would type it.
+        const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", devices.getParentDirectory().getParentDirectory().getFullPathName().toRawUTF8(), 1);
+        EXPECT_TRUE (CapturedBlockPanel::noCapturesHint (tw::productName (tw::rigProduct())).contains ("\n~/Tonewell/Devices\n"));
+        setenv ("HOME", realHome.toRawUTF8(), 1);
 
         // The menu as a model: the hint's lines cannot be chosen, the last item opens the folder.
         const auto script = aside.getSiblingFile ("opener.sh");
         const auto log = aside.getSiblingFile ("opened.txt");
-        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + log.getFullPathName() + "'\n");
+        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + log.getFullPathName() + "'\n", false, false, "\n");
         script.setExecutePermission (true);
         panel->folderOpener = script.getFullPathName();
         MenuCatcher catcher;
@@ -891,11 +896,12 @@ TEST (AmpStation, NoPackInstalled)
         {
             const auto& item = it.getItem();
             if (item.itemID != tw::onfirst::onItemId)
-                shown.emplace_back (item.isSeparator ? juce::String ("--") : item.text, item.isEnabled && ! item.isSectionHeader);
+                shown.emplace_back (item.isSeparator ? juce::String ("--") : item.text,
+                                    item.isEnabled && ! item.isSeparator && ! item.isSectionHeader);
         }
         using Shown = std::vector<std::pair<juce::String, bool>>;
         EXPECT_EQ (shown, (Shown { { "--", false }, { "NO CAPTURES YET", false }, { "The amp passes your guitar through.", false },
-                                   { "Put .nam or .qorb captures or .toneset.zip packs into", false }, { folder, false },
+                                   { "Put .nam, .qorb or .toneset.zip files into", false }, { folder, false },
                                    { "and start again.", false }, { "--", false }, { "Open the Devices folder", true } }));
         catcher.callback (CapturedBlockPanel::openDevicesFolderId);
         for (int i = 0; i < 200 && log.loadFileAsString().isEmpty(); ++i)
