@@ -210,8 +210,6 @@ struct TemporaryHome
     juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
     std::vector<std::pair<std::string, std::optional<std::string>>> previous;
 };
-    juce::String previous;
-};
 
 // A guitar-like phrase: a plucked note every half second, from the low E upwards, each a
 // handful of harmonics that fade faster the higher they are.
