@@ -108,6 +108,7 @@ vardo::appkit::VersionBadge::Config aboutConfig (const juce::String& productName
     config.updateNote = "Asks GitHub for the latest release. Nothing is sent to us.";
     config.privacyNote = "The check goes to the GitHub site, which sees your IP address and this product's name and version; "
                          "nothing reaches Quarrybell, and the versions are compared on your computer.";
+    config.noServiceNote = "This build has no update service: it never checks for updates and sends nothing anywhere.";
     if (BinaryData::notice_txtSize > 0)
         config.notice = juce::String::fromUTF8 (BinaryData::notice_txt, BinaryData::notice_txtSize).trim();
     config.supportHeading = "Like the app?";

@@ -60,6 +60,8 @@ public:
         juce::Colour background { 0xff111119 };
         juce::String updateNote;
         juce::String privacyNote;
+        // Said instead of the update section in a build that names no release service.
+        juce::String noServiceNote;
         juce::String notice;
         juce::String supportHeading;
         juce::String supportLinkText;

@@ -20,6 +20,8 @@ const juce::Colour failedGrey { 0xffb0b0b8 };
 
 constexpr int rowHeight = 18;
 constexpr int markSize = 66;
+// The update row (26) with its gap (2) and the status line (20) with its gap (2).
+constexpr int noServiceSaving = 50;
 
 juce::Font mono13()
 {
@@ -183,9 +185,13 @@ VersionBadge::Panel::Panel (VersionBadge& owner, Config configToUse, juce::Strin
     titleHit->url = juce::URL (config.productUrl);
     addAndMakeVisible (*titleHit);
 
+    // A build without a release service never checks: it offers neither the check nor
+    // the daily toggle, and the note says so.
+    updateService = checker.isConfigured();
     checkButton.setButtonText ("Check for updates");
     checkButton.onClick = [this] { runCheck(); };
-    addAndMakeVisible (checkButton);
+    addChildComponent (checkButton);
+    checkButton.setVisible (updateService);
 
     autoCheck.setButtonText ("Automatically, once a day");
     auto* file = checker.getConfig().settings ? checker.getConfig().settings() : nullptr;
@@ -195,7 +201,8 @@ VersionBadge::Panel::Panel (VersionBadge& owner, Config configToUse, juce::Strin
     autoCheck.setColour (juce::ToggleButton::tickColourId, config.link);
     autoCheck.setColour (juce::ToggleButton::tickDisabledColourId, disabledTick);
     autoCheck.onClick = [this] { toggleAutoCheck(); };
-    addAndMakeVisible (autoCheck);
+    addChildComponent (autoCheck);
+    autoCheck.setVisible (updateService);
 
     status.setFont (plain (13.0f));
     status.setJustificationType (juce::Justification::centredLeft);
@@ -250,14 +257,14 @@ VersionBadge::Panel::Panel (VersionBadge& owner, Config configToUse, juce::Strin
         noticeHeight = static_cast<int> (std::ceil (h + 13.0f)) + 18;
     }
 
-    note.setText (config.updateNote, juce::dontSendNotification);
-    note.setTooltip (config.privacyNote);
+    note.setText (updateService ? config.updateNote : config.noServiceNote, juce::dontSendNotification);
+    note.setTooltip (updateService ? config.privacyNote : juce::String());
     note.setFont (plain (13.0f));
     note.setColour (juce::Label::textColourId, noteGrey);
     addAndMakeVisible (note);
     autoCheck.setTooltip (config.privacyNote);
 
-    if (checker.updateAvailable())
+    if (updateService && checker.updateAvailable())
         showLatest (file != nullptr ? file->getValue (checker.getConfig().lastSeenKey) : juce::String(), juce::URL (releasesUrl));
 
     startTimerHz (24);
@@ -372,7 +379,8 @@ void VersionBadge::Panel::measureColumns()
 
 int VersionBadge::Panel::preferredHeight() const
 {
-    const int shown = 346 + rowHeight * static_cast<int> (rows.size()) + noticeHeight;
+    // Without a release service the update row and the status line are left out.
+    const int shown = 346 + rowHeight * static_cast<int> (rows.size()) + noticeHeight - (updateService ? 0 : noServiceSaving);
     return config.supportUrl.isEmpty() ? shown - 72 : shown;
 }
 
@@ -550,17 +558,22 @@ void VersionBadge::Panel::resized()
     info.setBounds (take (18));
 
     take (8);
-    auto updateRow = take (26);
-    checkButton.setBounds (updateRow.removeFromLeft (std::min (wc, 220)));
-    updateRow.removeFromLeft (14);
-    autoCheck.setBounds (updateRow);
-
-    take (2);
+    if (updateService)
+    {
+        auto updateRow = take (26);
+        checkButton.setBounds (updateRow.removeFromLeft (std::min (wc, 220)));
+        updateRow.removeFromLeft (14);
+        autoCheck.setBounds (updateRow);
+        take (2);
+    }
     note.setBounds (take (18));
-    take (2);
-    const auto slot = take (20);
-    update->setBounds (slot);
-    status.setBounds (slot);
+    if (updateService)
+    {
+        take (2);
+        const auto slot = take (20);
+        update->setBounds (slot);
+        status.setBounds (slot);
+    }
 
     // The rest fills from the bottom, above the hover line: the notice, then support.
     int bottom = std::max (hoverLine.getY(), y);

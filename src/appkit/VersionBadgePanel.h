@@ -49,6 +49,9 @@ public:
     bool isShowingCopied() const noexcept { return copied; }
     const juce::String& getHoverText() const noexcept { return hoverText; }
     bool hasSupportSection() const noexcept { return support != nullptr; }
+    // False in a build that names no release service: no check, no toggle, one sentence.
+    bool offersUpdateChecks() const noexcept { return updateService; }
+    juce::Label& getNoteLabel() noexcept { return note; }
     std::array<int, 5> getColumnWidths() const noexcept { return columnWidth; }
     void timerTick() { timerCallback(); }
 
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<Link> byline, update, support, site;
     std::unique_ptr<BareButton> supportButton, close;
     bool runningIsRelease = true;
+    bool updateService = true;
     juce::URL supportLink;
     juce::String hoverText;
     juce::Component* hovered = nullptr;

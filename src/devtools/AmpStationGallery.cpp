@@ -156,11 +156,40 @@ void shoot (std::vector<Shot>& shots, AmpProcessor& processor, int width, const 
     panel.setBounds (0, 0, width, 300);
     shots.push_back ({ name, caption, snapshot (panel) });
 }
+
+// A first start with no capture installed: the block and its device menu say how to add one.
+void shootFirstStart (std::vector<Shot>& shots, const juce::File& devices)
+{
+    const auto aside = devices.getSiblingFile ("Devices (gallery aside)");
+    aside.deleteRecursively();
+    devices.moveFileTo (aside);
+    {
+        auto processor = playing (rigProduct(), {});
+        shoot (shots, *processor, 900, "amp-station-first-start",
+               "AMP station at a first start with no capture installed: how to add captures, which files and where");
+        shoot (shots, *processor, 520, "amp-station-first-start-narrow", "The same, 520 px wide");
+        CapturedBlockPanel panel (*processor, processor->getCapturedBlock(),
+                                  "Amp", "preamp", 0, processor->getPostEqTap(), processor->getPreEqTap());
+        panel.setBounds (0, 0, 900, 300);
+        juce::PopupMenu caught;
+        setMenuHook ([&caught] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) { caught = menu; });
+        panel.showDeviceMenu();
+        setMenuHook (nullptr);
+        MenuPicture menu (caught);
+        shots.push_back ({ "amp-station-first-start-menu", "AMP station's device menu with no capture installed: the hint and the folder",
+                           menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f) });
+        processor->releaseResources();
+    }
+    devices.deleteRecursively();
+    aside.moveFileTo (devices);
+}
 } // namespace
 
 void ampStationControlStates (std::vector<Shot>& shots)
 {
     const auto devices = device::DeviceLibrary::devicesFolder (productName (rigProduct()));
+    devices.createDirectory();
+    shootFirstStart (shots, devices);
     devices.createDirectory();
     writeTaggedPack (devices);
     writeRawPack (devices);

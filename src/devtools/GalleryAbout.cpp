@@ -26,10 +26,11 @@ public:
     void paint (juce::Graphics& g) override { g.fillAll (theme::ground); }
 };
 
-// A checker that never asks anyone, over a settings file of its own.
+// A checker that never asks anyone, over a settings file of its own; `withService` false
+// stands for a build that names no release service.
 struct Setup
 {
-    explicit Setup (const juce::String& lastSeen)
+    explicit Setup (const juce::String& lastSeen, bool withService = true)
     {
         file = juce::File::createTempFile (".settings");
         settings = std::make_unique<juce::PropertiesFile> (file, juce::PropertiesFile::Options());
@@ -37,6 +38,8 @@ struct Setup
             settings->setValue ("updateLastSeenLatest", lastSeen);
         UpdateChecker::Config c;
         c.repository = "quarrybell/tonewell";
+        if (withService)
+            c.apiBase = "https://api.github.com";
         c.productName = "Tonewell";
         c.currentVersion = "0.13.0";
         c.settings = [this] { return settings.get(); };
@@ -85,9 +88,10 @@ void badgeShot (std::vector<Shot>& shots, const juce::String& name, const juce::
 
 // The panel in the overlay; `act` puts it into its state.
 void aboutShot (std::vector<Shot>& shots, const juce::String& name, const juce::String& caption, const juce::String& lastSeen,
-                bool withSupport, const std::function<void (VersionBadge::Panel&, std::function<void (UpdateChecker::Result)>&)>& act)
+                bool withSupport, const std::function<void (VersionBadge::Panel&, std::function<void (UpdateChecker::Result)>&)>& act,
+                bool withService = true)
 {
-    Setup setup (lastSeen);
+    Setup setup (lastSeen, withService);
     VersionBadge badge (*setup.checker, galleryConfig (withSupport), "Standalone");
     std::function<void (UpdateChecker::Result)> pending;
     badge.startCheck = [&pending] (std::function<void (UpdateChecker::Result)> callback) { pending = std::move (callback); };
@@ -108,6 +112,9 @@ void aboutStates (std::vector<Shot>& shots)
     badgeShot (shots, "version-badge-update", "Version badge with a newer release known: link colour and the orange dot", "0.14.0");
 
     aboutShot (shots, "about-panel", "About and update panel over the editor, no update known", {}, false, {});
+    aboutShot (shots, "about-panel-no-service",
+               "About panel of a build without a release service (the default build): no check, no daily toggle, one sentence",
+               {}, false, {}, false);
     aboutShot (shots, "about-panel-update", "About panel with a newer release known: the update line and its download link",
                "0.14.0", false, {});
     aboutShot (shots, "about-panel-checking", "About panel while a manual check runs", {}, false,

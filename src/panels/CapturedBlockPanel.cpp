@@ -1,5 +1,6 @@
 #include "CapturedBlockPanel.h"
 
+#include "appkit/OpenExternally.h"
 #include "editor/CachedFlag.h"
 #include "panels/DeviceControls.h"
 #include "panels/DeviceScope.h"
@@ -751,7 +752,16 @@ void CapturedBlockPanel::showDeviceMenu()
             addFolder (menu, f);
     }
     if (! hasItem (menu))
+    {
+        // Nothing to choose yet: the menu says how to add captures and opens their folder.
+        const auto product = productName (processor.getProduct());
+        onfirst::show (noCapturesMenu (product), &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
+                       [opener = folderOpener, product] (int id) {
+                           if (id == openDevicesFolderId)
+                               vardo::appkit::openExternally (device::DeviceLibrary::devicesFolder (product).getFullPathName(), opener);
+                       });
         return;
+    }
     onfirst::show (menu, &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
                    [safe = juce::Component::SafePointer<CapturedBlockPanel> (this), table] (int id) {
                        if (safe == nullptr || id <= 0 || id > (int) table->size())
@@ -907,13 +917,12 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         const auto font = ui::font (13.0f);
         g.setColour (emptyTextColour);
         ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2.0f), 0.1f);
-        const bool noFolder = ! device::dataFolderPresent();
-        if (noFolder || block.packs.isEmpty())
+        if (block.packs.isEmpty())
         {
+            // A first start: how to add captures, not what is missing.
             g.setColour (juce::Colour (0xffa6a2bd));
-            g.setFont (noFolder ? juce::Font (13.0f) : font);
-            g.drawFittedText (noFolder ? missingDataFolderText()
-                                       : "No device packs are installed. Packs put in the Devices folder appear in the device menu.",
+            g.setFont (juce::Font (13.0f));
+            g.drawFittedText (noCapturesHint (productName (processor.getProduct())),
                               area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
                               juce::Justification::centredTop, 4, 1.0f);
         }

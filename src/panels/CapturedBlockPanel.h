@@ -157,9 +157,15 @@ public:
     // the EQ shows the device's own tone.
     void resetDeviceDefaults();
 
-    // What the empty panel says under "No device loaded" while the shared data folder is
-    // missing: where it belongs.
-    static juce::String missingDataFolderText();
+    // What the empty panel says under "No device loaded" while no capture is installed: how
+    // to add one (which files, into which folder).
+    static juce::String noCapturesHint (const juce::String& product);
+    // The device menu while no capture is installed: the same hint, and an item that opens
+    // the Devices folder (`openDevicesFolderId`).
+    static juce::PopupMenu noCapturesMenu (const juce::String& product);
+    static constexpr int openDevicesFolderId = 1;
+    // The program that opens a folder for the user (replaced by tests).
+    juce::String folderOpener { "xdg-open" };
 
     // "No loudness tag: plays raw" over the shortened tag, else nothing.
     juce::String tooltipAt (juce::Point<int> at) const;
@@ -311,11 +317,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CapturedBlockPanel)
 };
-
-namespace device
-{
-// Whether the shared factory data folder exists; looked at once per process, so a folder
-// installed later is seen after a restart.
-bool dataFolderPresent();
-} // namespace device
 } // namespace tonewell

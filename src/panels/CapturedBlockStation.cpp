@@ -263,12 +263,29 @@ void CapturedBlockPanel::followLoudness()
     repaint (0, 0, getWidth(), headerHeight + 2);
 }
 
-juce::String CapturedBlockPanel::missingDataFolderText()
+juce::String CapturedBlockPanel::noCapturesHint (const juce::String& product)
 {
-    juce::StringArray places;
-    for (const auto& folder : device::factoryFolder())
-        places.add (folder.getFullPathName());
-    return "The amps' data folder is missing. It belongs in " + places.joinIntoString (" or ") + ".";
+    // One thought a line, the folder on a line of its own (shortened to "~" under the home
+    // folder), so a path is never broken inside a word.
+    const auto folder = device::DeviceLibrary::devicesFolder (product);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto shown = folder.isAChildOf (home) ? "~/" + folder.getRelativePathFrom (home) : folder.getFullPathName();
+    return "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + shown
+         + "\nand start again.";
+}
+
+juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("NO CAPTURES YET");
+    // The hint's lines are items that cannot be chosen.
+    const juce::StringArray lines { "The amp passes your guitar through.", "Put .nam, .qorb or .toneset.zip files into",
+                                    device::DeviceLibrary::devicesFolder (product).getFullPathName(), "and start again." };
+    for (int i = 0; i < lines.size(); ++i)
+        menu.addItem (openDevicesFolderId + 1 + i, lines[i], false);
+    menu.addSeparator();
+    menu.addItem (openDevicesFolderId, "Open the Devices folder");
+    return menu;
 }
 
 juce::String CapturedBlockPanel::tooltipAt (juce::Point<int> at) const
@@ -363,12 +380,4 @@ void CapturedBlockPanel::resetDeviceDefaults()
     }
 }
 
-namespace device
-{
-bool dataFolderPresent()
-{
-    static const bool present = irRoots().isDirectory();
-    return present;
-}
-} // namespace device
 } // namespace tonewell

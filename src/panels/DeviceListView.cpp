@@ -112,7 +112,7 @@ juce::String quoted (const juce::String& name)
 } // namespace
 
 const juce::String DeviceListView::emptyHint =
-    juce::String::fromUTF8 ("No devices yet \xe2\x80\x94 Add\xe2\x80\xa6 or drop .nam / .qorb / .toneset packs here.");
+    juce::String::fromUTF8 ("No devices yet \xe2\x80\x94 Add\xe2\x80\xa6 or drop .nam / .qorb / .toneset.zip packs here.");
 
 //==============================================================================
 DeviceListView::Row::Row (const DeviceLibrary::Pack& p) : pack (p)

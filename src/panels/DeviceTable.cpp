@@ -246,7 +246,7 @@ void DisclaimerPanel::Table::paint (juce::Graphics& g)
     {
         g.setColour (dim);
         g.setFont (plainFont());
-        g.drawFittedText ("No packs installed. Drop an .toneset pack into the Devices folder and every device it names appears here.",
+        g.drawFittedText ("No packs installed. Drop a .toneset.zip pack into the Devices folder and every device it names appears here.",
                           { 0, 29, contentWidth, 40 }, juce::Justification::topLeft, 2);
     }
 }

@@ -4,17 +4,31 @@
 list(APPEND PANELS_SOURCES ../appkit/VersionBadge.cpp ../appkit/VersionBadgePanel.cpp ../appkit/AboutConfig.cpp)
 
 # Facts of the build shown in the about panel and its copied build stamp, taken when the
-# build is configured.
-set(TONEWELL_LICENCE "Proprietary" CACHE STRING "Licence identifier shown in the about panel")
+# build is configured. They change only with the sources: the stamp is the time of the
+# commit built (SOURCE_DATE_EPOCH outside a git checkout), so configuring again leaves the
+# about texts, and everything linking them, as they were.
+# The project's licence (LICENSE): GPL-3.0-or-later, as the GPL libraries it links ask.
+set(TONEWELL_LICENCE "GPL-3.0-or-later" CACHE STRING "Licence identifier (SPDX) shown in the about panel")
+if(TONEWELL_LICENCE STREQUAL "Proprietary")
+    # An earlier default; this build links GPL libraries (JUCE, FFTW) and cannot be that.
+    set(TONEWELL_LICENCE "GPL-3.0-or-later" CACHE STRING "Licence identifier (SPDX) shown in the about panel" FORCE)
+endif()
 set(TONEWELL_MAKER_SITE "" CACHE STRING "Maker's web site (https) linked from the about panel; empty: none")
 set(TONEWELL_SUPPORT_PAGE "" CACHE STRING "Support page (https) linked from the about panel; empty: no support section")
-string(TIMESTAMP tw_build_stamp "%Y%m%d%H%M%S" UTC)
+set(tw_build_stamp 0)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    string(TIMESTAMP tw_build_stamp "%Y%m%d%H%M%S" UTC)
+endif()
 set(tw_build_commit "")
 set(tw_build_dirty 0)
 find_package(Git QUIET)
 if(GIT_FOUND)
     execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --short=7 HEAD
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE tw_build_commit
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
+            "${GIT_EXECUTABLE}" log -1 --format=%cd --date=format-local:%Y%m%d%H%M%S
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE tw_commit_time
         OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     execute_process(COMMAND "${GIT_EXECUTABLE}" diff --quiet HEAD
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE tw_diff_result ERROR_QUIET)
@@ -24,6 +38,8 @@ if(GIT_FOUND)
 endif()
 if(NOT tw_build_commit MATCHES "^[0-9a-f]+$")
     set(tw_build_commit "")
+elseif(tw_commit_time MATCHES "^[0-9]+$")
+    set(tw_build_stamp "${tw_commit_time}")
 endif()
 set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/appkit/AboutConfig.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
     "TONEWELL_BUILD_COMMIT=\"${tw_build_commit}\""

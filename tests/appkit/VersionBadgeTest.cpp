@@ -55,11 +55,15 @@ protected:
         file.deleteFile();
     }
 
-    void make (const juce::String& version = "0.13.0", VersionBadge::Config config = plainConfig(), bool withSettings = true)
+    // `withService` false: a build that names no release service.
+    void make (const juce::String& version = "0.13.0", VersionBadge::Config config = plainConfig(), bool withSettings = true,
+               bool withService = true)
     {
         badge.reset();
         UpdateChecker::Config c;
         c.repository = "owner/name";
+        if (withService)
+            c.apiBase = "https://api.github.com";
         c.productName = "Tonewell";
         c.currentVersion = version;
         if (withSettings)
@@ -85,9 +89,11 @@ protected:
         config.buildStamp = 20250301083000;
         config.platform = "Linux";
         config.architecture = "x86_64";
-        config.licence = "Proprietary";
+        config.licence = "GPL-3.0-or-later";
         config.credits = { { "JUCE", "v7.0.5", "juce-framework/JUCE", {}, {} } };
         config.updateNote = "Asks GitHub for the latest release. Nothing is sent to us.";
+        config.privacyNote = "The check goes to the GitHub site.";
+        config.noServiceNote = "This build has no update service: it never checks for updates and sends nothing anywhere.";
         return config;
     }
 
@@ -297,6 +303,43 @@ TEST_F (BadgeFixture, PanelSizeFollowsTableSupportAndNotice)
     EXPECT_EQ (wide->getHeight(), 346 + 18 * 3 + noticeHeight);
 }
 
+// A build without a release service offers no check and no daily toggle: one plain
+// sentence says what it does, and the panel is shorter by the update row and status line.
+TEST_F (BadgeFixture, ABuildWithoutAnUpdateServiceSaysItNeverChecks)
+{
+    settings->setValue ("updateAutoCheck", true);
+    settings->setValue ("updateLastSeenLatest", "0.14.0");
+    make ("0.13.0", plainConfig(), true, true);
+    auto withService = badge->makePanel();
+    make ("0.13.0", plainConfig(), true, false);
+    auto without = badge->makePanel();
+
+    EXPECT_TRUE (withService->offersUpdateChecks());
+    EXPECT_TRUE (withService->getCheckButton().isVisible());
+    EXPECT_TRUE (withService->getAutoCheckToggle().isVisible());
+    EXPECT_EQ (withService->getNoteLabel().getText(), plainConfig().updateNote);
+
+    EXPECT_FALSE (without->offersUpdateChecks());
+    EXPECT_FALSE (without->getCheckButton().isVisible());
+    EXPECT_FALSE (without->getAutoCheckToggle().isVisible());
+    EXPECT_FALSE (without->getUpdateLink().isVisible()) << "a stale release seen by another build is not offered";
+    EXPECT_EQ (without->getNoteLabel().getText(), plainConfig().noServiceNote);
+    EXPECT_TRUE (without->getNoteLabel().getTooltip().isEmpty());
+    EXPECT_EQ (without->getHeight(), withService->getHeight() - 50);
+
+    // The note sits right under the platform line, in the panel, and the rest of the
+    // panel is its plain background: nothing is drawn where the button was.
+    const auto note = without->getNoteLabel().getBounds();
+    EXPECT_TRUE (without->getLocalBounds().contains (note));
+    const auto image = paintOf (*without);
+    const juce::Rectangle<int> below (14, note.getBottom() + 2, without->getWidth() - 28, 20);
+    int lit = 0;
+    for (int y = below.getY(); y < below.getBottom(); ++y)
+        for (int x = below.getX(); x < below.getRight(); ++x)
+            lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_EQ (lit, 0);
+}
+
 TEST_F (BadgeFixture, ManualCheckWalksThroughItsStates)
 {
     struct Case
@@ -469,4 +512,17 @@ TEST_F (BadgeFixture, LinksOpenWithoutAShellAndShowTheirAddress)
         EXPECT_EQ (vardo::appkit::openWebLink (url), ok) << url;
         EXPECT_EQ (opened.size(), ok ? 1 : 0) << url;
     }
+}
+
+// The rig's about texts: the licence the project is under (its LICENSE file), and what a
+// build without a release service does, in one plain sentence with no promise of a check.
+TEST (RigAboutTexts, NameTheProjectLicenceAndWhatABuildWithoutServiceDoes)
+{
+    const auto config = tonewell::aboutConfig ("Tonewell", "https://quarrybell.example/tonewell/", "utm_source=tonewell");
+    EXPECT_EQ (config.licence, "GPL-3.0-or-later");
+    const auto licence = juce::File (TONEWELL_SOURCE_DIR).getChildFile ("LICENSE").loadFileAsString();
+    EXPECT_TRUE (licence.contains ("GNU GENERAL PUBLIC LICENSE") && licence.contains ("Version 3, 29 June 2007"));
+
+    EXPECT_EQ (config.noServiceNote, "This build has no update service: it never checks for updates and sends nothing anywhere.");
+    EXPECT_FALSE (config.noServiceNote.containsIgnoreCase ("GitHub"));
 }

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -165,23 +167,48 @@ private:
     }
 };
 
-// Settings the standalone wrapper writes go to a temporary home.
+// The program as on a machine of its own: settings the standalone wrapper writes and the
+// user data go to a temporary home, the factory folder does not exist (a test that wants
+// one names its own), and the machine's own sound setup is left out: ALSA reads an empty
+// configuration (not /etc/asound.conf or ~/.asoundrc), so it offers no device, and the
+// program finds the test's JACK server or nothing, whatever sound cards this machine has.
+// Everything is put back when the home goes.
 struct TemporaryHome
 {
     TemporaryHome()
     {
         dir.createDirectory();
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+        const auto alsa = dir.getChildFile ("alsa.conf");
+        alsa.replaceWithText ("");
+        point ("HOME", dir.getFullPathName());
+        point ("ALSA_CONFIG_PATH", alsa.getFullPathName());
+        point ("TONEWELL_FACTORY_DIR", dir.getChildFile ("no-factory").getFullPathName());
+        for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "TONEWELL_APP_SUPPORT" })
+            point (name, {});
     }
     ~TemporaryHome()
     {
-        setenv ("HOME", previous.toRawUTF8(), 1);
+        for (const auto& [name, value] : previous)
+            if (value.has_value())
+                setenv (name.c_str(), value->c_str(), 1);
+            else
+                unsetenv (name.c_str());
         dir.deleteRecursively();
     }
+
+    // Sets (or with an empty value removes) a variable, remembering what it was.
+    void point (const char* name, const juce::String& value)
+    {
+        const char* old = std::getenv (name);
+        previous.emplace_back (name, old != nullptr ? std::optional<std::string> (old) : std::nullopt);
+        if (value.isEmpty())
+            unsetenv (name);
+        else
+            setenv (name, value.toRawUTF8(), 1);
+    }
+
     juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
-    juce::String previous;
+    std::vector<std::pair<std::string, std::optional<std::string>>> previous;
 };
 
 // A guitar-like phrase: a plucked note every half second, from the low E upwards, each a

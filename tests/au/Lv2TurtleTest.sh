@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Checks the Turtle of every built LV2 bundle with sord_validate against the LV2 schemas,
 # and what hosts show of it: a named program and a mailto: author address.
-# Usage: Lv2TurtleTest.sh <schema folder> <bundle folder>...
+# Usage: Lv2TurtleTest.sh <system LV2 folder> <bundle folder>...
+# Only the standard specification bundles are taken from the system folder: plug-ins
+# installed beside them (and their vendors' own vocabularies) are neither checked nor
+# read, so they can neither fail nor pass this check.
 set -uo pipefail
-schemas="$1"; shift
-if ! command -v sord_validate > /dev/null || [ ! -f "$schemas/schemas.lv2/rdfs.ttl" ]; then
-    echo "FAIL: sord_validate (package sordi) and the LV2 schemas in $schemas (package lv2-dev) are needed: run scripts/setup.sh"
+system="$1"; shift
+standard=(atom buf-size core data-access dynmanifest event instance-access log midi morph options
+          parameters patch port-groups port-props presets resize-port schemas state time ui units
+          uri-map urid worker)
+if ! command -v sord_validate > /dev/null || [ ! -f "$system/schemas.lv2/rdfs.ttl" ] || [ ! -f "$system/core.lv2/lv2core.ttl" ]; then
+    echo "FAIL: sord_validate (package sordi) and the LV2 schemas in $system (package lv2-dev) are needed: run scripts/setup.sh"
     exit 1
 fi
+schemas=()
+for spec in "${standard[@]}"; do
+    [ -d "$system/$spec.lv2" ] || continue
+    while IFS= read -r file; do schemas+=("$file"); done < <(find -L "$system/$spec.lv2" -name '*.ttl' | sort)
+done
 
 # What JUCE's own generated Turtle trips over, with the reason. A line matches when the
 # error and its subject, predicate and object (joined by " | ") match the pattern.
@@ -35,7 +46,7 @@ for bundle in "$@"; do
         echo "FAIL $name: no Turtle files"; failures=$((failures + 1)); continue
     fi
 
-    report="$(sord_validate $(find "$schemas" -name '*.ttl' | sort) "${ttl[@]}" 2>&1)"
+    report="$(sord_validate "${schemas[@]}" "${ttl[@]}" 2>&1)"
     # One line per error: the message and the three lines that name the statement.
     errors="$(printf '%s\n' "$report" | awk '
         /^(error|warning)/ { if (line != "") print line; line = $0; n = 0; next }

@@ -849,7 +849,13 @@ TEST (AmpStation, SpectraFlagIsSharedPerProduct)
     EXPECT_TRUE (*a); // no setting stored: spectra shown
 }
 
-// With no device pack installed the panel says so and offers no device menu.
+namespace
+{
+juce::Image paintPanel (juce::Component& panel);
+}
+
+// With no device pack installed the panel and its device menu tell a new user how to add
+// captures: which files, into which folder; the menu opens that folder.
 TEST (AmpStation, NoPackInstalled)
 {
     tw::test::writePacksOnce (writePacks);
@@ -866,24 +872,60 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_EQ (panel->getChannelLever(), nullptr);
         EXPECT_FALSE (panel->showsBoost());
         EXPECT_FALSE (panel->getGainKnob().isVisible());
+        const auto folder = devices.getFullPathName();
+        const auto hint = CapturedBlockPanel::noCapturesHint (tw::productName (tw::rigProduct()));
+        EXPECT_EQ (hint, "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + folder
+                             + "\nand start again.");
+        // Under the home folder the path is shortened, as a user would type it.
+        const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", devices.getParentDirectory().getParentDirectory().getFullPathName().toRawUTF8(), 1);
+        EXPECT_TRUE (CapturedBlockPanel::noCapturesHint (tw::productName (tw::rigProduct())).contains ("\n~/Tonewell/Devices\n"));
+        setenv ("HOME", realHome.toRawUTF8(), 1);
+
+        // The menu as a model: the hint's lines cannot be chosen, the last item opens the folder.
+        const auto script = aside.getSiblingFile ("opener.sh");
+        const auto log = aside.getSiblingFile ("opened.txt");
+        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + log.getFullPathName() + "'\n", false, false, "\n");
+        script.setExecutePermission (true);
+        panel->folderOpener = script.getFullPathName();
         MenuCatcher catcher;
         panel->showDeviceMenu();
-        EXPECT_EQ (catcher.shown, 0);
+        ASSERT_EQ (catcher.shown, 1);
+        std::vector<std::pair<juce::String, bool>> shown;
+        for (juce::PopupMenu::MenuItemIterator it (catcher.menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.itemID != tw::onfirst::onItemId)
+                shown.emplace_back (item.isSeparator ? juce::String ("--") : item.text,
+                                    item.isEnabled && ! item.isSeparator && ! item.isSectionHeader);
+        }
+        using Shown = std::vector<std::pair<juce::String, bool>>;
+        EXPECT_EQ (shown, (Shown { { "--", false }, { "NO CAPTURES YET", false }, { "The amp passes your guitar through.", false },
+                                   { "Put .nam, .qorb or .toneset.zip files into", false }, { folder, false },
+                                   { "and start again.", false }, { "--", false }, { "Open the Devices folder", true } }));
+        catcher.callback (CapturedBlockPanel::openDevicesFolderId);
+        for (int i = 0; i < 200 && log.loadFileAsString().isEmpty(); ++i)
+            juce::Thread::sleep (10);
+        EXPECT_EQ (log.loadFileAsString(), folder);
+        script.deleteFile();
+        log.deleteFile();
+
+        // The panel paints the hint under "No device loaded", in its light text colour.
+        const auto image = paintPanel (*panel);
+        const auto columns = panel->getColumns();
+        const auto lower = columns[0].getUnion (columns[1]).withTrimmedTop (columns[0].getHeight() / 2);
+        int lit = 0;
+        for (int y = lower.getY(); y < lower.getBottom(); ++y)
+            for (int x = lower.getX(); x < lower.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                lit += (c.getRed() > 0x80 && c.getBlue() > 0x90) ? 1 : 0;
+            }
+        EXPECT_GT (lit, 200) << "no hint painted";
         EXPECT_FALSE (CapturedBlockPanel::selectChannel (*p, 0));
         EXPECT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
-}
-
-// The empty panel says where the shared data folder belongs while it is missing.
-TEST (AmpStation, MissingDataFolderSaysWhereItBelongs)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonewell-no-factory");
-    folder.deleteRecursively();
-    setenv ("TONEWELL_FACTORY_DIR", folder.getFullPathName().toRawUTF8(), 1);
-    EXPECT_EQ (CapturedBlockPanel::missingDataFolderText(),
-               "The amps' data folder is missing. It belongs in " + folder.getFullPathName() + ".");
-    unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
 // A device whose rig names no make or model (a user's own capture) is a device all the same:

@@ -428,6 +428,9 @@ TEST_F (DeviceListFixture, PaintsFrameHintRowsAndStatus)
     const auto v = view.viewport.getBounds();
     auto image = render (view);
     // The hint sits centred in the frame, as wide as the embedded font makes it.
+    // Packs are named as the files are: ".toneset.zip".
+    EXPECT_EQ (DeviceListView::emptyHint,
+               juce::String::fromUTF8 ("No devices yet \xe2\x80\x94 Add\xe2\x80\xa6 or drop .nam / .qorb / .toneset.zip packs here."));
     const auto hintW = juce::roundToInt (tw::ui::font (13.0f).getStringWidthFloat (DeviceListView::emptyHint));
     const auto hint = juce::Rectangle<int> (std::min (hintW, v.getWidth()), 13).withCentre (v.getCentre());
     EXPECT_GT (countNear (image, hint, juce::Colour (0xff6f6b86)), 30);

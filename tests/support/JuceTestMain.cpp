@@ -44,23 +44,50 @@ struct JuceEnvironment : ::testing::Environment
 };
 } // namespace
 
+namespace
+{
+bool isUnset (const char* name)
+{
+    const char* value = std::getenv (name);
+    return value == nullptr || *value == 0;
+}
+
+// Keeps the test process away from what this machine's user has: each test process gets
+// a folder of its own, removed when it ends, and in it
+// - the settings and data folder, unless the caller chose one;
+// - a home, so the user's plug-in folders (~/.lv2, ~/.vst3), fonts, sound settings
+//   (~/.asoundrc), documents and standalone settings (~/.config) are neither read nor written;
+// - a factory folder that does not exist, unless the caller chose one, so install data
+//   on this machine does not change what a first start shows.
+juce::File isolateFromTheMachine()
+{
+    const auto ownFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("tonewell-test-" + juce::String (static_cast<int> (getpid())));
+    if (isUnset ("TONEWELL_APP_SUPPORT"))
+        setenv ("TONEWELL_APP_SUPPORT", ownFolder.getFullPathName().toRawUTF8(), 1);
+    if (isUnset ("TONEWELL_FACTORY_DIR"))
+        setenv ("TONEWELL_FACTORY_DIR", ownFolder.getChildFile ("no-factory").getFullPathName().toRawUTF8(), 1);
+
+    // Without xvfb-run's own authority file, X finds its cookie in the real home.
+    const auto realHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (isUnset ("XAUTHORITY") && realHome.getChildFile (".Xauthority").existsAsFile())
+        setenv ("XAUTHORITY", realHome.getChildFile (".Xauthority").getFullPathName().toRawUTF8(), 1);
+    const auto home = ownFolder.getChildFile ("home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    unsetenv ("XDG_DATA_HOME");
+    return ownFolder;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    // Never let a test write into the user's own settings or data folders: each test
-    // process gets a folder of its own, removed when it ends.
-    juce::File ownFolder;
-    const char* appSupport = std::getenv ("TONEWELL_APP_SUPPORT");
-    if (appSupport == nullptr || *appSupport == 0)
-    {
-        ownFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getChildFile ("tonewell-test-" + juce::String (static_cast<int> (getpid())));
-        setenv ("TONEWELL_APP_SUPPORT", ownFolder.getFullPathName().toRawUTF8(), 1);
-    }
+    const auto ownFolder = isolateFromTheMachine();
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     const int result = RUN_ALL_TESTS();
-    if (ownFolder != juce::File())
-        ownFolder.deleteRecursively();
+    ownFolder.deleteRecursively();
     return result;
 }
