@@ -19,7 +19,7 @@ juce::String readFileBytes (const juce::File& file, juce::int64 maxBytes, juce::
         return "the file cannot be opened";
     // Read at most one byte past the limit: a file that grew meanwhile is still refused.
     const auto wanted = static_cast<size_t> (maxBytes) + 1;
-    in.readIntoMemoryBlock (bytes, static_cast<juce::ssize_t> (wanted));
+    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (wanted));
     if (static_cast<juce::int64> (bytes.getSize()) > maxBytes)
     {
         bytes.reset();

@@ -12,6 +12,7 @@ namespace
 {
 constexpr const char* notUtf8 = "its text is not valid UTF-8";
 constexpr const char* malformed = "it is not well-formed XML";
+constexpr const char* textBetween = "it holds text between its elements, which our files never hold";
 constexpr const char* foreignParts = "it holds comments, processing instructions or other XML parts our files never hold";
 constexpr const char* tooDeep = "it nests its elements far deeper than any of our files";
 constexpr const char* tooWide = "an element in it holds far more attributes or elements than any of our files";
@@ -21,10 +22,11 @@ constexpr const char* badBytes = "a block of bytes in it is damaged";
 constexpr const char* tooEscaped = "it holds far more escaped characters than any of our files";
 
 // The parser appends every run of plain text and every reference of an attribute value
-// to a string that it copies and measures again each time. Work beyond this budget (a
-// few times the text plus a fixed allowance) would make reading quadratic.
+// to a string that it copies and measures again each time, so a value costs about its
+// length times its pieces. The whole text may cost this much (a bounded multiple of its
+// size plus a fixed allowance); more would make reading quadratic.
 constexpr std::uint64_t escapeAllowance = 16u * 1024u * 1024u;
-constexpr std::uint64_t escapeWorkPerByte = 8;
+constexpr std::uint64_t escapeWorkPerByte = 128;
 
 constexpr std::uint64_t fnvBasis = 0xcbf29ce484222325ull;
 constexpr std::uint64_t fnvPrime = 0x100000001b3ull;
@@ -35,6 +37,11 @@ bool isSpace (unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '
 bool isNameChar (unsigned char c) noexcept
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+bool isNameStart (unsigned char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
 }
 
 bool isBase64Char (unsigned char c) noexcept
@@ -153,6 +160,8 @@ private:
     bool name (const unsigned char*& start, std::size_t& length)
     {
         start = at;
+        if (at == end || ! isNameStart (*at))
+            return fail (malformed);
         while (at < end && isNameChar (*at))
             ++at;
         length = static_cast<std::size_t> (at - start);
@@ -297,6 +306,9 @@ private:
             if (at == end || (*at != '"' && *at != '\''))
                 return fail (malformed);
             const bool base64 = length >= 7 && std::memcmp (attributeName, "base64:", 7) == 0;
+            if (base64 && length == 7)
+                return fail (badBytes); // a block of bytes needs a name
+
             if (! attributeValue (base64))
                 return false;
             ++result.shape.attributes;
@@ -377,14 +389,10 @@ private:
                 else if (! openTag())
                     return false;
             }
-            else if (*at == '&')
-            {
+            else if (isSpace (*at))
                 ++at;
-                if (! reference())
-                    return false;
-            }
             else
-                ++at;
+                return fail (textBetween); // a value tree has no place for text
         }
         return true;
     }

@@ -8,9 +8,10 @@ namespace vardo::appkit
 // The check every XML text passes before JUCE's parser sees it. That parser loops for
 // ever, recurses without bound, reads past its buffer or goes quadratic on texts unlike
 // the ones JUCE writes, so only the simple form JUCE writes is let through: valid UTF-8,
-// an optional XML declaration, one root element, elements with attributes, text and the
-// five named and the numeric character references; no comments, processing instructions,
-// document types or CDATA; close tags that match their open tags. Beyond well-formedness
+// an optional XML declaration, one root element, elements with attributes whose values
+// hold the five named and the numeric character references, white space between elements;
+// no text, comments, processing instructions, document types or CDATA; close tags that
+// match their open tags. Beyond well-formedness
 // the form is bounded so that parsing it costs time and memory in proportion to its size:
 // nesting, attributes and children per element, distinct names, the parser's work on
 // escaped attribute values, and "base64:" attributes, whose declared size must match

@@ -3,9 +3,13 @@
 // compares what the check counted with what JUCE's parser builds for every accepted text.
 #include "TextMutator.h"
 
+#include "appkit/JsonCheck.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
@@ -41,10 +45,16 @@ TEST (JsonCheckFuzz, WhatTheCheckAcceptsTheParserReadsAsCounted)
     for (const auto& seed : from)
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (seed.data()), seed.size());
 
+    // Enough of the corpus is accepted for the comparison with the parser to bite.
     textfuzz::Mutator mutator (20260318, tokens);
-    for (int i = 0; i < 30000; ++i)
+    int accepted = 0;
+    const int runs = 100000;
+    for (int i = 0; i < runs; ++i)
     {
         const auto text = mutator.mutate (from);
+        accepted += vardo::appkit::JsonCheck::of (text.data(), text.size()).ok() ? 1 : 0;
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (text.data()), text.size());
     }
+    EXPECT_GT (accepted, runs / 20);
+    std::printf ("%d of %d mutated texts accepted\n", accepted, runs);
 }

@@ -4,9 +4,13 @@
 // JUCE's parser builds for every accepted text.
 #include "TextMutator.h"
 
+#include "appkit/XmlCheck.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
@@ -14,7 +18,8 @@ namespace
 {
 std::vector<std::string> seeds()
 {
-    juce::ValueTree state ("state", { { "cab_ir_name", "a \"b\" <c> & 'd'" }, { "cab_ir_from", "box = \"4x12\"\n\tmic = 'x' # \xc3\xa9\x01" } });
+    juce::ValueTree state ("state", { { "cab_ir_name", "a \"b\" <c> & 'd'" },
+                                      { "cab_ir_from", juce::String::fromUTF8 ("box = \"4x12\"\n\tmic = 'x' # \xc3\xa9\x01") } });
     state.appendChild (juce::ValueTree ("PARAM", { { "id", "in_trim" }, { "value", 1.5 } }), nullptr);
     juce::MemoryBlock bytes;
     for (int i = 0; i < 37; ++i)
@@ -41,8 +46,8 @@ std::vector<std::string> seeds()
         write (state, false),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"updateAutoCheck\" val=\"1\"/>\n"
         "  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"x\"/>\n  </VALUE>\n</PROPERTIES>\n",
-        "<a>text &amp; &#233; &#x1F600; more</a>",
-        "<b><??>[",
+        "<a x=\"text &amp; &#233; &#x1F600; more\"> <b/>\n</a>",
+        "<b><?" "?>[",
         "<PARAM id=\"x=\"1.0\"/><a><a><a><a><a>",
         "<a x='&#0;'/>",
         "<a base64:data=\"-1.AAA\"/>",
@@ -62,10 +67,16 @@ TEST (XmlCheckFuzz, WhatTheCheckAcceptsTheParserReadsAsCounted)
     for (const auto& seed : from)
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (seed.data()), seed.size());
 
+    // Enough of the corpus is accepted for the comparison with the parser to bite.
     textfuzz::Mutator mutator (20260318, tokens);
-    for (int i = 0; i < 30000; ++i)
+    int accepted = 0;
+    const int runs = 100000;
+    for (int i = 0; i < runs; ++i)
     {
         const auto text = mutator.mutate (from);
+        accepted += vardo::appkit::XmlCheck::of (text.data(), text.size()).ok() ? 1 : 0;
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (text.data()), text.size());
     }
+    EXPECT_GT (accepted, runs / 20);
+    std::printf ("%d of %d mutated texts accepted\n", accepted, runs);
 }

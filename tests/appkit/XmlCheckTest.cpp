@@ -26,7 +26,7 @@ XmlCheck checked (const std::string& text)
 
 TEST (XmlCheck, WhatJuceWritesPasses)
 {
-    juce::ValueTree state ("state", { { "cab_ir_from", "box = \"4x12\"\nmic = 'a' & <b> \xc3\xa9\x01" } });
+    juce::ValueTree state ("state", { { "cab_ir_from", juce::String::fromUTF8 ("box = \"4x12\"\nmic = 'a' & <b> \xc3\xa9\x01") } });
     state.appendChild (juce::ValueTree ("PARAM", { { "id", "in_trim" }, { "value", -1.25 } }), nullptr);
     juce::MemoryBlock bytes;
     for (int size = 0; size < 9; ++size)
@@ -81,7 +81,9 @@ TEST (XmlCheck, TextsUnlikeOursAreRefusedInWords)
         { "a comment", "<a><!-- x --></a>", "comments" },
         { "character data", "<a><![CDATA[x]]></a>", "comments" },
         { "a document type", "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", "comments" },
-        { "an unknown entity", "<a>&e;</a>", "character reference" },
+        { "an unknown entity", "<a x=\"&e;\"/>", "character reference" },
+        { "text between elements", "<a>text</a>", "text between" },
+        { "a reference between elements", "<a>&amp;</a>", "text between" },
         { "a reference to 0", "<a x=\"&#0;\"/>", "character reference" },
         { "a reference past Unicode", "<a x=\"&#x110000;\"/>", "character reference" },
         { "a surrogate reference", "<a x=\"&#xD800;\"/>", "character reference" },
@@ -114,7 +116,7 @@ TEST (XmlCheck, TheLimitsThemselvesPass)
 {
     EXPECT_TRUE (checked (nested (XmlCheck::maxDepth)).ok());
     EXPECT_TRUE (checked ("<a" + hostile::repeated (" x=\"1\"", XmlCheck::maxAttributes) + "/>").ok());
-    EXPECT_TRUE (checked ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a b='&apos;&#x1F600;&#233;'>t &lt; u</a  >\n").ok());
+    EXPECT_TRUE (checked ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a b='&apos;&#x1F600;&#233;'>\t<c/> </a  >\n").ok());
     // A value with many references stays readable while the parser's work on it is small.
     EXPECT_TRUE (checked ("<a x=\"" + hostile::repeated ("&quot;", 1000) + "\"/>").ok());
 }

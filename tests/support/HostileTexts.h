@@ -27,8 +27,8 @@ inline std::string repeated (const std::string& piece, std::size_t times)
 inline std::vector<Text> xmlStates()
 {
     return {
-        { "an instruction followed by text", "<state><??>[</state>" },
-        { "the bare instruction reproducer", "<b><??>[" },
+        { "an instruction followed by text", "<state><?" "?>[</state>" },
+        { "the bare instruction reproducer", "<b><?" "?>[" },
         { "an odd quote before deep nesting",
           "<state><PARAM id=\"x=\"1.0\"/>" + repeated ("<a>", 200000) + "</state>" },
         { "invalid UTF-8 in a comment", "<state><!-- \xff --><PARAM id=\"in_trim\" value=\"2\"/></state>" },
