@@ -208,7 +208,7 @@ TEST_F (PresetHost, BadPresetFilesAreRefusedInPlainWords)
     {
         const char* name;
         const char* says;
-    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "nested" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" },
+    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "deeper" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" },
                   { "Pipe", "not a plain file" } };
     for (const auto& c : cases)
     {
