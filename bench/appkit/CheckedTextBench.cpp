@@ -15,16 +15,22 @@ namespace
 {
 constexpr std::size_t targetBytes = 1800 * 1024;
 
-// Many values, each with a few hundred escaped characters, as cabinet descriptions have.
+// Many values, each with dozens of escaped characters, as cabinet descriptions have,
+// in groups of five below the root.
 std::string escapedProperties()
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
     for (int i = 0; text.size() < targetBytes; ++i)
     {
-        text += "  <VALUE name=\"k" + std::to_string (i % 1000) + "\" val=\"";
-        for (int j = 0; j < 10; ++j)
-            text += "box = &quot;4x12&quot;&#10;";
-        text += "\"/>\n";
+        text += "  <GROUP>\n";
+        for (int k = 0; k < 5; ++k)
+        {
+            text += "    <VALUE name=\"k" + std::to_string (k) + "\" val=\"";
+            for (int j = 0; j < 10; ++j)
+                text += "box = &quot;4x12&quot;&#10;";
+            text += "\"/>\n";
+        }
+        text += "  </GROUP>\n";
     }
     return text + "</PROPERTIES>\n";
 }
@@ -58,6 +64,8 @@ void run (benchmark::State& state, const std::string& text, Read read)
 void xmlCheckOnly (benchmark::State& state)
 {
     static const auto text = escapedProperties();
+    if (! vardo::appkit::XmlCheck::of (text.data(), text.size()).ok())
+        state.SkipWithError ("the escaped text was refused");
     run (state, text, [] (const std::string& t) { return vardo::appkit::XmlCheck::of (t.data(), t.size()).ok(); });
 }
 
