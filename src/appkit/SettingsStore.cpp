@@ -1,7 +1,11 @@
 #include "appkit/SettingsStore.h"
 
 #include "appkit/AppSupport.h"
+#include "appkit/CheckedJson.h"
+#include "appkit/UnreadableCopy.h"
 #include "processor/Product.h"
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -12,10 +16,6 @@ namespace vardo::appkit
 namespace
 {
 constexpr juce::int64 lockWaitMs = 2000;
-
-// Copies of unreadable settings files kept beside them before the store gives up
-// replacing one (a folder full of them is a sign of a deeper fault).
-constexpr int maxKeptCopies = 100;
 
 // Every settings file access of the process goes through this one mutex first; the
 // file lock then keeps other processes out.
@@ -120,59 +120,82 @@ juce::File SettingsStore::settingsFile() const
     return fileIn (baseFolder, company, product);
 }
 
+SettingsStore::Stamp SettingsStore::stampOf (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    Stamp stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<std::int64_t> (info.st_size);
+    stamp.inode = static_cast<std::uint64_t> (info.st_ino);
+   #if defined(__APPLE__)
+    stamp.modifiedNs = static_cast<std::int64_t> (info.st_mtimespec.tv_sec) * 1000000000 + info.st_mtimespec.tv_nsec;
+   #else
+    stamp.modifiedNs = static_cast<std::int64_t> (info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+   #endif
+    return stamp;
+}
+
 juce::var SettingsStore::load (bool* unreadable) const
 {
+    // Read once per change of the file: every write replaces it (a new inode), and a
+    // change in place moves its time or size.
     const auto file = settingsFile();
+    const auto stamp = stampOf (file);
+    {
+        const std::lock_guard<std::mutex> guard (cacheLock);
+        if (cacheFilled && stamp == cachedStamp)
+        {
+            if (unreadable != nullptr)
+                *unreadable = cachedUnreadable;
+            return cachedObject;
+        }
+    }
+
+    juce::var object;
+    bool broken = false;
     if (file.existsAsFile())
     {
         // JUCE counts an array as an object too; only a real object holds settings.
-        auto parsed = juce::JSON::parse (file.loadFileAsString());
-        if (parsed.getDynamicObject() != nullptr)
-            return parsed;
-        if (unreadable != nullptr)
-            *unreadable = file.getSize() > 0;
+        auto read = CheckedJson::fromFile (file, maxFileBytes);
+        if (read.value.getDynamicObject() != nullptr)
+            object = read.value;
+        else
+        {
+            broken = file.getSize() > 0;
+            if (broken && read.problem.isNotEmpty())
+                juce::Logger::writeToLog ("Settings file " + file.getFullPathName() + " could not be read: " + read.problem);
+        }
     }
-    // A missing or broken file reads as empty; the next change writes a clean one.
-    return juce::var (new juce::DynamicObject());
+    // A missing or broken file reads as empty; the next change keeps a copy of a broken
+    // one and writes a clean one.
+    if (object.getDynamicObject() == nullptr)
+        object = juce::var (new juce::DynamicObject());
+
+    {
+        const std::lock_guard<std::mutex> guard (cacheLock);
+        cachedStamp = stamp;
+        cachedObject = object;
+        cachedUnreadable = broken;
+        cacheFilled = true;
+    }
+    if (unreadable != nullptr)
+        *unreadable = broken;
+    return object;
 }
 
 bool SettingsStore::keepUnreadableFile() const
 {
-    // A hand-edited file with a typo would otherwise vanish with the next change. Each
-    // broken file gets a copy of its own, so a second one never overwrites the first.
     const auto file = settingsFile();
-    juce::File kept;
-    for (int number = 1; number <= maxKeptCopies && kept == juce::File(); ++number)
-    {
-        const auto suffix = number > 1 ? ".unreadable." + juce::String (number) : juce::String (".unreadable");
-        const auto candidate = file.getSiblingFile (file.getFileName() + suffix);
-        if (! candidate.exists())
-            kept = candidate;
-    }
-
-    juce::MemoryBlock bytes;
-    bool copied = kept != juce::File() && file.loadFileAsData (bytes);
-    if (copied)
-    {
-        // Every step is checked: a short copy (disk full, file size limit) is not a copy.
-        {
-            juce::FileOutputStream out (kept);
-            copied = out.openedOk() && out.write (bytes.getData(), bytes.getSize());
-            out.flush();
-            copied = copied && out.getStatus().wasOk();
-        }
-        copied = copied && kept.getSize() == static_cast<juce::int64> (bytes.getSize());
-        if (! copied)
-            kept.deleteFile();
-    }
-
-    if (copied)
+    const auto kept = keepUnreadableCopy (file);
+    if (kept != juce::File())
         juce::Logger::writeToLog ("Settings file " + file.getFullPathName() + " could not be read; it was kept as "
                                   + kept.getFileName() + " and a new one started");
     else
         juce::Logger::writeToLog ("Settings not saved: " + file.getFullPathName()
                                   + " could not be read, and no copy of it could be kept, so it was left as it is");
-    return copied;
+    return kept != juce::File();
 }
 
 void SettingsStore::removeStaleTemporaryFiles() const
@@ -238,7 +261,8 @@ bool SettingsStore::modify (std::function<void (juce::var&)> change) const
     }
 
     bool unreadable = false;
-    auto object = load (&unreadable);
+    // The cached object is shared with readers: the change works on a copy.
+    auto object = load (&unreadable).clone();
     if (unreadable && ! keepUnreadableFile())
         return false;
     change (object);

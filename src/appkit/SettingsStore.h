@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 
 namespace tonewell
 {
@@ -13,9 +15,9 @@ namespace vardo::appkit
 {
 // The per-product settings: one JSON object in "settings.json" inside the product's
 // folder of the maker's Application Support folder. The standalone program and every
-// plug-in instance of one product share the file, so each access reads the file again
-// and each change is a read-change-write under a lock that also holds against other
-// processes. Any thread may call it.
+// plug-in instance of one product share the file, so each access looks whether the file
+// changed (and reads it once per change) and each change is a read-change-write under a
+// lock that also holds against other processes. Any thread may call it.
 class SettingsStore
 {
 public:
@@ -41,8 +43,26 @@ public:
 
     juce::File settingsFile() const;
 
+    // The largest settings file read; a larger one counts as unreadable.
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
 private:
     class Access;
+
+    // What tells one version of the file from the next.
+    struct Stamp
+    {
+        bool exists = false;
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::uint64_t inode = 0;
+
+        bool operator== (const Stamp& other) const noexcept
+        {
+            return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs && inode == other.inode;
+        }
+    };
+    static Stamp stampOf (const juce::File& file);
 
     juce::var load (bool* unreadable = nullptr) const;
     bool keepUnreadableFile() const;
@@ -53,5 +73,12 @@ private:
     const juce::String product;
     const juce::File baseFolder;
     mutable juce::InterProcessLock fileLock;
+
+    // The object as last read, for the file version it was read from.
+    mutable std::mutex cacheLock;
+    mutable Stamp cachedStamp;
+    mutable juce::var cachedObject;
+    mutable bool cachedUnreadable = false;
+    mutable bool cacheFilled = false;
 };
 } // namespace vardo::appkit

@@ -1,5 +1,8 @@
 #include "appkit/UpdateChecker.h"
 
+#include "appkit/CheckedJson.h"
+#include "appkit/CheckedProperties.h"
+
 #include "appkit/VersionTexts.h"
 
 #include <tuple>
@@ -156,9 +159,11 @@ UpdateChecker::Result UpdateChecker::evaluate (const juce::MemoryBlock& body, co
     if (body.isEmpty() || ! isValidUtf8 (data, body.getSize()))
         return {};
 
-    juce::var root;
-    if (juce::JSON::parse (juce::String::fromUTF8 (data, static_cast<int> (body.getSize())), root).failed())
+    // Checked first: the answer comes from the network, and JUCE's parser recurses per level.
+    const auto read = CheckedJson::fromText (data, body.getSize());
+    if (! read.ok())
         return {};
+    const auto& root = read.value;
 
     juce::var release;
     juce::String tagText;
@@ -300,7 +305,7 @@ void UpdateChecker::forgetStaleLastSeen()
     if (file == nullptr)
         return;
 
-    file->reload();
+    checkedProperties::reload (*file);
     const auto lastSeen = file->getValue (config.lastSeenKey);
     if (lastSeen.isNotEmpty() && ! isNewer (config.currentVersion, lastSeen))
     {

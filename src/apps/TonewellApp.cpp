@@ -1,5 +1,6 @@
 // The rig program's own application around `RigProgram`: settings file, start and quit.
 #include "apps/RigProgram.h"
+#include "appkit/CheckedProperties.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -20,6 +21,9 @@ public:
         options.filenameSuffix = ".settings";
         options.folderName = "~/.config";
         properties.setStorageParameters (options);
+        // JUCE's parser must not see a damaged settings file: it is checked first, and one
+        // that cannot be read is kept aside and a fresh one started.
+        readable = vardo::appkit::checkedProperties::clearUnreadable (options.getDefaultFile());
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -29,7 +33,7 @@ public:
 
     void initialise (const juce::String&) override
     {
-        program = std::make_unique<RigProgram> (getApplicationName(), properties.getUserSettings());
+        program = std::make_unique<RigProgram> (getApplicationName(), readable ? properties.getUserSettings() : nullptr);
         auto& window = program->getWindow();
         window.setVisible (true);
         if (! program->hasAudioDevice())
@@ -57,6 +61,7 @@ public:
 
 private:
     juce::ApplicationProperties properties;
+    bool readable = true;
     std::unique_ptr<RigProgram> program;
 };
 } // namespace

@@ -1,17 +1,16 @@
 #include "panels/RigPresets.h"
 
 #include "appkit/VisitedFolders.h"
-#include "cabinet/IrFileCheck.h"
+#include "appkit/CheckedXml.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
-#include "processor/XmlNesting.h"
+#include "products/PresetChecks.h"
+#include "processor/StateTrim.h"
 
 namespace tonewell
 {
 namespace
 {
-const juce::Identifier embeddedType ("EmbeddedIRs");
-const juce::Identifier dataKey ("data");
 const juce::Identifier idKey ("id");
 const juce::Identifier valueKey ("value");
 
@@ -21,32 +20,6 @@ const char* const choiceKeys[] = { "preamp_device_dev", "preamp_meas1_pos", "pre
                                    "preamp_meas4_pos",  "preamp_meas5_pos", "preamp_meas6_pos", "cab_ir_user",
                                    "cab_ir_name",       "cab_ir_from" };
 
-juce::String lowerFirst (const juce::String& text)
-{
-    return text.isEmpty() ? text : text.substring (0, 1).toLowerCase() + text.substring (1);
-}
-
-// Why the embedded responses of a preset cannot be taken; empty when they can.
-juce::String embeddedIrProblem (const juce::ValueTree& tree)
-{
-    int count = 0;
-    for (const auto& child : tree)
-    {
-        if (! child.hasType (embeddedType))
-            continue;
-        for (const auto& ir : child)
-        {
-            if (++count > RigPresets::maxEmbeddedIrs)
-                return "It carries more impulse responses than any preset, so it is damaged or is not a preset.";
-            const auto* bytes = ir.getProperty (dataKey).getBinaryData();
-            if (bytes == nullptr)
-                return "Its impulse response is damaged.";
-            if (const auto problem = IrFileCheck::problemWith (bytes->getData(), bytes->getSize()); problem.isNotEmpty())
-                return "Its impulse response cannot be used: " + lowerFirst (problem);
-        }
-    }
-    return {};
-}
 } // namespace
 
 PresetStore RigPresets::store() const
@@ -100,12 +73,11 @@ juce::String RigPresets::load (const juce::String& name)
     if (file.getSize() > maxFileBytes)
         return refuse (name, "The file is far larger than any preset, so it is damaged or is not a preset.");
 
-    // The parser and the walks over the tree recurse once per level: measure first.
-    const auto text = file.loadFileAsString();
-    if (! xmlNestsWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxSavedNesting))
-        return refuse (name, "Its settings are nested far deeper than in any preset, so the file is damaged or is not a preset.");
-    const auto xml = juce::parseXML (text);
-    auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    // Only checked text reaches the parser, which a damaged file could hang or crash.
+    const auto read = vardo::appkit::CheckedXml::fromFile (file, maxFileBytes);
+    if (read.xml == nullptr)
+        return refuse (name, "The file is damaged (it may have been cut short) or is not a preset: " + read.problem + ".");
+    auto tree = juce::ValueTree::fromXml (*read.xml);
     if (! tree.isValid())
         return refuse (name, "The file is damaged (it may have been cut short) or is not a preset.");
     // Any other kind of tree would take the parameter state's place and stay there.
@@ -117,7 +89,7 @@ juce::String RigPresets::load (const juce::String& name)
         refusedForChain = true;
         return refuse (name, juce::String ("This preset is another amp's: ") + (processor.getProduct().bass() ? "a guitar amp's." : "a bass amp's."));
     }
-    if (const auto problem = embeddedIrProblem (tree); problem.isNotEmpty())
+    if (const auto problem = presetChecks::embeddedIrProblem (tree); problem.isNotEmpty())
         return refuse (name, problem);
 
     if (processor.getWorkspace().busy)
@@ -125,6 +97,7 @@ juce::String RigPresets::load (const juce::String& name)
 
     processor.stripProductTags (tree);
     processor.adoptEmbeddedIrs (tree);
+    dropBulkValues (tree);
     processor.migrateInputZero (tree);
     processor.migrateCabState (tree);
     processor.relinkUserIrs (tree);

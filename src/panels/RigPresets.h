@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/PresetChecks.h"
 #include "products/PresetStore.h"
 
 namespace tonewell
@@ -18,8 +19,8 @@ public:
 
     // The largest preset file read, and how many impulse responses one may carry (a
     // preset refers to one; the rest leaves room for states with more).
-    static constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
-    static constexpr int maxEmbeddedIrs = 4;
+    static constexpr juce::int64 maxFileBytes = presetChecks::maxFileBytes;
+    static constexpr int maxEmbeddedIrs = presetChecks::maxEmbeddedIrs;
 
     PresetStore store() const;
     juce::StringArray list() const;

@@ -11,8 +11,11 @@
 #include "processor/OffsetParam.h"
 #include "processor/Preferences.h"
 #include "processor/TreeWalk.h"
-#include "processor/XmlNesting.h"
+#include "processor/StateTrim.h"
 
+#include "appkit/CheckedXml.h"
+
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -57,7 +60,7 @@ bool hasLiveState (const juce::ValueTree& tree)
 }
 
 // The XML text of a state container, as JUCE's reader takes it: the bytes the length field
-// gives, or those present; null when the container is not one.
+// gives, or those present, up to a first 0 byte; null when the container is not one.
 std::pair<const char*, size_t> containerText (const void* data, int size)
 {
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
@@ -65,7 +68,9 @@ std::pair<const char*, size_t> containerText (const void* data, int size)
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     if (length <= 0)
         return { nullptr, 0 };
-    return { static_cast<const char*> (data) + 8, static_cast<size_t> (juce::jmin (size - 8, length)) };
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = std::find (text, text + juce::jmin (size - 8, length), '\0');
+    return { text, static_cast<size_t> (end - text) };
 }
 
 int inputIndexOf (const juce::String& name)
@@ -289,23 +294,20 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     stateRestored.store (true);
 
-    // The parser and every walk over the tree recurse once per level: measure first.
+    // Only checked text reaches the parser: a damaged state could hang it, overflow the
+    // stack or make it read past the blob.
     const auto [text, length] = containerText (data, sizeInBytes);
     if (text == nullptr)
         return;
-    if (! xmlNestsWithin (text, length, maxSavedNesting))
+    const auto read = vardo::appkit::CheckedXml::fromText (text, length);
+    if (read.xml == nullptr)
     {
-        std::cerr << "Tonewell: a saved state was not loaded: it nests its settings more than " << maxSavedNesting
-                  << " levels deep, far deeper than any saved state, so it is damaged or not one.\n"
+        std::cerr << "Tonewell: a saved state was not loaded: " << read.problem << ", so it is damaged or not one.\n"
                   << std::flush;
         return;
     }
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*read.xml);
     if (! (hasLiveState (tree) || tree.hasType (stateType)) || ! chainMatches (tree))
         return;
 
@@ -336,6 +338,7 @@ bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 void AmpProcessor::applyState (juce::ValueTree tree)
 {
     adoptEmbeddedIrs (tree);
+    dropBulkValues (tree);
     stripProductTags (tree);
     migrateInputZero (tree);
     migrateCabState (tree);
@@ -363,8 +366,9 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
         restoreWorkspace (tree);
     else if (tree.hasType (parameters.state.getType()))
     {
+        // An older single state becomes the live state; the snapshots stay, and the
+        // workspace's tick records the change as a step the player can undo.
         parameters.replaceState (tree);
-        workspace.reset();
         postApply();
     }
 

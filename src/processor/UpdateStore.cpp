@@ -1,6 +1,7 @@
 #include "processor/UpdateStore.h"
 
 #include "appkit/AppSupport.h"
+#include "appkit/CheckedProperties.h"
 #include "processor/Product.h"
 
 #include <map>
@@ -45,7 +46,14 @@ juce::PropertiesFile::Options optionsFor (const juce::String& productName, juce:
 UpdateStore::UpdateStore (const juce::String& productName)
     : lock (productName + ".update.settings")
 {
-    properties.setStorageParameters (optionsFor (productName, lock));
+    const auto options = optionsFor (productName, lock);
+    properties.setStorageParameters (options);
+    // JUCE's parser must not see a damaged file: checked and opened under the file's lock,
+    // so no other program's writer comes between.
+    const juce::InterProcessLock::ScopedLockType guard (lock);
+    readable = vardo::appkit::checkedProperties::clearUnreadable (options.getDefaultFile());
+    if (readable)
+        properties.getUserSettings();
 }
 
 std::shared_ptr<UpdateStore> updateStoreFor (const Product& product)

@@ -19,7 +19,8 @@ class UpdateStore
 public:
     explicit UpdateStore (const juce::String& productName);
 
-    juce::PropertiesFile* settingsFile() { return properties.getUserSettings(); }
+    // Null when the file could not be read and could not be put aside either.
+    juce::PropertiesFile* settingsFile() { return readable ? properties.getUserSettings() : nullptr; }
 
     static constexpr const char* autoCheckKey = "updateAutoCheck";
     static constexpr const char* lastCheckKey = "updateLastCheckEpoch";
@@ -28,6 +29,7 @@ public:
 private:
     juce::InterProcessLock lock;
     juce::ApplicationProperties properties;
+    bool readable = true;
 
     JUCE_DECLARE_NON_COPYABLE (UpdateStore)
 };

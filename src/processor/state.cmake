@@ -1,10 +1,8 @@
 # Workspace and snapshots, the saved state and its restore, the cached preferences, the
 # update store and the demo loops.
-list(APPEND PROCESSOR_SOURCES Workspace.cpp AmpProcessorState.cpp OffsetParam.cpp IrContentKey.cpp
+list(APPEND PROCESSOR_SOURCES Workspace.cpp AmpProcessorState.cpp StateTrim.cpp OffsetParam.cpp IrContentKey.cpp
     Preferences.cpp UpdateStore.cpp DemoLoops.cpp)
 list(APPEND PROCESSOR_LIBS tw_appkit tw_constants)
-# The nesting bound every saved state and preset text is held to before it is parsed.
-list(APPEND PROCESSOR_DSP_SOURCES XmlNesting.cpp)
 
 # The repository whose releases the update checker reads (owner/name); a build setting.
 set(TONEWELL_RELEASE_REPOSITORY "" CACHE STRING "Release repository (owner/name) the update checker asks")

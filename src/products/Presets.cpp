@@ -3,7 +3,9 @@
 #include "appkit/VisitedFolders.h"
 #include "processor/AmpProcessor.h"
 #include "processor/ParameterLayout.h"
-#include "processor/XmlNesting.h"
+#include "appkit/CheckedXml.h"
+#include "processor/StateTrim.h"
+#include "products/PresetChecks.h"
 #include "products/ParameterAccess.h"
 #include "products/Rig.h"
 
@@ -267,12 +269,12 @@ juce::String Presets::load (const juce::String& name)
     if (! vardo::appkit::isPlainFile (file.getFullPathName().toStdString()))
         return "The preset \"" + name + "\" cannot be read: it is not a plain file.";
 
-    // The parser and the walks over the tree recurse once per level: measure first.
-    const auto text = file.loadFileAsString();
-    if (! xmlNestsWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxSavedNesting))
-        return "The preset \"" + name + "\" cannot be read: its settings are nested far deeper than in any preset, so the file is damaged or is not a preset.";
-    const auto xml = juce::parseXML (text);
-    auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    // Held to the rig's presets' limits; only checked text reaches the parser, which a
+    // damaged file could hang or crash.
+    const auto read = vardo::appkit::CheckedXml::fromFile (file, presetChecks::maxFileBytes);
+    if (read.xml == nullptr)
+        return "The preset \"" + name + "\" cannot be read: " + read.problem + ", so the file is damaged or is not a preset.";
+    auto tree = juce::ValueTree::fromXml (*read.xml);
     if (! tree.isValid() || tree.getType() != processor->getParameterTree().state.getType())
         return "The preset \"" + name + "\" cannot be read: the file is damaged or is not a preset.";
 
@@ -284,11 +286,15 @@ juce::String Presets::load (const juce::String& name)
         return "The preset \"" + name + "\" was made for a " + juce::String (processor->getProduct().bass() ? "guitar" : "bass")
              + " rig and cannot be loaded here.";
 
+    if (const auto problem = presetChecks::embeddedIrProblem (tree); problem.isNotEmpty())
+        return "The preset \"" + name + "\" cannot be loaded. " + problem;
+
     auto& workspace = processor->getWorkspace();
     if (workspace.busy)
         return "The preset \"" + name + "\" cannot be loaded right now; please try again.";
 
     processor->adoptEmbeddedIrs (tree);
+    dropBulkValues (tree);
     processor->stripProductTags (tree);
     processor->migrateInputZero (tree);
     processor->migrateCabState (tree);

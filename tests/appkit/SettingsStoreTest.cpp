@@ -1,3 +1,5 @@
+#include "HostileTexts.h"
+
 #include "appkit/AppSupport.h"
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
@@ -11,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -395,4 +399,66 @@ TEST (SettingsKeys, EveryKeyIsNamedAsItsText)
                             "irs_gathered", "hum_width_playing", "hum_width_quiet", "hum_up_to" };
     for (size_t i = 0; i < std::size (all); ++i)
         EXPECT_EQ (all[i]->toString(), names[i]);
+}
+
+TEST (SettingsStore, HostileFilesReadAsEmptyAndAreKeptAsideByTheNextChange)
+{
+    auto cases = hostile::json();
+    cases.push_back ({ "keys in invalid UTF-8", "{\"hum_\xff\": \"50\", \"a\": 1}" });
+    for (const auto& reproducer : cases)
+    {
+        TempFolder temp;
+        SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+        const auto file = store.settingsFile();
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (reproducer.bytes.data(), reproducer.bytes.size());
+
+        EXPECT_EQ (store.get (keyA, 7), juce::var (7)) << reproducer.what;
+        ASSERT_TRUE (store.set (keyB, 2)) << reproducer.what;
+        const auto kept = file.getSiblingFile ("settings.json.unreadable");
+        ASSERT_TRUE (kept.existsAsFile()) << reproducer.what;
+        juce::MemoryBlock keptBytes;
+        kept.loadFileAsData (keptBytes);
+        EXPECT_EQ (keptBytes.getSize(), reproducer.bytes.size()) << reproducer.what;
+        EXPECT_EQ (std::memcmp (keptBytes.getData(), reproducer.bytes.data(), reproducer.bytes.size()), 0) << reproducer.what;
+        EXPECT_EQ (parseFile (file).getDynamicObject()->getProperties().size(), 1) << reproducer.what;
+    }
+}
+
+TEST (SettingsStore, AFileFarLargerThanAnySettingsIsNeverRead)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    ASSERT_TRUE (store.set (keyA, 1));
+    // 100 MB without writing 100 MB: the file is extended with a hole.
+    std::filesystem::resize_file (store.settingsFile().getFullPathName().toStdString(), 100u * 1024u * 1024u);
+    EXPECT_EQ (store.get (keyA, 0), juce::var (0));
+    ASSERT_TRUE (store.set (keyB, 2));
+    EXPECT_EQ (store.settingsFile().getSiblingFile ("settings.json.unreadable").getSize(), 100 * 1024 * 1024);
+    EXPECT_EQ (store.get (keyB, 0), juce::var (2));
+}
+
+TEST (SettingsStore, TheFileIsReadOncePerChange)
+{
+    TempFolder temp;
+    SettingsStore store ("Quarrybell", "Tonewell", temp.file());
+    ASSERT_TRUE (store.set (keyA, 1));
+    EXPECT_EQ (store.get (keyA, 0), juce::var (1));
+
+    // The same bytes' place taken by others of the same size and time: not read again.
+    const auto path = store.settingsFile().getFullPathName().toStdString();
+    const auto stamp = std::filesystem::last_write_time (path);
+    auto text = store.settingsFile().loadFileAsString();
+    ASSERT_TRUE (text.contains ("1"));
+    {
+        juce::FileOutputStream out (store.settingsFile());
+        out.setPosition (0);
+        out.writeText (text.replace ("1", "3"), false, false, nullptr);
+    }
+    std::filesystem::last_write_time (path, stamp);
+    EXPECT_EQ (store.get (keyA, 0), juce::var (1));
+
+    // A change of the file is seen at once.
+    std::filesystem::last_write_time (path, stamp + std::chrono::seconds (1));
+    EXPECT_EQ (store.get (keyA, 0), juce::var (3));
 }

@@ -1,3 +1,4 @@
+#include "HostileTexts.h"
 #include "LoopbackServer.h"
 
 #include "appkit/UpdateChecker.h"
@@ -571,4 +572,15 @@ TEST_F (UpdateCheckerLoopback, AServerWithAnUntrustedCertificateIsRefused)
     previous.setAsCurrentWorkingDirectory();
     folder.deleteRecursively();
     EXPECT_FALSE (settings->containsKey ("updateLastCheckEpoch"));
+}
+
+TEST (UpdateChecker, HostileAnswersGiveTheDefaultResult)
+{
+    for (const auto& reproducer : hostile::json())
+        for (const char* prefix : { "", "bass-" })
+        {
+            const auto r = UpdateChecker::evaluate (bytes (reproducer.bytes), prefix, "0.13.0", releasePage, webRoot);
+            EXPECT_FALSE (r.ok) << reproducer.what;
+            EXPECT_TRUE (r.latestVersion.isEmpty()) << reproducer.what;
+        }
 }

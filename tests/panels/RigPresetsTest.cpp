@@ -1,6 +1,7 @@
 // The rig's preset files through the processor: the written text, saving over an old file,
 // loading back the same sound as one undo step, refusing damaged files without touching
 // what plays, the reset, the listing order and the embedded impulse responses.
+#include "HostileTexts.h"
 #include "panels/RigPresets.h"
 
 #include "processor/AmpProcessor.h"
@@ -285,7 +286,7 @@ TEST_F (RigPresetsTest, DamagedPresetsAreRefusedInPlainWordsAndNothingChanges)
         { "Not Xml", "just some words", "damaged" },
         { "Bass One", good.replace ("chain=\"guitar\"", "chain=\"bass\""), "a bass amp's." },
         { "Newer", "<?xml version=\"1.0\"?>\r\n<Workspace schema=\"7\"><Live/></Workspace>\r\n", "newer version" },
-        { "Too Deep", "<state>" + deep + "</state>", "nested far deeper" },
+        { "Too Deep", "<state>" + deep + "</state>", "nests its elements far deeper" },
         { "Huge Ir", withIr (bigIr), "larger than 8 MB" },
         { "Bad Ir", withIr (juce::MemoryBlock ("not a wave file at all", 22)), "impulse response cannot be used" },
         { "Many Irs", withIr (wavOf (600, 4.0f), tw::RigPresets::maxEmbeddedIrs + 1), "more impulse responses" },
@@ -304,6 +305,14 @@ TEST_F (RigPresetsTest, DamagedPresetsAreRefusedInPlainWordsAndNothingChanges)
         EXPECT_TRUE (message.contains (c.says)) << c.name << ": " << message;
         EXPECT_EQ (stateText (*processor), live) << c.name;
         EXPECT_EQ (processor->getWorkspace().activeSlot().undo.size(), history) << c.name;
+    }
+    for (const auto& reproducer : hostile::xmlStates())
+    {
+        ASSERT_TRUE (fileOf ("Hostile").replaceWithData (reproducer.bytes.data(), reproducer.bytes.size()));
+        const auto message = presets().load ("Hostile");
+        EXPECT_TRUE (message.contains ("damaged")) << reproducer.what << ": " << message;
+        EXPECT_EQ (stateText (*processor), live) << reproducer.what;
+        EXPECT_EQ (processor->getWorkspace().activeSlot().undo.size(), history) << reproducer.what;
     }
     EXPECT_TRUE (presets().load ("Missing").contains ("gone"));
     EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 5.0f);

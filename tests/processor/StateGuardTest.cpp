@@ -3,7 +3,7 @@
 #include "StateTestSupport.h"
 
 #include "processor/IrContentKey.h"
-#include "processor/XmlNesting.h"
+#include "appkit/XmlCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -46,33 +46,6 @@ juce::String deepWorkspace (int depth)
 }
 } // namespace
 
-TEST (XmlNesting, TheFlatScanCountsTheNestingTheParserWouldBuild)
-{
-    struct Case
-    {
-        const char* what;
-        std::string text;
-        int limit;
-        bool within;
-    };
-    const std::vector<Case> cases {
-        { "at the limit", "<a><b><c/></b></a>", 2, true },
-        { "one past it", "<a><b><c/></b></a>", 1, false },
-        { "siblings", "<a><b></b><c></c><d/></a>", 2, true },
-        { "markup inside quotes", "<a x=\"<b><c>\" y='>'><b/></a>", 2, true },
-        { "close tags inside a comment", "<a><!-- </a></a></a> --><b><c></c></b></a>", 2, false },
-        { "close tags inside character data", "<a><![CDATA[</a></a>]]><b><c></c></b></a>", 2, false },
-        { "close tags inside an instruction", "<?xml version=\"1.0\"?> <a><?x </a></a> ?><b><c/></b></a>", 1, false },
-        { "a document type with entities", "<!DOCTYPE a [<!ENTITY e \"<b><c/></b>\">]><a>&e;</a>", 64, false },
-        { "cut off inside a tag", "<a><b x=\"", 2, true },
-        { "the text ends at a 0 byte", std::string ("<a>\0<b><c></c></b></a>", 23), 1, true },
-        { "deep", nestedElements (100000), tonewell::maxSavedNesting, false },
-        { "as deep as allowed", nestedElements (tonewell::maxSavedNesting), tonewell::maxSavedNesting, true },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (tonewell::xmlNestsWithin (c.text.data(), c.text.size(), c.limit), c.within) << c.what;
-}
-
 TEST (StateGuard, StatesNestedDeeperThanAnySavedStateAreRefusedBeforeTheyAreRead)
 {
     auto p = makeProcessor (tw::rigProduct());
@@ -84,13 +57,13 @@ TEST (StateGuard, StatesNestedDeeperThanAnySavedStateAreRefusedBeforeTheyAreRead
         testing::internal::CaptureStderr();
         restore (*p, containerFor (deepWorkspace (depth)));
         const auto said = testing::internal::GetCapturedStderr();
-        EXPECT_NE (said.find ("a saved state was not loaded: it nests its settings more than 64 levels deep"), std::string::npos) << said;
+        EXPECT_NE (said.find ("a saved state was not loaded: it nests its elements far deeper than any of our files"), std::string::npos) << said;
         EXPECT_EQ (blobOf (*p), before) << depth;
         EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 1.5f) << depth;
     }
 
     // A state nested within the bound still loads.
-    restore (*p, containerFor (deepWorkspace (tw::maxSavedNesting - 4)));
+    restore (*p, containerFor (deepWorkspace (vardo::appkit::XmlCheck::maxDepth - 4)));
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 3.0f);
 }
 

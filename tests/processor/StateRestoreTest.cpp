@@ -130,20 +130,22 @@ TEST (StateRestore, SlotsOutOfRangeAreDroppedAndNothingOfTheHistorySurvives)
     EXPECT_EQ (static_cast<int> (tree["count"]), 4);
 }
 
-TEST (StateRestore, AnOldSingleStateReplacesTheLiveStateAndClearsTheSlots)
+TEST (StateRestore, AnOldSingleStateReplacesTheLiveStateAndKeepsTheSnapshots)
 {
     auto p = makeProcessor (tw::rigProduct());
     p->getWorkspace().select (2);
     setPlain (*p, "in_trim", 5.0f);
 
     restore (*p, containerFor ("<state><PARAM id=\"in_trim\" value=\"-2\"/><PARAM id=\"cab_ir\" value=\"4\"/></state>"));
-    const auto& ws = p->getWorkspace();
-    EXPECT_EQ (ws.active, 0);
-    for (const auto& snap : ws.snaps)
-        EXPECT_FALSE (snap.isValid());
+    auto& ws = p->getWorkspace();
+    EXPECT_EQ (ws.active, 2);
+    EXPECT_TRUE (ws.snaps[0].isValid());
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), -2.0f);
     EXPECT_FLOAT_EQ (plainValue (*p, "gate_threshold"), -50.0f); // absent: the default
-    EXPECT_TRUE (ws.isModified());
+
+    // The slot left before the restore is still there.
+    ws.select (0);
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
 }
 
 TEST (StateRestore, TheInputZeroOfOlderAmpStatesBecomesTrimAndGateOffsets)

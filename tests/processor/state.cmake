@@ -6,7 +6,7 @@ if(TONEWELL_WITH_JUCE)
         OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/resources"
         SOURCES_VAR tw_test_resources_source)
     tw_add_gtest(state_tests
-        SOURCES WorkspaceTest.cpp SavedStateTest.cpp StateRestoreTest.cpp StateGuardTest.cpp TimerTickTest.cpp UpdateStoreTest.cpp
+        SOURCES WorkspaceTest.cpp SavedStateTest.cpp StateRestoreTest.cpp StateGuardTest.cpp HostileStateTest.cpp TimerTickTest.cpp UpdateStoreTest.cpp
                 DemoLoopsTest.cpp ResourcesTest.cpp ${tw_test_resources_source}
         LIBS tw_processor JUCE)
     target_include_directories(state_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/resources")

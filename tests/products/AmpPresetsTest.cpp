@@ -1,11 +1,14 @@
 // Amp presets: their own folder and extension, the sound digest behind "changed",
 // saving, renaming, loading, and the "Init" reset.
 #include "AmpFixture.h"
+#include "HostileTexts.h"
 #include "products/MossdenProduct.h"
 #include "products/Presets.h"
 #include "products/WherryProducts.h"
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -245,7 +248,7 @@ TEST_F (PresetHost, BadPresetFilesAreRefusedInPlainWords)
     {
         const char* name;
         const char* says;
-    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "nested" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" },
+    } cases[] = { { "Broken", "damaged" }, { "Text", "damaged" }, { "Deep", "deeper" }, { "Foreign", "BrassLarkAmp" }, { "Missing", "cannot be found" },
                   { "Pipe", "not a plain file" } };
     for (const auto& c : cases)
     {
@@ -286,3 +289,30 @@ TEST_F (PresetHost, InitResetsAllButTheInputTrimAndStartsTheDefaultChannel)
     EXPECT_EQ (mark ("preset"), "");
 }
 } // namespace
+
+TEST_F (PresetHost, HostileFilesAreRefusedInWordsAndChangeNothing)
+{
+    const auto trimBefore = processor->getParameterTree().getRawParameterValue ("in_trim")->load();
+    const auto stepsBefore = processor->getWorkspace().slots[static_cast<size_t> (processor->getWorkspace().active)].undo.size();
+    const auto file = [this] (const char* name) { return presets().store().fileFor (name); };
+
+    auto cases = hostile::xmlStates();
+    // A response that no IR check passes, embedded as a valid block of bytes.
+    juce::MemoryBlock junk (64, true);
+    cases.push_back ({ "an embedded response that is no IR file",
+                       "<state><PARAM id=\"in_trim\" value=\"2\"/><EmbeddedIRs><IR base64:data=\""
+                           + junk.toBase64Encoding().toStdString() + "\"/></EmbeddedIRs></state>" });
+    for (const auto& reproducer : cases)
+    {
+        file ("hostile").replaceWithData (reproducer.bytes.data(), reproducer.bytes.size());
+        const auto said = presets().load ("hostile");
+        EXPECT_TRUE (said.startsWith ("The preset \"hostile\" cannot be")) << reproducer.what << ": " << said;
+        EXPECT_EQ (processor->getParameterTree().getRawParameterValue ("in_trim")->load(), trimBefore) << reproducer.what;
+    }
+
+    // A file far larger than any preset is never read (extended with a hole, 1.5 GB).
+    file ("huge").replaceWithText ("<state/>");
+    std::filesystem::resize_file (file ("huge").getFullPathName().toStdString(), 1500ull * 1024 * 1024);
+    EXPECT_TRUE (presets().load ("huge").contains ("far larger")) << presets().load ("huge");
+    EXPECT_EQ (processor->getWorkspace().slots[static_cast<size_t> (processor->getWorkspace().active)].undo.size(), stepsBefore);
+}
