@@ -32,6 +32,7 @@ const juce::Identifier dataKey ("data");
 const juce::Identifier productKey ("product");
 const juce::Identifier chainKey ("chain");
 const juce::Identifier inputKey ("input");
+const juce::Identifier presetKey ("preset");
 const juce::Identifier countKey ("count");
 const juce::Identifier schemaKey ("schema");
 const juce::Identifier idKey ("id");
@@ -136,6 +137,14 @@ void AmpProcessor::setInputChoice (int choice)
         stateDirty = true;
 }
 
+void AmpProcessor::setPresetName (const juce::String& name)
+{
+    if (name == presetName)
+        return;
+    presetName = name;
+    stateDirty = true;
+}
+
 //==============================================================================
 void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
@@ -173,6 +182,8 @@ void AmpProcessor::refreshStateBlob (bool force)
     tagProductAndChain (tree);
     const int choice = inputChoice.load (std::memory_order_relaxed);
     tree.setProperty (inputKey, choice >= 0 && choice < 3 ? juce::String (inputNames[choice]) : juce::String(), nullptr);
+    if (presetName.isNotEmpty())
+        tree.setProperty (presetKey, presetName, nullptr);
 
     juce::MemoryBlock block;
     if (auto xml = tree.createXml())
@@ -290,6 +301,8 @@ bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 
 void AmpProcessor::applyState (juce::ValueTree tree)
 {
+    presetName = tree.getProperty (presetKey).toString();
+    tree.removeProperty (presetKey, nullptr);
     adoptEmbeddedIrs (tree);
     stripProductTags (tree);
     migrateInputZero (tree);
