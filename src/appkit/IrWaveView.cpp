@@ -369,8 +369,19 @@ void IrWaveView::paint (juce::Graphics& g)
     }
 }
 
+float IrWaveView::infoTextRight() const
+{
+    if (peaks.empty())
+        return 0.0f;
+    const auto& text = shortInfo ? shortInfoLine : infoLine;
+    return 8.0f + std::min (juce::Font (12.0f).getStringWidthFloat (text), std::max ((float) getWidth() - 16.0f, 0.0f));
+}
+
 void IrWaveView::paintGrid (juce::Graphics& g, float w, float h, float mid, float amp, double span)
 {
+    juce::Graphics::ScopedSaveState state (g);
+    if (! keepClear.isEmpty())
+        g.excludeClipRegion (keepClear.getSmallestIntegerContainer());
     if (w > 0.0f)
     {
         g.setColour (juce::Colour (0x14ffffff));

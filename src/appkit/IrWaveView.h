@@ -61,6 +61,13 @@ public:
     int32_t hpfSlope = 12, lpfSlope = 12;
     float dragAnchorY = 0.0f;
 
+    // A picture laid over the view (the drawn cabinet) sits here: the grid and its dB
+    // labels leave this area alone. Empty by default.
+    juce::Rectangle<float> keepClear;
+
+    // Where the description line ends, in the view's pixels (0 without an IR).
+    float infoTextRight() const;
+
     // Reads an IR file held in memory through the decoder (the first 20 s of it). A file
     // the decoder refuses clears the picture and shows "No IR".
     void loadIr (const void* data, size_t size);

@@ -3,6 +3,7 @@
 #include "constants/Palette.h"
 #include "devtools/BassTestProduct.h"
 #include "devtools/MenuPicture.h"
+#include "editor/AmpEditor.h"
 #include "editor/UiText.h"
 #include "panels/Chrome.h"
 #include "processor/AmpProcessor.h"
@@ -109,6 +110,36 @@ void widgetSheet (std::vector<Shot>& shots)
     shots.push_back ({ "chrome-widgets", "The top bar's icon buttons, full-screen button and flat item: resting, hovered, pressed, disabled",
                        onGround (sheet, 2.0f) });
 }
+// "My Crunch" loaded, changed, then saved: the dot goes; the program started again on its
+// saved state names the preset in its top bar.
+void savedAndRestarted (std::vector<Shot>& shots)
+{
+    juce::MemoryBlock saved;
+    {
+        AmpProcessor processor (rigProduct());
+        std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+        if (editor == nullptr)
+            return;
+        auto& menu = editor->getPresetMenu();
+        menu.askName = [] (const juce::String&, const juce::String&, std::function<void (juce::String)> ok) { ok ("My Crunch"); };
+        menu.showProblem = [] (const juce::String&, const juce::String&) {};
+        menu.savePreset (true);
+        menu.loadPreset ("My Crunch");
+        changeTrim (processor, -6.0f);
+        auto& bar = editor->getChrome();
+        shots.push_back ({ "topbar-preset-changed", "\"My Crunch\" loaded, then the output trim changed: A's warm dot", onGround (bar) });
+        menu.savePreset (false);
+        shots.push_back ({ "topbar-preset-saved", "The same after Save: the change is in the preset, no dot", onGround (bar) });
+        processor.getStateInformation (saved);
+    }
+    AmpProcessor restarted (rigProduct());
+    restarted.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (restarted.createEditor()));
+    if (editor == nullptr)
+        return;
+    shots.push_back ({ "topbar-after-restart", "The program started again on its saved state: the preset cell names \"My Crunch\"",
+                       onGround (editor->getChrome()) });
+}
 } // namespace
 
 void topBarStates (std::vector<Shot>& shots)
@@ -166,6 +197,8 @@ void topBarStates (std::vector<Shot>& shots)
     c.itemDragExit (details);
     processor.getWorkspace().undo();
     shots.push_back ({ "topbar-registers-redo", "B after its undo: undo dimmed, redo lit, B's dot gone", onGround (bar) });
+
+    savedAndRestarted (shots);
 
     {
         juce::PopupMenu caught;

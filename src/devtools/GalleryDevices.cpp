@@ -1,13 +1,17 @@
 #include "devtools/GalleryDevices.h"
 
 #include "appkit/AppSupport.h"
+#include "editor/AmpEditor.h"
 #include "panels/DeviceSheet.h"
 #include "panels/DisclaimerPanel.h"
 #include "panels/PhotoLoader.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
 
 #include <webp/encode.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace tonewell::devtools
 {
@@ -181,6 +185,19 @@ void devicesPanelStates (std::vector<Shot>& shots)
     {
         DisclaimerPanel panel (product);
         shots.push_back ({ "devices-panel-empty", "DEVICES & TRADEMARKS with no packs installed", panelOverEditor (panel) });
+    }
+
+    {
+        // Over the rig editor at the size it opens with: the notice scrolls, in whole lines.
+        AmpProcessor processor (rigProduct());
+        std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+        if (editor != nullptr)
+        {
+            editor->setSize (editor->getDesignWidth() + 4, editor->designHeight());
+            editor->getFooter().onDevices();
+            shots.push_back ({ "devices-panel-design-size", "DEVICES & TRADEMARKS over the rig editor at its first-start design size",
+                               snapshot (*editor) });
+        }
     }
 
     const auto factory = runFolder ("gallery-factory");

@@ -229,6 +229,25 @@ void pickerStates (std::vector<Shot>& shots)
     stereo.refresh();
     Ground stereoPicture (stereo, w, h);
     shots.push_back ({ "picker-stereo", "Input picker: inputs 2 and 4 as a stereo pair (L, R)", snapshot (stereoPicture) });
+
+    // The IN menu of the standalone program, opened on input 1, after a click on input 2:
+    // the header follows the pick while the menu stays open.
+    picker.choose ({ 0b1, false });
+    inputmenu::State in;
+    in.picker = &picker;
+    const auto menu = inputmenu::build (in);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (auto* inputs = dynamic_cast<standaloneInputs::InputList*> (it.getItem().customComponent.get()))
+        {
+            inputs->setSize (w, h);
+            const juce::Point<float> second (float (standaloneInputs::InputList::left + standaloneInputs::InputList::cellW + 10),
+                                             float (standaloneInputs::InputList::top + 10));
+            inputs->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), second, {}, 1.0f, 0, 0, 0, 0, inputs,
+                                               inputs, juce::Time(), second, juce::Time(), 1, false));
+        }
+    MenuPicture picked (menu);
+    shots.push_back ({ "menu-input-picked", "IN menu of the standalone program: input 2 clicked while it is open, the header says IN  2",
+                       snapshot (picked) });
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "devtools/MenuPicture.h"
 
 #include "constants/Palette.h"
+#include "editor/ChoiceHeader.h"
 #include "editor/UiText.h"
 
 namespace tonewell::devtools
@@ -18,8 +19,14 @@ MenuPicture::MenuPicture (const juce::PopupMenu& menu)
     int width = 160;
     for (const auto& row : rows)
     {
-        height += row.separator ? separatorHeight : rowHeight;
+        height += row.height;
         width = std::max (width, static_cast<int> (ui::textWidth (row.text, ui::font (13.0f), 0.04f)) + 60 + 18 * row.depth);
+        if (row.custom != nullptr && ! row.header)
+        {
+            int w = 0, h = 0;
+            row.custom->getIdealSize (w, h);
+            width = std::max (width, w + 16);
+        }
     }
     setSize (width, height + 8);
 }
@@ -29,7 +36,20 @@ void MenuPicture::addRows (const juce::PopupMenu& menu, int depth)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        rows.push_back ({ item.text, depth, item.isSectionHeader, item.isSeparator, item.isTicked, item.isEnabled, item.subMenu != nullptr });
+        Row row { item.text, depth, item.isSectionHeader, item.isSeparator, item.isTicked, item.isEnabled, item.subMenu != nullptr,
+                  item.customComponent, item.isSeparator ? separatorHeight : rowHeight };
+        if (auto* header = dynamic_cast<standaloneInputs::ChoiceHeader*> (row.custom.get()))
+        {
+            row.text = header->text();
+            row.header = true;
+        }
+        else if (row.custom != nullptr)
+        {
+            int w = 0, h = 0;
+            row.custom->getIdealSize (w, h);
+            row.height = h;
+        }
+        rows.push_back (row);
         if (item.subMenu != nullptr)
             addRows (*item.subMenu, depth + 1);
     }
@@ -53,6 +73,19 @@ void MenuPicture::paint (juce::Graphics& g)
             g.setColour (theme::hair2);
             g.fillRect (juce::Rectangle<float> (12.0f + 18.0f * static_cast<float> (row.depth), y + 4.0f, w - 24.0f, 1.0f));
             y += separatorHeight;
+            continue;
+        }
+        if (row.custom != nullptr && ! row.header)
+        {
+            // A custom item paints itself at its ideal size.
+            int cw = 0, ch = 0;
+            row.custom->getIdealSize (cw, ch);
+            row.custom->setSize (cw, ch);
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (juce::Point<int> (8, juce::roundToInt (y)));
+            g.reduceClipRegion (0, 0, cw, ch);
+            row.custom->paintEntireComponent (g, false);
+            y += static_cast<float> (row.height);
             continue;
         }
         const float indent = 18.0f * static_cast<float> (row.depth);

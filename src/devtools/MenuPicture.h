@@ -7,8 +7,8 @@
 namespace tonewell::devtools
 {
 // Draws a popup menu's items as a still picture (headers, separators, ticks, disabled
-// items, submenus with their items indented below them), so menus can be looked at
-// without opening them on a screen.
+// items, submenus with their items indented below them, custom items as they paint
+// themselves), so menus can be looked at without opening them on a screen.
 class MenuPicture : public juce::Component
 {
 public:
@@ -24,6 +24,8 @@ private:
         juce::String text;
         int depth;
         bool header, separator, ticked, enabled, subMenu;
+        juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> custom;
+        int height;
     };
     std::vector<Row> rows;
 };

@@ -1,5 +1,6 @@
 #include "editor/InputMenu.h"
 
+#include "editor/ChoiceHeader.h"
 #include "editor/GateLearner.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
@@ -37,8 +38,15 @@ juce::PopupMenu build (const State& state)
         }
         else
         {
-            menu.addSectionHeader ("IN  " + standaloneInputs::formatChoice (picker.router.choice()));
-            menu.addCustomItem (hint + 1, std::make_unique<standaloneInputs::InputList> (picker), nullptr, "Inputs");
+            // The menu stays open while inputs are picked: the header reads the choice live.
+            auto header = std::make_unique<standaloneInputs::ChoiceHeader> (picker);
+            auto list = std::make_unique<standaloneInputs::InputList> (picker);
+            list->onChosen = [shown = juce::Component::SafePointer<juce::Component> (header.get())] {
+                if (shown != nullptr)
+                    shown->repaint();
+            };
+            menu.addCustomItem (hint + 2, std::move (header), nullptr, "IN");
+            menu.addCustomItem (hint + 1, std::move (list), nullptr, "Inputs");
             menu.addItem (hint, juce::String::fromUTF8 ("Click: that input alone \xc2\xb7 Shift-click: mix it in"), false);
         }
         menu.addSeparator();

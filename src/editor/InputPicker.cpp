@@ -288,7 +288,11 @@ void InputList::mouseUp (const juce::MouseEvent& e)
 {
     const int input = inputAt (e.getPosition());
     if (input >= 0)
+    {
         picker.click (input, e.mods.isShiftDown());
+        if (onChosen)
+            onChosen();
+    }
     repaint();
 }
 } // namespace tonewell::standaloneInputs

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
 
     // Takes the inputs' new peaks (the timer does this 30 times a second).
     void refresh();
+
+    // Called after a click changed the choice (the menu's header follows it).
+    std::function<void()> onChosen;
 
     // The input under a point, -1 for none.
     int inputAt (juce::Point<int> p) const noexcept;

@@ -144,13 +144,26 @@ void Knob::resized()
     }
 }
 
+std::pair<float, float> Knob::fittedName (float width) const
+{
+    const auto text = name.toUpperCase();
+    const float room = width - 0.6f * nameFontHeight;
+    float height = nameFontHeight, tracking = nameTracking;
+    while (tracking > 0.04f && ui::textWidth (text, ui::font (height), tracking) > room)
+        tracking = std::max (0.04f, tracking - 0.01f);
+    while (height > 8.0f && ui::textWidth (text, ui::font (height), tracking) > room)
+        height -= 0.5f;
+    return { height, tracking };
+}
+
 void Knob::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
     const float nh = std::min (h, static_cast<float> (nameHeight));
     g.setColour (theme::txDim);
-    ui::drawText (g, name.toUpperCase(), ui::font (nameFontHeight), juce::Justification::centred, { 0.0f, 0.0f, w, nh }, nameTracking);
+    const auto [nameFont, tracking] = fittedName (w);
+    ui::drawText (g, name.toUpperCase(), ui::font (nameFont), juce::Justification::centred, { 0.0f, 0.0f, w, nh }, tracking);
 
     float u = h - nh;
     if (showValueField)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
 
 namespace tonewell
 {
@@ -34,6 +35,10 @@ public:
 
     juce::Label& getValueField() noexcept { return valueField; }
     const juce::String& getKnobName() const noexcept { return name; }
+    // The name's font height and tracking as drawn in a knob `width` wide: a name wider than
+    // the knob less a margin at each side closes its letters up, then gets smaller, so that
+    // neighbouring names stay apart.
+    std::pair<float, float> fittedName (float width) const;
 
     bool showCentreValue = true;
     int valueBandTrim = 0;

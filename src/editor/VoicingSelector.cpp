@@ -84,12 +84,24 @@ std::pair<juce::String, float> VoicingSelector::fittedText (float available) con
     float height = fontHeight;
     while (height > 11.0f && ui::textWidth (text, ui::font (height), tracking) > available)
         height -= 1.0f;
-    while (text.length() >= 4 && ui::textWidth (text, ui::font (height), tracking) > available)
+    // Closing the letters up comes before losing any of them.
+    const float closest = std::min (tracking, minimumTracking);
+    while (text.length() >= 4 && ui::textWidth (text, ui::font (height), closest) > available)
     {
         const int n = text.length();
         text = text.endsWith (ellipsis) ? text.substring (0, n - 2) + ellipsis : text.substring (0, n - 1) + ellipsis;
     }
     return { text, height };
+}
+
+float VoicingSelector::fittedTracking (const juce::String& text, float height, float available) const
+{
+    available += 0.5f;
+    float t = tracking;
+    const float closest = std::min (tracking, minimumTracking);
+    while (t > closest && ui::textWidth (text, ui::font (height), t) > available)
+        t = std::max (closest, t - 0.01f);
+    return t;
 }
 
 juce::PopupMenu VoicingSelector::buildMenu() const
@@ -180,7 +192,7 @@ void VoicingSelector::paint (juce::Graphics& g)
     const float tw = std::max (std::max (w - 20.0f, 0.0f) - (menuEnabled ? 14.0f : 0.0f), 0.0f);
     const auto [text, height] = fittedText (tw);
     g.setColour (textColour);
-    ui::drawText (g, text, ui::font (height), juce::Justification::centred, { 10.0f, 0.0f, tw, h }, tracking);
+    ui::drawText (g, text, ui::font (height), juce::Justification::centred, { 10.0f, 0.0f, tw, h }, fittedTracking (text, height, tw));
 
     if (menuEnabled)
     {

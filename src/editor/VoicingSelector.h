@@ -35,6 +35,10 @@ public:
     int idealWidth() const;
     // The text as drawn in a text area of `available` pixels, and its font height.
     std::pair<juce::String, float> fittedText (float available) const;
+    // The letter tracking that text at `height` is drawn with in `available` pixels: the
+    // selector's own, closed up towards `minimumTracking` while the text is too wide.
+    float fittedTracking (const juce::String& text, float height, float available) const;
+    static constexpr float minimumTracking = 0.04f;
     juce::Colour widgetColour() const;
     juce::Colour itemColour (int index) const;
     // The menu of all entries (ids index + 1; names as given).

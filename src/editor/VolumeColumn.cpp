@@ -67,6 +67,11 @@ float VolumeColumn::trimY (float db) const
     return db / -trimRangeDb * (half() - 6.0f) + centre();
 }
 
+juce::Rectangle<float> VolumeColumn::gripBox (float db) const
+{
+    return { 0.75f, trimY (db) - 11.0f, static_cast<float> (getWidth()) - 1.5f, 22.0f };
+}
+
 float VolumeColumn::trimDb() const
 {
     return trim->convertFrom0to1 (trim->getValue());
@@ -140,6 +145,12 @@ void VolumeColumn::paint (juce::Graphics& g)
 
     const float litTop = levelY (shownDb);
     meterrail::drawLevel (g, true, m, litTop);
+    // The trim's box keeps a dark ground, so its number reads over a lit bar too; the hold
+    // and guard lines still cross it.
+    const float trimNow = trimDb();
+    const auto grip = gripBox (trimNow);
+    g.setColour (theme::bezel);
+    g.fillRoundedRectangle (grip, 2.5f);
 
     if (holdDb > -79.5f)
     {
@@ -157,7 +168,6 @@ void VolumeColumn::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (m.getX(), levelY (guardDb) - 0.75f, m.getWidth(), 1.5f));
     }
 
-    const float trimNow = trimDb();
     if (dragging && dragStartHoldDb > -79.5f && std::abs (trimNow - dragStartTrimDb) > 0.05f)
     {
         const float yp = levelY (dragStartHoldDb + trimNow - dragStartTrimDb);
@@ -175,9 +185,10 @@ void VolumeColumn::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x4cffffffu));
         g.fillRect (juce::Rectangle<float> (in ? w - 4.5f : 0.0f, y - 1.0f, 4.5f, 2.0f));
 
-        // A repaint of a few meter rows lays out only the labels it touches.
+        // A repaint of a few meter rows lays out only the labels it touches; the trim's
+        // box covers the labels under it, which would read through its numbers.
         const juce::Rectangle<float> labelArea (0.0f, y - 5.5f, w, 11.0f);
-        if (! g.clipRegionIntersects (labelArea.getSmallestIntegerContainer()))
+        if (labelArea.intersects (grip) || ! g.clipRegionIntersects (labelArea.getSmallestIntegerContainer()))
             continue;
         const auto text = juce::String (-d);
         {
@@ -201,7 +212,9 @@ void VolumeColumn::paint (juce::Graphics& g)
     const auto gripColour = theme::orange.withAlpha (static_cast<juce::uint8> (std::min (255L, std::lround (alpha * 255.0f))));
     const float gripY = trimY (trimNow);
     if (g.clipRegionIntersects (juce::Rectangle<float> (0.0f, gripY - 13.0f, w, 26.0f).getSmallestIntegerContainer()))
+    {
         meterrail::drawRail (g, trimText (trimNow), gripColour, dragging, 0.0f, w, gripY, 11.0f);
+    }
 
     const juce::Rectangle<float> sideLabel (m.getX(), m.getBottom() - 18.0f, m.getWidth(), 18.0f);
     if (g.clipRegionIntersects (sideLabel.getSmallestIntegerContainer()))

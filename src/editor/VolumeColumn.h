@@ -42,6 +42,8 @@ public:
     float levelY (float db) const;
     float trimY (float db) const;
     float trimDb() const;
+    // The trim's box (the grip) at a trim of `db`: the scale labels it covers are left out.
+    juce::Rectangle<float> gripBox (float db) const;
 
     float getShownDb() const noexcept { return shownDb; }
     float getHoldDb() const noexcept { return holdDb; }

@@ -1094,6 +1094,12 @@ void CabinetBlock::layoutBody (juce::Rectangle<int> area)
 
     waveView.setBounds (x, y, w, a);
     sketch.setBounds (x, y, w, a);
+    // The drawn cabinet keeps right of the IR's description line, and the IR's grid keeps
+    // out of the cabinet.
+    sketch.clearLeft = waveView.infoTextRight() + 8.0f;
+    waveView.keepClear = sketch.cabinetBounds().expanded (3.0f);
+    sketch.repaint();
+    waveView.repaint();
 }
 
 void CabinetBlock::paintOverChildren (juce::Graphics& g)

@@ -931,10 +931,19 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
     if (pictureExpanded)
         return;
     g.setColour (dividerColour);
-    for (int dx : dividerX)
-        if (dx >= 0)
-            g.fillRect ((float) dx - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
+    for (size_t i = 0; i < dividerX.size(); ++i)
+        if (isDividerShown (i))
+            g.fillRect ((float) dividerX[i] - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
     paintPictureFrame (g);
+}
+
+bool CapturedBlockPanel::isDividerShown (size_t i) const
+{
+    // Without a device the first two columns hold one message across both: no line
+    // between them.
+    if (i >= dividerX.size() || dividerX[i] < 0 || pictureExpanded)
+        return false;
+    return shownRig || i != 0;
 }
 
 void CapturedBlockPanel::paintPictureFrame (juce::Graphics& g)

@@ -119,6 +119,9 @@ public:
     EqSection& getEq() noexcept { return eq; }
     bool showsDeviceTone() const noexcept { return deviceToneShown; }
     std::array<juce::Rectangle<int>, 3> getColumns() const noexcept { return columns; }
+    std::array<int, 2> getDividerX() const noexcept { return dividerX; }
+    // Whether divider i (0 between the first two columns, 1 before the picture) is drawn.
+    bool isDividerShown (size_t i) const;
     juce::Rectangle<int> getPictureArea() const noexcept { return pictureArea; }
     // The capture status the panel shows, and the device it shows, follow on its timer.
     const juce::String& getShownStatus() const noexcept { return shownStatus; }

@@ -164,8 +164,7 @@ void Chrome::refreshRegisters()
     {
         auto& button = *registers[static_cast<size_t> (i)];
         button.setToggleState (i == workspace.active, juce::dontSendNotification);
-        const bool hasUndo = i < static_cast<int> (workspace.slots.size()) && ! workspace.slots[static_cast<size_t> (i)].undo.empty();
-        button.setEdited (hasUndo);
+        button.setEdited (workspace.isSlotEdited (i));
     }
     const auto& slot = workspace.activeSlot();
     undoButton.setEnabled (! slot.undo.empty());
@@ -200,5 +199,7 @@ void Chrome::setCurrentPreset (const juce::String& name)
 {
     currentPreset = name;
     presetCell.setName (name);
+    // A save marks the slot as stored: its edited dot goes.
+    refreshRegisters();
 }
 } // namespace tonewell

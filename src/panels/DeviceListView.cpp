@@ -26,10 +26,15 @@ const juce::Colour dimText { 0xffa6a2bd };
 const juce::Colour faintText { 0xff6f6b86 };
 const juce::Colour crossColour { 0xffe06a6a };
 
-void styleButton (juce::TextButton& button)
+// The buttons under the list are flat labels in the panel's face, like the rest of the
+// setup panel.
+void styleButton (vardo::appkit::chrome::FlatItem& button, const juce::String& text)
 {
-    button.setColour (juce::TextButton::textColourOnId, brightText);
-    button.setColour (juce::TextButton::textColourOffId, dimText);
+    button.setButtonText (text);
+    button.theme.text = juce::Colour (0xffece9f6);
+    button.theme.dimText = juce::Colour (0xffa6a2bd);
+    button.theme.typeface = ui::typeface();
+    button.textHeight = 12.0f;
 }
 
 std::filesystem::path pathOf (const juce::File& file)
@@ -185,11 +190,10 @@ DeviceListView::DeviceListView (const juce::String& product, DeviceLibrary::Slot
     viewport.setScrollBarsShown (true, false);
     viewport.setViewedComponent (&content, false);
     addAndMakeVisible (viewport);
+    styleButton (addButton, juce::String::fromUTF8 ("Add\xe2\x80\xa6"));
+    styleButton (revealButton, "Reveal folder");
     for (auto* button : { &addButton, &revealButton })
-    {
-        styleButton (*button);
         addAndMakeVisible (*button);
-    }
     addButton.onClick = [this] { addClicked(); };
     revealButton.onClick = [this] { revealFolder(); };
 }

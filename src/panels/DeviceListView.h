@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/FlatItem.h"
+
 #include "panels/MiniButtons.h"
 
 #include "devices/DeviceLibrary.h"
@@ -100,8 +102,8 @@ public:
     juce::Viewport viewport;
     juce::Component content;
     std::vector<std::unique_ptr<Row>> rows;
-    juce::TextButton addButton { juce::String::fromUTF8 ("Add\xe2\x80\xa6") };
-    juce::TextButton revealButton { "Reveal folder" };
+    vardo::appkit::chrome::FlatItem addButton;
+    vardo::appkit::chrome::FlatItem revealButton;
     std::unique_ptr<juce::FileChooser> chooser;
     bool dragOver = false;
     juce::String status;

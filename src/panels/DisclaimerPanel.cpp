@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "editor/UiText.h"
 
+#include <cmath>
+
 namespace tonewell
 {
 namespace
@@ -109,7 +111,10 @@ void DisclaimerPanel::resized()
     const int gap = std::min (r, 14);
     y += gap;
     r -= gap;
-    const int proseHeight = r / 2;
+    // Whole lines only: a notice that scrolls shows no line cut in half at the bottom.
+    const float lineHeight = noticeFont().getHeight();
+    const int half = r / 2;
+    const int proseHeight = half >= lineHeight ? (int) (std::floor ((float) half / lineHeight) * lineHeight) : half;
     proseView.setBounds (left, y, iw, proseHeight);
     y += proseHeight;
     r -= proseHeight;

@@ -5,15 +5,21 @@
 #include "cabinet/IrFileImport.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/UniqueChildFile.h"
+#include "editor/UiText.h"
 
 namespace tonewell
 {
 namespace
 {
-void styleButton (juce::TextButton& button)
+// The buttons under the list are flat labels in the panel's face, like the rest of the
+// setup panel.
+void styleButton (vardo::appkit::chrome::FlatItem& button, const juce::String& text)
 {
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffece9f6));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffa6a2bd));
+    button.setButtonText (text);
+    button.theme.text = juce::Colour (0xffece9f6);
+    button.theme.dimText = juce::Colour (0xffa6a2bd);
+    button.theme.typeface = ui::typeface();
+    button.textHeight = 12.0f;
 }
 
 // The entry may be acted on: it exists, is not the IR folder and lies inside it.
@@ -113,11 +119,11 @@ IrTreeView::IrTreeView (juce::String name) : folderName (std::move (name))
     tree.setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colour (0x479778ff));
     tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, juce::Colour (0xffff8a3d));
     addAndMakeVisible (tree);
+    styleButton (addButton, juce::String::fromUTF8 ("Add\xe2\x80\xa6"));
+    styleButton (newFolderButton, juce::String::fromUTF8 ("New folder\xe2\x80\xa6"));
+    styleButton (revealButton, "Reveal folder");
     for (auto* button : { &addButton, &newFolderButton, &revealButton })
-    {
-        styleButton (*button);
         addAndMakeVisible (*button);
-    }
     addButton.onClick = [this] { addClicked (irFolder()); };
     newFolderButton.onClick = [this] { newFolderPrompt (irFolder()); };
     revealButton.onClick = [this] { revealFolder(); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/FlatItem.h"
+
 #include "panels/MiniButtons.h"
 
 #include "cabinet/IrLibrary.h"
@@ -87,9 +89,9 @@ public:
     juce::String folderName;
     juce::TreeView tree;
     std::unique_ptr<Item> root;
-    juce::TextButton addButton { juce::String::fromUTF8 ("Add\xe2\x80\xa6") };
-    juce::TextButton newFolderButton { juce::String::fromUTF8 ("New folder\xe2\x80\xa6") };
-    juce::TextButton revealButton { "Reveal folder" };
+    vardo::appkit::chrome::FlatItem addButton;
+    vardo::appkit::chrome::FlatItem newFolderButton;
+    vardo::appkit::chrome::FlatItem revealButton;
     std::unique_ptr<juce::FileChooser> chooser;
     bool dragOver = false;
     bool hasItems = false;

@@ -8,6 +8,10 @@ namespace tonewell
 {
 PresetMenu::PresetMenu (AmpProcessor& p) : processor (p), presets (p)
 {
+    // The processor keeps the name with its saved state: a new window, or the program
+    // started again, names the preset that was playing.
+    if (processor.getPresetName().isNotEmpty())
+        currentPreset = processor.getPresetName();
     showProblem = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                           .withIconType (juce::MessageBoxIconType::WarningIcon)
@@ -163,6 +167,7 @@ void PresetMenu::resetToDefault()
 void PresetMenu::setCurrent (const juce::String& name)
 {
     currentPreset = name;
+    processor.setPresetName (name);
     if (onCurrentChanged)
         onCurrentChanged();
 }

@@ -341,12 +341,14 @@ juce::String SetupPanel::caption() const
 
 juce::Rectangle<int> SetupPanel::captionBounds() const
 {
+    // The caption keeps from the close button the gap it keeps from the tabs.
     const int captionW = std::max (std::min (header.getWidth(), 330) - 30, 0);
-    const juce::Rectangle<int> box (header.getRight() - 30 - captionW, header.getY(), captionW, header.getHeight());
+    const int captionRight = std::min (header.getRight() - 30, closeButton.getX() - captionGap);
+    const juce::Rectangle<int> box (captionRight - captionW, header.getY(), captionW, header.getHeight());
     // Where the tabs reach into the caption's box, the caption gives way rather than run
     // into the last tab's label.
     const int tabsEnd = pages.empty() ? header.getX() : pages.back().tab.getRight();
-    const auto free = box.withLeft (std::max (box.getX(), tabsEnd + 16));
+    const auto free = box.withLeft (std::max (box.getX(), tabsEnd + captionGap));
     return labelWidth (caption()) <= free.getWidth() ? free : juce::Rectangle<int>();
 }
 

@@ -62,6 +62,8 @@ public:
     juce::String caption() const;
     // Where the caption is drawn, right-aligned; empty when the tabs leave it no room.
     juce::Rectangle<int> captionBounds() const;
+    // The room the caption keeps on each side: from the last tab and from the close button.
+    static constexpr int captionGap = 16;
     juce::Rectangle<int> getCard() const noexcept { return card; }
     juce::Rectangle<int> getHeader() const noexcept { return header; }
     juce::Rectangle<int> getContentArea() const noexcept { return content; }

@@ -312,6 +312,11 @@ public:
     // The editor's input picker: stores the choice and marks the state dirty on a change.
     void setInputChoice (int choice);
 
+    // The name of the preset last loaded or saved (empty: none yet); it travels with the
+    // saved state, so the preset cell names it again after a restart. Message thread.
+    const juce::String& getPresetName() const noexcept { return presetName; }
+    void setPresetName (const juce::String& name);
+
     // User impulse responses by content key; any thread.
     const juce::MemoryBlock* irRegistryLookup (const juce::String& key) const;
     juce::String storeUserIr (juce::MemoryBlock bytes);
@@ -862,6 +867,7 @@ private:
     std::mutex stateBlobLock;
     juce::MemoryBlock stateBlob;
     std::atomic<bool> stateDirty { true };
+    juce::String presetName;
     // The workspace's live stamp: moves on every change the state tree reports and on every
     // parameter value that differs from the last look, flushed to the tree or not.
     // Message thread, except the tree counter, which a host thread may bump.

@@ -36,6 +36,7 @@ const juce::Identifier dataKey ("data");
 const juce::Identifier productKey ("product");
 const juce::Identifier chainKey ("chain");
 const juce::Identifier inputKey ("input");
+const juce::Identifier presetKey ("preset");
 const juce::Identifier countKey ("count");
 const juce::Identifier schemaKey ("schema");
 const juce::Identifier idKey ("id");
@@ -142,6 +143,14 @@ void AmpProcessor::setInputChoice (int choice)
         stateDirty = true;
 }
 
+void AmpProcessor::setPresetName (const juce::String& name)
+{
+    if (name == presetName)
+        return;
+    presetName = name;
+    stateDirty = true;
+}
+
 //==============================================================================
 void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
@@ -223,6 +232,8 @@ void AmpProcessor::refreshStateBlob (bool force)
     tagProductAndChain (tree);
     const int choice = inputChoice.load (std::memory_order_relaxed);
     tree.setProperty (inputKey, choice >= 0 && choice < 3 ? juce::String (inputNames[choice]) : juce::String(), nullptr);
+    if (presetName.isNotEmpty())
+        tree.setProperty (presetKey, presetName, nullptr);
 
     juce::MemoryBlock block;
     if (auto xml = tree.createXml())
@@ -337,6 +348,8 @@ bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const
 
 void AmpProcessor::applyState (juce::ValueTree tree)
 {
+    presetName = tree.getProperty (presetKey).toString();
+    tree.removeProperty (presetKey, nullptr);
     adoptEmbeddedIrs (tree);
     dropBulkValues (tree);
     stripProductTags (tree);

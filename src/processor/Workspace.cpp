@@ -45,6 +45,26 @@ bool Workspace::differ (const juce::ValueTree& a, const juce::ValueTree& b)
     return ! a.isEquivalentTo (b);
 }
 
+void Workspace::markSaved() noexcept
+{
+    savedCount = changeCount;
+    if (active < 0 || active >= static_cast<int> (slots.size()))
+        return;
+    auto& slot = slots[static_cast<size_t> (active)];
+    slot.savedStep = slot.undo.empty() ? juce::ValueTree() : slot.undo.back().tree;
+}
+
+bool Workspace::isSlotEdited (int slot) const noexcept
+{
+    if (slot < 0 || slot >= static_cast<int> (slots.size()))
+        return false;
+    // The newest undo entry names where the slot stands; it is the saved one, or (with no
+    // save yet) there is none.
+    const auto& s = slots[static_cast<size_t> (slot)];
+    const auto newest = s.undo.empty() ? juce::ValueTree() : s.undo.back().tree;
+    return newest != s.savedStep;
+}
+
 void Workspace::countChange()
 {
     ++changeCount;

@@ -41,6 +41,7 @@ public:
         juce::ValueTree tree;           // committed baseline; invalid until first active
         juce::ValueTree lastSeen;       // the live state as the last tick saw it
         int settle = 0;                 // quiet ticks with a pending change
+        juce::ValueTree savedStep;      // the newest undo entry when the slot was last saved
     };
 
     enum Event
@@ -70,8 +71,13 @@ public:
     void select (int slot);
     void loadIntoSnap (int slot, const juce::ValueTree& state, const juce::String& label);
     void reset();
-    void markSaved() noexcept { savedCount = changeCount; }
+    // A save (or a restore) marks what plays now as stored: the active slot at its newest
+    // history step.
+    void markSaved() noexcept;
     bool isModified() const noexcept { return savedCount != changeCount; }
+    // The slot stands elsewhere than where it was saved last (or, never saved, has steps to
+    // undo): its register shows the edited dot. Going back from the saved step counts too.
+    bool isSlotEdited (int slot) const noexcept;
 
     // The app chrome's undo, redo and drag-copy between slots.
     void undo();

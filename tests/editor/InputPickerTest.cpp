@@ -1,4 +1,8 @@
 // The standalone input picker: its routing, its remembered choices and its list.
+#include "TreeHost.h"
+
+#include "editor/ChoiceHeader.h"
+#include "editor/InputMenu.h"
 #include "editor/InputPicker.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +177,44 @@ TEST (InputListView, CellsAndHits)
     EXPECT_EQ (list.inputAt ({ InputList::left + 1, InputList::top + 1 }), 0);
     EXPECT_EQ (list.inputAt ({ InputList::left + InputList::cellW + 5, InputList::top + 2 * InputList::cellH + 5 }), 7);
     EXPECT_EQ (list.inputAt ({ 2, 2 }), -1);
+}
+
+// The IN menu stays open while inputs are picked: its header names the input just picked.
+TEST (InputMenuHeader, FollowsThePickInTheOpenMenu)
+{
+    Picker picker (nullptr);
+    picker.deviceStarted ("Card", { "in 1", "in 2" }, 48000.0);
+    inputmenu::State state;
+    state.picker = &picker;
+    const auto menu = inputmenu::build (state);
+
+    ChoiceHeader* header = nullptr;
+    InputList* list = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        auto* custom = it.getItem().customComponent.get();
+        if (header == nullptr)
+            header = dynamic_cast<ChoiceHeader*> (custom);
+        if (list == nullptr)
+            list = dynamic_cast<InputList*> (custom);
+    }
+    ASSERT_NE (header, nullptr);
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (header->text(), "IN  1");
+
+    int w = 0, h = 0;
+    list->getIdealSize (w, h);
+    list->setSize (w, h);
+    header->setSize (w, 24);
+    const juce::Point<float> secondInput ((float) (InputList::left + InputList::cellW * 3 / 2), (float) (InputList::top + InputList::cellH / 2));
+    ASSERT_EQ (list->inputAt (secondInput.toInt()), 1);
+    list->mouseUp (test::mouseAt (*list, secondInput));
+    EXPECT_EQ (header->text(), "IN  2");
+    EXPECT_EQ (picker.router.choice(), (Choice { 0b10, false }));
+
+    // Shift-click mixes the first one in; the header follows that too.
+    list->mouseUp (test::mouseAt (*list, { (float) InputList::left + 4.0f, (float) InputList::top + 4.0f }, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (header->text(), "IN  1+2");
 }
 } // namespace
 } // namespace tonewell::standaloneInputs

@@ -1,8 +1,10 @@
 // The side columns: meter ballistics, clip lamp, trim drag and typed trims.
 #include "TreeHost.h"
 
+#include "constants/Palette.h"
 #include "editor/DragRuler.h"
 #include "editor/MeterRail.h"
+#include "editor/UiText.h"
 #include "editor/VolumeColumn.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,50 @@ TEST_F (Column, TypedTrims)
         EXPECT_FALSE (box.isVisible());
         EXPECT_NEAR (trimDb(), std::isnan (c.expected) ? -7.0f : c.expected, 1e-4f) << c.typed;
     }
+}
+
+// At the editor's design size (a 38 x 400 column) the trim's box sits on the meter scale:
+// inside it only its own number shows, on the dark ground, with no scale label read through
+// it ("42" sits under the box at 0 dB) and no lit bar behind it.
+TEST_F (Column, TheTrimBoxShowsItsNumberAloneOnADarkGround)
+{
+    for (const float levelDb : { -90.0f, 0.0f })
+        for (const float trim : { 0.0f, -7.5f, 12.0f })
+        {
+            level = levelDb;
+            tick (1);
+            host["level"].setValueNotifyingHost (host["level"].convertTo0to1 (trim));
+            const auto image = column.createComponentSnapshot (column.getLocalBounds());
+
+            // Inside the outline and the side ticks; the number's own text and the zero
+            // notch at the box's middle row are left out.
+            const auto box = column.gripBox (trim);
+            const auto inner = box.reduced (5.0f, 3.0f);
+            const auto font = ui::font (11.0f);
+            const float textW = ui::textWidth (VolumeColumn::trimText (trim), font, 0.02f) + 2.0f;
+            const auto number = juce::Rectangle<float> (textW, font.getHeight() + 2.0f).withCentre (box.getCentre());
+            const auto middle = juce::Rectangle<float> (box.getX(), box.getCentreY() - 1.5f, box.getWidth(), 3.0f);
+            int checked = 0, foreign = 0;
+            for (int y = (int) std::ceil (inner.getY()); y + 1 <= inner.getBottom(); ++y)
+                for (int x = (int) std::ceil (inner.getX()); x + 1 <= inner.getRight(); ++x)
+                {
+                    const juce::Rectangle<float> pixel ((float) x, (float) y, 1.0f, 1.0f);
+                    if (pixel.intersects (number) || pixel.intersects (middle))
+                        continue;
+                    ++checked;
+                    const auto c = image.getPixelAt (x, y);
+                    if (std::abs (c.getRed() - theme::bezel.getRed()) > 3 || std::abs (c.getGreen() - theme::bezel.getGreen()) > 3)
+                        ++foreign;
+                }
+            EXPECT_GT (checked, 50);
+            EXPECT_EQ (foreign, 0) << "level " << levelDb << " dB, trim " << trim << " dB";
+
+            bool warm = false;
+            for (int y = (int) number.getY(); y < (int) number.getBottom(); ++y)
+                for (int x = (int) number.getX(); x < (int) number.getRight(); ++x)
+                    warm = warm || image.getPixelAt (x, y).getRed() > image.getPixelAt (x, y).getGreen() + 8;
+            EXPECT_TRUE (warm) << "the number is drawn in orange, trim " << trim;
+        }
 }
 
 TEST (ColumnTexts, TrimLabelsAndRulerLabels)

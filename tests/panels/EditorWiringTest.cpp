@@ -146,6 +146,49 @@ TEST_F (EditorWiring, APresetSavedFromTheMenuNamesThePresetCell)
     EXPECT_EQ (editor->getChrome().getCurrentPreset(), "Default");
 }
 
+// "My Crunch" loaded, changed and saved: the save takes the edited dot away, and after the
+// program starts again on its saved state the preset cell names "My Crunch", not "Default".
+TEST_F (EditorWiring, ASavedPresetClearsTheEditedDotAndIsNamedAfterARestart)
+{
+    auto& menu = editor->getPresetMenu();
+    menu.askName = [] (const juce::String&, const juce::String&, std::function<void (juce::String)> ok) { ok ("My Crunch"); };
+    menu.showProblem = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+    menu.savePreset (true);
+    menu.loadPreset ("My Crunch");
+
+    auto& workspace = processor.getWorkspace();
+    auto& trim = *processor.getParameterTree().getParameter ("out_trim");
+    workspace.beginGesture ("Output trim");
+    trim.beginChangeGesture();
+    trim.setValueNotifyingHost (trim.convertTo0to1 (-6.0f));
+    trim.endChangeGesture();
+    workspace.endGesture();
+    auto& registerA = editor->getChrome().getRegister (0);
+    ASSERT_TRUE (registerA.edited) << "a change shows the dot";
+
+    menu.savePreset (false);
+    EXPECT_FALSE (registerA.edited) << "saved: no dot";
+    const auto drawn = registerA.createComponentSnapshot (registerA.getLocalBounds(), true, 1.0f);
+    EXPECT_LT (drawn.getPixelAt (registerA.getWidth() - 5, 5).getRed(), 0x80) << "no warm dot drawn";
+
+    // Undoing the saved change is a change again.
+    workspace.undo();
+    EXPECT_TRUE (registerA.edited);
+    workspace.redo();
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    editor.reset();
+
+    AmpProcessor restarted { rigProduct() };
+    restarted.setStateInformation (saved.getData(), (int) saved.getSize());
+    std::unique_ptr<AmpEditor> reopened (dynamic_cast<AmpEditor*> (restarted.createEditor()));
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getChrome().getPresetCell().getName(), "My Crunch");
+    EXPECT_EQ (reopened->getPresetMenu().getCurrentPreset(), "My Crunch");
+    EXPECT_FALSE (reopened->getChrome().getRegister (0).edited);
+}
+
 TEST_F (EditorWiring, TheFootersVersionOpensTheAboutOverlayOverTheWindow)
 {
     editor->setSize (editor->getDesignWidth(), editor->designHeight());

@@ -1,6 +1,7 @@
-# The top bar, its widget kit and the snapshot registers.
+# The top bar, its widget kit and the snapshot registers; the editor's wiring and what it
+# shows at its design size.
 tw_add_gtest(chrome_tests
-    SOURCES ChromeKitTest.cpp ChromeTest.cpp RegisterSlotsTest.cpp EditorWiringTest.cpp
+    SOURCES ChromeKitTest.cpp ChromeTest.cpp RegisterSlotsTest.cpp EditorWiringTest.cpp DesignSizeTest.cpp
     LIBS tw_editor JUCE TIMEOUT 240)
 if(TARGET chrome_tests)
     target_compile_definitions(chrome_tests PRIVATE TONEWELL_WEB_SITE_FOR_TESTS="${TONEWELL_WEB_SITE}")

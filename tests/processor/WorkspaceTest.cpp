@@ -293,3 +293,37 @@ TEST (Workspace, AStampedWorkspaceCapturesNothingAtRestAndStillRecordsEveryChang
     EXPECT_GT (capturesDuring (3), 0);
     ws.endGesture();
 }
+
+// The register's edited dot: a slot is edited while it stands elsewhere than where it was
+// saved; with no save yet, while it has steps to undo. Each slot keeps its own saved step.
+TEST (Workspace, ASlotIsEditedUntilSavedAndAgainWhenItLeavesTheSavedStep)
+{
+    Rig r;
+    auto step = [&r] (int gain) {
+        r.ws.beginGesture ("Gain");
+        r.set (gain);
+        r.ws.endGesture();
+    };
+    EXPECT_FALSE (r.ws.isSlotEdited (0));
+    step (1);
+    EXPECT_TRUE (r.ws.isSlotEdited (0)) << "never saved, something to undo";
+    r.ws.markSaved();
+    EXPECT_FALSE (r.ws.isSlotEdited (0));
+    step (2);
+    EXPECT_TRUE (r.ws.isSlotEdited (0));
+    r.ws.undo();
+    EXPECT_FALSE (r.ws.isSlotEdited (0)) << "back at the saved step";
+    r.ws.undo();
+    EXPECT_TRUE (r.ws.isSlotEdited (0)) << "before the saved step";
+
+    r.ws.redo();
+    r.ws.select (1);
+    step (5);
+    EXPECT_TRUE (r.ws.isSlotEdited (1));
+    r.ws.markSaved();
+    EXPECT_FALSE (r.ws.isSlotEdited (1));
+    EXPECT_TRUE (r.ws.isSlotEdited (0)) << "A's redo is a new step, not the one saved";
+    r.ws.select (0);
+    EXPECT_FALSE (r.ws.isSlotEdited (1)) << "B keeps its saved step while A plays";
+    EXPECT_FALSE (r.ws.isSlotEdited (7));
+}
