@@ -227,6 +227,20 @@ void Compressor::process (float* x, int n, const OnRamp& onRamp, int attackIndex
         graphActive = false;
 }
 
+void Compressor::holdMakeupToCurve() noexcept
+{
+    // The make-up follows the average reduction, a 400 ms memory of the old curve: after a
+    // raised threshold or a lowered ratio it would lift the signal by the reduction the new
+    // curve no longer applies. While the curve moves, neither may exceed what the curve
+    // takes off the loudest recent input (no detector reads above that peak).
+    const double level = 20.0 * std::log10 (std::max (peak, 1.0e-12));
+    const double over = level - thresholdCurrent;
+    const double knee = over <= -4.0 ? 0.0 : (over < 4.0 ? (over + 4.0) * (over + 4.0) / 16.0 : over);
+    const double most = std::min ((1.0 - 1.0 / ratioCurrent) * knee, 60.0);
+    averageReduction = std::min (averageReduction, most);
+    makeup = std::min (makeup, most);
+}
+
 void Compressor::tick (int attackIndex, int releaseIndex, int character) noexcept
 {
     if (firstTick)
@@ -236,8 +250,12 @@ void Compressor::tick (int attackIndex, int releaseIndex, int character) noexcep
     }
     else
     {
+        const double thresholdBefore = thresholdCurrent;
+        const double ratioBefore = ratioCurrent;
         thresholdCurrent = moveTowards (thresholdCurrent, thresholdTarget, thresholdStep);
         ratioCurrent = moveTowards (ratioCurrent, ratioTarget, ratioStep);
+        if (thresholdCurrent != thresholdBefore || ratioCurrent != ratioBefore)
+            holdMakeupToCurve();
     }
 
     currentCharacter = character;

@@ -56,6 +56,7 @@ public:
 private:
     void idleReset() noexcept;
     void tick (int attackIndex, int releaseIndex, int character) noexcept;
+    void holdMakeupToCurve() noexcept;
     void runStretch (float* x, int start, int length, int blockLength, const OnRamp& onRamp, double amount) noexcept;
     void runSidechain (int start, int length) noexcept;
     void startEngineB() noexcept;

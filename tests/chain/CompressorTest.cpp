@@ -457,3 +457,92 @@ TEST (Compressor, ProcessDoesNotAllocate)
         EXPECT_EQ (counter.allocations(), 0u) << "character " << character;
     }
 }
+
+namespace
+{
+// Plucked notes of a few harmonics decaying fast, peaking near -6 dBFS, four a second.
+std::vector<float> plucks (int samples)
+{
+    std::vector<float> x (static_cast<size_t> (samples), 0.0f);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 220.0, 164.81 };
+    const int noteLength = static_cast<int> (0.25 * rate);
+    for (int start = 0, k = 0; start < samples; start += noteLength, ++k)
+        for (int i = 0; i < noteLength && start + i < samples; ++i)
+        {
+            const double t = i / rate;
+            double v = 0.0;
+            for (int h = 1; h <= 5; ++h)
+                v += std::sin (6.283185307179586 * notes[k % 8] * h * t) / h;
+            x[static_cast<size_t> (start + i)] = static_cast<float> (0.3 * v * std::exp (-4.0 * t));
+        }
+    return x;
+}
+
+double peakDb (const std::vector<float>& x, size_t from, size_t to)
+{
+    float p = 1.0e-9f;
+    for (size_t i = from; i < to; ++i)
+        p = std::max (p, std::fabs (x[i]));
+    return 20.0 * std::log10 (p);
+}
+
+struct CompJump
+{
+    const char* name;
+    CompSettings from;
+    CompSettings to;
+};
+
+CompSettings squeezed (int character)
+{
+    CompSettings s;
+    s.threshold = -48.0;
+    s.ratio = 10.0;
+    s.release = 2;
+    s.character = character;
+    return s;
+}
+
+CompSettings relaxed (int character, double threshold, double ratio)
+{
+    CompSettings s = squeezed (character);
+    s.threshold = threshold;
+    s.ratio = ratio;
+    return s;
+}
+} // namespace
+
+// A curve jumping to less reduction: the make-up of the old curve is held to what the new
+// curve takes off the input, so the signal after the jump stays near what either setting
+// gives once settled (two phrases in; the notes repeat every 2 s). Without the hold these
+// jumps overshot by 10 to 16 dB; the engines' own release still lets the make-up creep
+// back up by a few dB while the old reduction lets go.
+TEST (Compressor, CurveJumpsNeverOvershootTheSettledLevel)
+{
+    const CompJump jumps[] = {
+        { "Smooth threshold -48 to 0", squeezed (Compressor::smooth), relaxed (Compressor::smooth, 0.0, 10.0) },
+        { "Punchy ratio 10 to 1.5", squeezed (Compressor::punchy), relaxed (Compressor::punchy, -48.0, 1.5) },
+        { "Opto threshold -48 to -12", squeezed (Compressor::opto), relaxed (Compressor::opto, -12.0, 10.0) },
+        { "FET both", squeezed (Compressor::fet), relaxed (Compressor::fet, 0.0, 1.5) },
+        { "Squash threshold -48 to 0", squeezed (Compressor::squash), relaxed (Compressor::squash, 0.0, 10.0) },
+        { "Opto the other way", relaxed (Compressor::opto, 0.0, 1.5), squeezed (Compressor::opto) },
+    };
+    const int phrase = static_cast<int> (2.0 * rate);
+    for (const auto& j : jumps)
+    {
+        const auto settledAt = [&] (const CompSettings& s) {
+            auto c = prepared();
+            auto x = plucks (3 * phrase);
+            run (c, x, s);
+            return peakDb (x, 2 * static_cast<size_t> (phrase), x.size());
+        };
+        auto c = prepared();
+        auto x = plucks (4 * phrase);
+        std::vector<float> head (x.begin(), x.begin() + 2 * phrase);
+        std::vector<float> tail (x.begin() + 2 * phrase, x.end());
+        run (c, head, j.from);
+        run (c, tail, j.to);
+        const double worstSettled = std::max (settledAt (j.from), settledAt (j.to));
+        EXPECT_LE (peakDb (tail, 0, tail.size()), worstSettled + 7.0) << j.name;
+    }
+}
