@@ -491,6 +491,7 @@ struct CompJump
     const char* name;
     CompSettings from;
     CompSettings to;
+    double inputDb = 0.0; // gain on the plucks, which peak near -6 dBFS
 };
 
 CompSettings squeezed (int character)
@@ -510,13 +511,28 @@ CompSettings relaxed (int character, double threshold, double ratio)
     s.ratio = ratio;
     return s;
 }
+
+CompSettings timed (CompSettings s, int attack, int release)
+{
+    s.attack = attack;
+    s.release = release;
+    return s;
+}
+
+std::vector<float> plucksAt (double gainDb, int samples)
+{
+    auto x = plucks (samples);
+    for (auto& v : x)
+        v *= static_cast<float> (std::pow (10.0, gainDb / 20.0));
+    return x;
+}
 } // namespace
 
-// A curve jumping to less reduction: the make-up of the old curve is held to what the new
-// curve takes off the input, so the signal after the jump stays near what either setting
-// gives once settled (two phrases in; the notes repeat every 2 s). Without the hold these
-// jumps overshot by 10 to 16 dB; the engines' own release still lets the make-up creep
-// back up by a few dB while the old reduction lets go.
+// A curve jumping to less reduction: the make-up of the old curve shrinks with what the
+// curve takes off the input, and the engines' release of the old reduction does not refill
+// it, so the signal after the jump stays within 1 dB of what the new setting gives once
+// settled (two phrases in; the notes repeat every 2 s). Without that these jumps overshot
+// by 2 to 19 dB.
 TEST (Compressor, CurveJumpsNeverOvershootTheSettledLevel)
 {
     const CompJump jumps[] = {
@@ -526,23 +542,28 @@ TEST (Compressor, CurveJumpsNeverOvershootTheSettledLevel)
         { "FET both", squeezed (Compressor::fet), relaxed (Compressor::fet, 0.0, 1.5) },
         { "Squash threshold -48 to 0", squeezed (Compressor::squash), relaxed (Compressor::squash, 0.0, 10.0) },
         { "Opto the other way", relaxed (Compressor::opto, 0.0, 1.5), squeezed (Compressor::opto) },
+        { "Smooth ratio 7.6 to 1.5, quiet", relaxed (Compressor::smooth, -48.0, 7.6), relaxed (Compressor::smooth, -48.0, 1.5), -27.6 },
+        { "Opto ratio 7.1 to 2.3, slow attack", timed (relaxed (Compressor::opto, -48.0, 7.1), 0, 2),
+          timed (relaxed (Compressor::opto, -48.0, 2.3), 0, 2), -9.7 },
+        { "Squash ratio 4.4 to 1.5, fast release", timed (relaxed (Compressor::squash, -48.0, 4.4), 1, 1),
+          timed (relaxed (Compressor::squash, -48.0, 1.5), 1, 1), -3.5 },
+        { "Punchy ratio 10 to 1.5, loud", timed (relaxed (Compressor::punchy, -48.0, 10.0), 2, 1),
+          timed (relaxed (Compressor::punchy, -48.0, 1.5), 2, 1), 9.3 },
     };
     const int phrase = static_cast<int> (2.0 * rate);
     for (const auto& j : jumps)
     {
-        const auto settledAt = [&] (const CompSettings& s) {
-            auto c = prepared();
-            auto x = plucks (3 * phrase);
-            run (c, x, s);
-            return peakDb (x, 2 * static_cast<size_t> (phrase), x.size());
-        };
+        auto reference = prepared();
+        auto settled = plucksAt (j.inputDb, 3 * phrase);
+        run (reference, settled, j.to);
+        const double settledDb = peakDb (settled, 2 * static_cast<size_t> (phrase), settled.size());
+
         auto c = prepared();
-        auto x = plucks (4 * phrase);
+        auto x = plucksAt (j.inputDb, 4 * phrase);
         std::vector<float> head (x.begin(), x.begin() + 2 * phrase);
         std::vector<float> tail (x.begin() + 2 * phrase, x.end());
         run (c, head, j.from);
         run (c, tail, j.to);
-        const double worstSettled = std::max (settledAt (j.from), settledAt (j.to));
-        EXPECT_LE (peakDb (tail, 0, tail.size()), worstSettled + 7.0) << j.name;
+        EXPECT_LE (peakDb (tail, 0, tail.size()), settledDb + 1.0) << j.name;
     }
 }
