@@ -153,6 +153,9 @@ void Compressor::idleReset() noexcept
     engineBRan = engineBRunning = false;
     firstTick = true;
     makeupSnap = false;
+    settling = false;
+    settlingCeiling = latestReduction = 0.0;
+    settlingScale = 1.0;
     ran = false;
     written = false;
     graphActive = false;
@@ -227,6 +230,60 @@ void Compressor::process (float* x, int n, const OnRamp& onRamp, int attackIndex
         graphActive = false;
 }
 
+double Compressor::curveReduction (double levelDb, double thresholdDb, double ratioValue) noexcept
+{
+    return std::min ((1.0 - 1.0 / ratioValue) * kneeFunction (levelDb - thresholdDb), 60.0);
+}
+
+double Compressor::peakLevelDb() const noexcept
+{
+    return 20.0 * std::log10 (std::max (peak, 1.0e-12));
+}
+
+double Compressor::detectorLevelDb() const noexcept
+{
+    // The level the engine in use reads: its mean square where it averages, else the input's
+    // recent peak (a peak detector follows every sample; no level it reads exceeds the peak).
+    if (weightTarget > 0.0 && rmsDetection)
+        return 10.0 * std::log10 (std::max (meanSquare, 1.0e-14));
+    if (weightTarget == 0.0 && engineA.detectorMode() == 1)
+        return 10.0 * std::log10 (std::max (static_cast<double> (engineA.detectorLevel()), 1.0e-24));
+    return peakLevelDb();
+}
+
+void Compressor::followCurveChange (double thresholdBefore, double ratioBefore) noexcept
+{
+    // The make-up follows the average reduction, a 400 ms memory fed by the engines, whose
+    // release (up to 2 s, longer for "Opto"'s hold) still carries the old curve's reduction
+    // after a raised threshold or a lowered ratio: the signal would rise by the reduction
+    // the new curve no longer applies. While the curve glides, the average and the make-up
+    // shrink as the curve's reduction of the loudest recent input does; until the engines
+    // hold no more than the new curve asks at the level they read, the average is fed the
+    // engines' reduction shrunk alike, and never more than the curve takes off that input.
+    const bool gliding = thresholdCurrent != thresholdBefore || ratioCurrent != ratioBefore;
+    if ((thresholdCurrent > thresholdBefore || ratioCurrent < ratioBefore) && ! settling)
+    {
+        settling = true;
+        settlingScale = 1.0;
+    }
+    if (! settling)
+        return;
+    const double level = peakLevelDb();
+    settlingCeiling = curveReduction (level, thresholdCurrent, ratioCurrent);
+    if (gliding)
+    {
+        const double before = curveReduction (level, thresholdBefore, ratioBefore);
+        const double shrink = before > 1.0e-6 ? std::clamp (settlingCeiling / before, 0.0, 1.0) : 1.0;
+        settlingScale *= shrink;
+        averageReduction = std::min (averageReduction * shrink, settlingCeiling);
+        makeup = std::min (makeup * shrink, settlingCeiling);
+        return;
+    }
+    const double held = engineBRunning && secondStage ? std::max (latestReduction, hold) : latestReduction;
+    if (held <= curveReduction (detectorLevelDb(), thresholdCurrent, ratioCurrent) + settledTolerance)
+        settling = false;
+}
+
 void Compressor::tick (int attackIndex, int releaseIndex, int character) noexcept
 {
     if (firstTick)
@@ -236,8 +293,11 @@ void Compressor::tick (int attackIndex, int releaseIndex, int character) noexcep
     }
     else
     {
+        const double thresholdBefore = thresholdCurrent;
+        const double ratioBefore = ratioCurrent;
         thresholdCurrent = moveTowards (thresholdCurrent, thresholdTarget, thresholdStep);
         ratioCurrent = moveTowards (ratioCurrent, ratioTarget, ratioStep);
+        followCurveChange (thresholdBefore, ratioBefore);
     }
 
     currentCharacter = character;
@@ -523,7 +583,11 @@ void Compressor::runStretch (float* x, int start, int length, int blockLength, c
         const double magnitude = std::isfinite (dryValue) ? std::fabs (dryValue) : 0.0;
         peak = std::max (peak * peakDecay, magnitude);
         if (peak > gateLevel)
-            averageReduction += (reduction - averageReduction) * averageCoefficient;
+        {
+            const double fed = settling ? std::min (reduction * settlingScale, settlingCeiling) : reduction;
+            averageReduction += (fed - averageReduction) * averageCoefficient;
+        }
+        latestReduction = reduction;
 
         makeup += (averageReduction - makeup) * (averageReduction > makeup ? makeupRise : makeupFall);
         const double comp = a;

@@ -56,6 +56,10 @@ public:
 private:
     void idleReset() noexcept;
     void tick (int attackIndex, int releaseIndex, int character) noexcept;
+    static double curveReduction (double levelDb, double thresholdDb, double ratioValue) noexcept;
+    double peakLevelDb() const noexcept;
+    double detectorLevelDb() const noexcept;
+    void followCurveChange (double thresholdBefore, double ratioBefore) noexcept;
     void runStretch (float* x, int start, int length, int blockLength, const OnRamp& onRamp, double amount) noexcept;
     void runSidechain (int start, int length) noexcept;
     void startEngineB() noexcept;
@@ -131,6 +135,15 @@ private:
     bool makeupSnap = false;
     double autoAverage = 0.0;
     double autoCoefficient = 0.0;
+
+    // After a curve change towards less reduction, until the engines hold no more than the
+    // new curve asks (within the tolerance, dB): the average is fed the engines' reduction
+    // times the scale, at most the ceiling (the curve's reduction of the recent peak).
+    static constexpr double settledTolerance = 0.1;
+    bool settling = false;
+    double settlingCeiling = 0.0;
+    double settlingScale = 1.0;
+    double latestReduction = 0.0;
 
     // Fade-in after reset
     double fadeInDelay = 0.0;

@@ -457,3 +457,113 @@ TEST (Compressor, ProcessDoesNotAllocate)
         EXPECT_EQ (counter.allocations(), 0u) << "character " << character;
     }
 }
+
+namespace
+{
+// Plucked notes of a few harmonics decaying fast, peaking near -6 dBFS, four a second.
+std::vector<float> plucks (int samples)
+{
+    std::vector<float> x (static_cast<size_t> (samples), 0.0f);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 220.0, 164.81 };
+    const int noteLength = static_cast<int> (0.25 * rate);
+    for (int start = 0, k = 0; start < samples; start += noteLength, ++k)
+        for (int i = 0; i < noteLength && start + i < samples; ++i)
+        {
+            const double t = i / rate;
+            double v = 0.0;
+            for (int h = 1; h <= 5; ++h)
+                v += std::sin (6.283185307179586 * notes[k % 8] * h * t) / h;
+            x[static_cast<size_t> (start + i)] = static_cast<float> (0.3 * v * std::exp (-4.0 * t));
+        }
+    return x;
+}
+
+double peakDb (const std::vector<float>& x, size_t from, size_t to)
+{
+    float p = 1.0e-9f;
+    for (size_t i = from; i < to; ++i)
+        p = std::max (p, std::fabs (x[i]));
+    return 20.0 * std::log10 (p);
+}
+
+struct CompJump
+{
+    const char* name;
+    CompSettings from;
+    CompSettings to;
+    double inputDb = 0.0; // gain on the plucks, which peak near -6 dBFS
+};
+
+CompSettings squeezed (int character)
+{
+    CompSettings s;
+    s.threshold = -48.0;
+    s.ratio = 10.0;
+    s.release = 2;
+    s.character = character;
+    return s;
+}
+
+CompSettings relaxed (int character, double threshold, double ratio)
+{
+    CompSettings s = squeezed (character);
+    s.threshold = threshold;
+    s.ratio = ratio;
+    return s;
+}
+
+CompSettings timed (CompSettings s, int attack, int release)
+{
+    s.attack = attack;
+    s.release = release;
+    return s;
+}
+
+std::vector<float> plucksAt (double gainDb, int samples)
+{
+    auto x = plucks (samples);
+    for (auto& v : x)
+        v *= static_cast<float> (std::pow (10.0, gainDb / 20.0));
+    return x;
+}
+} // namespace
+
+// A curve jumping to less reduction: the make-up of the old curve shrinks with what the
+// curve takes off the input, and the engines' release of the old reduction does not refill
+// it, so the signal after the jump stays within 1 dB of what the new setting gives once
+// settled (two phrases in; the notes repeat every 2 s). Without that these jumps overshot
+// by 2 to 19 dB.
+TEST (Compressor, CurveJumpsNeverOvershootTheSettledLevel)
+{
+    const CompJump jumps[] = {
+        { "Smooth threshold -48 to 0", squeezed (Compressor::smooth), relaxed (Compressor::smooth, 0.0, 10.0) },
+        { "Punchy ratio 10 to 1.5", squeezed (Compressor::punchy), relaxed (Compressor::punchy, -48.0, 1.5) },
+        { "Opto threshold -48 to -12", squeezed (Compressor::opto), relaxed (Compressor::opto, -12.0, 10.0) },
+        { "FET both", squeezed (Compressor::fet), relaxed (Compressor::fet, 0.0, 1.5) },
+        { "Squash threshold -48 to 0", squeezed (Compressor::squash), relaxed (Compressor::squash, 0.0, 10.0) },
+        { "Opto the other way", relaxed (Compressor::opto, 0.0, 1.5), squeezed (Compressor::opto) },
+        { "Smooth ratio 7.6 to 1.5, quiet", relaxed (Compressor::smooth, -48.0, 7.6), relaxed (Compressor::smooth, -48.0, 1.5), -27.6 },
+        { "Opto ratio 7.1 to 2.3, slow attack", timed (relaxed (Compressor::opto, -48.0, 7.1), 0, 2),
+          timed (relaxed (Compressor::opto, -48.0, 2.3), 0, 2), -9.7 },
+        { "Squash ratio 4.4 to 1.5, fast release", timed (relaxed (Compressor::squash, -48.0, 4.4), 1, 1),
+          timed (relaxed (Compressor::squash, -48.0, 1.5), 1, 1), -3.5 },
+        { "Punchy ratio 10 to 1.5, loud", timed (relaxed (Compressor::punchy, -48.0, 10.0), 2, 1),
+          timed (relaxed (Compressor::punchy, -48.0, 1.5), 2, 1), 9.3 },
+    };
+    const int phrase = static_cast<int> (2.0 * rate);
+    for (const auto& j : jumps)
+    {
+        auto reference = prepared();
+        auto settled = plucksAt (j.inputDb, 3 * phrase);
+        run (reference, settled, j.to);
+        const double settledDb = peakDb (settled, 2 * static_cast<size_t> (phrase), settled.size());
+
+        auto c = prepared();
+        auto x = plucksAt (j.inputDb, 4 * phrase);
+        std::vector<float> head (x.begin(), x.begin() + 2 * phrase);
+        std::vector<float> tail (x.begin() + 2 * phrase, x.end());
+        run (c, head, j.from);
+        run (c, tail, j.to);
+        EXPECT_LE (peakDb (tail, 0, tail.size()), settledDb + 1.0) << j.name;
+    }
+}

@@ -200,3 +200,80 @@ INSTANTIATE_TEST_SUITE_P (Signals, RigUnderAutomation,
                                              RunawayCase { "full scale", fullScale, 98765u }),
                           [] (const auto& info) { return std::string (info.param.name[0] == 'g' ? "Guitar" : "FullScale"); });
 } // namespace
+
+namespace
+{
+// Holds what no user control is: the present switches, the tuner and the limiter off.
+void holdTheRest (tw::AmpProcessor& p)
+{
+    setPlain (p, "comp_present", 1.0f);
+    setPlain (p, "drive_present", 1.0f);
+    setPlain (p, "limiter_on", 0.0f);
+    setPlain (p, "tuner_on", 0.0f);
+    setPlain (p, "tuner_mute", 0.0f);
+}
+
+// The first rig of a process builds its default cabinet in the background and installs it
+// from the message thread: ticks with turns of the message loop until the cabinet plays.
+void awaitCabinet (tw::AmpProcessor& p, const std::vector<float>& part)
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int turn = 0; turn < 1000 && p.meters.cabLevelDb.load() <= -90.0f; ++turn)
+    {
+        p.timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, part.data(), block);
+        p.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+// The loudest frozen setting is the input at +24 dB, the compressor's make-up, the five EQ
+// sections at +15 dB, the drive's volume at +12 dB, the reverb's tail, the boost at +9 dB
+// and the output trim at +24 dB stacked: each stage within its range. Its first and last
+// stages add exactly their ranges.
+TEST (RigUnderJumps, TheLoudestFrozenSettingStacksTheStagesRanges)
+{
+    const std::pair<const char*, float> loudest[] = {
+        { "in_trim", 24.0f }, { "out_trim", 24.0f }, { "out_boost", 9.0f }, { "preamp_boost", 1.0f }, { "comp", 1.0f },
+        { "comp_threshold", -48.0f }, { "comp_ratio", 10.0f }, { "drive_gain", 10.0f }, { "drive_volume", 12.0f },
+        { "preamp_eq_lo_db", 15.0f }, { "preamp_eq_hi_db", 15.0f }, { "preamp_eq_b1_db", 15.0f }, { "preamp_eq_b2_db", 15.0f },
+        { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "delay_repeats", 100.0f }, { "delay_mix", 100.0f },
+        { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f },
+    };
+    auto p = makeRig();
+    for (const auto& [id, value] : loudest)
+        setPlain (*p, id, value);
+    holdTheRest (*p);
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
+    p->timerCallback();
+
+    const int phrase = static_cast<int> (2.0 * rate) / block;
+    const auto part = guitarPart (phrase * block);
+    awaitCabinet (*p, part);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    double input = -200.0, cabinet = -200.0, output = -200.0;
+    for (int b = 0; b < 2 * phrase; ++b)
+    {
+        if (b % 20 == 0)
+            p->timerCallback();
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, part.data() + (b % phrase) * block, block);
+        p->processBlock (buffer, midi);
+        if (b < phrase)
+            continue;
+        input = std::max (input, static_cast<double> (p->meters.inputLevelDb.load()));
+        cabinet = std::max (cabinet, static_cast<double> (p->meters.cabLevelDb.load()));
+        output = std::max (output, 20.0 * std::log10 (std::max (buffer.getMagnitude (0, block), 1.0e-9f)));
+    }
+    const double partPeak = 20.0 * std::log10 (juce::FloatVectorOperations::findMaximum (part.data(), static_cast<int> (part.size())));
+    EXPECT_NEAR (input, partPeak + 24.0, 0.1);
+    EXPECT_NEAR (output, cabinet + 24.0 + 9.0, 0.1);
+    // Every stage at the top of its range: well above full scale, far from a runaway.
+    EXPECT_GT (output, 55.0);
+    EXPECT_LT (output, 75.0);
+}
