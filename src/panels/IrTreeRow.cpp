@@ -1,4 +1,5 @@
 #include "panels/IrTreeView.h"
+#include "appkit/Trash.h"
 
 #include "cabinet/IrFileImport.h"
 
@@ -63,7 +64,8 @@ bool Row::trashEntry()
     const auto r = item.owner.irFolder();
     if (! entry.exists() || entry == r || ! entry.isAChildOf (r))
         return false;
-    if (! entry.moveToTrash())
+    // The desktop's Trash, created when the user has none yet (JUCE's own move gives up then).
+    if (! vardo::appkit::moveToTrash (entry))
         return false;
     item.owner.changedLater();
     return true;

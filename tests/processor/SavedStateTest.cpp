@@ -48,15 +48,17 @@ TEST (SavedState, AFreshRigBlobHasTheContainerAndRootAttributesInOrder)
     EXPECT_FALSE (tree.getChildWithName ("EmbeddedIRs").isValid());
 }
 
-TEST (SavedState, TheMessageThreadGetsTheNewValueAtOnceOtherThreadsTheCache)
+TEST (SavedState, EveryThreadGetsTheNewValueAtOnce)
 {
     auto p = makeProcessor (tw::rigProduct());
     setPlain (*p, "in_trim", 7.5f);
 
+    // A host saving from a thread of its own gets the values as they stand now, not the
+    // blob the timer built last.
     juce::MemoryBlock fromWorker;
     std::thread ([&] { p->getStateInformation (fromWorker); }).join();
-    const auto cachedTrim = treeOf (fromWorker).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "in_trim");
-    EXPECT_FLOAT_EQ (static_cast<float> (cachedTrim["value"]), 0.0f);
+    const auto workerTrim = treeOf (fromWorker).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "in_trim");
+    EXPECT_FLOAT_EQ (static_cast<float> (workerTrim["value"]), 7.5f);
 
     const auto fresh = treeOf (blobOf (*p)).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "in_trim");
     EXPECT_FLOAT_EQ (static_cast<float> (fresh["value"]), 7.5f);

@@ -67,19 +67,21 @@ TEST (TimerTick, AHostChangeFromAnotherThreadReachesTheBlobWithinTenTicks)
     EXPECT_FALSE (p->isStateDirty());
 
     std::thread ([&] { setPlain (*p, "out_trim", -4.0f); }).join();
-    auto cachedTrim = [&] {
+    auto savedTrim = [&] {
         juce::MemoryBlock block;
         std::thread ([&] { p->getStateInformation (block); }).join();
         return static_cast<float> (treeOf (block).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "out_trim")["value"]);
     };
 
+    // A save from the host's thread carries the change at once; the cached blob catches up
+    // on the tenth tick.
     for (int i = 0; i < 9; ++i)
         p->timerCallback();
     EXPECT_TRUE (p->isStateDirty());
-    EXPECT_FLOAT_EQ (cachedTrim(), 0.0f);
+    EXPECT_FLOAT_EQ (savedTrim(), -4.0f);
     p->timerCallback();
     EXPECT_FALSE (p->isStateDirty());
-    EXPECT_FLOAT_EQ (cachedTrim(), -4.0f);
+    EXPECT_FLOAT_EQ (savedTrim(), -4.0f);
 }
 
 TEST (TimerTick, OnlyARealChangeOfTheInputChoiceMarksTheStateDirty)
