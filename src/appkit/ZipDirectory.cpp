@@ -129,7 +129,10 @@ std::string ZipDirectory::problemWith (std::uint64_t fileSize, const Reader& rea
         const std::uint64_t packed = le32 (entry + 20);
         if (local + localHeaderBytes > start || packed > start - local - localHeaderBytes)
             return damaged;
+        // The extra field and comment lengths may claim more than is left: never step past the end.
         at += entryBytes + nameLength + le16 (entry + 30) + le16 (entry + 32);
+        if (at > size)
+            return damaged;
     }
     return {};
 }

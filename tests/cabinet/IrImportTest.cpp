@@ -295,9 +295,7 @@ TEST_F (ImportFolder, AZipWithADamagedTableOfContentsWritesNothing)
 
 // What the check lets through, JUCE's reader lists exactly: the same number of members
 // under the same names, over a bounded run of mutated archives.
-// Off for now: one mutated archive the check accepts is listed by JUCE with fewer entries
-// than its directory counts (2 of 3); the check must learn to refuse it.
-TEST (ZipDirectoryAndJuce, DISABLED_AgreeOnEveryArchiveTheCheckAccepts)
+TEST (ZipDirectoryAndJuce, AgreeOnEveryArchiveTheCheckAccepts)
 {
     using namespace zipimages;
     const auto plain = build ({ { "a.wav", "aaaa" }, { "sub/b.aif", "bb" }, { "c.aiff", "" } }).bytes;
