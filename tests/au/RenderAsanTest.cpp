@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "ToleratedHostAssertion.h"
+
 namespace
 {
 struct PluginBuild
@@ -44,32 +46,6 @@ const PluginBuild pluginBuilds[] = {
 // No limiter setting, gain or feedback makes a guitar phrase this loud; a stray pointer's
 // garbage or an unset sample does (the fault this guards against was 1e8).
 constexpr float saneLimit = 64.0f;
-
-// Lets one known assertion of JUCE's VST3 hosting through: the plug-in reports latency
-// and state changes from its own message thread. Every other assertion still fails.
-class ToleratedHostAssertion : private juce::Logger
-{
-public:
-    explicit ToleratedHostAssertion (juce::String where) : location (std::move (where)), previous (juce::Logger::getCurrentLogger())
-    {
-        juce::Logger::setCurrentLogger (this);
-    }
-    ~ToleratedHostAssertion() override { juce::Logger::setCurrentLogger (previous); }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure") && message.contains (location))
-            return;
-        if (message.startsWith ("JUCE Assertion failure"))
-            ADD_FAILURE() << message;
-        else
-            std::fprintf (stderr, "%s\n", message.toRawUTF8());
-    }
-
-    juce::String location;
-    juce::Logger* previous;
-};
 
 // A guitar-like phrase: plucked notes with fading harmonics, a new one every half second.
 float guitarPhrase (int t, double rate)
@@ -351,7 +327,7 @@ class RenderUnderAsan : public ::testing::TestWithParam<PluginBuild>
 TEST_P (RenderUnderAsan, Vst3RendersStayInTheirBuffers)
 {
     const auto& build = GetParam();
-    const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
+    const hosted::ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
     juce::VST3PluginFormat format;
     const juce::File binary (build.vst3Binary);
     keepMapped (binary);
@@ -363,7 +339,7 @@ TEST_P (RenderUnderAsan, Vst3RendersStayInTheirBuffers)
 TEST_P (RenderUnderAsan, Lv2RendersStayInTheirBuffers)
 {
     const auto& build = GetParam();
-    const ToleratedHostAssertion tolerated ("no assertion is expected");
+    const hosted::ToleratedHostAssertion tolerated ("no assertion is expected");
     juce::LV2PluginFormat format;
     const juce::File binary (build.lv2Binary);
     keepMapped (binary);
