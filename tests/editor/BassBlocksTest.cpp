@@ -439,12 +439,21 @@ TEST (OctaveScope, SamplesOverwrittenDuringTheCopyAreDropped)
     auto& scope = scopeOf (rig);
     auto& feed = const_cast<dsp::OctaveScopeFeed&> (rig.processor->getOctaveScopeFeed());
     rig.processor->octaveActive = true;
+    // The writer pushes long blocks as the chain does, so it spends most of its time inside a
+    // reservation: a copy that ends while a block is half written must drop what it may hold,
+    // whether the two threads share one core or run side by side.
+    feed.prepare (48000.0); // keeps every 8th sample
+    constexpr int step = 8;
+    constexpr int kept = 4096;
+    std::vector<float> input (static_cast<size_t> (kept * step)), output (input.size());
     std::atomic<bool> stop { false };
     std::thread writer ([&] {
         while (! stop.load (std::memory_order_relaxed))
         {
-            const auto index = static_cast<float> (feed.publishedCount() % 100000);
-            feed.write (index, -index); // every sample holds its own number
+            const std::uint32_t start = feed.publishedCount();
+            for (int k = 0; k < kept; ++k) // every kept sample holds its own number
+                input[static_cast<size_t> (k * step)] = static_cast<float> ((start + static_cast<std::uint32_t> (k)) % 100000);
+            feed.push (input.data(), output.data(), kept * step);
         }
     });
     while (feed.publishedCount() < 20000)
