@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/ConsoleLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tonewell::face
@@ -21,6 +23,9 @@ public:
     bool canUndo = false;
     bool canRedo = false;
     int activeSlot = 0;
+    // The console's current face layout; the console replaces it only when it changed and
+    // drops the cache at the same time.
+    ConsoleLayout layout;
 
     // Lettering colour of the face.
     virtual juce::Colour ink() const { return juce::Colour (0xffc9b8f5); }
