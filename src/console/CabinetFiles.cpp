@@ -34,9 +34,7 @@ bool CabinetFiles::isOversizeIr (const juce::File& item)
 
 juce::StringArray CabinetFiles::importInto (const juce::StringArray& paths, const juce::File& folder)
 {
-    const auto before = pathsBelow (folder);
     juce::StringArray refused;
-    bool imported = false;
     for (const auto& path : paths)
     {
         const juce::File item (path);
@@ -47,10 +45,10 @@ juce::StringArray CabinetFiles::importInto (const juce::StringArray& paths, cons
             refused.add (item.getFileName());
             continue;
         }
-        imported = IrFileImport::importIrs (item, folder) > 0 || imported;
+        const auto before = pathsBelow (folder);
+        if (IrFileImport::importIrs (item, folder) > 0)
+            refused.addArray (dropOversizeCopies (folder, before));
     }
-    if (imported)
-        refused.addArray (dropOversizeCopies (folder, before));
     return refused;
 }
 
