@@ -340,7 +340,9 @@ void CabinetShelf::useDesktopDialogs()
         using Flags = juce::FileBrowserComponent::FileChooserFlags;
         const int flags = request.save ? Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting
                                        : Flags::openMode | Flags::canSelectFiles | Flags::canSelectDirectories | Flags::canSelectMultipleItems;
-        cabinetChooser = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns);
+        // The desktop's own dialogs (zenity, kdialog) pick files or folders, never both, so
+        // the add dialog is JUCE's own browser, which picks both at once.
+        cabinetChooser = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns, request.save);
         cabinetChooser->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& chooser) { done (chooser.getResults()); });
     };
     warn = [] (const juce::String& title, const juce::String& message) {
