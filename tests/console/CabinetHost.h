@@ -72,6 +72,7 @@ struct CabinetHost : ::testing::Test
 {
     void SetUp() override
     {
+        factory.deleteRecursively();
         setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
         writeWav (factory.getChildFile ("IRs/Closed/01 small.wav"), 100, 0.25f);
         writeWav (factory.getChildFile ("IRs/Open/wide.wav"), 100, 0.75f);
@@ -142,8 +143,9 @@ struct CabinetHost : ::testing::Test
         ASSERT_TRUE (rig->importUserIr (juce::File (rig->cabFiles[i])));
     }
 
-    juce::File factory = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("cab-factory", "");
-    juce::File outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("cab-outside", "");
+    // Below the test's own home: ctest runs the cases of this binary side by side.
+    juce::File factory = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("cab-factory");
+    juce::File outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("cab-outside");
     juce::File user;
     tonewell::channels::Channels table;
     std::unique_ptr<tonewell::AmpProcessor> processor;
