@@ -2,6 +2,7 @@
 
 #include "cabinet/IrFileImport.h"
 #include "cabinet/IrLibrary.h"
+#include "appkit/ZipDirectory.h"
 #include "products/CabFiles.h"
 
 namespace tonewell::face
@@ -32,9 +33,9 @@ bool CabinetFiles::isOversizeIr (const juce::File& item)
     return item.existsAsFile() && isIrName (item) && item.getSize() > channels::maxCabFileBytes;
 }
 
-juce::StringArray CabinetFiles::importInto (const juce::StringArray& paths, const juce::File& folder)
+CabinetFiles::Refusals CabinetFiles::importInto (const juce::StringArray& paths, const juce::File& folder)
 {
-    juce::StringArray refused;
+    Refusals refused;
     for (const auto& path : paths)
     {
         const juce::File item (path);
@@ -42,14 +43,25 @@ juce::StringArray CabinetFiles::importInto (const juce::StringArray& paths, cons
             continue;
         if (isOversizeIr (item))
         {
-            refused.add (item.getFileName());
+            refused.tooLarge.add (item.getFileName());
             continue;
         }
         const auto before = pathsBelow (folder);
         if (IrFileImport::importIrs (item, folder) > 0)
-            refused.addArray (dropOversizeCopies (folder, before));
+            refused.tooLarge.addArray (dropOversizeCopies (folder, before));
+        else if (item.isDirectory() || (item.existsAsFile() && item.hasFileExtension ("zip")))
+            refused.unusable.add (whyNothingFrom (item));
     }
     return refused;
+}
+
+juce::String CabinetFiles::whyNothingFrom (const juce::File& item)
+{
+    const auto name = "\"" + item.getFileName() + "\"";
+    if (! item.isDirectory())
+        if (const auto problem = vardo::appkit::ZipDirectory::problemWith (item.getFullPathName().toStdString()); ! problem.empty())
+            return name + ": " + juce::String::fromUTF8 (problem.c_str());
+    return name + " holds no WAV or AIFF file that could be copied.";
 }
 
 juce::StringArray CabinetFiles::dropOversizeCopies (const juce::File& folder, const juce::StringArray& before)

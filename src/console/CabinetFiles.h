@@ -10,11 +10,17 @@ namespace tonewell::face
 class CabinetFiles
 {
 public:
+    // What an import left out, in the order met.
+    struct Refusals
+    {
+        juce::StringArray tooLarge; // names of IR files over the size limit
+        juce::StringArray unusable; // a sentence per folder or zip that gave no file
+    };
+
     // Copies dropped or chosen files, folders and zips into the user IR folder under free
     // names; items already inside the folder (or the folder itself) are left alone. An IR
     // file over the size limit is not kept, whether it came loose, in a folder or in a zip.
-    // Gives the names of the files refused for their size, in the order met.
-    static juce::StringArray importInto (const juce::StringArray& paths, const juce::File& folder);
+    static Refusals importInto (const juce::StringArray& paths, const juce::File& folder);
 
     // Renames a file of the user IR folder after a typed name: trimmed, made legal, cut
     // before its last "." (the file keeps its own extension). Gives the renamed file, the
@@ -35,6 +41,8 @@ public:
 
 private:
     static bool isOversizeIr (const juce::File& item);
+    // Why a folder or zip gave no file, in plain words.
+    static juce::String whyNothingFrom (const juce::File& item);
     // Takes back the over-limit copies an import wrote; gives their names.
     static juce::StringArray dropOversizeCopies (const juce::File& folder, const juce::StringArray& before);
 };

@@ -112,8 +112,13 @@ void CabinetShelf::addCabs (const juce::StringArray& paths)
         rig.setCabOn (true);
         call (refreshChannel);
     }
-    if (! refused.isEmpty() && warn)
-        warn ("Not added", refused.joinIntoString ("\n") + "\n\n" + tooLargeText);
+    juce::StringArray notes;
+    if (! refused.tooLarge.isEmpty())
+        notes.add (refused.tooLarge.joinIntoString ("\n") + "\n\n" + tooLargeText);
+    if (! refused.unusable.isEmpty())
+        notes.add (refused.unusable.joinIntoString ("\n"));
+    if (! notes.isEmpty() && warn)
+        warn ("Not added", notes.joinIntoString ("\n\n"));
 }
 
 void CabinetShelf::play (int index)

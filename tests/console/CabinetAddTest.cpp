@@ -129,6 +129,31 @@ TEST_F (CabinetHost, FoldersAndZipsKeepTheLimitAndTheirMembersInsideTheFolder)
     EXPECT_FALSE (user.getChildFile ("Pack/Deep").exists()); // emptied by the refusal, so gone
 }
 
+TEST_F (CabinetHost, AFolderOrZipThatGivesNothingIsNamedWithItsReason)
+{
+    outside.getChildFile ("Empty").createDirectory();
+    outside.getChildFile ("Empty/readme.txt").replaceWithText ("no");
+    outside.getChildFile ("Broken.zip").replaceWithText ("this is not a zip archive at all");
+    const auto big = writeBytes (outside.getChildFile ("big.wav"), paddedWav (8388609));
+    const auto small = outside.getChildFile ("small.wav");
+    writeWav (small);
+
+    shelf->addCabs ({ outside.getChildFile ("Empty").getFullPathName(), big.getFullPathName(), outside.getChildFile ("Broken.zip").getFullPathName(),
+                      small.getFullPathName() });
+    EXPECT_EQ (userNames(), juce::StringArray ({ "small.wav" }));
+    EXPECT_EQ (currentName(), "small");
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0].title, "Not added");
+    juce::StringArray lines;
+    lines.addLines (warnings[0].message);
+    ASSERT_EQ (lines.size(), 6) << warnings[0].message;
+    EXPECT_EQ (lines[0], "big.wav");
+    EXPECT_EQ (lines[2], tooLarge);
+    EXPECT_EQ (lines[4], "\"Empty\" holds no WAV or AIFF file that could be copied.");
+    EXPECT_TRUE (lines[5].startsWith ("\"Broken.zip\": ")) << lines[5];
+    EXPECT_GT (lines[5].length(), 20);
+}
+
 TEST_F (CabinetHost, ADroppedFileThatIsNoAudioIsAddedButNamed)
 {
     outside.getChildFile ("fake.wav").replaceWithText ("not audio at all");
