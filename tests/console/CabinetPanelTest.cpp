@@ -63,6 +63,15 @@ TEST_F (CabinetHost, ThePanelListsTheRigsFilesAndItsKeysActOnTheRig)
     EXPECT_EQ (panel->names[panel->selected], user.getChildFile ("dropped.wav").getFullPathName());
     EXPECT_FALSE (panel->bypassed);
 
+    // A state naming no listed file lights nothing and offers nothing to save.
+    live().setProperty ("cab_ir_name", "not a listed file", nullptr);
+    live().setProperty ("cab_ir_user", "no such content", nullptr);
+    panel->timerCallback();
+    EXPECT_EQ (panel->selected, -1);
+    EXPECT_FALSE (panel->saveKey.isEnabled());
+    select ("mine.wav");
+    panel->timerCallback();
+
     panel->onAdd();
     EXPECT_EQ (requests.size(), 1u);
     panel->onRemove();
