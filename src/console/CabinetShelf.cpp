@@ -112,6 +112,11 @@ void CabinetShelf::addCabs (const juce::StringArray& paths)
         rig.setCabOn (true);
         call (refreshChannel);
     }
+    tellRefused (refused);
+}
+
+void CabinetShelf::tellRefused (const CabinetFiles::Refusals& refused)
+{
     juce::StringArray notes;
     if (! refused.tooLarge.isEmpty())
         notes.add (refused.tooLarge.joinIntoString ("\n") + "\n\n" + tooLargeText);

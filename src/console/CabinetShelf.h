@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/CabinetFiles.h"
 #include "console/RigCabPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -87,6 +88,7 @@ public:
 
 private:
     void useDesktopDialogs();
+    void tellRefused (const CabinetFiles::Refusals& refused);
     void choose (int index);
     // Makes a listed file the current cabinet; a file that will not load is named.
     void play (int index);
