@@ -293,3 +293,45 @@ TEST_F (Removing, AFileGoneBeforeTheAnswerRemovesNothing)
 }
 } // namespace
 } // namespace cabinet_test
+
+// The desktop's own boxes: the question answers true only for "Remove"; a warning closes on "OK".
+namespace cabinet_test
+{
+namespace
+{
+void pressInModalBox (const juce::String& buttonText)
+{
+    auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (window, nullptr);
+    juce::Button* pressed = nullptr;
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
+            pressed = button;
+    ASSERT_NE (pressed, nullptr) << buttonText;
+    pressed->triggerClick();
+    for (int i = 0; i < 20 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (CabinetHost, TheDesktopBoxesAnswerWithTheButtonPressed)
+{
+    tonewell::face::CabinetShelf desktop (*rig);
+    std::vector<bool> answers;
+    for (const char* button : { "Cancel", "Remove" })
+    {
+        desktop.ask ("Remove the cabinet?", "c\n\nIts file goes to the Trash.", [&answers] (bool remove) { answers.push_back (remove); });
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getName(), "Remove the cabinet?");
+        pressInModalBox (button);
+    }
+    EXPECT_EQ (answers, (std::vector<bool> { false, true }));
+
+    desktop.warn ("Not added", "big.wav");
+    ASSERT_NE (dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+    pressInModalBox ("OK");
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+} // namespace
+} // namespace cabinet_test
