@@ -2,7 +2,9 @@
 
 // An amp whose cabinets are impulse-response files: a factory set in a temporary factory
 // folder, the user IR folder of the test's own home, a rig over a file table, and the
-// cabinet shelf with every dialog answered by the test.
+// cabinet shelf with every dialog answered by the test. The processor's own engine keeps
+// drawn cabinets and puts its cabinet back on its timer, so these tests run no message loop
+// while a user file is chosen.
 #include "AmpFixture.h"
 
 #include "console/CabinetShelf.h"
