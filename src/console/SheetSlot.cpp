@@ -24,7 +24,7 @@ void SheetSlot::closeLater (Sheet& shown)
     // replaced it meanwhile.
     juce::MessageManager::callAsync ([this, owner = juce::Component::SafePointer<juce::Component> (&console),
                                       asked = juce::Component::SafePointer<Sheet> (&shown)] {
-        if (owner == nullptr || asked == nullptr || asked.getComponent() != sheet.get())
+        if (owner == nullptr || asked == nullptr)
             return;
         sheet.reset();
         if (owner->isShowing())

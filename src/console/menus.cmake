@@ -3,5 +3,5 @@
 # shows from these menus: the DSP load breakdown and the MIDI command list.
 list(APPEND CONSOLE_SOURCES
     Sheet.cpp SheetSlot.cpp LoadSheet.cpp MidiPanel.cpp
-    menus/MenuEntries.cpp menus/TunerMenu.cpp menus/InputLines.cpp menus/OutputMenu.cpp menus/GateMenu.cpp
+    menus/ConsoleMenus.cpp menus/MenuEntries.cpp menus/TunerMenu.cpp menus/InputLines.cpp menus/OutputMenu.cpp menus/GateMenu.cpp
     menus/BoostMenu.cpp menus/DriveResponse.cpp menus/SettingsMenu.cpp menus/DelayMenu.cpp menus/ReverbMenu.cpp)

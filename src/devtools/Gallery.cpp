@@ -12,6 +12,7 @@
 #include "devtools/AmpStationGallery.h"
 
 #include "constants/Palette.h"
+#include "devtools/GalleryConsoleMenus.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1186,6 +1187,7 @@ std::vector<Shot> renderGallery()
     faceKitStates (shots);
     facePanelStates (shots);
     artStates (shots);
+    consoleMenuStates (shots);
     return shots;
 }
 

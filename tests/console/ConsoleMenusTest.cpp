@@ -6,6 +6,7 @@
 #include "appkit/SettingsStore.h"
 #include "console/MidiPanel.h"
 #include "console/menus/BoostMenu.h"
+#include "console/menus/ConsoleMenus.h"
 #include "console/menus/DriveResponse.h"
 #include "console/menus/GateMenu.h"
 #include "console/menus/InputLines.h"
@@ -480,30 +481,38 @@ TEST (BoostMenu, LevelsTickOnlyAtTheirWholeValue)
     EXPECT_EQ (value (*amp.processor, "out_boost"), 6.0f);
 }
 
-TEST (ConsoleMenus, EachEndsAnOpenTapBeforeItShows)
+TEST (ConsoleMenus, EachEndsAnOpenTapBeforeItShowsButTheLegendMenus)
 {
     Amp amp;
     std::vector<std::string> events;
     MenuCatcher catcher;
     amp.side.endTap = [&] { events.push_back ("tap ended, " + std::to_string (catcher.shown) + " shown"); };
-    const auto entries = amp.entries();
+    const ConsoleMenus menus (*amp.processor, amp.console, amp.side);
+    juce::Component legend;
     const std::pair<const char*, std::function<void()>> shows[] = {
-        { "tuner", [&] { TunerMenu (entries).show(); } },
-        { "input", [&] { InputLines (entries).show ({}); } },
-        { "output", [&] { OutputMenu (entries).show(); } },
-        { "settings", [&] { SettingsMenu (entries).show(); } },
-        { "gate", [&] { GateMenu (entries).show(); } },
-        { "boost", [&] { BoostMenu (entries).show(); } },
+        { "tuner", [&] { menus.showTunerMenu(); } },       { "input", [&] { menus.showInputMenu(); } },
+        { "output", [&] { menus.showOutputMenu(); } },     { "settings", [&] { menus.showSettingsMenu(); } },
+        { "gate", [&] { menus.showGateMenu(); } },         { "boost", [&] { menus.showBoostMenu(); } },
+        { "delay", [&] { menus.showDelayMenu (legend); } }, { "reverb", [&] { menus.showReverbMenu (legend); } },
     };
     int n = 0;
     for (const auto& [name, show] : shows)
     {
         SCOPED_TRACE (name);
+        const bool legendMenu = juce::String (name) == "delay" || juce::String (name) == "reverb";
         events.clear();
         show();
-        EXPECT_EQ (events, std::vector<std::string> { "tap ended, " + std::to_string (n) + " shown" });
+        EXPECT_EQ (events, legendMenu ? std::vector<std::string>() : std::vector<std::string> { "tap ended, " + std::to_string (n) + " shown" });
         EXPECT_EQ (catcher.shown, ++n);
-        EXPECT_EQ (catcher.target, nullptr); // at the pointer
+        EXPECT_EQ (catcher.target, legendMenu ? &legend : nullptr); // at the pointer, or under the legend
     }
+
+    // On a mono input the input menu opens the settings menu, ending the tap first.
+    makeMono (*amp.processor);
+    events.clear();
+    menus.showInputMenu();
+    ASSERT_FALSE (events.empty());
+    EXPECT_EQ (events.front(), "tap ended, " + std::to_string (n) + " shown");
+    EXPECT_EQ (textsOf (catcher.menu)[0], "INPUT");
 }
 } // namespace
