@@ -45,9 +45,9 @@ int CabinetSteps::cabinetCount (const channels::Rig& rig)
     return rig.channels.usesCabinetSlots ? (int) rig.channels.cabinets.size() : rig.cabFiles.size();
 }
 
-bool CabinetSteps::isEnabled (const channels::Rig& rig, int cabinets)
+bool CabinetSteps::isEnabled (bool fixedList, int cabinets)
 {
-    return rig.channels.usesCabinetSlots || cabinets > 1;
+    return fixedList || cabinets > 1;
 }
 
 juce::String CabinetSteps::legendValue (channels::Rig& rig, int sliderStep)

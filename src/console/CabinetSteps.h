@@ -29,8 +29,9 @@ public:
     // two steps or the current user cabinet is not in the list.
     static std::optional<float> valueForCurrent (channels::Rig& rig, int steps);
 
-    // A fixed list, or more than one file to choose from, lets the slider move.
-    static bool isEnabled (const channels::Rig& rig, int cabinets);
+    // A fixed list, or more than one file to choose from, lets the slider move; a slider
+    // that cannot move is drawn at `dimmedAlpha`.
+    static bool isEnabled (bool fixedList, int cabinets);
 
     // The cabinets the slider steps through.
     static int cabinetCount (const channels::Rig& rig);

@@ -18,9 +18,17 @@ bool isCharacterCode (int code)
     return code > 0 && code < 0x110000;
 }
 
+// Upper case of the Latin and Russian letters, whatever the process's locale: the C
+// library's towupper leaves Cyrillic alone in the "C" locale a plug-in may run under.
 juce::juce_wchar upper (int code)
 {
-    return isCharacterCode (code) ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code) : 0;
+    if (! isCharacterCode (code))
+        return 0;
+    if (code >= 'a' && code <= 'z')
+        return (juce::juce_wchar) (code - 'a' + 'A');
+    if (code >= 0x0430 && code <= 0x044F)
+        return (juce::juce_wchar) (code - 0x20);
+    return (juce::juce_wchar) code;
 }
 
 // Key codes arrive as the layout's character; some systems only fill the text character.

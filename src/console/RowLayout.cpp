@@ -42,9 +42,12 @@ RowPlaces packedRow (const ConsolePlaces::Row& row, int n)
     if (row.minScale > e && fit < n)
         n = fit;
 
-    // A short run on a filling row takes the room the full row would, without growing.
-    const float step = (c >= 1.0f && row.fill && n > 1 && n < fit) ? row.pitch * (float) r / (float) (n - 1)
-                                                                    : row.pitch * c;
+    // A short run on a filling row takes the room the full row would, without growing;
+    // counted at a least scale below 1 that room is wider than the row, so the run stops
+    // at the row's ends.
+    float step = row.pitch * c;
+    if (c >= 1.0f && row.fill && n > 1 && n < fit)
+        step = std::min (row.pitch * (float) r, row.width - row.size * c) / (float) (n - 1);
     RowPlaces places;
     places.scale = c;
     const float first = row.x + row.width / 2 - step * (float) (n - 1) / 2;
