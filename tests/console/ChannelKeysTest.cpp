@@ -3,6 +3,7 @@
 #include "AmpFixture.h"
 #include "console/ChannelLayout.h"
 #include "console/SwitchWords.h"
+#include "products/MossdenProduct.h"
 #include "products/WherryProducts.h"
 
 namespace
@@ -190,5 +191,47 @@ TEST_F (DashboardChannel, AChannelWithoutItsPackShowsNoKnobsOrKeys)
     const auto channel = ChannelLayout::channelOf (rig(), 0);
     EXPECT_TRUE (channel.knobNames.isEmpty());
     EXPECT_TRUE (channel.tones.empty());
+}
+} // namespace
+
+namespace
+{
+// A bass device lists a special entry before its knobs; the knobs' curves must follow
+// the knobs, not the device's order.
+struct BassChannel : ::testing::Test
+{
+    void SetUp() override
+    {
+        bass = tonewell::mossden::product();
+        bass.isBass = 1;
+        const auto& table = tonewell::mossden::channels();
+        amps_test::writePacksFor ("MossdenAmp", table);
+        const juce::String shape = R"({"name":"Shape","reference":"a","grid":{"points":2},)"
+                                   R"("positions":[{"value":"a","level_db":3,"db":[0,0]},{"value":"b","db":[0,0]}]})";
+        const juce::String rising = R"({"name":"Bass","sweep":10,"reference":"0","default":"5","grid":{"points":2},)"
+                                    R"("positions":[{"value":"0","norm":0,"db":[0,0]},{"value":"10","norm":1,"db":[0,10]}]})";
+        amps_test::writePack ("MossdenAmp", table.entries[0].capture, shape + "," + rising + "," + amps_test::sweptSection ("Treble", 5), "");
+        processor = amps_test::makeProcessor (bass);
+    }
+
+    tonewell::Product bass {};
+    std::unique_ptr<tonewell::AmpProcessor> processor;
+};
+
+TEST_F (BassChannel, CurvesFollowTheKnobMap)
+{
+    auto& rig = amps_test::engineOf (*processor).rig;
+    const auto channel = ChannelLayout::channelOf (rig, 0);
+    ASSERT_EQ (channel.knobNames, juce::StringArray ({ "Bass", "Treble" }));
+    ASSERT_EQ (channel.tones.size(), 2u);
+
+    tonewell::face::ConsolePlaces places;
+    places.knobRow = { 100, 300, 700, 100, 100, 80, 1, false, false };
+    const auto layout = ChannelLayout::placesFor (places, channel, {});
+    ASSERT_EQ (layout.knobPlaces.size(), 2u);
+    EXPECT_EQ (layout.knobPlaces[0].curve.front(), 0.0f); // the rising Bass entry, not Shape
+    EXPECT_EQ (layout.knobPlaces[0].curve.back(), 1.0f);
+    EXPECT_EQ (layout.knobPlaces[1].curve, std::vector<float> (40, 0.5f));
+    EXPECT_EQ (layout.knobPlaces[0].parameterId, "preamp_meas2");
 }
 } // namespace
