@@ -40,6 +40,23 @@ std::optional<float> CabinetSteps::valueForCurrent (channels::Rig& rig, int step
     return valueOf (steps, index);
 }
 
+bool CabinetSteps::stepTo (channels::Rig& rig, int step)
+{
+    if (rig.channels.usesCabinetSlots)
+    {
+        rig.setCabinetIndex (step);
+        rig.setCabOn (true);
+        return true;
+    }
+    const int n = rig.cabFiles.size();
+    if (n < 2)
+        return false;
+    if (step >= 0 && step < n && step != rig.userCabIndex())
+        rig.importUserIr (juce::File (rig.cabFiles[step]));
+    rig.setCabOn (true);
+    return true;
+}
+
 int CabinetSteps::cabinetCount (const channels::Rig& rig)
 {
     return rig.channels.usesCabinetSlots ? (int) rig.channels.cabinets.size() : rig.cabFiles.size();

@@ -33,6 +33,12 @@ public:
     // that cannot move is drawn at `dimmedAlpha`.
     static bool isEnabled (bool fixedList, int cabinets);
 
+    // What the slider's step hook does with step i: a fixed list takes the slot, a file
+    // list loads file i unless it is already the current one; either way the cabinet is
+    // switched on. False, with nothing done, for a list of fewer than two files (the
+    // slider then has no hook). The caller refreshes the legend afterwards.
+    static bool stepTo (channels::Rig& rig, int step);
+
     // The cabinets the slider steps through.
     static int cabinetCount (const channels::Rig& rig);
 

@@ -3,6 +3,7 @@
 #include "AmpFixture.h"
 #include "cabinet/Presets.h"
 #include "console/CabinetSteps.h"
+#include "products/CabFiles.h"
 #include "products/MossdenProduct.h"
 
 namespace
@@ -75,5 +76,82 @@ TEST_F (MossdenCabinets, TheSliderAndLegendFollowTheCabinetSlot)
 
     amps_test::set (*processor, "cab_on", 0.0f);
     EXPECT_EQ (CabinetSteps::legendValue (rig(), -1), "OFF");
+
+    // Stepping the slider takes the slot and switches the cabinet back on.
+    EXPECT_TRUE (CabinetSteps::stepTo (rig(), 5));
+    EXPECT_EQ (rig().cabinetIndex(), 5);
+    EXPECT_TRUE (rig().cabOn());
+    EXPECT_EQ (CabinetSteps::legendValue (rig(), -1), juce::String::fromUTF8 (featured[5].name.c_str()));
+}
+} // namespace
+
+namespace
+{
+// A table that offers the user's impulse-response files instead of drawn cabinets.
+struct FileCabinets : ::testing::Test
+{
+    void SetUp() override
+    {
+        table = tonewell::mossden::channels();
+        table.id = "filetest";
+        table.channelParameterId = "filetest_channel";
+        table.usesCabinetSlots = false;
+        amps_test::writePacksFor ("MossdenAmp", table);
+        processor = amps_test::makeProcessor (tonewell::mossden::product());
+        user = tonewell::channels::userIrFolder (false);
+        user.deleteRecursively();
+        user.createDirectory();
+    }
+
+    void TearDown() override { user.deleteRecursively(); }
+
+    void writeWav (const char* name)
+    {
+        juce::AudioBuffer<float> buffer (1, 64);
+        buffer.clear();
+        buffer.setSample (0, 0, 0.5f);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (user.getChildFile (name)), 48000.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    tonewell::channels::Channels table;
+    juce::File user;
+    std::unique_ptr<tonewell::AmpProcessor> processor;
+};
+
+TEST_F (FileCabinets, OneFileCannotBeSteppedThroughAndShowsOnlyItsName)
+{
+    writeWav ("01-Crunch_Box.wav");
+    tonewell::channels::Rig rig (*processor, table);
+    rig.scanUserCabs();
+    const int n = CabinetSteps::cabinetCount (rig);
+    ASSERT_EQ (n, 1);
+    EXPECT_FALSE (CabinetSteps::isEnabled (false, n));
+    EXPECT_FALSE (CabinetSteps::stepTo (rig, 0));
+
+    amps_test::set (*processor, "cab_on", 1.0f);
+    EXPECT_EQ (CabinetSteps::legendValue (rig, 0), "Crunch Box");
+    EXPECT_EQ (CabinetSteps::legendValue (rig, 1), "");  // past the list
+    EXPECT_EQ (CabinetSteps::legendValue (rig, -1), ""); // no slider
+    EXPECT_FALSE (CabinetSteps::valueForCurrent (rig, 2).has_value()); // no user cabinet chosen yet
+}
+
+TEST_F (FileCabinets, SteppingLoadsTheFileAndTheSliderFollowsIt)
+{
+    for (const char* name : { "a.wav", "b.wav", "c.wav" })
+        writeWav (name);
+    tonewell::channels::Rig rig (*processor, table);
+    rig.scanUserCabs();
+    ASSERT_EQ (CabinetSteps::cabinetCount (rig), 3);
+    amps_test::set (*processor, "cab_on", 0.0f);
+
+    EXPECT_TRUE (CabinetSteps::stepTo (rig, 1));
+    EXPECT_EQ (rig.userCabIndex(), 1);
+    EXPECT_TRUE (rig.cabOn());
+    EXPECT_FLOAT_EQ (CabinetSteps::valueForCurrent (rig, 3).value_or (-1.0f), 0.5f);
+    EXPECT_EQ (CabinetSteps::legendValue (rig, CabinetSteps::stepOf (3, 0.5f)), "b");
 }
 } // namespace
