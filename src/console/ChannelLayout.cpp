@@ -3,7 +3,9 @@
 #include "console/RowLayout.h"
 #include "console/SwitchWords.h"
 #include "console/ToneCurve.h"
+#include "devices/CapturedBlock.h"
 #include "processor/AmpProcessor.h"
+#include "products/ParameterAccess.h"
 
 namespace tonewell::face
 {
@@ -106,6 +108,14 @@ void ChannelLayout::addChoices (std::vector<KeyControl>& out, const channels::Ri
         key.group = allWords ? s.name.trim().toUpperCase() : juce::String();
         out.push_back (key);
     }
+}
+
+bool ChannelLayout::isLit (AmpProcessor& processor, const KeyControl& control)
+{
+    if (control.switchIndex < 0)
+        return false;
+    const auto id = core::CapturedBlock::selParamId ("preamp", control.switchIndex);
+    return juce::roundToInt (channels::parameterValue (processor, id)) == control.onChoice;
 }
 
 juce::String ChannelLayout::keyCaption (const KeyControl& control)

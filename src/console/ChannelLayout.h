@@ -6,6 +6,11 @@
 
 #include <vector>
 
+namespace tonewell
+{
+class AmpProcessor;
+}
+
 namespace tonewell::face
 {
 // What the face shows for one channel of an amp: which keys stand for the device's
@@ -37,6 +42,10 @@ public:
     static std::vector<KeyControl> controlsFor (const channels::Rig& rig, int channel,
                                                 const bool (&keyOwned)[keySlotCount],
                                                 const juce::String (&keyCaptions)[keySlotCount]);
+
+    // A switch key is lit while the device's selector stands at the key's choice; a
+    // missing selector stands at 0. A key the product owns is never lit from here.
+    static bool isLit (AmpProcessor& processor, const KeyControl& control);
 
     // The caption a key slot keeps for its control: the group's name before the caption.
     static juce::String keyCaption (const KeyControl& control);

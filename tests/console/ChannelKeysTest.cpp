@@ -156,6 +156,33 @@ TEST_F (DashboardChannel, TheDevicesSwitchesAndTheReservedKeysShareTheRow)
     EXPECT_EQ (keys[4].slot, 7);
 }
 
+TEST_F (DashboardChannel, AKeyIsLitWhileTheSelectorStandsAtItsChoice)
+{
+    const bool owned[8] {};
+    const juce::String captions[8];
+    const auto keys = ChannelLayout::controlsFor (rig(), 0, owned, captions);
+    ASSERT_EQ (keys.size(), 3u);
+
+    // The gain switch is the device's second selector.
+    amps_test::set (*processor, "preamp_sel2", 2.0f);
+    EXPECT_FALSE (ChannelLayout::isLit (*processor, keys[0]));
+    EXPECT_TRUE (ChannelLayout::isLit (*processor, keys[2]));
+    amps_test::set (*processor, "preamp_sel2", 0.0f);
+    EXPECT_TRUE (ChannelLayout::isLit (*processor, keys[0]));
+
+    KeyControl toggle; // an on/off toggle whose "on" label comes second
+    toggle.switchIndex = 0;
+    toggle.onChoice = 1;
+    amps_test::set (*processor, "preamp_sel1", 1.0f);
+    EXPECT_TRUE (ChannelLayout::isLit (*processor, toggle));
+    amps_test::set (*processor, "preamp_sel1", 0.0f);
+    EXPECT_FALSE (ChannelLayout::isLit (*processor, toggle));
+
+    KeyControl productKey;
+    productKey.slot = 6;
+    EXPECT_FALSE (ChannelLayout::isLit (*processor, productKey));
+}
+
 TEST_F (DashboardChannel, TheChannelsKnobsComeFromItsDeviceWithFlatCurves)
 {
     tonewell::face::ConsolePlaces places;
