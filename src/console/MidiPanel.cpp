@@ -1,6 +1,7 @@
 #include "console/MidiPanel.h"
 
 #include "editor/UiText.h"
+#include "face/FaceFont.h"
 #include "face/WordDrawing.h"
 
 namespace tonewell::face
@@ -118,6 +119,14 @@ void MidiPanel::layOut()
     if (! run.empty())
         placeRun (run, total);
     commandsHeight = total;
+
+    // The command column fits its widest command ("CC 26" is wider than "PC 0"), so a
+    // command never runs into its meaning; half a column at the most.
+    const auto lettering = font (13.0f).withExtraKerningFactor (0.08f);
+    for (const auto& row : rows)
+        if (row.kind == Row::command)
+            keyWidth = std::max (keyWidth, (int) std::ceil (lettering.getStringWidthFloat (row.left.toUpperCase())) + 10);
+    keyWidth = std::min (keyWidth, columnWidth / 2);
 }
 
 void MidiPanel::paint (juce::Graphics& g)
@@ -128,8 +137,8 @@ void MidiPanel::paint (juce::Graphics& g)
         switch (row.kind)
         {
             case Row::command:
-                drawWord (g, row.left, x, y, 44, commandHeight, dimInk, juce::Justification::centredLeft, 13.0f);
-                drawWord (g, row.right, x + 44, y, 140, commandHeight, brightInk, juce::Justification::centredLeft, 13.0f);
+                drawWord (g, row.left, x, y, keyWidth, commandHeight, dimInk, juce::Justification::centredLeft, 13.0f);
+                drawWord (g, row.right, x + keyWidth, y, columnWidth - keyWidth, commandHeight, brightInk, juce::Justification::centredLeft, 13.0f);
                 break;
             case Row::note:
                 row.layout.draw (g, juce::Rectangle<int> (x, y, noteWidth, row.height).toFloat());

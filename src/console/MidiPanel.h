@@ -32,6 +32,8 @@ public:
 
     const std::vector<Row>& rowsShown() const noexcept { return rows; }
     int listHeight() const noexcept { return commandsHeight; }
+    // Width of the command column: the widest command's lettering plus a gap.
+    int keyColumnWidth() const noexcept { return keyWidth; }
 
     void paint (juce::Graphics& g) override;
 
@@ -47,5 +49,6 @@ private:
     const juce::String commands;
     std::vector<Row> rows;
     int commandsHeight = 0;
+    int keyWidth = 44;
 };
 } // namespace tonewell::face

@@ -5,6 +5,7 @@
 #include "console/LoadSheet.h"
 #include "console/MidiPanel.h"
 #include "console/SheetSlot.h"
+#include "face/FaceFont.h"
 #include "products/MossdenProduct.h"
 
 namespace
@@ -162,5 +163,11 @@ TEST (SheetPanels, LoadBreakdownInTheFaceInkAndTheMidiCommandList)
 
     const MidiPanel empty ("MossdenAmp", {});
     EXPECT_TRUE (empty.rowsShown().empty());
+
+    // A wide command keeps clear of its meaning; the column never grows past half its cell.
+    const MidiPanel controls ("MossdenAmp", "CC 26\tTREBLE\nPC 0\tCLEAN\n");
+    const auto lettering = tonewell::face::font (13.0f).withExtraKerningFactor (0.08f);
+    EXPECT_GT ((float) controls.keyColumnWidth(), lettering.getStringWidthFloat ("CC 26") + 4.0f);
+    EXPECT_LE (controls.keyColumnWidth(), 92);
 }
 } // namespace
