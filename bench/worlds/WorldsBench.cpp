@@ -1,5 +1,6 @@
 // Cost of a world's terrain generation and of one frame's simulation step.
 #include "worlds/Heightmap.h"
+#include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 using namespace tonewell::brasslark;
+using tonewell::tinfinch::IceDrive;
 
 namespace
 {
@@ -58,6 +60,8 @@ void heightmapFill (benchmark::State& state)
 
 BENCHMARK (generation<PlainsDrive>)->Name ("plains/generation")->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (frameStep<PlainsDrive>)->Name ("plains/step")->Unit (benchmark::kMicrosecond);
+BENCHMARK (generation<IceDrive>)->Name ("ice/generation")->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (frameStep<IceDrive>)->Name ("ice/step")->Unit (benchmark::kMicrosecond);
 BENCHMARK (heightmapFill)->Name ("heightmap/fill")->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

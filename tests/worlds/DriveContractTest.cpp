@@ -1,6 +1,7 @@
 // What the windscreen and the dashboard rely on from every world, run on each world built.
 #include "StateHash.h"
 
+#include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,31 @@ struct PlainsWorldTraits
     }
 };
 
+struct IceWorldTraits
+{
+    using World = tonewell::tinfinch::IceDrive;
+    static constexpr const char* name = "Ice";
+    static constexpr int look = 1;
+    static constexpr float speeds[3] = { 2.4f, 6.2f, 13.5f };
+    static constexpr int maxGears = 3;
+
+    static std::unique_ptr<World> make (int gears) { return std::make_unique<World> (gears); }
+    static int draws (const World& w) { return w.drawing().draws(); }
+    static float steer (const World& w) { return w.state().steer; }
+    static float heardLevel (const World& w) { return w.state().heardLevel; }
+    static float heardAttack (const World& w) { return w.state().heardAttack; }
+
+    static uint64_t stateHash (const World& w)
+    {
+        const auto& s = w.state();
+        tonewell::worlds::test::StateHash h;
+        h.add (s.x).add (s.z).add (s.heading).add (s.pitch).add (s.eye).add (s.odometer).add (s.clock);
+        h.add (s.speed).add (s.snow).add (s.pulse).add (s.fast);
+        h.add (s.gear).add (s.turbo).add (s.steer).add (s.yawRate).add (s.lastSteer);
+        return h.value();
+    }
+};
+
 template <typename Traits>
 class DriveContract : public ::testing::Test
 {
@@ -53,7 +79,7 @@ protected:
     }
 };
 
-using Worlds = ::testing::Types<PlainsWorldTraits>;
+using Worlds = ::testing::Types<PlainsWorldTraits, IceWorldTraits>;
 TYPED_TEST_SUITE (DriveContract, Worlds);
 
 TYPED_TEST (DriveContract, AnswersItsFixedValues)

@@ -1,5 +1,6 @@
 #include "worlds/plains/PlainsWorld.h"
 
+#include "worlds/VehicleMotion.h"
 #include "worlds/WorldHash.h"
 #include "worlds/WorldMath.h"
 
@@ -156,7 +157,6 @@ void PlainsWorld::settle (int g, bool t)
     step (0.0);
 }
 
-// -50 dBFS is silence for the world, -12 dBFS full; a hit is a sharp attack while playing.
 void PlainsWorld::hearing (double dt)
 {
     const float level = heardLevel, attack = heardAttack;
@@ -164,10 +164,8 @@ void PlainsWorld::hearing (double dt)
     if (dt <= 0.0)
         return;
 
-    const float loudNow = std::clamp ((20.0f * std::log10 (std::max (level, 1e-6f)) + 50.0f) / 38.0f, 0.0f, 1.0f);
-    const float bright = 10.0f * std::log10 (std::max (attack, 1e-6f));
-    const float hit = std::clamp ((bright - 2.0f) / 6.0f, 0.0f, 1.0f) * std::clamp ((loudNow - 0.05f) / 0.15f, 0.0f, 1.0f);
-    pulse = std::max (hit, pulse * (float) std::exp (-dt / 0.32));
+    const float loudNow = worlds::loudnessOf (level);
+    pulse = std::max (worlds::hitOf (attack, loudNow), pulse * (float) std::exp (-dt / 0.32));
     rise = std::max (loudNow - loud, 0.0f);
     loud += (float) easeShare (dt, loudNow > loud ? 0.12 : 0.6) * (loudNow - loud);
     loudFast += (float) easeShare (dt, loudNow > loudFast ? 0.04 : 0.5) * (loudNow - loudFast);
@@ -187,16 +185,7 @@ double PlainsWorld::avoidance()
     for (const auto& r : near)
     {
         const double dx = r.x - x, dz = r.z - z;
-        const double along = dx * fx + dz * fz;
-        if (along < -2.0 || along > 110.0)
-            continue;
-        const double side = dx * rx + dz * rz;
-        const double reach = (r.size + 8.0) + 6.0;
-        if (std::fabs (side) > reach)
-            continue;
-        const double nearness = 1.0 - std::max (along, 0.0) / 110.0;
-        const double t = side >= 0.0 ? -nearness : nearness;
-        avoid += ((1.0 - std::min (std::fabs (side) / reach, 1.0)) * 0.6 + 0.4) * t * 45.0 * degrees;
+        avoid += worlds::avoidanceTurn (dx * fx + dz * fz, dx * rx + dz * rz, r.size);
     }
     return std::clamp (avoid, -50.0 * degrees, 50.0 * degrees);
 }
@@ -212,7 +201,7 @@ double PlainsWorld::headingWish (double avoid)
         return (double) heightAt (x + 300.0 * std::sin (angle), z - 300.0 * std::cos (angle), 300.0f);
     };
     const double right = probe (heading + 0.61), left = probe (heading - 0.61);
-    const double terrainTurn = std::clamp (0.08 * (left - right), -6.0, 6.0) * degrees;
+    const double terrainTurn = worlds::lowGroundTurn (left, right);
     return avoid + autopilotTake() * (4.5 * degrees * std::sin (0.11 * clock) + terrainTurn);
 }
 
@@ -220,32 +209,13 @@ void PlainsWorld::pushOut()
 {
     relicsNear (1, near, x, z);
     for (const auto& r : near)
-    {
-        const double dx = x - r.x, dz = z - r.z;
-        const double d = std::hypot (dx, dz);
-        const double keep = r.size + 1.5;
-        if (d > 1e-6 && d < keep)
-        {
-            x = r.x + dx / d * keep;
-            z = r.z + dz / d * keep;
-        }
-    }
+        worlds::keepOutside (x, z, r.x, r.z, r.size + 1.5);
 }
 
 void PlainsWorld::followGround (double dt)
 {
-    const double fx = std::sin (heading), fz = -std::cos (heading);
-    const auto ahead = [&] (double m) { return (double) heightAt (x + fx * m, z + fz * m, (float) std::fabs (m)); };
-
-    const double g0 = heightAt (x, z, 0.0f);
-    const double target = std::max ({ g0, ahead (4.0), ahead (9.0) }) + 2.0;
-    if (eye == 0.0)
-        eye = target;
-    eye += easeShare (dt, 0.55) * (target - eye);
-    eye = std::max (eye, g0 + 1.2);
-
-    const double slope = std::clamp (0.8 * std::atan2 (ahead (12.0) - ahead (-5.0), 17.0), -0.17, 0.17);
-    pitch = dt == 0.0 ? slope : pitch + easeShare (dt, 1.0) * (slope - pitch);
+    const auto ground = [this] (double gx, double gz, float dist) { return heightAt (gx, gz, dist); };
+    worlds::followGround (ground, x, z, heading, dt, eye, pitch);
 }
 
 void PlainsWorld::step (double dt)
