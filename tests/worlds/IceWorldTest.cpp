@@ -211,3 +211,59 @@ TEST (IceWorld, ReportNamesTheStructuresInRange)
     EXPECT_EQ (w.report (4.9).find (" 3.000000 -4.000000"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+// The shaders add float camera-relative distances to the offsets reduced on the processor.
+// Far from the origin that must still land in the same cells, lines and texels as the
+// processor's doubles.
+TEST (IceTerrain, ShaderOffsetsKeepFloatPrecisionFarFromTheOrigin)
+{
+    const double ex = 664321.37, ez = 500012.91;
+    const auto u = IceTerrain::uniformsFor (ex, ez);
+    const double kx = u.camCell[0], kz = u.camCell[1];
+    EXPECT_EQ (kx, 664321.0);
+    EXPECT_NEAR (u.camFrac[0], 0.37, 1e-6);
+
+    const auto nearBoundary = [] (double v) { return std::fabs (v - std::round (v)) < 1e-3; };
+    const double dirA[2] = { 0.904752, 0.425939 }, alongA[2] = { -0.425939, 0.904752 };
+    for (int k = 0; k < 400; ++k)
+    {
+        const float px = (float) (-800.0 + 4.0 * k + 0.123), pz = (float) (700.0 - 3.5 * k - 0.377);
+        const double wx = kx + px, wz = kz + pz;
+
+        for (int a = 0; a < 2; ++a)
+        {
+            const float rel = a == 0 ? px : pz;
+            const double world = a == 0 ? wx : wz;
+            if (! nearBoundary (world / 14.0))
+            {
+                EXPECT_EQ (std::floor (u.chaosOff[a] + rel / 14.0f) + u.chaosBase[a], std::floor (world / 14.0));
+            }
+            if (! nearBoundary (world / 70.0))
+            {
+                EXPECT_EQ (std::floor (u.structOff[a] + rel / 70.0f) + u.structBase[a], std::floor (world / 70.0));
+            }
+        }
+
+        const float s = u.linOff[0] + px * (float) dirA[0] + pz * (float) dirA[1];
+        const double sWorld = wx * dirA[0] + wz * dirA[1];
+        if (! nearBoundary (sWorld / 1100.0))
+        {
+            EXPECT_EQ (std::floor (s / 1100.0f) + u.linBase[0], std::floor (sWorld / 1100.0));
+            const double ds = s - (std::floor (s / 1100.0f) + 0.5f) * 1100.0f;
+            EXPECT_NEAR (ds, sWorld - (std::floor (sWorld / 1100.0) + 0.5) * 1100.0, 0.01);
+        }
+        const float t = u.linOff[1] + px * (float) alongA[0] + pz * (float) alongA[1];
+        const double tWorld = wx * alongA[0] + wz * alongA[1];
+        EXPECT_NEAR (std::sin (2.0 * M_PI * t / 1600.0), std::sin (2.0 * M_PI * tWorld / 1600.0), 1e-4);
+
+        // Layer 3 (50 m across the texture) is the most demanding: within a hundredth of
+        // a texel.
+        const double texel = (u.texOff[3][0] + px / 50.0f) * 1024.0;
+        const double texelWorld = (wx / 50.0 + 0.23) * 1024.0;
+        const double wrap = texel - texelWorld;
+        EXPECT_NEAR (wrap - 1024.0 * std::round (wrap / 1024.0), 0.0, 0.01);
+    }
+}
+} // namespace

@@ -8,6 +8,7 @@ tw_add_gtest(worlds_tests
         ${CMAKE_CURRENT_LIST_DIR}/TerrainLayersTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PlainsWorldTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/IceWorldTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/VehicleMotionTest.cpp
     LIBS tw_worlds
     TIMEOUT 120)
 target_include_directories(worlds_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

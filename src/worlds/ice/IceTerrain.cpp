@@ -98,6 +98,41 @@ double IceTerrain::chaos (double x, double z, double mask, double rubble) const
     return mask * (exists * plateau * top + (rubble - 0.5) * 1.2 - 0.8);
 }
 
+IceTerrain::Uniforms IceTerrain::uniformsFor (double cameraX, double cameraZ)
+{
+    const double kx = std::floor (cameraX), kz = std::floor (cameraZ);
+    const auto fract = [] (double v) { return v - std::floor (v); };
+    const auto floorMod = [] (double v, double m) { return v - std::floor (v / m) * m; };
+
+    Uniforms u {};
+    u.camCell[0] = (float) kx;
+    u.camCell[1] = (float) kz;
+    u.camFrac[0] = (float) (cameraX - kx);
+    u.camFrac[1] = (float) (cameraZ - kz);
+    for (int k = 0; k < 4; ++k)
+    {
+        u.texOff[k][0] = (float) (fract (kx / layerScales[k].metres) + layerScales[k].u);
+        u.texOff[k][1] = (float) (fract (kz / layerScales[k].metres) + layerScales[k].v);
+    }
+    for (int f = 0; f < 2; ++f)
+    {
+        const auto& family = families[f];
+        const double s = family.dx * kx + family.dz * kz, t = family.px * kx + family.pz * kz;
+        u.linOff[2 * f] = (float) floorMod (s, family.period);
+        u.linOff[2 * f + 1] = (float) floorMod (t, family.wavelength);
+        u.linBase[f] = (float) std::floor (s / family.period);
+    }
+    const double cell[2] = { kx, kz };
+    for (int a = 0; a < 2; ++a)
+    {
+        u.chaosOff[a] = (float) fract (cell[a] / chaosCell);
+        u.chaosBase[a] = (float) std::floor (cell[a] / chaosCell);
+        u.structOff[a] = (float) fract (cell[a] / structureCell);
+        u.structBase[a] = (float) std::floor (cell[a] / structureCell);
+    }
+    return u;
+}
+
 bool IceTerrain::structCell (int i, int j, Structure& out)
 {
     const int cx = worlds::wrapIndex (i, structureCells), cz = worlds::wrapIndex (j, structureCells);

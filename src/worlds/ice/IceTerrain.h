@@ -34,6 +34,20 @@ public:
     // smoothstep (0.66, 0.74) of layer 1's alpha at (x, z); 0 before generation.
     double chaosMaskAt (double x, double z) const;
 
+    // What the terrain shaders need of a camera at (x, z): every offset that would lose
+    // precision in float at 665 km is reduced here in doubles, so a shader only adds
+    // small camera-relative distances to these.
+    struct Uniforms
+    {
+        float camCell[2], camFrac[2];
+        float texOff[4][2];
+        float linOff[4];  // sA mod 1100, tA mod 1600, sB mod 1700, tB mod 2300
+        float linBase[2]; // floor (sA / 1100), floor (sB / 1700)
+        float chaosOff[2], chaosBase[2];
+        float structOff[2], structBase[2];
+    };
+    static Uniforms uniformsFor (double cameraX, double cameraZ);
+
     // Whether cell (i, j) holds a structure; fills out with it (foot in metres).
     static bool structCell (int i, int j, Structure& out);
     // The structures of the cells within r of (x, z), rows of increasing z; after
