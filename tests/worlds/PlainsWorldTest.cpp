@@ -85,6 +85,32 @@ TEST (PlainsWorld, VehicleIsPushedOutOfARelicOntoItsMargin)
     EXPECT_NEAR ((w.x - lander.x) / 4.7, 0.6, 1e-6);
 }
 
+// Heading after half a second, driving north (-z) towards a relic `ahead` metres away and
+// `side` metres to the right of the path.
+double headingPast (double ahead, double side, float steer)
+{
+    PlainsWorld w (3);
+    const Relic r = firstRelicOfKind (w, 0);
+    w.x = r.x - side;
+    w.z = r.z + ahead;
+    w.lastSteer = w.clock; // the autopilot stays out
+    w.steer = steer;
+    for (int i = 0; i < 10; ++i)
+        w.step (0.05);
+    return w.heading;
+}
+
+TEST (PlainsWorld, SwervesAwayFromARelicAheadWhateverThePlayerSteers)
+{
+    for (const float steer : { 0.0f, 0.3f, -0.3f })
+    {
+        // 200 m ahead is beyond the avoidance's reach: the player's steering alone.
+        const double unhindered = headingPast (200.0, 2.0, steer);
+        EXPECT_LT (headingPast (60.0, 2.0, steer), unhindered - 0.01) << "relic to the right, steering " << steer;
+        EXPECT_GT (headingPast (60.0, -2.0, steer), unhindered + 0.01) << "relic to the left, steering " << steer;
+    }
+}
+
 TEST (PlainsWorld, AutopilotFadesBackBetweenOneAndAHalfAndFourAndAHalfSeconds)
 {
     PlainsWorld w (3);
