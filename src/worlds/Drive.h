@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,4 +67,8 @@ public:
     virtual void setLive (bool live);
     virtual bool hitTest (float u, float v) const;
 };
+
+// Makes a new, independent world on each call (message thread); nothing is generated or
+// built until the world is first placed or built.
+using WorldFactory = std::function<std::unique_ptr<Drive>()>;
 } // namespace tonewell::brasslark
