@@ -3,7 +3,6 @@
 #include "appkit/SettingsStore.h"
 #include "appkit/TextPrompt.h"
 #include "appkit/Trash.h"
-#include "cabinet/IrFileImport.h"
 #include "cabinet/Presets.h"
 #include "console/CabinetFiles.h"
 #include "processor/AmpProcessor.h"
@@ -86,13 +85,6 @@ bool CabinetShelf::isUserEntry (int index) const
 }
 
 //==============================================================================
-bool CabinetShelf::wantsFiles (const juce::StringArray& paths) const
-{
-    if (rig.channels.usesCabinetSlots)
-        return false;
-    return std::any_of (paths.begin(), paths.end(), [] (const juce::String& path) { return IrFileImport::isImportable (juce::File (path)); });
-}
-
 void CabinetShelf::addCabs (const juce::StringArray& paths)
 {
     const auto before = rig.cabFiles;

@@ -54,10 +54,6 @@ public:
     std::function<void (const juce::String& title, const juce::String& initial, std::function<void (juce::String)>)> prompt;
     std::function<void (juce::PopupMenu)> showMenu;
 
-    // Whether a drag of these paths may land on the face: never for drawn cabinets, else as
-    // soon as one is an IR file (not hidden), a folder or a zip.
-    bool wantsFiles (const juce::StringArray& paths) const;
-
     // Imports files and folders as user cabinets, selects the first new one and names the
     // files refused for their size in one "Not added" box.
     void addCabs (const juce::StringArray& paths);

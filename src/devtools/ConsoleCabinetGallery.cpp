@@ -1,6 +1,7 @@
 #include "devtools/ConsoleCabinetGallery.h"
 
 #include "console/CabinetShelf.h"
+#include "console/Sheet.h"
 #include "devtools/MenuPicture.h"
 #include "processor/AmpProcessor.h"
 #include "products/CabFiles.h"
@@ -52,18 +53,16 @@ void writeWav (const juce::File& file, float level)
         writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
 
-// The face at design size under a sheet: the console's dark stage, the sheet's shade and
-// the rounded panel around the content, as the console draws them.
-class SheetOverFace : public juce::Component
+// The face at design size with the console's sheet over it.
+class FaceUnderSheet : public juce::Component
 {
 public:
-    explicit SheetOverFace (juce::Component& content) : shown (content)
+    explicit FaceUnderSheet (std::unique_ptr<juce::Component> content) : sheet (std::move (content))
     {
         setSize (1672, 941);
-        addAndMakeVisible (shown);
-        shown.setTopLeftPosition ((getWidth() - shown.getWidth()) / 2, (getHeight() - shown.getHeight()) / 2);
+        addAndMakeVisible (sheet);
+        sheet.setBounds (getLocalBounds());
     }
-    ~SheetOverFace() override { removeChildComponent (&shown); }
 
     void paint (juce::Graphics& g) override
     {
@@ -72,17 +71,9 @@ public:
         g.setColour (juce::Colour (0x1fb9a6ff));
         for (int x = 120; x < getWidth(); x += 240)
             g.fillEllipse ((float) x - 50.0f, 600.0f, 100.0f, 100.0f); // where the face's knobs sit
-        g.fillAll (juce::Colour (0x38000000));
-
-        const auto panel = shown.getBounds().expanded (12).toFloat();
-        g.setColour (juce::Colour (0xff0b0a12));
-        g.fillRoundedRectangle (panel, 8.0f);
-        g.setColour (juce::Colour (0xb29778ff));
-        g.drawRoundedRectangle (panel.reduced (0.6f), 8.0f, 1.2f);
     }
 
-private:
-    juce::Component& shown;
+    face::Sheet sheet;
 };
 
 void filePanels (std::vector<Shot>& shots, const juce::File& temp)
@@ -122,7 +113,7 @@ void filePanels (std::vector<Shot>& shots, const juce::File& temp)
         shelf.showCabs();
         if (auto* panel = dynamic_cast<face::CabPanel*> (shown.get()))
             panel->stopTimer();
-        SheetOverFace face (*shown);
+        FaceUnderSheet face (std::move (shown));
         shots.push_back ({ name, caption, snapshot (face) });
     };
 
@@ -138,7 +129,6 @@ void filePanels (std::vector<Shot>& shots, const juce::File& temp)
     rig.setCabOn (true);
     rig.importUserIr (juce::File (rig.cabFiles[rig.factoryCabCount + 1]));
     shoot ("console-cabinets-sheet", "MossdenAmp cabinet sheet: factory folders, then Yours with the user's file chosen");
-    shown.reset();
 }
 
 void drawnMenu (std::vector<Shot>& shots)

@@ -180,32 +180,6 @@ TEST_F (CabinetHost, LetterCaseMakesAnotherCabinet)
     EXPECT_EQ (currentName(), "IR");
 }
 
-TEST_F (CabinetHost, ADragIsWelcomeWhenOneItemCanBeImported)
-{
-    writeWav (outside.getChildFile ("a.WAV"));
-    writeWav (outside.getChildFile (".x.wav"));
-    outside.getChildFile ("notes.txt").replaceWithText ("no");
-    outside.getChildFile ("Pack").createDirectory();
-    zipOf (outside.getChildFile ("c.zip"), { { "z.wav", smallWav() } });
-    auto path = [this] (const char* name) { return outside.getChildFile (name).getFullPathName(); };
-
-    const struct
-    {
-        juce::StringArray paths;
-        bool wanted;
-    } cases[] = { { { path ("a.WAV") }, true },
-                  { { path ("notes.txt"), path ("Pack") }, true },
-                  { { path ("c.zip") }, true },
-                  { { path (".x.wav"), path ("notes.txt"), path ("gone.wav") }, false },
-                  { {}, false } };
-    for (const auto& c : cases)
-        EXPECT_EQ (shelf->wantsFiles (c.paths), c.wanted) << c.paths.joinIntoString (", ");
-
-    // A channel set of drawn cabinets takes no files.
-    table.usesCabinetSlots = true;
-    EXPECT_FALSE (shelf->wantsFiles ({ path ("a.WAV") }));
-}
-
 TEST_F (CabinetHost, TheAddChooserStartsInTheCabinetFolderAndAddsWhatWasChosen)
 {
     const auto small = outside.getChildFile ("small.wav");

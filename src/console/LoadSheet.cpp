@@ -1,0 +1,12 @@
+#include "console/LoadSheet.h"
+
+namespace tonewell::face
+{
+std::unique_ptr<LoadBreakdown> LoadSheet::make (AmpProcessor& processor)
+{
+    auto panel = std::make_unique<LoadBreakdown> (processor);
+    panel->textColour = juce::Colour (textColour);
+    panel->dimColour = juce::Colour (dimColour);
+    return panel;
+}
+} // namespace tonewell::face
