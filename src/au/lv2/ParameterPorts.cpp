@@ -1,0 +1,71 @@
+#include "au/lv2/ParameterPorts.h"
+
+#include <cmath>
+
+namespace tonewell::au::lv2
+{
+std::vector<juce::RangedAudioParameter*> ParameterPorts::portedParameters (juce::AudioProcessor& processor)
+{
+    std::vector<juce::RangedAudioParameter*> result;
+    const auto* bypass = processor.getBypassParameter();
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && parameter != bypass)
+            result.push_back (ranged);
+    return result;
+}
+
+std::uint32_t ParameterPorts::firstPortIndex (const juce::AudioProcessor& processor)
+{
+    constexpr int wrapperPorts = 5;
+    return static_cast<std::uint32_t> (processor.getTotalNumInputChannels() + processor.getTotalNumOutputChannels() + wrapperPorts);
+}
+
+ParameterPorts::ParameterPorts (juce::AudioProcessor& processor)
+    : first (firstPortIndex (processor))
+{
+    const auto parameters = portedParameters (processor);
+    ports = std::vector<Port> (parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        ports[i].parameter = parameters[i];
+}
+
+bool ParameterPorts::connect (std::uint32_t index, void* data) noexcept
+{
+    if (index < first || index - first >= ports.size())
+        return false;
+    ports[index - first].data = static_cast<const float*> (data);
+    return true;
+}
+
+void ParameterPorts::applyHostChanges() noexcept
+{
+    for (auto& port : ports)
+    {
+        if (port.data == nullptr)
+            continue;
+        const float value = *port.data;
+        // A value that is not a number is no setting; the first real one is always applied.
+        if (! std::isfinite (value) || port.seen.exchange (value, std::memory_order_relaxed) == value)
+            continue;
+        const float normalised = port.parameter->convertTo0to1 (value);
+        if (normalised != port.parameter->getValue())
+            port.parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+std::uint32_t ParameterPorts::portIndex (std::size_t port) const noexcept
+{
+    return first + static_cast<std::uint32_t> (port);
+}
+
+float ParameterPorts::parameterValue (std::size_t port) const noexcept
+{
+    const auto* parameter = ports[port].parameter;
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+float ParameterPorts::hostValue (std::size_t port) const noexcept
+{
+    return ports[port].seen.load (std::memory_order_relaxed);
+}
+} // namespace tonewell::au::lv2
