@@ -72,8 +72,12 @@ TEST_P (Lv2Ports, PortDefaultsAreThePluginsOwnValues)
     const auto own = ownValuesInStateString (plugin->stateString (plugin->save()));
     ASSERT_FALSE (own.empty()) << "no values in the plug-in's state";
     for (const auto& [id, value] : own)
+    {
         if (plugin->hasControl (id))
+        {
             EXPECT_NEAR (plugin->control (id), value, 1e-4f * juce::jmax (1.0f, std::abs (value))) << id;
+        }
+    }
     plugin->deactivate();
 }
 

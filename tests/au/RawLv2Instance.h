@@ -141,15 +141,16 @@ private:
     // kind, index, symbol and default.
     void readPorts (const juce::String& dsp)
     {
-        const auto list = dsp.fromFirstOccurrenceOf ("\tlv2:port [", false, false).upToLastOccurrenceOf ("\t] ;", false, false);
-        for (const auto& entry : juce::StringArray::fromTokens (list.replace ("\t] , [", "\x01"), "\x01", ""))
+        // Entries of the list are closed at one tab's depth; scale points inside them deeper.
+        const auto list = dsp.fromFirstOccurrenceOf ("\tlv2:port [", false, false).upToLastOccurrenceOf ("\n\t] ;", false, false);
+        for (const auto& entry : juce::StringArray::fromTokens (list.replace ("\n\t] , [", "\x01"), "\x01", ""))
         {
             PortInfo port;
             for (const auto& rawLine : juce::StringArray::fromLines (entry))
             {
                 const auto line = rawLine.trim();
                 if (line.startsWith ("lv2:index "))
-                    port.index = (std::uint32_t) line.getTrailingIntValue();
+                    port.index = (std::uint32_t) line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
                 else if (line.startsWith ("lv2:symbol \""))
                     port.symbol = line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
                 else if (line.startsWith ("lv2:default "))
