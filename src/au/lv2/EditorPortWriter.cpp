@@ -19,18 +19,17 @@ void EditorPortWriter::writeEditorChanges()
         return;
     for (size_t port = 0; port < ports.size(); ++port)
     {
-        const float host = ports.hostValue (port);
         // Until a block has read the host's values, the plug-in's may still be on their way
         // in from a restore: none is sent before.
-        if (std::isnan (host))
+        if (std::isnan (ports.hostValue (port)))
             continue;
-        const float value = ports.parameterValue (port);
-        if (value == host)
+        if (ports.followsHost (port))
         {
             // In step with the host: a later move back to the last written value is news again.
             written[port] = std::numeric_limits<float>::quiet_NaN();
             continue;
         }
+        const float value = ports.parameterValue (port);
         if (value == written[port])
             continue;
         written[port] = value;

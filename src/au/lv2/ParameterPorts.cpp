@@ -68,4 +68,14 @@ float ParameterPorts::hostValue (std::size_t port) const noexcept
 {
     return ports[port].seen.load (std::memory_order_relaxed);
 }
+
+bool ParameterPorts::followsHost (std::size_t port) const noexcept
+{
+    const float host = hostValue (port);
+    if (std::isnan (host))
+        return false;
+    const auto* parameter = ports[port].parameter;
+    const float given = parameter->convertTo0to1 (parameter->convertFrom0to1 (parameter->convertTo0to1 (host)));
+    return std::abs (parameter->getValue() - given) < 1.0e-6f;
+}
 } // namespace tonewell::au::lv2

@@ -39,6 +39,9 @@ public:
     float parameterValue (std::size_t port) const noexcept;
     // The port value last handed to the parameter; NaN before the first. Any thread.
     float hostValue (std::size_t port) const noexcept;
+    // True while the parameter holds what that port value gives it (a parameter snaps to
+    // its steps, so the two may differ by a hair). Any thread.
+    bool followsHost (std::size_t port) const noexcept;
 
 private:
     struct Port

@@ -9,11 +9,12 @@ namespace tonewell::au::lv2
 {
 namespace
 {
-// The shortest text that reads back as the same float, in Turtle's number syntax.
+// Six significant digits, in Turtle's number syntax: a value on a step grid (-3 + 27 x 0.1)
+// is a hair off its decimal in binary, and a host shows the decimal.
 juce::String number (float value)
 {
     char text[32];
-    const auto end = std::to_chars (std::begin (text), std::end (text), value).ptr;
+    const auto end = std::to_chars (std::begin (text), std::end (text), value, std::chars_format::general, 6).ptr;
     return juce::String (text, static_cast<size_t> (end - text));
 }
 
