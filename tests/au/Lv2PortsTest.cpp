@@ -118,6 +118,26 @@ TEST_P (Lv2Ports, HostsChangeSavedAtOnceIsKept)
     }
 }
 
+// A state saved before the parameters were ports carries the user's values in the
+// plug-in's own bytes only; restored under ports at their defaults, it keeps them.
+TEST_P (Lv2Ports, OlderStateUnderDefaultPortsKeepsItsValues)
+{
+    SavedState saved;
+    {
+        auto plugin = load();
+        ASSERT_TRUE (plugin->ok());
+        setUsersValues (*plugin);
+        saved = plugin->save();
+    }
+    auto restored = load();
+    ASSERT_TRUE (restored->ok());
+    restored->restore (saved);
+    restored->activate();
+    restored->run (2);
+    expectOwnStateHoldsUsersValues (*restored, restored->save());
+    restored->deactivate();
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundle, Lv2Ports, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
     return juce::String (info.param.name).removeCharacters (" ").toStdString();
 });

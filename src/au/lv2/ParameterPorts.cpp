@@ -39,18 +39,25 @@ bool ParameterPorts::connect (std::uint32_t index, void* data) noexcept
 
 void ParameterPorts::applyHostChanges() noexcept
 {
+    const bool adopt = adoptUnread.load (std::memory_order_relaxed);
     for (auto& port : ports)
     {
         if (port.data == nullptr)
             continue;
         const float value = *port.data;
-        // A value that is not a number is no setting; the first real one is always applied.
-        if (! std::isfinite (value) || port.seen.exchange (value, std::memory_order_relaxed) == value)
+        // A value that is not a number is no setting; the first real one is applied, unless
+        // a restored state holds the parameter's value.
+        if (! std::isfinite (value))
+            continue;
+        const float before = port.seen.exchange (value, std::memory_order_relaxed);
+        if (before == value || (adopt && std::isnan (before)))
             continue;
         const float normalised = port.parameter->convertTo0to1 (value);
         if (normalised != port.parameter->getValue())
             port.parameter->setValueNotifyingHost (normalised);
     }
+    if (adopt)
+        adoptUnread.store (false, std::memory_order_relaxed);
 }
 
 std::uint32_t ParameterPorts::portIndex (std::size_t port) const noexcept

@@ -33,6 +33,13 @@ public:
     // applying one twice does no harm). Neither allocates nor blocks.
     void applyHostChanges() noexcept;
 
+    // After the host restored a state: values of ports not read since the instance began are
+    // taken as they stand rather than applied, so the restored state keeps its values even
+    // where the host's ports hold only defaults (a session saved before the parameters were
+    // ports). Ports read before, and every later change, apply as usual. Host's
+    // instantiation thread (restore is never concurrent with a block).
+    void adoptAfterRestore() noexcept { adoptUnread.store (true, std::memory_order_relaxed); }
+
     std::size_t size() const noexcept { return ports.size(); }
     std::uint32_t portIndex (std::size_t port) const noexcept;
     // The parameter's value in the port's own units. Any thread.
@@ -52,6 +59,7 @@ private:
     };
 
     const std::uint32_t first;
+    std::atomic<bool> adoptUnread { false };
     std::vector<Port> ports; // sized once: the ports never move
 
 };

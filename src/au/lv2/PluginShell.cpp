@@ -100,6 +100,11 @@ LV2_State_Status PluginShell::restore (LV2_State_Retrieve_Function retrieve, LV2
                                        const LV2_Feature* const* features)
 {
     const auto* state = juceState();
-    return state != nullptr ? state->restore (inner, retrieve, handle, flags, features) : LV2_STATE_ERR_UNKNOWN;
+    if (state == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+    const auto status = state->restore (inner, retrieve, handle, flags, features);
+    if (status == LV2_STATE_SUCCESS)
+        ports.adoptAfterRestore();
+    return status;
 }
 } // namespace tonewell::au::lv2

@@ -79,6 +79,28 @@ TEST (ParameterPorts, HostChangesReachTheParameters)
     }
 }
 
+// A state restored before the first block keeps its values under ports the host left at
+// their defaults (a session saved before the parameters were ports); later moves apply.
+TEST (ParameterPorts, RestoredStateOutlivesUnreadDefaults)
+{
+    Host host;
+    host.processor.ceiling->setValueNotifyingHost (host.processor.ceiling->convertTo0to1 (-2.4f)); // what the state restored
+    host.ports.adoptAfterRestore();
+    host.ports.applyHostChanges();
+    EXPECT_NEAR (host.processor.ceiling->get(), -2.4f, 1e-5f) << "the host's default replaced the restored value";
+
+    host.values[1] = -1.0f;
+    host.ports.applyHostChanges();
+    EXPECT_NEAR (host.processor.ceiling->get(), -1.0f, 1e-5f);
+
+    // Once read, a port's value is the host's: a later restore leaves later changes to it.
+    host.processor.ceiling->setValueNotifyingHost (host.processor.ceiling->convertTo0to1 (-2.4f));
+    host.ports.adoptAfterRestore();
+    host.values[1] = -0.5f;
+    host.ports.applyHostChanges();
+    EXPECT_NEAR (host.processor.ceiling->get(), -0.5f, 1e-5f);
+}
+
 // The editor's changes go to the host once each, its own values never come back, and
 // nothing is sent before a block read the host's values.
 TEST (EditorPortWriter, SendsTheEditorsChangesOnly)
