@@ -119,7 +119,9 @@ TEST_P (Lv2Ports, HostsChangeSavedAtOnceIsKept)
 }
 
 // A state saved before the parameters were ports carries the user's values in the
-// plug-in's own bytes only; restored under ports at their defaults, it keeps them.
+// plug-in's own bytes only. Ardour restores it at once and connects the ports (holding
+// their defaults) only when it runs the plug-in, after the plug-in applied the state: the
+// restored values stay.
 TEST_P (Lv2Ports, OlderStateUnderDefaultPortsKeepsItsValues)
 {
     SavedState saved;
@@ -129,13 +131,23 @@ TEST_P (Lv2Ports, OlderStateUnderDefaultPortsKeepsItsValues)
         setUsersValues (*plugin);
         saved = plugin->save();
     }
-    auto restored = load();
-    ASSERT_TRUE (restored->ok());
-    restored->restore (saved);
-    restored->activate();
-    restored->run (2);
-    expectOwnStateHoldsUsersValues (*restored, restored->save());
-    restored->deactivate();
+    RawLv2Instance restored (juce::File (GetParam().lv2Bundle), GetParam().lv2Uri, false);
+    ASSERT_TRUE (restored.ok());
+    restored.restore (saved);
+    // The plug-in applies a restore on its message thread: wait until its state shows it.
+    bool applied = false;
+    for (int wait = 0; wait < 100 && ! applied; ++wait)
+    {
+        juce::Thread::sleep (20);
+        const auto own = ownValuesInStateString (restored.stateString (restored.save()));
+        applied = own.count ("reverb_on") != 0 && own.at ("reverb_on") == 0.0f;
+    }
+    ASSERT_TRUE (applied) << "the restore never landed";
+    restored.connectControls();
+    restored.activate();
+    restored.run (2);
+    expectOwnStateHoldsUsersValues (restored, restored.save());
+    restored.deactivate();
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundle, Lv2Ports, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {

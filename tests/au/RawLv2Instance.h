@@ -54,8 +54,10 @@ public:
     static constexpr int blockSize = 512;
 
     // Loads the bundle's binary and makes an instance at 48 kHz; ok() tells whether it worked.
-    RawLv2Instance (const juce::File& bundle, const juce::String& uri)
-        : pluginUri (uri)
+    // `connectControls` false leaves the control ports for connectControls() (a host may
+    // connect them only when it first runs the plug-in).
+    RawLv2Instance (const juce::File& bundle, const juce::String& uri, bool connectControlsNow = true)
+        : pluginUri (uri), controlsAtOnce (connectControlsNow)
     {
         readPorts (bundle.getChildFile ("dsp.ttl").loadFileAsString());
         const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
@@ -88,6 +90,13 @@ public:
     }
 
     bool ok() const { return instance != nullptr; }
+
+    void connectControls()
+    {
+        for (const auto& port : ports)
+            if (! port.audio && ! port.atom)
+                descriptor->connect_port (instance, port.index, &controls[port.index]);
+    }
 
     void activate() { descriptor->activate (instance); }
     void deactivate() { descriptor->deactivate (instance); }
@@ -186,6 +195,8 @@ private:
             {
                 controls[port.index] = port.defaultValue;
                 portBySymbol[port.symbol] = port.index;
+                if (! controlsAtOnce)
+                    continue;
             }
             descriptor->connect_port (instance, port.index, data);
         }
@@ -230,6 +241,7 @@ private:
     }
 
     const juce::String pluginUri;
+    const bool controlsAtOnce;
     void* handle = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle instance = nullptr;

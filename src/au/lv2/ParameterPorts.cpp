@@ -39,7 +39,6 @@ bool ParameterPorts::connect (std::uint32_t index, void* data) noexcept
 
 void ParameterPorts::applyHostChanges() noexcept
 {
-    const bool adopt = adoptUnread.load (std::memory_order_relaxed);
     for (auto& port : ports)
     {
         if (port.data == nullptr)
@@ -50,14 +49,19 @@ void ParameterPorts::applyHostChanges() noexcept
         if (! std::isfinite (value))
             continue;
         const float before = port.seen.exchange (value, std::memory_order_relaxed);
+        const bool adopt = port.adopt.exchange (false, std::memory_order_relaxed);
         if (before == value || (adopt && std::isnan (before)))
             continue;
         const float normalised = port.parameter->convertTo0to1 (value);
         if (normalised != port.parameter->getValue())
             port.parameter->setValueNotifyingHost (normalised);
     }
-    if (adopt)
-        adoptUnread.store (false, std::memory_order_relaxed);
+}
+
+void ParameterPorts::adoptAfterRestore() noexcept
+{
+    for (auto& port : ports)
+        port.adopt.store (true, std::memory_order_relaxed);
 }
 
 std::uint32_t ParameterPorts::portIndex (std::size_t port) const noexcept

@@ -38,7 +38,7 @@ public:
     // where the host's ports hold only defaults (a session saved before the parameters were
     // ports). Ports read before, and every later change, apply as usual. Host's
     // instantiation thread (restore is never concurrent with a block).
-    void adoptAfterRestore() noexcept { adoptUnread.store (true, std::memory_order_relaxed); }
+    void adoptAfterRestore() noexcept;
 
     std::size_t size() const noexcept { return ports.size(); }
     std::uint32_t portIndex (std::size_t port) const noexcept;
@@ -56,10 +56,10 @@ private:
         juce::RangedAudioParameter* parameter = nullptr;
         const float* data = nullptr;
         std::atomic<float> seen { std::numeric_limits<float>::quiet_NaN() };
+        std::atomic<bool> adopt { false }; // the next first read takes the value without applying it
     };
 
     const std::uint32_t first;
-    std::atomic<bool> adoptUnread { false };
     std::vector<Port> ports; // sized once: the ports never move
 
 };
