@@ -66,7 +66,6 @@ const TrackLayout lv2Layouts[] = {
 void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout& layout, bool lv2)
 {
     SCOPED_TRACE (layout.name);
-    switchColouringStagesOff (plugin);
     if (! lv2)
     {
         juce::AudioProcessor::BusesLayout buses;
@@ -78,6 +77,8 @@ void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout
     const int channels = juce::jmax (inputs, plugin.getTotalNumOutputChannels());
     const int fed = lv2 ? layout.fedPorts : inputs;
     plugin.prepareToPlay (48000.0, 512);
+    // Once prepared: JUCE's LV2 host drops a control port value set before it prepares.
+    switchColouringStagesOff (plugin);
     // The host takes the latency report on the message thread.
     for (int wait = 0; wait < 30 && plugin.getLatencySamples() == 0; ++wait)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);

@@ -113,6 +113,14 @@ public:
     // The host's own value of the port with this symbol: what it shows and saves.
     float& control (const juce::String& symbol) { return controls[portBySymbol.at (symbol)]; }
     bool hasControl (const juce::String& symbol) const { return portBySymbol.count (symbol) != 0; }
+    // The host's buffer of an audio port ("audio_in_1", "audio_out_2"...).
+    float* audioPort (const juce::String& symbol)
+    {
+        for (const auto& port : ports)
+            if (port.audio && port.symbol == symbol)
+                return audio[port.index].data();
+        return nullptr;
+    }
 
     SavedState save()
     {

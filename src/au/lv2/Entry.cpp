@@ -45,7 +45,7 @@ int writeTurtle (const char* libraryPath)
     if (juceRecall == nullptr || juceRecall->doRecall (libraryPath) != 0)
         return 1;
 
-    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI initialiser;
     auto processor = juce::createPluginFilterOfType (juce::AudioProcessor::wrapperType_LV2);
     tonewell::au::lv2::ProcessorHandOver::take();
     processor->enableAllBuses();
@@ -95,11 +95,11 @@ const void* editorExtension (const char* uri)
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    const auto* juce = tonewell_juce_lv2_descriptor (index);
-    if (juce == nullptr)
+    const auto* wrapped = tonewell_juce_lv2_descriptor (index);
+    if (wrapped == nullptr)
         return nullptr;
     static const LV2_Descriptor descriptor {
-        juce->URI,
+        wrapped->URI,
         [] (const LV2_Descriptor*, double rate, const char* bundle, const LV2_Feature* const* features) -> LV2_Handle {
             return PluginShell::create (*tonewell_juce_lv2_descriptor (0), rate, bundle, features);
         },
@@ -115,11 +115,11 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    const auto* juce = tonewell_juce_lv2ui_descriptor (index);
-    if (juce == nullptr)
+    const auto* wrapped = tonewell_juce_lv2ui_descriptor (index);
+    if (wrapped == nullptr)
         return nullptr;
     static const LV2UI_Descriptor descriptor {
-        juce->URI,
+        wrapped->URI,
         [] (const LV2UI_Descriptor*, const char* pluginUri, const char* bundle, LV2UI_Write_Function write,
             LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
             return EditorShell::create (*tonewell_juce_lv2ui_descriptor (0), pluginUri, bundle, write, controller, widget, features);

@@ -1,9 +1,19 @@
 #include "au/lv2/ParameterPorts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tonewell::au::lv2
 {
+namespace
+{
+bool isPrintedValueOf (float hostValue, const juce::RangedAudioParameter& parameter)
+{
+    const float own = parameter.convertFrom0to1 (parameter.getValue());
+    return std::abs (hostValue - own) <= 1.0e-5f * std::max (std::abs (own), std::abs (hostValue));
+}
+} // namespace
+
 std::vector<juce::RangedAudioParameter*> ParameterPorts::portedParameters (juce::AudioProcessor& processor)
 {
     std::vector<juce::RangedAudioParameter*> result;
@@ -50,7 +60,11 @@ void ParameterPorts::applyHostChanges() noexcept
             continue;
         const float before = port.seen.exchange (value, std::memory_order_relaxed);
         const bool adopt = port.adopt.exchange (false, std::memory_order_relaxed);
-        if (before == value || (adopt && std::isnan (before)))
+        if (before == value)
+            continue;
+        // At the first read, a port holding the plug-in's own value (to the six digits its
+        // description gives) is no change: applying it would nudge the parameter.
+        if (std::isnan (before) && (adopt || isPrintedValueOf (value, *port.parameter)))
             continue;
         const float normalised = port.parameter->convertTo0to1 (value);
         if (normalised != port.parameter->getValue())
@@ -61,7 +75,14 @@ void ParameterPorts::applyHostChanges() noexcept
 void ParameterPorts::adoptAfterRestore() noexcept
 {
     for (auto& port : ports)
-        port.adopt.store (true, std::memory_order_relaxed);
+    {
+        // A connected port's value now is what the restored state answers; only a later
+        // move of it is the host's change. An unconnected one is judged at its first read.
+        const bool connected = port.data != nullptr && std::isfinite (*port.data);
+        if (connected)
+            port.seen.store (*port.data, std::memory_order_relaxed);
+        port.adopt.store (! connected, std::memory_order_relaxed);
+    }
 }
 
 std::uint32_t ParameterPorts::portIndex (std::size_t port) const noexcept

@@ -33,11 +33,11 @@ public:
     // applying one twice does no harm). Neither allocates nor blocks.
     void applyHostChanges() noexcept;
 
-    // After the host restored a state: values of ports not read since the instance began are
-    // taken as they stand rather than applied, so the restored state keeps its values even
-    // where the host's ports hold only defaults (a session saved before the parameters were
-    // ports). Ports read before, and every later change, apply as usual. Host's
-    // instantiation thread (restore is never concurrent with a block).
+    // After the host restored a state, the port values as they stand (or, for a port not
+    // connected yet, as they stand at its first read) are taken rather than applied, so the
+    // restored state keeps its values even where the host's ports hold only defaults (a
+    // session saved before the parameters were ports). Every later change applies as usual.
+    // Host's instantiation thread (restore is never concurrent with a block).
     void adoptAfterRestore() noexcept;
 
     std::size_t size() const noexcept { return ports.size(); }

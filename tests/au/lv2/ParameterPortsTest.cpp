@@ -93,12 +93,29 @@ TEST (ParameterPorts, RestoredStateOutlivesUnreadDefaults)
     host.ports.applyHostChanges();
     EXPECT_NEAR (host.processor.ceiling->get(), -1.0f, 1e-5f);
 
-    // Once read, a port's value is the host's: a later restore leaves later changes to it.
+    // A change the host makes after the restore (before or after the next block) is its own.
     host.processor.ceiling->setValueNotifyingHost (host.processor.ceiling->convertTo0to1 (-2.4f));
     host.ports.adoptAfterRestore();
     host.values[1] = -0.5f;
     host.ports.applyHostChanges();
     EXPECT_NEAR (host.processor.ceiling->get(), -0.5f, 1e-5f);
+}
+
+// Ports a host connects only when it first runs the plug-in are judged at that first read.
+TEST (ParameterPorts, PortsConnectedAfterARestoreKeepItsValues)
+{
+    lv2test::PortFixture processor;
+    ParameterPorts ports (processor);
+    processor.ceiling->setValueNotifyingHost (processor.ceiling->convertTo0to1 (-2.4f));
+    ports.adoptAfterRestore();
+    float values[] = { 0.0f, -0.3f, 1.0f };
+    for (std::uint32_t i = 0; i < 3; ++i)
+        ports.connect (ParameterPorts::firstPortIndex (processor) + i, &values[i]);
+    ports.applyHostChanges();
+    EXPECT_NEAR (processor.ceiling->get(), -2.4f, 1e-5f);
+    values[1] = -1.0f;
+    ports.applyHostChanges();
+    EXPECT_NEAR (processor.ceiling->get(), -1.0f, 1e-5f);
 }
 
 // The editor's changes go to the host once each, its own values never come back, and
