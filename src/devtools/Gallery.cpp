@@ -4,6 +4,7 @@
 #include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryFace.h"
 #include "devtools/GalleryArt.h"
+#include "devtools/GalleryConsole.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
@@ -1186,6 +1187,7 @@ std::vector<Shot> renderGallery()
     faceKitStates (shots);
     facePanelStates (shots);
     artStates (shots);
+    consoleStates (shots);
     return shots;
 }
 
