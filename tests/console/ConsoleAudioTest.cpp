@@ -40,7 +40,7 @@ TEST_F (ConsoleFixture, TheAudioThreadAllocatesNothingWhileAConsoleRuns)
             fill (block);
             processor.processBlock (buffer, midi);
         }
-        test::AllocationCounter counter;
+        tonewell::test::AllocationCounter counter;
         for (int block = 0; block < blocks; ++block)
         {
             fill (block);
@@ -69,8 +69,10 @@ TEST_F (ConsoleFixture, TheAudioThreadAllocatesNothingWhileAConsoleRuns)
     audio.join();
 
     EXPECT_EQ (done.load(), blocks);
-    if (test::AllocationCounter::isActive())
+    if (tonewell::test::AllocationCounter::isActive())
+    {
         EXPECT_EQ (allocations.load(), 0u);
+    }
     EXPECT_GT (highest, -20.0f) << "the input meter followed the audio";
 
     console.reset();

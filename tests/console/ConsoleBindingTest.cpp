@@ -34,7 +34,9 @@ TEST_F (ConsoleFixture, ADoubleClickResetsEachParameterAsOneUndoStep)
             strayBinding = console->attach (stray, c.id);
         auto* widget = c.widget != nullptr ? c.widget : &stray;
         auto& p = param (c.id);
-        p.setValueNotifyingHost (p.getValue() < 0.5f ? 0.9f : 0.1f);
+        for (const float away : { 1.0f, 0.5f, 0.0f })
+            if (p.getCurrentValueAsText() == c.expected)
+                p.setValueNotifyingHost (away);
         ASSERT_NE (p.getCurrentValueAsText(), c.expected) << c.id;
         workspace().commit();
         const auto before = undoSteps();
@@ -59,7 +61,7 @@ TEST_F (ConsoleFixture, TapsSetTheTempoAsOneUndoStep)
         { { 0, 2000 }, 40.0f },                               // 30 clamped
         { { 0, 2100 }, 77.0f },                               // too long: not counted
         { { 0, 1000, 1500, 2000, 2500, 3000 }, 120.0f },      // the fifth interval drops the first
-        { { 0, 1000, 1500, 2000, 2500 }, 100.0f },
+        { { 0, 1000, 1500, 2000, 2500 }, 96.0f },            // mean of 1000, 500, 500, 500
     };
     for (const auto& c : cases)
     {
@@ -81,7 +83,9 @@ TEST_F (ConsoleFixture, TapsSetTheTempoAsOneUndoStep)
         const bool changed = c.bpm != 77.0f;
         ASSERT_EQ (undoSteps(), before + (changed ? 1 : 0));
         if (changed)
+        {
             EXPECT_EQ (workspace().activeSlot().undo.back().label, "Tap tempo");
+        }
     }
 }
 
@@ -142,13 +146,17 @@ TEST_F (ConsoleFixture, MidiCommandsActOnceAndABatchIsOneUndoStep)
     console->pollMidi();
     EXPECT_FLOAT_EQ (param ("preamp_gain").getValue(), 0.25f);
 
+    param ("cab_hpf_on").setValueNotifyingHost (0.0f);
+    param ("cab_lpf_on").setValueNotifyingHost (0.0f);
     workspace().commit();
     const auto before = undoSteps();
     send ({ juce::MidiMessage::controllerEvent (1, 21, 127), juce::MidiMessage::controllerEvent (1, 22, 127),
             juce::MidiMessage::controllerEvent (1, 23, 127) });
     EXPECT_EQ (undoSteps(), before + 1);
+    EXPECT_FLOAT_EQ (param ("cab_lpf_on").getValue(), 1.0f);
     workspace().undo();
     EXPECT_FLOAT_EQ (param ("cab_hpf_on").getValue(), 0.0f);
+    EXPECT_FLOAT_EQ (param ("cab_lpf_on").getValue(), 0.0f);
     EXPECT_FLOAT_EQ (param ("preamp_gain").getValue(), 0.25f);
 
     // A program change picks the channel, closing an open tap first.

@@ -22,14 +22,15 @@ TEST_F (ConsoleFixture, TheStageFitsUniformlyWithBarsOnlyBeyondOnePixel)
         int w, h;
         float scale;
         int x, y;
-        bool sideBars, topBars;
+        bool bars;
     };
     const Case cases[] = {
-        { 1672, 941, 1.0f, 0, 0, false, false },
-        { 1024, 576, 1024.0f / 1672.0f, 0, 0, false, false }, // 941 s is within 1 unit of 576
-        { 2000, 941, 1.0f, 164, 0, true, false },
-        { 1672, 1101, 1.0f, 0, 80, false, true },
-        { 1673, 941, 1.0f, 1, 0, false, false },              // one pixel more: no bar
+        { 1672, 941, 1.0f, 0, 0, false },
+        { 1024, 576, 1024.0f / 1672.0f, 0, 0, false }, // 941 s is within 1 unit of 576
+        { 1673, 941, 1673.0f / 1672.0f, 0, 0, false }, // within 1 unit: no bar
+        { 1674, 941, 1.0f, 1, 0, true },
+        { 2000, 941, 1.0f, 164, 0, true },
+        { 1672, 1101, 1.0f, 0, 80, true },
     };
     for (const auto& c : cases)
     {
@@ -44,10 +45,12 @@ TEST_F (ConsoleFixture, TheStageFitsUniformlyWithBarsOnlyBeyondOnePixel)
             console->setBounds (0, 0, c.w, c.h);
             console->paint (g);
         }
-        EXPECT_EQ (isBlack (image.getPixelAt (0, c.h / 2)), c.sideBars) << c.w << "x" << c.h;
-        EXPECT_EQ (isBlack (image.getPixelAt (c.w - 1, c.h / 2)), c.sideBars) << c.w << "x" << c.h;
-        EXPECT_EQ (isBlack (image.getPixelAt (c.w / 2, 0)), c.topBars) << c.w << "x" << c.h;
-        EXPECT_FALSE (isBlack (image.getPixelAt (c.w / 2, c.h / 2))) << "the stage itself is never covered";
+        // The bars, and the stage's outermost pixel with them; never the stage's inside.
+        EXPECT_EQ (isBlack (image.getPixelAt (0, 0)), c.bars) << c.w << "x" << c.h;
+        EXPECT_EQ (isBlack (image.getPixelAt (c.w - 1, c.h - 1)), c.bars) << c.w << "x" << c.h;
+        EXPECT_EQ (isBlack (image.getPixelAt (c.x / 2, c.y / 2)), c.bars) << c.w << "x" << c.h;
+        EXPECT_FALSE (isBlack (image.getPixelAt (c.x + 3, c.y + 3))) << "the stage itself is not covered";
+        EXPECT_FALSE (isBlack (image.getPixelAt (c.w / 2, c.h / 2)));
 
         // The whole editor: the stage's picture fills the middle.
         const auto whole = paintOf (*console);
