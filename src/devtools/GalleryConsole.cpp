@@ -4,6 +4,7 @@
 #include "console/ProductConsole.h"
 #include "console/StandInFace.h"
 #include "face/AmpFaceEditor.h"
+#include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
 namespace tonewell::devtools

@@ -4,6 +4,12 @@
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
 
+#include "face/AmpFaceEditor.h"
+#include "face/WebpWriter.h"
+
+#include <cmath>
+#include <stdexcept>
+
 namespace tonewell::face::test
 {
 namespace
@@ -162,5 +168,42 @@ TEST_F (ConsoleFixture, ChoosingAChannelOutsideTheSetChangesNothing)
     EXPECT_EQ (engine.rig.channelIndex(), before);
     console->chooseChannel (1);
     EXPECT_EQ (engine.rig.channelIndex(), 1);
+}
+} // namespace tonewell::face::test
+
+namespace tonewell::face::test
+{
+// With its gate art installed an amp opens its console; a face whose construction throws
+// gives the host's plain parameter view instead, and the processor plays on.
+TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToThePlainEditor)
+{
+    juce::Image art (juce::Image::RGB, 32, 18, true);
+    art.clear (art.getBounds(), juce::Colours::darkslateblue);
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/BrassLarkAmp/dashboard.webp"), art, 70.0f));
+    auto brassLark = products::createForCode ("Brlk", juce::AudioProcessor::wrapperType_VST3);
+    auto& amp = dynamic_cast<AmpProcessor&> (*brassLark);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (amp.createEditor());
+    auto* opened = dynamic_cast<Console*> (editor.get());
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->getWidth(), 1024);
+    EXPECT_TRUE (opened->knobs[0]->isVisible() || opened->driveKnob.isVisible());
+    editor.reset();
+
+    std::unique_ptr<juce::AudioProcessorEditor> fallback (
+        openAmpFace (amp, [] (AmpProcessor&, const FaceGate&) -> juce::AudioProcessorEditor* { throw std::runtime_error ("broken face"); }));
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (fallback.get()), nullptr);
+    fallback.reset();
+
+    amp.setPlayConfigDetails (2, 2, 48000.0, 256);
+    amp.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample (0, i, 0.2f * std::sin (0.1f * (float) i));
+    buffer.copyFrom (1, 0, buffer, 0, 0, 256);
+    amp.processBlock (buffer, midi);
+    EXPECT_TRUE (std::isfinite (buffer.getSample (0, 100)));
+    amp.releaseResources();
 }
 } // namespace tonewell::face::test
