@@ -72,7 +72,14 @@ void Console::refreshCabinet()
 {
     juce::String name = "OFF";
     if (rig.cabOn())
-        name = rig.channels.usesCabinetSlots ? rig.cabinetSlot (rig.cabinetIndex()) : rig.userCabFile();
+    {
+        const auto& cabinets = rig.channels.cabinets;
+        const int slot = rig.cabinetIndex();
+        if (! rig.channels.usesCabinetSlots)
+            name = rig.userCabFile();
+        else if (slot >= 0 && slot < (int) cabinets.size() && cabinets[(size_t) slot].id != nullptr)
+            name = cabinets[(size_t) slot].id;
+    }
     if (cabinetLegend.caption != "CAB" || cabinetLegend.valueText != name)
     {
         cabinetLegend.caption = "CAB";

@@ -87,8 +87,8 @@ ConsolePlaces dashboard (const DashboardGeometry& g)
     p.preset = rect (g.preset);
     p.gateDoor = around (g.doors[0].x, g.doors[0].y, 100, 28);
     p.limiterDoor = around (g.doors[1].x, g.doors[1].y, 100, 28);
-    p.gateDoorAngle = -g.doorAngle;
-    p.limiterDoorAngle = g.doorAngle;
+    p.gateDoorAngle = g.doorAngle; // along the corner levers
+    p.limiterDoorAngle = -g.doorAngle;
     p.doorsFit = true;
     p.readingPx = g.px > 0 ? g.px : legendPx;
     p.readingsFit = true;
@@ -174,8 +174,8 @@ ConsolePlaces solvanePlaces()
     p.load = rect (load);
     p.memory = rect (memory);
     p.preset = rect (preset);
-    p.gateDoor = { 40, 920, 80, 18 };
-    p.limiterDoor = { 1552, 920, 80, 18 };
+    p.gateDoor = { 64, 896, 80, 22 };
+    p.limiterDoor = { 1456, 896, 80, 22 };
     p.readingPx = 16;
     p.readingsFit = true;
     return p;
