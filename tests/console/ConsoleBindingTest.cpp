@@ -231,3 +231,33 @@ TEST_F (ConsoleFixture, TheDriveKnobMovesFreelyUnlessInSteps)
     EXPECT_FLOAT_EQ (param ("preamp_smooth").getValue(), 1.0f);
 }
 } // namespace tonewell::face::test
+
+namespace tonewell::face::test
+{
+// UNDO, REDO and A-D close an open tap first, then step the history or pick the slot; the
+// lit register follows the workspace.
+TEST_F (ConsoleFixture, HistoryKeysStepTheWorkspaceAndCloseATapFirst)
+{
+    open();
+    param ("preamp_gain").setValueNotifyingHost (0.2f);
+    workspace().commit();
+    param ("preamp_gain").setValueNotifyingHost (0.7f);
+    workspace().commit();
+
+    console->tapTempo();
+    console->undoKey->onClick();
+    EXPECT_FALSE (console->tapping);
+    EXPECT_FLOAT_EQ (param ("preamp_gain").getValue(), 0.2f);
+    EXPECT_FLOAT_EQ (console->driveKnob.getValue(), 0.2f) << "the knob follows the restored value";
+    console->redoKey->onClick();
+    EXPECT_FLOAT_EQ (param ("preamp_gain").getValue(), 0.7f);
+
+    console->tapTempo();
+    console->registerKeys[2]->onClick();
+    EXPECT_FALSE (console->tapping);
+    EXPECT_EQ (workspace().active, 2);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ (console->registerKeys[slot]->isLit(), slot == 2) << slot;
+    EXPECT_EQ (console->picture->activeSlot, 2);
+}
+} // namespace tonewell::face::test
