@@ -4,6 +4,7 @@
 #include "devtools/GalleryFooterSetup.h"
 #include "devtools/GalleryFace.h"
 #include "devtools/GalleryArt.h"
+#include "devtools/GalleryConsole.h"
 #include "devtools/GalleryAbout.h"
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
@@ -1190,6 +1191,7 @@ std::vector<Shot> renderGallery()
     consoleCabinetStates (shots);
     artStates (shots);
     consoleMenuStates (shots);
+    consoleStates (shots);
     return shots;
 }
 

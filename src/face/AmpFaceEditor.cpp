@@ -5,15 +5,6 @@
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
-namespace tonewell
-{
-// Declared by the product records (products/FaceEditorHook.h); this library links with theirs.
-juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor)
-{
-    return face::openAmpFace (processor);
-}
-} // namespace tonewell
-
 namespace tonewell::face
 {
 namespace
@@ -25,12 +16,6 @@ const FaceGate gates[] = {
     { "CopperWrenAmp", "dashboard.webp", "COPPERWREN_ART_DIR" },
     { "MorrowgateAmp", "dashboard.webp", "SOLVANE_ART_DIR" },
 };
-
-// Until each product's console is built, a present face shows the parameters as a list.
-juce::AudioProcessorEditor* buildFace (AmpProcessor& processor)
-{
-    return new juce::GenericAudioProcessorEditor (processor);
-}
 } // namespace
 
 const FaceGate* faceGateFor (const juce::String& productName)
@@ -41,7 +26,7 @@ const FaceGate* faceGateFor (const juce::String& productName)
     return nullptr;
 }
 
-juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor)
+juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor, const FaceBuilder& build)
 {
     const auto* gate = faceGateFor (productName (processor.getProduct()));
     if (gate == nullptr || ! haveArt (gate->product, gate->gateFile, gate->artVariable))
@@ -49,12 +34,15 @@ juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor)
 
     try
     {
-        return buildFace (processor);
+        if (build)
+            if (auto* face = build (processor, *gate))
+                return face;
     }
     catch (...)
     {
         // A face that cannot be built must not take the host down with it.
         return new juce::GenericAudioProcessorEditor (processor);
     }
+    return new juce::GenericAudioProcessorEditor (processor);
 }
 } // namespace tonewell::face

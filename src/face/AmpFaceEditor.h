@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace tonewell
 {
 class AmpProcessor;
@@ -21,8 +23,11 @@ struct FaceGate
 // The gate of an amp product by its name; null for a product without a face (the rig).
 const FaceGate* faceGateFor (const juce::String& productName);
 
+// Builds the face of a product whose gate art is installed.
+using FaceBuilder = std::function<juce::AudioProcessorEditor* (AmpProcessor&, const FaceGate&)>;
+
 // What an amp product's editor opens: the missing-data screen when its gate art is not
-// installed, else its face. A face that fails to build gives the plain parameter view, so
-// the host lives on. Message thread.
-juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor);
+// installed, else the face the builder makes. A face that fails to build (or no builder)
+// gives the plain parameter view, so the host lives on. Message thread.
+juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor, const FaceBuilder& build);
 } // namespace tonewell::face

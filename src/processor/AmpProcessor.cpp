@@ -269,6 +269,11 @@ int AmpProcessor::midiControllerValue (int controller) const noexcept
     return controller >= 0 && controller < 128 ? midiControllerValues[static_cast<size_t> (controller)].load (std::memory_order_relaxed) : -1;
 }
 
+int AmpProcessor::takeMidiController (int controller) noexcept
+{
+    return controller >= 0 && controller < 128 ? midiControllerValues[static_cast<size_t> (controller)].exchange (-1) : -1;
+}
+
 bool AmpProcessor::stationIsActive (Station s) const noexcept
 {
     return stationActive (stationOnParameter (s), stationPresentParameter (s));

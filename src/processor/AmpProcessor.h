@@ -137,6 +137,8 @@ public:
     // What the editors and the amp programs read.
     int takePendingProgram() noexcept { return lastProgram.exchange (-1); }
     int midiControllerValue (int controller) const noexcept;
+    // The controller's last value since it was last taken (-1: none); the console's poll.
+    int takeMidiController (int controller) noexcept;
     const DspReport& getDspReport() const noexcept { return dspReport; }
     DspReport& getDspReport() noexcept { return dspReport; }
     float getHostLoad() const noexcept { return hostLoad.load (std::memory_order_relaxed); }

@@ -7,6 +7,7 @@ namespace tonewell
 class AmpProcessor;
 
 // The editor of every amp product: its face, or the screen that says its art is missing.
-// Defined by the face library (face/AmpFaceEditor.cpp), which links with this one.
+// Defined by the console library (console/ConsoleFactory.cpp), which the products'
+// library links in its interface: a product record needs its console.
 juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor);
 } // namespace tonewell

@@ -1,0 +1,300 @@
+#pragma once
+
+#include "appkit/VersionBadge.h"
+#include "console/ConsoleAfter.h"
+#include "console/ConsoleLook.h"
+#include "console/ConsolePlaces.h"
+#include "console/ConsolePulse.h"
+#include "editor/GateLearner.h"
+#include "editor/HumLearner.h"
+#include "face/ArtKnob.h"
+#include "face/ColumnFader.h"
+#include "face/ConsoleLayout.h"
+#include "face/Emblem.h"
+#include "face/Ink.h"
+#include "face/Lamp.h"
+#include "face/LearnGlass.h"
+#include "face/Legend.h"
+#include "face/NameTag.h"
+#include "face/Picture.h"
+#include "face/PlateSlider.h"
+#include "face/PushButton.h"
+#include "face/SegmentMeter.h"
+#include "face/TunerFace.h"
+#include "processor/Workspace.h"
+#include "products/Presets.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace tonewell
+{
+class AmpProcessor;
+}
+
+namespace tonewell::channels
+{
+class Engine;
+class Rig;
+} // namespace tonewell::channels
+
+namespace tonewell::face
+{
+// The base editor of every amp product: one face laid out on a 1672 x 941 design stage that
+// is scaled uniformly into the window, every control bound to the processor's parameters,
+// and the hooks through which a product editor adds its own picture, levers and world.
+// Everything runs on the message thread; the audio thread is read only through parameters
+// and the processor's atomics. Destroyed before the processor.
+class Console : public juce::AudioProcessorEditor,
+                public juce::FileDragAndDropTarget,
+                public juce::Timer
+{
+public:
+    using Places = ConsolePlaces;
+    using Look = ConsoleLook;
+    using Layout = ConsoleLayout;
+    using KeyControl = ::tonewell::face::KeyControl;
+    using Pulse = ConsolePulse;
+    using After = ConsoleAfter;
+
+    static constexpr int stageWidth = 1672;
+    static constexpr int stageHeight = 941;
+    static constexpr double aspect = 1672.0 / 941.0;
+
+    // Throws std::logic_error when the processor's engine is not an amp's channel engine.
+    Console (AmpProcessor& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
+    ~Console() override;
+
+    // Product hooks, in slot order.
+    virtual void showChannel (int channelIndex);
+    virtual bool channelKey (const juce::KeyPress& key);
+    virtual void chooseChannel (int index);
+    virtual void setBoost (bool on);
+    virtual void addWindowSections (juce::PopupMenu& menu);
+    virtual bool handlePlainClick (juce::Point<int> stagePoint);
+    virtual bool handleClick (juce::Point<int> stagePoint);
+    virtual void placeScene();
+    virtual void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& extras);
+    void timerCallback() override;
+    virtual void layExtras (const Layout& layout);
+
+    // Component, drag and drop.
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // How the stage sits in a window of w x h: uniform scale and offsets.
+    struct Fit
+    {
+        float scale = 1.0f;
+        int x = 0, y = 0;
+    };
+    static Fit fitStage (int w, int h);
+
+    // Binding.
+    template <typename Widget>
+    std::unique_ptr<juce::ParameterAttachment> attach (Widget& widget, const juce::String& id);
+    juce::ParameterAttachment* watch (const juce::String& id, std::function<void (float)> callback);
+    void bindButton (PushButton& key, const char* id);
+    void sayLever (ColumnFader& fader, const juce::String& name, std::function<float()> value);
+    void sayLeverAs (ColumnFader& fader, const juce::String& name, std::function<juce::String()> text);
+    void tunerChanged();
+    void showDelayTime();
+    static juce::String leverText (float value);
+
+    // Channel layout.
+    void refreshChannel();
+    void layOut();
+    void bindKnobs();
+    void refreshCabinet();
+    void cabinetsChanged();
+
+    // Pointer, keys, full screen, tap gesture.
+    void setFullScreen (bool on);
+    void endTap();
+    void sayForAMoment (const juce::String& text, juce::Point<float> at);
+
+    // Cabinets, menus, presets and registers, drive.
+    void showCabs();
+    void showDrawnCabs();
+    void showSheet (std::unique_ptr<juce::Component> content);
+    void showTunerMenu();
+    void showInputMenu();
+    void showOutputMenu();
+    void showSettingsMenu();
+    void showGateMenu();
+    void showBoostMenu();
+    void showReverbMenu();
+    void showDelayMenu();
+    void showPresetMenu();
+    void showRegisterMenu (int slot);
+    void showDriveMenu();
+    void setDriveSteps (bool steps);
+    void applyDriveSteps();
+    bool needsSmoothSync() const;
+    void refreshHistory();
+    void exportForWeb (const juce::File& folder);
+
+    // What the face does on its own, reachable for the product editors and for tests.
+    void tapTempo();
+    void dragTempo (float amount);
+    void pollMidi();
+    void switchKey (int index, bool lit);
+    void showKnobCaption (int index, bool entering);
+    void showKeyCaption (int index, bool entering);
+    float mapDrive (float value) const;
+
+    // Where a parameter's value comes from when it is reset by a double click.
+    float resetValueOf (const juce::RangedAudioParameter& parameter) const;
+    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+    Workspace& history() const;
+
+    struct Sprite
+    {
+        juce::String name;
+        juce::Image image;
+    };
+    struct ExportLook
+    {
+        Look::Pointer drivePointer, tonePointer;
+        juce::Colour handLight;
+        Ink ink;
+    };
+    struct NamedArea
+    {
+        juce::String name;
+        juce::Rectangle<float> area;
+    };
+
+    AmpProcessor& processor;
+    channels::Engine& engine;
+    channels::Rig& rig;
+    channels::Presets presets;
+    Places places;
+    std::vector<Sprite> sprites;
+    ExportLook exportLook;
+    std::vector<NamedArea> spriteBounds;
+    std::set<juce::String> writtenSprites;
+    juce::var exportDocument;
+    juce::Component stage;
+    std::unique_ptr<Picture> picture;
+    NameTag nameTag;
+    std::vector<NamedArea> exportAreas;
+    bool fullScreen = false;
+    bool historyRefreshPosted = false;
+    juce::Point<int> savedWindowPosition;
+    int savedTitleBarHeight = 0;
+    juce::String midiText;
+    Ink ink;
+    ArtKnob driveKnob;
+    std::unique_ptr<ArtKnob> knobs[6];
+    std::unique_ptr<PushButton> keys[8];
+    std::unique_ptr<PushButton> undoKey, redoKey;
+    std::unique_ptr<PushButton> registerKeys[4];
+    std::unique_ptr<PlateSlider> reverbSlider, delaySlider, cabinetSlider;
+    Legend reverbLegend, cabinetLegend;
+    juce::ParameterAttachment* reverbTypeWatch = nullptr;
+    Legend delayLegend, divisionLegend, tempoLegend;
+    juce::ParameterAttachment* divisionWatch = nullptr;
+    juce::ParameterAttachment* tempoWatch = nullptr;
+    float tempoDragRest = 0.0f;
+    bool manualTempo = true;
+    After after;
+    Pulse pulse;
+    std::vector<double> tapIntervals;
+    double lastTapMs = 0.0;
+    bool tapping = false;
+    ColumnFader inputFader, outputFader;
+    bool driveSteps = false;
+    int captionGeneration = 0;
+    std::unique_ptr<juce::FileChooser> captureChooser, cabinetChooser;
+    SegmentMeter inputMeter, outputMeter;
+    Lamp inputClipLamp, outputClipLamp, gateLamp, limiterLamp;
+    Legend gateLegend, limiterLegend;
+    TunerFace tunerFace;
+    GateLearner gateLearner;
+    HumLearner humLearner;
+    LearnGlass learnGlass;
+    Emblem emblem;
+    Legend versionLegend;
+    vardo::appkit::VersionBadge versionBadge;
+    Legend cpuLegend;
+    std::unique_ptr<juce::Component> sheet;
+    Legend memoryLegend;
+    int tickCount = 0;
+    Legend presetLegend;
+    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::unique_ptr<juce::ParameterAttachment> knobAttachments[6];
+    juce::String knobParameterIds[6];
+    std::vector<KeyControl> keyControls;
+    juce::String keyCaptions[8];
+    bool keyOwned[8] = {};
+    Layout layout;
+
+    // Set by tests: the millisecond clock of the tap tempo (the high-resolution counter when empty).
+    std::function<double()> clock;
+
+private:
+    channels::Engine& engineOf (AmpProcessor&);
+    void buildKeys();
+    void buildSliders (const Look& look);
+    void styleLegends();
+    void wireEffectLegends();
+    void placeMetersAndTuner (const Look& look);
+    void bindFaceControls();
+    void placeEmblem (const Look& look);
+    void placeReadouts();
+    void placeDoors();
+    void startTimers();
+    void collectSprites (const Look& look);
+    void postWebExport();
+    void setParameter (const juce::String& id, float normalised);
+    void setRealAsGesture (juce::ParameterAttachment* attachment, float real);
+    void applyMidiControllers (const int (&values)[7]);
+    void reverbTypeChanged (float value);
+    juce::Colour derivedColour() const;
+    juce::String productPageUrl() const;
+    double now() const;
+
+    bool hostTempoSeen = false;
+    bool standalone = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Console)
+    JUCE_DECLARE_NON_COPYABLE (Console)
+};
+
+template <typename Widget>
+std::unique_ptr<juce::ParameterAttachment> Console::attach (Widget& widget, const juce::String& id)
+{
+    auto* p = parameter (id);
+    if (p == nullptr)
+        return nullptr;
+    auto attachment = std::make_unique<juce::ParameterAttachment> (
+        *p, [&widget, p] (float real) { widget.setValue (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (real))); }, nullptr);
+    auto* raw = attachment.get();
+    auto& workspace = history();
+    // One widget gesture is one undo step: the workspace brackets it as the host does.
+    widget.onGestureStart = [raw, &workspace] {
+        workspace.beginGesture ({});
+        raw->beginGesture();
+    };
+    widget.onChange = [raw, p] (float position) { raw->setValueAsPartOfGesture (p->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, position))); };
+    widget.onGestureEnd = [raw, &workspace] {
+        raw->endGesture();
+        workspace.endGesture();
+    };
+    widget.resetValue = resetValueOf (*p);
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+} // namespace tonewell::face

@@ -1,0 +1,20 @@
+// The editor factory of every amp product (declared with the product records): the
+// missing-data screen without the product's gate art, else its console.
+#include "console/ProductConsole.h"
+#include "console/StandInFace.h"
+#include "face/AmpFaceEditor.h"
+#include "processor/AmpProcessor.h"
+#include "products/FaceEditorHook.h"
+
+namespace tonewell
+{
+juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor)
+{
+    return face::openAmpFace (processor, [] (AmpProcessor& p, const face::FaceGate& gate) -> juce::AudioProcessorEditor* {
+        const auto places = face::StandInFace::placesFor (gate.product);
+        if (! places.has_value())
+            return new juce::GenericAudioProcessorEditor (p);
+        return new face::ProductConsole (p, face::FaceArt::load (gate.product, gate.gateFile, gate.artVariable), *places);
+    });
+}
+} // namespace tonewell
