@@ -13,6 +13,7 @@
 
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
+#include "devtools/GalleryDashboard.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1188,6 +1189,7 @@ std::vector<Shot> renderGallery()
     facePanelStates (shots);
     artStates (shots);
     consoleMenuStates (shots);
+    dashboardStates (shots);
     return shots;
 }
 
