@@ -14,8 +14,8 @@ constexpr int side = CpuTerrain::side;
 constexpr double wrapSpan = 65536.0;
 constexpr int nearSlice = 32000; // a base row far below any frame: the slice reaches the bottom
 
-// Nearest integer, halves away from zero.
-int nearest (double v) { return (int) std::lround (v); }
+// Nearest integer, halves away from zero (inline: the ridges round twice a pixel).
+inline int nearest (double v) { return v >= 0 ? (int) (v + 0.5) : -(int) (0.5 - v); }
 
 double wrap (double v)
 {
@@ -226,6 +226,7 @@ void CpuView::drawIcePlanet()
         const int band = std::clamp ((int) ((a / pi + 0.5) * 24), 0, 23);
         const double reach = r * stretch * std::sqrt (std::max (0.0, 1 - v * v));
         const int first = std::max (0, (int) std::ceil (cx - reach)), last = std::min (W - 1, (int) std::floor (cx + reach));
+        const double across = std::max (std::cos (a), 0.000001), spotRow = (a - 0.36) * (a - 0.36) / 0.007225;
         for (int x = first; x <= last; ++x)
         {
             const double u = (x - cx) / (r * stretch);
@@ -233,8 +234,13 @@ void CpuView::drawIcePlanet()
             const double l = 0.3298935 * v + 0.5513571 * u + 0.7662739 * z;
             const double light = (0.45 * z + 0.55) * (0.1 * std::max (l, 0.0) + 0.9) * smoothStep ((l + 0.06) / 0.4);
             const int shade = dithered (5 * std::clamp (light, 0.0, 1.0), threshold (bayerIndex (x, y)), 5);
-            const double o = std::asin (std::clamp (u / std::max (std::cos (a), 0.000001), -1.0, 1.0));
-            const bool spot = (a - 0.36) * (a - 0.36) / 0.007225 + (o - 0.35) * (o - 0.35) / 0.0441 < 0.8;
+            // The spot lies near the middle of the disc: its longitude is needed only there.
+            bool spot = false;
+            if (spotRow < 0.8)
+            {
+                const double o = std::asin (std::clamp (u / across, -1.0, 1.0));
+                spot = spotRow + (o - 0.35) * (o - 0.35) / 0.0441 < 0.8;
+            }
             frame[(size_t) (y * W + x)] = (uint8_t) (spot ? 242 + shade : 98 + 6 * band + shade);
         }
     }
