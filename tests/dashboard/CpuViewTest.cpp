@@ -215,5 +215,32 @@ TEST (CpuView, PalettesAndSeed)
     EXPECT_EQ (CpuTerrain::timerTicks (1.0), 18u);      // 18.2 ticks a second
     EXPECT_EQ (CpuTerrain::timerTicks (3600.0), 65543u & 0x7fffu);
 }
+// The indexed frames of a fixed time of day, pinned: any change to the generation or the
+// drawing shows here.
+TEST (CpuView, PinnedFramesForAFixedSeed)
+{
+    const auto hash = [] (const std::vector<uint8_t>& bytes) {
+        uint64_t h = 1469598103934665603ull;
+        for (const auto b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    std::vector<uint64_t> hashes;
+    for (const int look : { 0, 1, 2 })
+    {
+        ViewRig rig;
+        rig.in.look = look;
+        rig.in.gear = 3;
+        rig.in.steer = 0.4f;
+        rig.frame();
+        for (int i = 0; i < 10; ++i)
+        {
+            rig.now += 0.04;
+            rig.frame();
+        }
+        hashes.push_back (hash (rig.view.frame));
+    }
+    EXPECT_EQ (hashes, (std::vector<uint64_t> { 14286305340747404411ull, 580671775312288059ull, 7304484580841830919ull }));
+}
 } // namespace
 } // namespace tonewell::brasslark
