@@ -30,3 +30,20 @@ function(tw_add_product target)
     endif()
     target_link_libraries(${target} PRIVATE tw_processor)
 endfunction()
+
+# tw_add_lv2_entry(<LV2 target>)
+# Our LV2 entry points around JUCE's LV2 wrapper, whose own ones are renamed: every
+# parameter becomes an input control port (src/au/lv2). The renaming is a property of
+# JUCE's wrapper source in the target's folder.
+function(tw_add_lv2_entry lv2_target)
+    set(lv2_dir "${PROJECT_SOURCE_DIR}/src/au/lv2")
+    target_sources(${lv2_target} PRIVATE
+        "${lv2_dir}/Entry.cpp" "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp"
+        "${lv2_dir}/EditorPortWriter.cpp" "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp"
+        "${lv2_dir}/NotifyFilter.cpp")
+    target_include_directories(${lv2_target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    get_target_property(folder ${lv2_target} SOURCE_DIR)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+        DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS
+        "lv2_descriptor=tonewell_juce_lv2_descriptor;lv2ui_descriptor=tonewell_juce_lv2ui_descriptor")
+endfunction()

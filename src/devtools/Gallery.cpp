@@ -8,6 +8,7 @@
 #include "devtools/GalleryDevices.h"
 #include "devtools/AmpPictures.h"
 #include "devtools/FaceKitGallery.h"
+#include "devtools/ConsoleCabinetGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
 
@@ -1187,6 +1188,7 @@ std::vector<Shot> renderGallery()
     faceStates (shots);
     faceKitStates (shots);
     facePanelStates (shots);
+    consoleCabinetStates (shots);
     artStates (shots);
     consoleMenuStates (shots);
     dashboardStates (shots);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace hosted;
@@ -64,7 +66,6 @@ const TrackLayout lv2Layouts[] = {
 void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout& layout, bool lv2)
 {
     SCOPED_TRACE (layout.name);
-    switchColouringStagesOff (plugin);
     if (! lv2)
     {
         juce::AudioProcessor::BusesLayout buses;
@@ -76,6 +77,8 @@ void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout
     const int channels = juce::jmax (inputs, plugin.getTotalNumOutputChannels());
     const int fed = lv2 ? layout.fedPorts : inputs;
     plugin.prepareToPlay (48000.0, 512);
+    // Once prepared: JUCE's LV2 host drops a control port value set before it prepares.
+    switchColouringStagesOff (plugin);
     // The host takes the latency report on the message thread.
     for (int wait = 0; wait < 30 && plugin.getLatencySamples() == 0; ++wait)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
@@ -161,6 +164,18 @@ void setUsersValues (juce::AudioPluginInstance& plugin)
     reverb->setValueNotifyingHost (0.0f);
 }
 
+// The plug-in's own saved state holds the user's values (ceiling in dB, reverb switch).
+void expectPluginHoldsUsersValues (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto ceiling = pluginsOwnValue (state, "limiter_ceiling");
+    const auto reverb = pluginsOwnValue (state, "reverb_on");
+    ASSERT_TRUE (ceiling.has_value() && reverb.has_value()) << "no parameter values in the plug-in's state";
+    EXPECT_NEAR (*ceiling, -2.4f, 1e-4f) << "the plug-in holds another ceiling than the host shows";
+    EXPECT_EQ (*reverb, 0.0f) << "the plug-in holds another reverb switch than the host shows";
+}
+
 // A fresh instance given the saved state shows, once settled, the user's values.
 void expectRestoredValues (Formats& formats, const PluginBuild& build, bool lv2, const juce::MemoryBlock& saved)
 {
@@ -177,6 +192,8 @@ void expectRestoredValues (Formats& formats, const PluginBuild& build, bool lv2,
     });
     EXPECT_TRUE (settled) << "restored ceiling " << ceiling->getText (ceiling->getValue(), 32) << " ("
                           << ceiling->getValue() << "), reverb " << reverb->getValue();
+    if (lv2)
+        expectPluginHoldsUsersValues (*plugin);
     plugin->releaseResources();
 }
 
@@ -219,6 +236,8 @@ TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
             setUsersValues (*plugin);
             processUntil (*plugin, [] { return false; });
             EXPECT_NEAR (parameterNamed (*plugin, "Limiter Ceiling", false)->getValue(), ceilingSet, 1e-3f);
+            if (lv2)
+                expectPluginHoldsUsersValues (*plugin);
             shown = hostValues (*plugin);
             plugin->getStateInformation (saved);
             plugin->releaseResources();
@@ -239,13 +258,33 @@ TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
                 EXPECT_NEAR (restored[i], shown[i], 1e-4f) << plugin->getParameters()[(int) i]->getName (64);
             }
         }
+        if (lv2)
+            expectPluginHoldsUsersValues (*plugin);
         plugin->releaseResources();
     }
 }
 
-// A change saved at once is kept: VST3 before any block ran; LV2 (whose host hands a
-// change over only with a block) right after the block that brought it, both while
-// running and after the host deactivated the plug-in, with no message-thread time between.
+// When an LV2 host changes a value and saves: the plug-in has had a block since, or not,
+// and is active or not.
+struct SaveMoment
+{
+    const char* name;
+    bool blockBefore;   // a block ran before the change
+    bool deactivateFirst; // the host deactivated the plug-in before the change
+    bool blockAfter;    // a block ran after the change
+    bool deactivateAfter; // the host deactivated the plug-in after the change, before saving
+};
+
+// JUCE's LV2 host writes a value into the plug-in's port only inside a block, so a change
+// before any block or while deactivated never leaves it: Lv2PortsTest.cpp shows those
+// moments through the LV2 interface itself.
+const SaveMoment lv2SaveMoments[] = {
+    { "after the block that brought it", true, false, true, false },
+    { "after that block, deactivated", true, false, true, true },
+};
+
+// A change saved at once is kept: VST3 before any block ran; LV2 at the moments above,
+// with no message-thread time between the change and the save.
 TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
 {
     {
@@ -258,20 +297,29 @@ TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
         plugin.reset();
         expectRestoredValues (formats, GetParam(), false, saved);
     }
-    for (const bool deactivated : { false, true })
+    for (const auto& moment : lv2SaveMoments)
     {
-        SCOPED_TRACE (deactivated ? "LV2, deactivated" : "LV2, running");
+        SCOPED_TRACE (std::string ("LV2, ") + moment.name);
         auto plugin = formats.load (GetParam(), true);
         ASSERT_NE (plugin, nullptr);
-        plugin->prepareToPlay (48000.0, 512);
-        process (*plugin, 2);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        if (moment.blockBefore)
+        {
+            plugin->prepareToPlay (48000.0, 512);
+            process (*plugin, 2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        }
+        if (moment.deactivateFirst)
+            plugin->releaseResources();
         setUsersValues (*plugin);
-        process (*plugin, 1);
-        if (deactivated)
+        if (moment.blockAfter)
+            process (*plugin, 1);
+        if (moment.deactivateAfter)
             plugin->releaseResources();
         juce::MemoryBlock saved;
         plugin->getStateInformation (saved);
+        const auto ceiling = pluginsOwnValue (saved, "limiter_ceiling");
+        ASSERT_TRUE (ceiling.has_value());
+        EXPECT_NEAR (*ceiling, -2.4f, 1e-4f) << "the plug-in's own state lost the change";
         plugin.reset();
         expectRestoredValues (formats, GetParam(), true, saved);
     }

@@ -6,7 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -62,6 +64,45 @@ inline float testSignal (int t)
                     + 0.1 * std::sin (2.0 * pi * 11000.0 * t / 48000.0 + 2.0));
 }
 
+
+// The values the plug-in itself stored, by parameter ID, from the text of its LV2 state
+// property (JUCE's base64 of the plug-in's binary XML state).
+inline std::map<juce::String, float> ownValuesInStateString (const juce::String& encoded)
+{
+    std::map<juce::String, float> values;
+    juce::MemoryBlock blob;
+    if (! blob.fromBase64Encoding (encoded))
+        return values;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto* live = xml != nullptr ? xml->getChildByName ("Live") : nullptr;
+    const auto* state = live != nullptr ? live->getChildByName ("state") : nullptr;
+    if (state == nullptr)
+        return values;
+    for (const auto* parameter : state->getChildWithTagNameIterator ("PARAM"))
+        if (parameter->hasAttribute ("value"))
+            values[parameter->getStringAttribute ("id")] = (float) parameter->getDoubleAttribute ("value");
+    return values;
+}
+
+inline std::optional<float> ownValueInStateString (const juce::String& encoded, const juce::String& parameterId)
+{
+    const auto values = ownValuesInStateString (encoded);
+    const auto it = values.find (parameterId);
+    return it != values.end() ? std::optional<float> (it->second) : std::nullopt;
+}
+
+// The same from an LV2 state a host saved through JUCE's hosting: the plug-in's own bytes
+// travel as a string beside the host's port values, which alone would show what the host
+// holds, not what the plug-in does.
+inline std::optional<float> pluginsOwnValue (const juce::MemoryBlock& lv2State, const juce::String& parameterId)
+{
+    const auto text = lv2State.toString();
+    const auto start = text.indexOf (":StateString>");
+    if (start < 0)
+        return std::nullopt;
+    return ownValueInStateString (text.substring (start).fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false),
+                                  parameterId);
+}
 
 // The VST3 bundle of a build: its binary sits two folders below.
 inline juce::String vst3Bundle (const PluginBuild& build)

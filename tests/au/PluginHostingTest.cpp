@@ -27,6 +27,11 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedN
 {
     EXPECT_EQ (plugin.getName(), expectedName);
 
+    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+
+    // Set once prepared: JUCE's LV2 host drops a control port value set before it
+    // prepares (it rebuilds the instance from a state taken before the value reached the port).
     for (const char* name : { "Cabinet", "Limiter", "Reverb", "Delay", "Amp" })
     {
         auto* parameter = switchNamed (plugin, name);
@@ -36,10 +41,7 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedN
     // Products with a compressor in the strip start with it on.
     if (auto* comp = switchNamed (plugin, "Comp"))
         comp->setValueNotifyingHost (0.0f);
-
-    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
     // Let the host take the latency report before the latency is read.
-    plugin.prepareToPlay (48000.0, 512);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
     juce::MidiBuffer midi;
@@ -66,8 +68,9 @@ void expectPassThrough (juce::AudioPluginInstance& plugin, const char* expectedN
     for (int t = 2048; t < (int) output.size(); ++t)
         ASSERT_NEAR (output[(size_t) t], testSignal (t - latency), 0.02f) << t;
 
-    // The host sees the processor's own bypass, not a second one made by the VST3 wrapper.
-    // (JUCE's LV2 wrapper always adds its lv2:enabled port beside it.)
+    // The host sees one bypass: the processor's own, not a second one made by the VST3
+    // wrapper; over LV2 the wrapper's lv2:enabled port, which drives the processor's own
+    // (that one gets no port of its own).
     juce::StringArray bypasses;
     for (auto* parameter : plugin.getParameters())
         if (parameter->getName (32).equalsIgnoreCase ("bypass"))
@@ -261,7 +264,7 @@ TEST_P (PluginHosting, Lv2BuildLoadsAndPassesAudio)
 
     auto plugin = instantiate (format, build.lv2Uri);
     ASSERT_NE (plugin, nullptr);
-    expectPassThrough (*plugin, build.name, 2);
+    expectPassThrough (*plugin, build.name, 1);
 }
 
 TEST_P (PluginHosting, Vst3DefaultSoundAndOfflineRender)

@@ -112,7 +112,8 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         PLUGIN_CODE ${code}
         FORMATS VST3
         LV2URI "${uri}"
-        SOURCES "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp" "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp")
+        SOURCES "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp" "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp"
+                "${PROJECT_SOURCE_DIR}/src/au/lv2/ProcessorHandOver.cpp")
     target_compile_definitions(${asan} PRIVATE TONEWELL_PRODUCT_CODE="${code}")
     target_link_libraries(${asan} PRIVATE tw_products)
     target_compile_options(${asan} PRIVATE ${render_asan_compile})
@@ -127,6 +128,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     add_library(${lv2} MODULE)
     target_include_directories(${lv2} PRIVATE $<TARGET_PROPERTY:${asan},INCLUDE_DIRECTORIES> "${lv2_defines}")
     target_link_libraries(${lv2} PRIVATE ${asan} juce::juce_audio_plugin_client_LV2)
+    tw_add_lv2_entry(${lv2})
     target_link_options(${lv2} PRIVATE "-Wl,--no-undefined")
     set_target_properties(${lv2} PROPERTIES
         OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${lv2_bundle}"
