@@ -15,6 +15,7 @@
 
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
+#include "devtools/GalleryDashboard.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1192,6 +1193,7 @@ std::vector<Shot> renderGallery()
     artStates (shots);
     consoleMenuStates (shots);
     consoleStates (shots);
+    dashboardStates (shots);
     return shots;
 }
 
