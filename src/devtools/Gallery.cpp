@@ -10,6 +10,7 @@
 #include "devtools/FaceKitGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
+#include "devtools/ConsolePresetGallery.h"
 
 #include "constants/Palette.h"
 #include "devtools/MenuPicture.h"
@@ -1186,6 +1187,7 @@ std::vector<Shot> renderGallery()
     faceKitStates (shots);
     facePanelStates (shots);
     artStates (shots);
+    consolePresetStates (shots);
     return shots;
 }
 
