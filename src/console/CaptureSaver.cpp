@@ -84,7 +84,23 @@ void CaptureSaver::write (const juce::File& file, const juce::MemoryBlock& bytes
         return;
     // The folder is remembered even when the write fails: the user chose it.
     vardo::appkit::SettingsStore::forName (productName).set (keys::capture_folder, file.getParentDirectory().getFullPathName());
-    if (! file.replaceWithData (bytes.getData(), bytes.getSize()) && warn)
+    if (! replaceWhole (file, bytes) && warn)
         warn ("Not saved", file.getFullPathName());
+}
+
+bool CaptureSaver::replaceWhole (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    // Through a hidden file beside the target that takes its place only once it is whole:
+    // a full disk never leaves a cut-off model where a good one was.
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.failedToOpen() || ! out.write (bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace tonewell::face

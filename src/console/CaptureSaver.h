@@ -72,6 +72,7 @@ public:
 
 private:
     static juce::MemoryBlock plainModel (juce::MemoryBlock bytes);
+    static bool replaceWhole (const juce::File& file, const juce::MemoryBlock& bytes);
 
     AmpProcessor& processor;
     ConsoleSeams seams;

@@ -200,7 +200,10 @@ struct CaptureSaving : CapturePack
         block.player.sweepName = "Gain";
         block.player.sweepSteps = 300;
         play (2, 3, 0.2);
-        settings().set (tonewell::keys::capture_folder, juce::var());
+        settings().modify ([] (juce::var& object) {
+            if (auto* o = object.getDynamicObject())
+                o->removeProperty (tonewell::keys::capture_folder);
+        });
         saver = std::make_unique<CaptureSaver> (*processor, seen.seams());
     }
 

@@ -22,7 +22,10 @@ struct DriveMenuTest : ::testing::Test
     {
         writePacksFor ("MossdenAmp", tonewell::mossden::channels());
         processor = makeProcessor (tonewell::mossden::product());
-        settings().set (tonewell::keys::drive_steps, juce::var());
+        settings().modify ([] (juce::var& object) {
+            if (auto* o = object.getDynamicObject())
+                o->removeProperty (tonewell::keys::drive_steps);
+        });
         steps = std::make_unique<DriveSteps> (*processor);
         saver = std::make_unique<CaptureSaver> (*processor, seen.seams());
         menu = std::make_unique<DriveMenu> (*steps, *saver, seen.seams());
@@ -64,8 +67,12 @@ TEST_F (DriveMenuTest, TheMenuShowsTheChoiceAndWhatSavingTakes)
         EXPECT_EQ (rows[3].id, 3);
         EXPECT_FALSE (rows[3].ticked);
         for (const auto& row : rows)
+        {
             if (! row.header)
+            {
                 EXPECT_EQ (row.colour, juce::Colour (0xffb9a6ff));
+            }
+        }
     }
 }
 

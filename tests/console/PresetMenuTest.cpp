@@ -89,8 +89,12 @@ TEST_F (PresetMenuTest, HeaderAndEntriesFollowTheCurrentPreset)
             EXPECT_EQ (row.enabled, std::get<2> (fixed[i])) << row.text;
         }
         for (const auto& row : rows)
+        {
             if (! row.header)
+            {
                 EXPECT_EQ (row.colour, juce::Colour (0xffb9a6ff)) << row.text;
+            }
+        }
 
         // "Save" writes at once only over an existing file; otherwise it asks for a name.
         const auto before = seen.prompts.size();
@@ -113,7 +117,7 @@ TEST_F (PresetMenuTest, ACurrentPresetIsTickedAmongTheList)
 {
     for (const char* name : { "b", "A", "c" })
         presets().save (name);
-    presets().save ("A");
+    presets().setCurrent ("A");
     const auto rows = rowsOf (menu->build (menu->snapshot()));
     ASSERT_GE (rows.size(), 4u);
     EXPECT_EQ (rows[1].text, "A");
@@ -150,14 +154,25 @@ TEST_F (PresetMenuTest, SaveAsTrimsTheNameAndAsksBeforeReplacing)
     EXPECT_NE (presets().store().fileFor ("Other").loadFileAsString(), otherBefore);
     EXPECT_EQ (current(), "Other");
 
-    // A write that fails says so; the current preset stays.
-    presets().store().fileFor ("Blocked").getChildFile ("inside.txt").create();
-    choose (AmpPresetMenu::saveAsId);
-    seen.prompts.back().reply ("Blocked");
-    ASSERT_EQ (seen.warnings.size(), 1u);
-    EXPECT_EQ (seen.warnings[0].title, "Not saved");
-    EXPECT_TRUE (seen.warnings[0].message.startsWith ("Blocked\n\n"));
-    EXPECT_EQ (current(), "Other");
+    // A save that fails says so; the current preset stays.
+    presets().store().fileFor ("Blocked").getChildFile ("inside.txt").create(); // a folder in the file's place
+    const struct
+    {
+        const char* name;
+        bool asks;
+    } refused[] = { { "???", false }, { "Blocked", true } };
+    for (const auto& r : refused)
+    {
+        seen.warnings.clear();
+        choose (AmpPresetMenu::saveAsId);
+        seen.prompts.back().reply (r.name);
+        if (r.asks)
+            seen.questions.back().onAgree();
+        ASSERT_EQ (seen.warnings.size(), 1u) << r.name;
+        EXPECT_EQ (seen.warnings[0].title, "Not saved");
+        EXPECT_TRUE (seen.warnings[0].message.startsWith (juce::String (r.name) + "\n\n"));
+        EXPECT_EQ (current(), "Other");
+    }
 }
 
 TEST_F (PresetMenuTest, RenameAndDeleteActOnTheCurrentPreset)
