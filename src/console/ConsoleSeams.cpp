@@ -9,9 +9,10 @@ namespace tonewell::face
 {
 namespace
 {
-void warnBox (const juce::String& title, const juce::String& message)
+void warnBox (juce::Component* owner, const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withAssociatedComponent (owner)
                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
                                       .withTitle (title)
                                       .withMessage (message)
@@ -19,9 +20,11 @@ void warnBox (const juce::String& title, const juce::String& message)
                                   nullptr);
 }
 
-void questionBox (const juce::String& title, const juce::String& message, const juce::String& agree, std::function<void()> onAgree)
+void questionBox (juce::Component* owner, const juce::String& title, const juce::String& message, const juce::String& agree,
+                  std::function<void()> onAgree)
 {
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withAssociatedComponent (owner)
                                       .withIconType (juce::MessageBoxIconType::QuestionIcon)
                                       .withTitle (title)
                                       .withMessage (message)
@@ -49,11 +52,15 @@ auto saveDialog()
 }
 } // namespace
 
-ConsoleSeams standardSeams()
+ConsoleSeams standardSeams (juce::Component* owner)
 {
+    // The boxes may outlive the owner: they hold it only through a safe pointer.
+    juce::Component::SafePointer<juce::Component> safeOwner (owner);
     ConsoleSeams seams;
-    seams.warn = warnBox;
-    seams.ask = questionBox;
+    seams.warn = [safeOwner] (const juce::String& title, const juce::String& message) { warnBox (safeOwner.getComponent(), title, message); };
+    seams.ask = [safeOwner] (const juce::String& title, const juce::String& message, const juce::String& agree, std::function<void()> onAgree) {
+        questionBox (safeOwner.getComponent(), title, message, agree, std::move (onAgree));
+    };
     seams.askText = [] (const juce::String& title, const juce::String& initial, ConsoleSeams::TextReply reply) {
         vardo::appkit::textPrompt (title, initial, std::move (reply));
     };

@@ -33,10 +33,10 @@ struct ConsoleSeams
     std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&, MenuReply)> showMenu;
 };
 
-// The seams with the desktop's warning and question boxes, the text prompt, the native save
-// dialog (which asks before replacing a file) and the hooked menu; `endTap` and `refresh`
-// stay empty.
-ConsoleSeams standardSeams();
+// The seams with the desktop's warning and question boxes (placed over `owner` while it
+// exists, when given), the text prompt, the native save dialog (which asks before
+// replacing a file) and the hooked menu; `endTap` and `refresh` stay empty.
+ConsoleSeams standardSeams (juce::Component* owner = nullptr);
 
 // The colour of every entry the console builds.
 constexpr juce::uint32 menuEntryColour = 0xffb9a6ff;
