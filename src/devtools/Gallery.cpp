@@ -12,6 +12,7 @@
 #include "devtools/ConsoleCabinetGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
+#include "devtools/ConsolePresetGallery.h"
 
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
@@ -1194,6 +1195,7 @@ std::vector<Shot> renderGallery()
     consoleMenuStates (shots);
     consoleStates (shots);
     dashboardStates (shots);
+    consolePresetStates (shots);
     return shots;
 }
 
