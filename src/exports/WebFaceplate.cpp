@@ -3,6 +3,7 @@
 #include "chain/StationTable.h"
 #include "editor/CachedFlag.h"
 #include "exports/EditorParts.h"
+#include "exports/JsonText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -18,12 +19,6 @@ bool writeText (const juce::File& file, const juce::String& text)
     return file.replaceWithText (text, false, false, nullptr);
 }
 
-// The document's JSON with every line ending in CR LF.
-juce::String documentText (const juce::var& root)
-{
-    const auto text = juce::JSON::toString (root, false, 15);
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-}
 } // namespace
 
 WebFaceplate::WebFaceplate (AmpEditor& e, const juce::File& f)
@@ -280,7 +275,7 @@ juce::String WebFaceplate::exportNow()
 
     thaw();
 
-    if (! writeText (folder.getChildFile ("places.json"), documentText (document)))
+    if (! writeText (folder.getChildFile ("places.json"), JsonText::write (document)))
         failedFiles.addIfNotAlreadyThere ("places.json");
     writeFinished();
     return {};
