@@ -111,7 +111,11 @@ void WebFaceplate::applyLiveOptions (const LiveShotOptions& options)
         editor.setSize (juce::roundToInt ((options.width + 4) * editor.getLayoutScale()), editor.getHeight());
     chooseLiveChannel (options.pack);
 
+    // The panel's hover glyphs follow the pointer only (nothing holds them), so GLYPHS has
+    // nothing to switch; OPEN is the picture's expand toggle.
     auto* amp = exports::ampPanel (editor);
+    if (amp != nullptr && options.open)
+        amp->setPictureExpanded (! amp->isPictureExpanded());
     if (amp != nullptr && options.picture >= 0)
         amp->setViz (options.picture);
 

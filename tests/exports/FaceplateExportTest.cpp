@@ -311,3 +311,27 @@ TEST_F (FaceplateExport, PosterPatchesSkipHiddenPartsAndKeepOffsets)
     editor->removeChildComponent (&holder);
 }
 } // namespace tonewell
+
+namespace tonewell
+{
+// A file that cannot be written does not stop the export: "done.txt" still says "done" (a
+// page relies on it) and "errors.txt" names what is missing.
+TEST (FaceplateExportFailures, FilesThatCannotBeWrittenAreListedInErrorsTxt)
+{
+    AmpProcessor processor (rigProduct());
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    juce::TemporaryFile folder;
+    // A folder with something in it where a picture belongs: neither deleted nor opened.
+    folder.getFile().getChildFile ("cabin.png").getChildFile ("inside").create();
+    folder.getFile().getChildFile ("sprites/open-gain.png").getChildFile ("inside").create();
+
+    WebFaceplate exporter (*editor, folder.getFile());
+    EXPECT_TRUE (exporter.exportNow().isEmpty());
+    EXPECT_EQ (folder.getFile().getChildFile ("done.txt").loadFileAsString(), "done");
+    juce::StringArray errors;
+    errors.addLines (folder.getFile().getChildFile ("errors.txt").loadFileAsString());
+    EXPECT_EQ (errors, juce::StringArray ({ "sprites/open-gain.png", "cabin.png" }));
+    EXPECT_TRUE (folder.getFile().getChildFile ("places.json").existsAsFile());
+    folder.getFile().deleteRecursively();
+}
+} // namespace tonewell
