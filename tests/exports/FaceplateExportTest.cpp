@@ -289,6 +289,39 @@ TEST_F (FaceplateExport, KnobAndColumnDescriptionsFollowTheirGeometry)
     EXPECT_EQ (c["meter"]["x"], 22.0);
 }
 
+TEST_F (FaceplateExport, SelectorBoxUnitesEveryStateAndPutsTheParameterBack)
+{
+    WebFaceplate exporter (*editor, folder->getFile().getChildFile ("selector"));
+    exporter.folder.getChildFile ("sprites").createDirectory();
+    auto& type = *processor->getParameterTree().getParameter ("reverb_type");
+    const float start = type.getValue();
+    juce::Component frame, part;
+    editor->addAndMakeVisible (frame);
+    frame.setBounds (100, 100, 200, 50);
+    frame.addAndMakeVisible (part);
+    // The part moves with the parameter, as a header selector that fits its text does.
+    juce::ParameterAttachment follow (type, [&part] (float v) { part.setBounds (v < 0.5f ? juce::Rectangle<int> (10, 4, 20, 8) : juce::Rectangle<int> (14, 6, 20, 8)); });
+    follow.sendInitialUpdate();
+
+    juce::StringArray texts;
+    const auto described = Json::parse (juce::JSON::toString (exporter.describeSelector (frame, part, "reverb_type", "t", { 0, 1 }, texts)).toStdString());
+    EXPECT_EQ (described["live"]["at"], Json::parse (R"({"x": 104.0, "y": 104.0, "w": 36.0, "h": 10.0})"));
+    EXPECT_EQ (texts, juce::StringArray ({ "Ambience", "Room" }));
+    EXPECT_EQ (keysOf (described["live"]["states"]), (std::vector<std::string> { "Ambience", "Room" }));
+    EXPECT_EQ (described["live"]["states"]["Room"], "sprites/t-room.png");
+    EXPECT_EQ (type.getValue(), start);
+
+    // No states: the frame is the live area and nothing is shot; the part is still hidden.
+    texts.clear();
+    const auto empty = Json::parse (juce::JSON::toString (exporter.describeSelector (frame, part, "reverb_type", "e", {}, texts)).toStdString());
+    EXPECT_EQ (empty["live"]["at"], Json::parse (R"({"x": 100.0, "y": 100.0, "w": 200.0, "h": 50.0})"));
+    EXPECT_TRUE (empty["live"]["states"].empty());
+    EXPECT_TRUE (empty["live"]["opens"].is_null());
+    EXPECT_EQ (exporter.hiddenForCabin.back(), &part);
+    EXPECT_TRUE (exporter.describeSelector (frame, part, "no_such_id", "x", { 0 }, texts).isVoid());
+    editor->removeChildComponent (&frame);
+}
+
 TEST_F (FaceplateExport, PosterPatchesSkipHiddenPartsAndKeepOffsets)
 {
     WebFaceplate exporter (*editor, folder->getFile());
