@@ -65,6 +65,9 @@ public:
     static juce::Rectangle<int> opaqueBox (const juce::Image& image);
     // The shot centred on a 16:9 canvas 196 px taller than it, filled with the ground colour.
     static juce::Image framed16x9 (const juce::Image& shot);
+    // The impulse responses the cabinet's pictures and catalogue show: the second factory
+    // group, 21 up to 30, as far as the list of `titleCount` titles reaches.
+    static std::vector<int> irStates (int titleCount);
     // Position of `c` in the editor's design units: positions summed up to the editor.
     juce::Point<float> stagePosition (const juce::Component& c) const;
     juce::Rectangle<float> stageRect (const juce::Component& c) const;

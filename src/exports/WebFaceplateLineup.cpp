@@ -99,7 +99,7 @@ juce::var WebFaceplate::buildLineup()
     if (factoryIrTitles.size() > 21)
     {
         const auto& set = device::Cabinets::loadSet (processor.getProduct().name);
-        for (int i = 21; i <= 30 && i < factoryIrTitles.size(); ++i)
+        for (const int i : irStates (factoryIrTitles.size()))
         {
             auto* item = new juce::DynamicObject();
             item->setProperty ("index", i);

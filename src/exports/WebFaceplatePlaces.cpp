@@ -32,16 +32,15 @@ juce::var axisObject()
     axis->setProperty ("insetY", 6.0);
     return juce::var (axis);
 }
+} // namespace
 
-// The states of the impulse-response selector: the second factory group, 21 up to 30.
-std::vector<int> irStates()
+std::vector<int> WebFaceplate::irStates (int titleCount)
 {
     std::vector<int> states;
-    for (int i = 21; i <= 30 && i < factoryIrTitles.size(); ++i)
+    for (int i = 21; i <= 30 && i < titleCount; ++i)
         states.push_back (i);
     return states;
 }
-} // namespace
 
 juce::var WebFaceplate::buildPlaces()
 {
@@ -253,7 +252,7 @@ juce::var WebFaceplate::cabEntry()
     auto* o = new juce::DynamicObject();
     juce::var entry (o);
     o->setProperty ("block", rectValue (stageRect (cab)));
-    const auto states = irStates();
+    const auto states = irStates (factoryIrTitles.size());
     juce::StringArray texts;
     o->setProperty ("ir", describeSelector (cab, cab.selector(), "cab_ir", "ir", states, texts));
     o->setProperty ("hpf", describeSwitch (cab.cutSwitch (0), "cab_hpf_on", "orange"));

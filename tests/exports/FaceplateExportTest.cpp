@@ -204,8 +204,9 @@ TEST_F (FaceplateExport, LookCarriesThePaletteAndTheReferencesLast)
     EXPECT_EQ (keysOf (look), (std::vector<std::string> { "theme", "fonts", "knob", "eqCurve", "column", "shape", "tuner", "references" }));
     EXPECT_EQ (look["theme"]["eqNode"].size(), 5u);
     EXPECT_EQ (look["knob"]["heatRamp"].size(), 9u);
-    EXPECT_EQ (look["knob"]["heatRamp"][0], "#4d7cf0ff");
-    EXPECT_EQ (look["knob"]["heatRamp"][8], "#ff3b30ff");
+    EXPECT_EQ (look["knob"]["heatRamp"], Json::parse (R"(["#4d7cf0ff", "#617af4ff", "#7679f8ff", "#8a78fcff", "#a57ae3ff",
+                                                           "#cb819eff", "#ef8759ff", "#ff6c38ff", "#ff3b30ff"])"))
+        << "the voicing gradient at k / 8";
     EXPECT_EQ (look["theme"]["hair"], "#9778ff1f");
     EXPECT_EQ (look["knob"]["ring"].get<double>(), (double) 0.42f);
     EXPECT_EQ (look["eqCurve"]["curve"][1]["colour"], "#ff8a3d38");

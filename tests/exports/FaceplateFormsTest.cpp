@@ -196,3 +196,16 @@ TEST (JsonText, DocumentsAreMultiLineWithCrLfAndKeepKeyOrder)
     EXPECT_TRUE (parsed["a"].is_array() && parsed["a"].empty());
 }
 } // namespace tonewell
+
+namespace tonewell
+{
+TEST (FaceplateForms, ImpulseResponseStatesAreTheSecondGroupAsFarAsTheListReaches)
+{
+    const std::pair<int, std::vector<int>> cases[] = {
+        { 31, { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30 } }, { 40, { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30 } },
+        { 25, { 21, 22, 23, 24 } }, { 22, { 21 } }, { 21, {} }, { 0, {} },
+    };
+    for (const auto& [titles, states] : cases)
+        EXPECT_EQ (WebFaceplate::irStates (titles), states) << titles << " titles";
+}
+} // namespace tonewell
