@@ -436,7 +436,7 @@ juce::var WebFaceplate::postersAndDeviceSprites()
 
         if (auto* lever = amp->getChannelLever())
         {
-            const auto levelShot = lever->createComponentSnapshot (lever->getLocalBounds(), true, 2.0f);
+            const auto leverShot = lever->createComponentSnapshot (lever->getLocalBounds(), true, 2.0f);
             for (int j = 0; j < entry.packs.size() && j < (int) lever->labelRects.size(); ++j)
             {
                 auto r = lever->labelRects[(size_t) j].expanded (1.0f);
@@ -444,7 +444,7 @@ juce::var WebFaceplate::postersAndDeviceSprites()
                 if (px.isEmpty())
                     px = (lever->getLocalBounds().toFloat() * 2.0f).getSmallestIntegerContainer();
                 juce::Image keyImage (juce::Image::ARGB, std::max (1, px.getWidth()), std::max (1, px.getHeight()), true);
-                juce::Graphics (keyImage).drawImageAt (levelShot, -px.getX(), -px.getY());
+                juce::Graphics (keyImage).drawImageAt (leverShot, -px.getX(), -px.getY());
                 const int other = entry.packs[j];
                 if (other < 0 || other >= packs.size())
                     continue;

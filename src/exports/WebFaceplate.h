@@ -14,11 +14,6 @@ class AmpEditor;
 class AmpProcessor;
 class Knob;
 class VolumeColumn;
-class RiffPlayer;
-namespace device
-{
-struct DeviceLibrary;
-}
 
 // The developer's faceplate export: pins the rig editor into a fixed showcase state,
 // photographs it and its parts as PNG files, describes where every part sits in
@@ -43,12 +38,16 @@ public:
 
     // The whole export. Returns a refusal in plain words (nothing written), empty on success.
     juce::String exportNow();
+    // Pins the showcase state (blocks on, fixed settings, EQ row below, no demo strip, no
+    // spectra, SHAPE picture) remembering every first value; `thaw` puts all of it back.
     void freeze();
     void thaw();
 
     // The live shot up to starting the riff player; the shot follows `shotDelayMs` later.
     void playAndShoot (const juce::File& riff, const LiveShotOptions& options, int shotDelayMs = 9000);
 
+    // Parameter writes of the freeze: each remembers the value it found first, then sets the
+    // parameter notifying the host. Unknown ids do nothing.
     void remember (const juce::String& id, float normalised);
     void setPlain (const juce::String& id, float plain);
     void setChoice (const juce::String& id, const juce::String& text);
@@ -107,7 +106,7 @@ public:
 
 private:
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
-    // Sets a parameter for one picture and returns the value to put back (none: no parameter).
+    // Writes "errors.txt" when something could not be written, then "done.txt".
     void writeFinished();
     juce::var postersAndDeviceSprites();
     juce::var deviceValue();
