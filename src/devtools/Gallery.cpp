@@ -33,6 +33,7 @@
 #include "devtools/CabinetPictures.h"
 #include "devtools/DeviceListGallery.h"
 #include "devtools/ChromeGallery.h"
+#include "devtools/ExportsGallery.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -1180,6 +1181,7 @@ std::vector<Shot> renderGallery()
     ampStationControlStates (shots);
     deviceListStates (shots);
     topBarStates (shots);
+    faceplateExportStates (shots);
     presetAndDemoStates (shots);
     footerAndSetupStates (shots);
     aboutStates (shots);
