@@ -93,7 +93,10 @@ TEST (NavHeader, PaintsGearWordLeftAndSpeedRight)
     EXPECT_GT (face::test::countNear (left, face::colours::orange, 40), 20);
     EXPECT_EQ (face::test::countNear (right, face::colours::orange, 40), 0);
     EXPECT_GT (face::test::countNear (right, face::colours::white, 40), 20);
-    EXPECT_TRUE (face::test::inkBounds (image.getClippedImage ({ (int) gearWidth + 12, 0, 200, 32 })).isEmpty());
+    // Nothing between the gear word and the speed (which the right-hand probe finds).
+    const int gapLeft = (int) gearWidth + 12;
+    ASSERT_LT (gapLeft, 300);
+    EXPECT_TRUE (face::test::inkBounds (image.getClippedImage ({ gapLeft, 0, 300 - gapLeft, 32 })).isEmpty());
 }
 
 TEST (SpeedHud, GlowingNumberAboveItsUnit)
