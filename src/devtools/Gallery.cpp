@@ -10,6 +10,7 @@
 #include "devtools/AmpPictures.h"
 #include "devtools/FaceKitGallery.h"
 #include "devtools/ConsoleCabinetGallery.h"
+#include "devtools/ConsoleChannelGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
 
@@ -1192,6 +1193,7 @@ std::vector<Shot> renderGallery()
     artStates (shots);
     consoleMenuStates (shots);
     consoleStates (shots);
+    consoleChannelStates (shots);
     return shots;
 }
 

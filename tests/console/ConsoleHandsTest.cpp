@@ -6,6 +6,7 @@
 #include "FaceProbe.h"
 
 #include "console/PictureLayout.h"
+#include "panels/LoadBreakdown.h"
 #include "products/MossdenProduct.h"
 
 namespace tonewell::face::test
@@ -241,6 +242,17 @@ TEST_F (HandsConsole, ClicksOnTheFaceReachTheirControls)
     // Outside the stage a plain click does nothing.
     console->mouseDown (mouseAt (*console, { 2.0f, 2.0f }));
     EXPECT_EQ (param ("tuner_on").getValue() > 0.5f, ! tunerWasOn);
+
+    // The CPU reading opens the load breakdown on the console's one sheet.
+    console->cpuLegend.onClick();
+    ASSERT_NE (console->sheets.current(), nullptr);
+    EXPECT_NE (dynamic_cast<LoadBreakdown*> (console->sheets.current()->content.get()), nullptr);
+    EXPECT_EQ (console->sheets.current()->getBounds(), console->getLocalBounds());
+
+    // A product that draws its cabinets takes no files.
+    const auto wav = home.getFile().getChildFile ("cab.wav");
+    ASSERT_TRUE (wav.create().wasOk());
+    EXPECT_FALSE (console->isInterestedInFileDrag ({ wav.getFullPathName() }));
 }
 
 TEST_F (HandsConsole, TheTickShowsLoadAndAStandaloneProgramsMemory)
