@@ -4,7 +4,9 @@
 // the holder's player is left without a processor, and the picker's callback routes the
 // chosen inputs into the rig and plays it.
 #include "apps/RigProgram.h"
+#include "editor/AmpEditor.h"
 #include "editor/InputPicker.h"
+#include "exports/WebFaceplate.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -16,6 +18,22 @@
 
 namespace tonewell
 {
+namespace
+{
+// The rig editor inside the window's content, or null.
+AmpEditor* findEditor (juce::Component* c)
+{
+    if (c == nullptr)
+        return nullptr;
+    if (auto* editor = dynamic_cast<AmpEditor*> (c))
+        return editor;
+    for (auto* child : c->getChildren())
+        if (auto* editor = findEditor (child))
+            return editor;
+    return nullptr;
+}
+} // namespace
+
 // The audio path of the program: device inputs -> picker -> rig -> device outputs.
 class RigProgram::PickedAudio : public juce::AudioIODeviceCallback
 {
@@ -97,6 +115,10 @@ RigProgram::RigProgram (const juce::String& name, juce::PropertiesFile* settings
     holder.player.setProcessor (nullptr);
     audio = std::make_unique<PickedAudio> (holder, *picker);
     holder.deviceManager.addAudioCallback (audio.get());
+
+    // The developer exports, when their variables ask for them.
+    if (auto* editor = findEditor (window->getContentComponent()))
+        WebFaceplate::startFromEnvironment (*editor);
 }
 
 RigProgram::~RigProgram()

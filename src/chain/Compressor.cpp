@@ -83,6 +83,7 @@ void Compressor::prepare (double sampleRate, int maximumBlock)
 
     autoCoefficient = stepFor (0.5, fs);
     averageCoefficient = stepFor (0.4, fs);
+    followDownCoefficient = stepFor (0.03, fs);
     peakDecay = expE (-1.0 / (0.15 * fs));
     gateLevel = std::pow (10.0, -50.0 / 20.0);
     coefficient10 = stepFor (0.01, fs);
@@ -156,6 +157,8 @@ void Compressor::idleReset() noexcept
     settling = false;
     settlingCeiling = latestReduction = 0.0;
     settlingScale = 1.0;
+    lastAttackIndex = lastReleaseIndex = -1;
+    followDownLeft = 0;
     ran = false;
     written = false;
     graphActive = false;
@@ -300,6 +303,10 @@ void Compressor::tick (int attackIndex, int releaseIndex, int character) noexcep
         followCurveChange (thresholdBefore, ratioBefore);
     }
 
+    if (! firstTick && (character != currentCharacter || attackIndex != lastAttackIndex || releaseIndex != lastReleaseIndex))
+        followDownLeft = static_cast<int> (0.4 * fs);
+    lastAttackIndex = attackIndex;
+    lastReleaseIndex = releaseIndex;
     currentCharacter = character;
     attack = attackTable[character][attackIndex];
     const double fast = releaseTable[character][0];
@@ -585,11 +592,17 @@ void Compressor::runStretch (float* x, int start, int length, int blockLength, c
         if (peak > gateLevel)
         {
             const double fed = settling ? std::min (reduction * settlingScale, settlingCeiling) : reduction;
-            averageReduction += (fed - averageReduction) * averageCoefficient;
+            const bool down = followDownLeft > 0 && fed < averageReduction;
+            averageReduction += (fed - averageReduction) * (down ? followDownCoefficient : averageCoefficient);
         }
         latestReduction = reduction;
 
         makeup += (averageReduction - makeup) * (averageReduction > makeup ? makeupRise : makeupFall);
+        if (followDownLeft > 0)
+        {
+            makeup = std::min (makeup, averageReduction);
+            --followDownLeft;
+        }
         const double comp = a;
 
         if (written)

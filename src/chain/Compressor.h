@@ -145,6 +145,15 @@ private:
     double settlingScale = 1.0;
     double latestReduction = 0.0;
 
+    // After a change of character or timing, for as long as the average remembers (its
+    // 400 ms): the new engine may take off less than the old one did, so the average
+    // follows the engines' reduction down within 30 ms instead, and the make-up stays at
+    // or below the average; up it moves as always.
+    int lastAttackIndex = -1;
+    int lastReleaseIndex = -1;
+    int followDownLeft = 0;
+    double followDownCoefficient = 0.0;
+
     // Fade-in after reset
     double fadeInDelay = 0.0;
     double fadeInLength = 1.0;

@@ -7,6 +7,7 @@ namespace tonewell::dsp
 void LimiterBypassDelay::prepare (int channels, int latency)
 {
     rings.assign ((size_t) std::max (0, channels), std::vector<float> ((size_t) std::max (1, latency), 0.0f));
+    holding.assign (rings.size(), 0);
     delay = std::max (0, latency);
     writeIndex = 0;
 }
@@ -15,6 +16,12 @@ void LimiterBypassDelay::process (const float* const* in, float* const* out, int
 {
     if (n < 1)
         return;
+    for (size_t c = (size_t) std::max (0, channelCount); c < rings.size(); ++c)
+        if (holding[c] != 0)
+        {
+            std::fill (rings[c].begin(), rings[c].end(), 0.0f);
+            holding[c] = 0;
+        }
     for (int c = 0; c < channelCount; ++c)
     {
         if (c >= (int) rings.size() || delay == 0)
@@ -23,6 +30,7 @@ void LimiterBypassDelay::process (const float* const* in, float* const* out, int
                 std::copy (in[c], in[c] + n, out[c]);
             continue;
         }
+        holding[(size_t) c] = 1;
         float* ring = rings[(size_t) c].data();
         int index = writeIndex;
         for (int i = 0; i < n; ++i)

@@ -5,7 +5,9 @@
 namespace tonewell::dsp
 {
 // Delays every channel by the limiter's latency, so switching the limiter off never
-// changes the chain's latency. One ring per channel and one shared write index.
+// changes the chain's latency. One ring per channel and one shared write index. A channel
+// left out of a piece (the chain narrowed) has its ring emptied, so when it comes back it
+// starts from silence, not from what it held when it last ran.
 class LimiterBypassDelay
 {
 public:
@@ -21,6 +23,7 @@ public:
 
 private:
     std::vector<std::vector<float>> rings;
+    std::vector<char> holding; // per ring: written since it was last emptied
     int delay = 0;
     int writeIndex = 0;
 };

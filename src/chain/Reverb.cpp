@@ -101,6 +101,14 @@ void Reverb::setType (int type) noexcept
 {
     if (type < 0 || type >= typeCount || type == voicing)
         return;
+    // The swinging line runs only while "Modulated" is chosen: it starts again empty, not
+    // with what it held when that type was left.
+    if (type == modulatedType)
+    {
+        for (auto& line : modulationLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+        modulationWrite = 0;
+    }
     voicing = type;
     applyVoice();
 }

@@ -2,7 +2,7 @@
 // keys, hover captions and the MIDI commands.
 #include "console/Console.h"
 
-#include "console/DriveSteps.h"
+#include "console/CaptureSnap.h"
 #include "processor/AmpProcessor.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"

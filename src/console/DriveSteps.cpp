@@ -1,62 +1,57 @@
 #include "console/DriveSteps.h"
 
-#include "devices/RigRecords.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include "appkit/SettingsStore.h"
+#include "processor/AmpProcessor.h"
+#include "products/BundleConstants.h"
+#include "products/ParameterAccess.h"
 
 namespace tonewell::face
 {
 namespace
 {
-bool numberIn (const std::string& text, double& number)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    number = std::strtod (text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && std::isfinite (number);
-}
-
-void addPosition (std::vector<double>& positions, const std::string& text)
-{
-    double number = 0.0;
-    if (numberIn (text, number) && std::find (positions.begin(), positions.end(), number) == positions.end())
-        positions.push_back (number);
-}
+const juce::String smoothId ("preamp_smooth");
 } // namespace
 
-GainSteps gainStepsOf (const vardo::rigplayer::Rig* rig)
+DriveSteps::DriveSteps (AmpProcessor& p) : processor (p)
 {
-    if (rig == nullptr)
-        return {};
-    for (const auto& control : rig->captures.controls)
-    {
-        if (control.role != vardo::rigplayer::ControlRole::Gain || control.name.empty() || control.sweep <= 0)
-            continue;
-        GainSteps steps { control.sweep, {} };
-        for (const auto& capture : rig->captures.captures)
-            if (const auto found = capture.settings.find (control.name); found != capture.settings.end())
-                addPosition (steps.positions, found->second);
-        if (steps.positions.empty())
-            for (const auto& value : control.values)
-                addPosition (steps.positions, value);
-        return steps;
-    }
-    return {};
+    steps = static_cast<bool> (vardo::appkit::SettingsStore::forName (processor.getProduct()).get (keys::drive_steps, false));
 }
 
-float snapToCapture (float value, const GainSteps& steps)
+void DriveSteps::set (bool inSteps)
 {
-    const float v = std::clamp (value, 0.0f, 1.0f);
-    if (steps.scale <= 0 || steps.positions.empty())
-        return v;
-    const double scaled = static_cast<double> (v) * steps.scale;
-    double best = steps.positions.front();
-    for (const double p : steps.positions)
-        if (std::abs (p - scaled) < std::abs (best - scaled))
-            best = p;
-    return static_cast<float> (best / steps.scale);
+    steps = inSteps;
+    vardo::appkit::SettingsStore::forName (processor.getProduct()).set (keys::drive_steps, inSteps);
+
+    // A gesture, not an edit: the workspace makes an edit the new baseline, and this change
+    // is the user's, one undo step. Closed also when the parameter change throws, since a
+    // gesture left open would swallow every later change into it.
+    struct Gesture
+    {
+        Gesture (Workspace& w, const juce::String& label) : workspace (w) { workspace.beginGesture (label); }
+        ~Gesture() { workspace.endGesture(); }
+        Workspace& workspace;
+    };
+    {
+        Gesture gesture (processor.getWorkspace(), "DRIVE turns " + driveStepsChoices[inSteps ? 1 : 0]);
+        apply();
+    }
+    if (onChanged)
+        onChanged();
+}
+
+void DriveSteps::apply()
+{
+    if (channels::findParameter (processor, smoothId) != nullptr && smoothOn() == steps)
+        channels::setParameterValue (processor, smoothId, steps ? 0.0f : 1.0f);
+}
+
+bool DriveSteps::needsSmoothSync() const
+{
+    return smoothOn() == steps;
+}
+
+bool DriveSteps::smoothOn() const
+{
+    return channels::parameterValue (processor, smoothId) > 0.5f;
 }
 } // namespace tonewell::face

@@ -1,27 +1,41 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
-namespace vardo::rigplayer
+namespace tonewell
 {
-struct Rig;
+class AmpProcessor;
 }
 
 namespace tonewell::face
 {
-// The gain control of a captured device: its scale and the positions, in units of the
-// scale, at which the device has captures. An empty list means the drive moves freely.
-struct GainSteps
+// How the console's DRIVE knob turns: smoothly between captures, or in steps from capture
+// to capture. The choice is a setting of the product ("drive_steps"), not a parameter; the
+// switch "preamp_smooth" always follows it as its opposite, so the sound and the knob agree.
+// Message thread.
+class DriveSteps
 {
-    int scale = 0;
-    std::vector<double> positions;
+public:
+    // Reads the stored choice (absent: smoothly).
+    explicit DriveSteps (AmpProcessor& processor);
+
+    bool inSteps() const noexcept { return steps; }
+
+    // Stores the choice and brings "preamp_smooth" in line as one undo step, then tells
+    // `onChanged` (the console repaints its knob when the shown position moved).
+    void set (bool inSteps);
+    // Sets "preamp_smooth" to the opposite of the choice when it is not already; opens no
+    // edit of its own.
+    void apply();
+    // "preamp_smooth" has not yet followed the choice (a missing switch counts as off).
+    bool needsSmoothSync() const;
+
+    std::function<void()> onChanged;
+
+private:
+    bool smoothOn() const;
+
+    AmpProcessor& processor;
+    bool steps = false;
 };
-
-// The first gain control of the rig with a name and a scale, with the positions its
-// captures stand at (in capture order, numbers only). Empty when there is none.
-GainSteps gainStepsOf (const vardo::rigplayer::Rig* rig);
-
-// The drive value (0..1) moved to the nearest capture position; the first of two equally
-// near ones wins. Unchanged but clamped when the steps are empty.
-float snapToCapture (float value, const GainSteps& steps);
 } // namespace tonewell::face

@@ -13,9 +13,11 @@
 #include "devtools/ConsoleChannelGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
+#include "devtools/ConsolePresetGallery.h"
 
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
+#include "devtools/GalleryDashboard.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -32,6 +34,7 @@
 #include "devtools/CabinetPictures.h"
 #include "devtools/DeviceListGallery.h"
 #include "devtools/ChromeGallery.h"
+#include "devtools/ExportsGallery.h"
 #include "editor/ChorusBlock.h"
 #include "editor/CompBlock.h"
 #include "editor/FilterBlock.h"
@@ -1179,6 +1182,7 @@ std::vector<Shot> renderGallery()
     ampStationControlStates (shots);
     deviceListStates (shots);
     topBarStates (shots);
+    faceplateExportStates (shots);
     presetAndDemoStates (shots);
     footerAndSetupStates (shots);
     aboutStates (shots);
@@ -1194,6 +1198,8 @@ std::vector<Shot> renderGallery()
     consoleMenuStates (shots);
     consoleStates (shots);
     consoleChannelStates (shots);
+    dashboardStates (shots);
+    consolePresetStates (shots);
     return shots;
 }
 

@@ -12,6 +12,14 @@ constexpr int rowHeight = 22;
 constexpr int separatorHeight = 9;
 } // namespace
 
+juce::Colour MenuPicture::entryColour (const Row& row)
+{
+    // An entry with a colour of its own shows it, dimmed when disabled, as a menu draws it.
+    if (! row.colour.isTransparent())
+        return row.enabled ? row.colour : row.colour.withMultipliedAlpha (0.4f);
+    return row.enabled ? theme::tx : theme::txFaint;
+}
+
 MenuPicture::MenuPicture (const juce::PopupMenu& menu)
 {
     addRows (menu, 0);
@@ -37,7 +45,7 @@ void MenuPicture::addRows (const juce::PopupMenu& menu, int depth)
     {
         const auto& item = it.getItem();
         Row row { item.text, depth, item.isSectionHeader, item.isSeparator, item.isTicked, item.isEnabled, item.subMenu != nullptr,
-                  item.customComponent, item.isSeparator ? separatorHeight : rowHeight };
+                  item.customComponent, item.isSeparator ? separatorHeight : rowHeight, item.colour };
         if (auto* header = dynamic_cast<standaloneInputs::ChoiceHeader*> (row.custom.get()))
         {
             row.text = header->text();
@@ -100,7 +108,7 @@ void MenuPicture::paint (juce::Graphics& g)
             g.setColour (theme::txDim);
             ui::drawText (g, juce::String::charToString (0x203a), ui::font (13.0f), juce::Justification::centredRight, line, 0.0f);
         }
-        g.setColour (row.header ? theme::lilac : (row.enabled ? theme::tx : theme::txFaint));
+        g.setColour (row.header ? theme::lilac : entryColour (row));
         ui::drawText (g, row.text, ui::font (row.header ? 11.0f : 13.0f), juce::Justification::centredLeft, line, row.header ? 0.15f : 0.04f);
         y += rowHeight;
     }

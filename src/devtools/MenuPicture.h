@@ -7,8 +7,8 @@
 namespace tonewell::devtools
 {
 // Draws a popup menu's items as a still picture (headers, separators, ticks, disabled
-// items, submenus with their items indented below them, custom items as they paint
-// themselves), so menus can be looked at without opening them on a screen.
+// items, entry colours, submenus with their items indented below them, custom items as
+// they paint themselves), so menus can be looked at without opening them on a screen.
 class MenuPicture : public juce::Component
 {
 public:
@@ -26,7 +26,9 @@ private:
         bool header, separator, ticked, enabled, subMenu;
         juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomComponent> custom;
         int height;
+        juce::Colour colour; // transparent: the picture's own
     };
+    static juce::Colour entryColour (const Row& row);
     std::vector<Row> rows;
 };
 } // namespace tonewell::devtools

@@ -13,7 +13,6 @@
 #include "constants/Palette.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
-#include "editor/WebFaceplate.h"
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
 #include "processor/AmpProcessor.h"
@@ -141,11 +140,6 @@ AmpEditor::AmpEditor (AmpProcessor& processor)
     const auto size = initialSize (userArea, minimumWidth, designHeight() + (demoShown ? 26 : 0));
     layoutScale = size.scale;
     setSize (size.width, size.height);
-
-    // Developer export: the editor only passes the folder on.
-    const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {});
-    if (exportFolder.isNotEmpty())
-        WebFaceplate::exportAfterOpening (*this, juce::File::getCurrentWorkingDirectory().getChildFile (exportFolder));
 }
 
 AmpEditor::~AmpEditor()

@@ -46,6 +46,9 @@ public:
     // The setup panel's view page changed: the demo strip follows the stored choice.
     void applyViewSettings();
     bool isDemoShown() const noexcept { return demoShown; }
+    // Shows or hides the demo strip for this window only (the stored choice is untouched);
+    // apply the layout size afterwards.
+    void setDemoShown (bool shown) noexcept { demoShown = shown; }
     // Recomputes the station order from the place parameters and lays the strip out again.
     void refreshChainOrder();
     // Opens "IN THE STRIP" under the anchor.

@@ -133,6 +133,8 @@ public:
     void doubleClickHandle (int handle);
 
     const std::vector<std::unique_ptr<Knob>>& getKnobs() const noexcept { return knobs; }
+    // The bands the knobs stand for, knob i for band i.
+    const std::vector<Band>& getBands() const noexcept { return bands; }
 
     // Device Tone: the device's own response in dB at a frequency; empty for the universal EQ.
     std::function<double (double)> deviceResponse;

@@ -35,6 +35,7 @@ public:
 
     juce::Label& getValueField() noexcept { return valueField; }
     const juce::String& getKnobName() const noexcept { return name; }
+    juce::Colour getColour() const noexcept { return colour; }
     // The name's font height and tracking as drawn in a knob `width` wide: a name wider than
     // the knob less a margin at each side closes its letters up, then gets smaller, so that
     // neighbouring names stay apart.

@@ -47,6 +47,8 @@ public:
 
     float getShownDb() const noexcept { return shownDb; }
     float getHoldDb() const noexcept { return holdDb; }
+    // Sets what the next paint draws (the timer moves both on at its next tick).
+    void setShownLevels (float shown, float held) noexcept { shownDb = shown; holdDb = held; }
     bool isDragging() const noexcept { return dragging; }
     meterrail::GripEditor& getGripEditor() noexcept { return gripEditor; }
 

@@ -111,6 +111,9 @@ public:
     Sketch& drawing() noexcept { return sketch; }
     VoicingSelector& selector() noexcept { return irSelector; }
     ZoneSwitch& phaseSwitch() noexcept { return switches[2].zone; }
+    // The high-pass (0) and low-pass (1) switches and the trim selector.
+    ZoneSwitch& cutSwitch (int i) noexcept { return switches[(size_t) i].zone; }
+    juce::Component& trimSelector() noexcept { return trimCombo; }
     int trimState() const noexcept { return trimMode; }
     double trimLengthMs() const noexcept { return trimMs; }
     const Pick& remembered() const noexcept { return lastPick; }

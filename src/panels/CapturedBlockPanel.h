@@ -111,6 +111,11 @@ public:
         std::unique_ptr<juce::ParameterAttachment> attachment;
     };
     const SelectorRow& getSelectorRow (int k) const { return selectorRows[(size_t) k]; }
+    // The device families the header's menu offers, the processor and the parameter prefix
+    // (read by the developer exports).
+    const Tree& getDeviceTree() const noexcept { return deviceTree; }
+    AmpProcessor& getProcessor() const noexcept { return processor; }
+    const char* getPrefix() const noexcept { return prefix; }
     ToggleSwitch* getToneSwitch (int t) noexcept { return toneSwitches[(size_t) t].toggle.get(); }
     int getLeverRow() const noexcept { return leverRow; }
     int getBoostRow() const noexcept { return boostRow; }

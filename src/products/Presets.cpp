@@ -260,8 +260,11 @@ void Presets::init()
     workspace.markSaved();
 }
 
-juce::String Presets::load (const juce::String& name)
+juce::String Presets::load (const juce::String& name, bool* notThisAmps)
 {
+    // Every refusal up to the embedded responses says the file is no preset of this amp.
+    if (notThisAmps != nullptr)
+        *notThisAmps = true;
     const auto file = store().fileFor (name);
     if (name.isEmpty() || ! file.existsAsFile())
         return "The preset \"" + name + "\" cannot be found.";
@@ -286,6 +289,8 @@ juce::String Presets::load (const juce::String& name)
         return "The preset \"" + name + "\" was made for a " + juce::String (processor->getProduct().bass() ? "guitar" : "bass")
              + " rig and cannot be loaded here.";
 
+    if (notThisAmps != nullptr)
+        *notThisAmps = false;
     if (const auto problem = presetChecks::embeddedIrProblem (tree); problem.isNotEmpty())
         return "The preset \"" + name + "\" cannot be loaded. " + problem;
 
@@ -298,7 +303,28 @@ juce::String Presets::load (const juce::String& name)
     processor->stripProductTags (tree);
     processor->migrateInputZero (tree);
     processor->migrateCabState (tree);
+    processor->relinkUserIrs (tree);
+    // The input trim belongs to the player's rig and the smoothing to the console's drive
+    // choice, not to the sound: a preset keeps both as they are.
+    keepLiveValue (tree, "in_trim", false);
+    keepLiveValue (tree, "preamp_smooth", true);
+
+    // An open edit would swallow the load into itself: close it, so the load is its own step.
+    if (workspace.editDepth > 0)
+    {
+        workspace.editDepth = 0;
+        workspace.commitLabelled();
+    }
     workspace.loadIntoSnap (workspace.active, tree, "Load " + name);
+    setCurrent (name);
+    if (! workspace.busy)
+        workspace.markSaved();
     return {};
+}
+
+void Presets::keepLiveValue (juce::ValueTree& tree, const juce::String& id, bool normalised) const
+{
+    if (auto* parameter = findParameter (*processor, id))
+        setParamValue (tree, id, normalised ? parameter->getValue() : parameterValue (*processor, id));
 }
 } // namespace tonewell::channels

@@ -36,10 +36,13 @@ public:
     bool rename (const juce::String& newName);
     void init();
 
-    // Loads a preset of this product into the active snapshot as one undo step. Returns
-    // an empty text on success, else what was wrong in plain words; a refused file
-    // changes nothing.
-    juce::String load (const juce::String& name);
+    // Loads a preset of this product into the active snapshot as one undo step "Load
+    // <name>", keeping the live input trim and drive smoothing, and makes it the current,
+    // saved preset. Returns an empty text on success, else what was wrong in plain words;
+    // a refused file changes nothing. `notThisAmps`, when given, tells whether a refusal
+    // was because the file is no preset of this amp (missing, unreadable, another amp's or
+    // the other chain's) rather than what it carries or the moment.
+    juce::String load (const juce::String& name, bool* notThisAmps = nullptr);
 
     AmpProcessor* processor;
     Rig* rig;
@@ -48,5 +51,7 @@ private:
     juce::String currentName() const;
     bool write (const juce::String& name);
     juce::ValueTree soundTree() const;
+    // Writes the parameter's live value (its own range, or 0..1) into the tree's entry.
+    void keepLiveValue (juce::ValueTree& tree, const juce::String& id, bool normalised) const;
 };
 } // namespace tonewell::channels

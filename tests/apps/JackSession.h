@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -247,7 +248,25 @@ public:
 
     bool isOpen() const { return client != nullptr; }
 
-    bool connect (const char* from, const char* to) { return jack_connect (client, from, to) == 0; }
+    // With `again`, a connection that is already there counts as made.
+    bool connect (const char* from, const char* to, bool again = false)
+    {
+        if (again)
+            if (auto* port = jack_port_by_name (client, from); port != nullptr && jack_port_connected_to (port, to))
+                return true;
+        const int result = jack_connect (client, from, to);
+        return result == 0 || (again && result == EEXIST);
+    }
+
+    // Waits until `samples` more have been recorded, for at most `ms`: the server paces the
+    // probe, and a loaded machine may run it late.
+    bool waitForMore (long samples, int ms) const
+    {
+        const long target = written.load() + samples;
+        for (int waited = 0; waited < ms && written.load() < target; waited += 20)
+            juce::Thread::sleep (20);
+        return written.load() >= target;
+    }
 
     // The output level of the last second recorded against the input's, in dB.
     double lastSecondGainDb() const { return lastGainDb (second); }

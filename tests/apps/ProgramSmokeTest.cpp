@@ -2,10 +2,12 @@
 // any sound card, the program on a JACK server (and what it plays there), and the plug-in
 // in jalv on that server.
 #include "JackSession.h"
+#include "ProgramOutput.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace
@@ -29,11 +31,11 @@ TEST (RigProgram, StartsAndStaysUpWithoutASoundCard)
 
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
+    ProgramOutput output (program);
+    // It says why there is no sound instead of failing silently, and stays up after.
+    EXPECT_TRUE (output.waitFor ("no audio device is open")) << output.soFar();
     juce::Thread::sleep (3000);
-    EXPECT_TRUE (program.isRunning()) << program.readAllProcessOutput();
-    program.kill();
-    // It says why there is no sound instead of failing silently.
-    EXPECT_TRUE (program.readAllProcessOutput().contains ("no audio device is open"));
+    EXPECT_TRUE (program.isRunning()) << output.soFar();
     unsetenv ("JACK_DEFAULT_SERVER");
 }
 
@@ -48,13 +50,12 @@ TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
 
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
+    ProgramOutput output (program);
     // All four inputs are open (the picker offers and meters each), and audio streams.
     EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << jack.ports();
     EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
+    EXPECT_TRUE (output.waitFor ("audio running")) << output.soFar();
     EXPECT_TRUE (program.isRunning());
-    juce::Thread::sleep (300); // let a line on its way to the pipe arrive before the kill
-    program.kill();
-    EXPECT_TRUE (program.readAllProcessOutput().contains ("audio running"));
 }
 
 TEST (RigProgram, StreamsThroughAJackServer)
@@ -105,21 +106,29 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
 
     JackProbe probe;
     ASSERT_TRUE (probe.isOpen());
-    ASSERT_TRUE (probe.connect ("tonewell-probe:out", "Tonewell:in_1"));
-    ASSERT_TRUE (probe.connect ("tonewell-probe:out", "Tonewell:in_2"));
-    ASSERT_TRUE (probe.connect ("Tonewell:out_1", "tonewell-probe:in"));
+    // The program may open its device once more while it starts, which drops what was wired
+    // to its old ports: wire again (a connection already made counts) while waiting.
+    const auto wired = [&probe] {
+        return probe.connect ("tonewell-probe:out", "Tonewell:in_1", true) && probe.connect ("tonewell-probe:out", "Tonewell:in_2", true)
+               && probe.connect ("Tonewell:out_1", "tonewell-probe:in", true);
+    };
+    ASSERT_TRUE (wired());
 
-    // The cabinet is built in the background at first start: give it a moment.
+    // The cabinet is built in the background at first start: wait for the level, for at most
+    // a minute, however slowly a busy machine gets there.
     double gainDb = -300.0;
-    for (int waited = 0; waited < 40000; waited += 500)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (std::chrono::steady_clock::now() < end)
     {
-        juce::Thread::sleep (500);
+        juce::Thread::sleep (250);
+        wired();
         gainDb = probe.lastSecondGainDb();
         if (std::abs (gainDb) < 6.0)
             break;
     }
     EXPECT_LT (std::abs (gainDb), 6.0) << "output level against the input, in dB";
-    juce::Thread::sleep (1000);
+    // A whole second of sound later it still plays at that level.
+    EXPECT_TRUE (probe.waitForMore (48000, 30000)) << "the server stopped running the probe";
     EXPECT_LT (std::abs (probe.lastSecondGainDb()), 6.0) << "a second later";
     EXPECT_TRUE (program.isRunning());
     program.kill();

@@ -567,3 +567,52 @@ TEST (Compressor, CurveJumpsNeverOvershootTheSettledLevel)
         EXPECT_LE (peakDb (tail, 0, tail.size()), settledDb + 1.0) << j.name;
     }
 }
+
+namespace
+{
+CompSettings with (int character, int attack, int release, double ratio, double amount = 1.0)
+{
+    CompSettings s;
+    s.character = character;
+    s.attack = attack;
+    s.release = release;
+    s.ratio = ratio;
+    s.amount = amount;
+    return s;
+}
+} // namespace
+
+// A change of character or timing, alone or with a curve change, lets the make-up of the
+// old engine's reduction follow the new engine's: the signal after the change stays within
+// 1 dB of what the new setting gives once settled.
+TEST (Compressor, CharacterAndTimingJumpsNeverOvershootTheSettledLevel)
+{
+    const CompJump jumps[] = {
+        { "FET to Opto, Auto to Slow release, ratio up", with (Compressor::fet, 2, 0, 4.0, 0.5), with (Compressor::opto, 2, 2, 4.64, 0.824) },
+        { "FET to Opto", with (Compressor::fet, 1, 1, 4.0), with (Compressor::opto, 1, 1, 4.0) },
+        { "FET to Opto, loud", with (Compressor::fet, 2, 0, 4.0), with (Compressor::opto, 2, 2, 4.64), 9.0 },
+        { "Punchy to Smooth", with (Compressor::punchy, 2, 1, 10.0), with (Compressor::smooth, 2, 1, 10.0) },
+        { "Squash to Opto", with (Compressor::squash, 2, 1, 10.0), with (Compressor::opto, 0, 2, 10.0) },
+        { "FET fast to slow attack", with (Compressor::fet, 2, 1, 10.0), with (Compressor::fet, 0, 1, 10.0) },
+        { "Punchy slow to fast release", with (Compressor::punchy, 1, 2, 10.0), with (Compressor::punchy, 1, 1, 10.0) },
+        { "Opto to FET, ratio down", with (Compressor::opto, 1, 2, 10.0), with (Compressor::fet, 1, 1, 3.0) },
+    };
+    const int phrase = static_cast<int> (2.0 * rate);
+    for (const auto& j : jumps)
+    {
+        auto reference = prepared();
+        auto settled = plucksAt (j.inputDb, 3 * phrase);
+        run (reference, settled, j.to);
+        const double settledDb = peakDb (settled, 2 * static_cast<size_t> (phrase), settled.size());
+
+        auto c = prepared();
+        auto x = plucksAt (j.inputDb, 4 * phrase);
+        std::vector<float> head (x.begin(), x.begin() + 2 * phrase);
+        std::vector<float> tail (x.begin() + 2 * phrase, x.end());
+        run (c, head, j.from);
+        const double beforeDb = peakDb (head, static_cast<size_t> (phrase), head.size());
+        run (c, tail, j.to);
+        EXPECT_LE (peakDb (tail, 0, tail.size()), std::max (beforeDb, settledDb) + 1.0)
+            << j.name << ": before " << beforeDb << " dB, settled " << settledDb << " dB";
+    }
+}

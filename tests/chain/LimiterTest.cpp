@@ -307,6 +307,26 @@ TEST (LimiterBypassDelay, FillingWithoutOutputKeepsTheLineInStep)
         ASSERT_EQ (rest[i], input[300 + i - 63]) << i;
 }
 
+// The chain narrows to one channel and widens again later: the second channel comes back
+// delayed from silence, with nothing of what it carried before it was left out.
+TEST (LimiterBypassDelay, AChannelLeftOutComesBackFromSilence)
+{
+    LimiterBypassDelay delay;
+    delay.prepare (2, 63);
+    Signal loud (200, 1.0f), quiet (200, 0.01f);
+    float* both[] { loud.data(), loud.data() + 100 };
+    delay.process (both, both, 2, 100);
+    float* first[] { quiet.data() };
+    delay.process (first, first, 1, 200);
+
+    Signal left (100, 0.01f), right (100, 0.01f);
+    float* back[] { left.data(), right.data() };
+    delay.process (back, back, 2, 100);
+    for (size_t i = 0; i < right.size(); ++i)
+        ASSERT_EQ (right[i], i < 63 ? 0.0f : 0.01f) << i;
+    EXPECT_EQ (left, Signal (100, 0.01f));
+}
+
 TEST (LimiterBypassDelay, NoLatencyOrExtraChannelsPassStraightThrough)
 {
     LimiterBypassDelay delay;

@@ -281,3 +281,25 @@ TEST (Reverb, ProcessDoesNotAllocate)
         EXPECT_EQ (counter.allocations(), 0u) << "type " << type;
     }
 }
+
+// "Modulated" delays the tank's output through a swinging line that runs only while that type
+// is chosen: coming back to it after a while plays nothing of what the line held when it was
+// left (here a loud sound whose tail has long died away in the tank).
+TEST (Reverb, ReturningToModulatedBringsNothingOld)
+{
+    Reverb r;
+    setUp (r, Reverb::modulatedType, 0.5f);
+    auto loudL = sig::sine (300.0, 1.0, rate, block * 8), loudR = loudL;
+    run (r, loudL, &loudR);
+
+    r.setType (0);
+    std::vector<float> waitL (static_cast<size_t> (3.0 * rate), 0.0f), waitR = waitL;
+    run (r, waitL, &waitR);
+    ASSERT_LT (sig::rms (waitL, static_cast<int> (waitL.size()) - block, static_cast<int> (waitL.size())), 1e-5) << "the tank is quiet";
+
+    r.setType (Reverb::modulatedType);
+    std::vector<float> backL (static_cast<size_t> (block * 4), 0.0f), backR = backL;
+    run (r, backL, &backR);
+    EXPECT_LT (sig::rms (backL, 0, static_cast<int> (backL.size())), 1e-5);
+    EXPECT_LT (sig::rms (backR, 0, static_cast<int> (backR.size())), 1e-5);
+}

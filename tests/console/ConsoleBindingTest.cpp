@@ -3,7 +3,7 @@
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
 
-#include "console/DriveSteps.h"
+#include "console/CaptureSnap.h"
 #include "devices/RigRecords.h"
 
 namespace tonewell::face::test
@@ -191,7 +191,7 @@ TEST_F (ConsoleFixture, LeverCaptionsShowTheValueAndHideOnRelease)
     EXPECT_FALSE (console->nameTag.isVisible());
 }
 
-TEST (DriveSteps, SnapsToTheNearestCapturePosition)
+TEST (CaptureSnap, SnapsToTheNearestCapturePosition)
 {
     const GainSteps steps { 10, { 0, 5, 10 } };
     struct Case

@@ -131,9 +131,7 @@ int widestGap (const std::vector<bool>& ink, int from, int to)
 
 // Without a device the AMP station's message runs across its first two columns: no divider
 // crosses it, while the divider before the picture stays.
-// Off for now: the longer first-start hint now reaches the lowest quarter the probe reads,
-// where one row of its lettering counts as a line; the probe must skip the lettering.
-TEST_F (DesignSize, DISABLED_NoLineCrossesTheAmpStationsEmptyMessage)
+TEST_F (DesignSize, NoLineCrossesTheAmpStationsEmptyMessage)
 {
     auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
     ASSERT_NE (amp, nullptr);
@@ -144,22 +142,25 @@ TEST_F (DesignSize, DISABLED_NoLineCrossesTheAmpStationsEmptyMessage)
     EXPECT_FALSE (amp->isDividerShown (0));
     EXPECT_TRUE (amp->isDividerShown (1));
 
-    // As drawn: a line shows as a column bluer than its neighbours four pixels away, looked
-    // for in the lowest quarter of the columns, below the message's words.
+    // As drawn: a line shows as a column bluer than its neighbours four pixels away. The
+    // message's lettering makes such columns too, but none taller than a line of its text;
+    // a divider runs almost the columns' height, through and past the message's lines.
     const auto image = picture (*amp);
     const auto column = amp->getColumns()[0];
-    auto lineRows = [&image, &column] (int x) {
-        int rows = 0;
-        for (int y = column.getY() + column.getHeight() * 3 / 4; y < column.getBottom() - 6; ++y)
+    const int textLine = (int) std::ceil (std::max (ui::font (13.0f).getHeight(), juce::Font (13.0f).getHeight()));
+    auto tallestLine = [&image, &column] (int x) {
+        int tallest = 0, run = 0;
+        for (int y = column.getY(); y < column.getBottom(); ++y)
         {
             const int here = std::max (image.getPixelAt (x - 1, y).getBlue(), image.getPixelAt (x, y).getBlue());
             const int beside = std::max (image.getPixelAt (x - 5, y).getBlue(), image.getPixelAt (x + 4, y).getBlue());
-            rows += here > beside + 8 ? 1 : 0;
+            run = here > beside + 8 ? run + 1 : 0;
+            tallest = std::max (tallest, run);
         }
-        return rows;
+        return tallest;
     };
-    EXPECT_EQ (lineRows (dividers[0]), 0);
-    EXPECT_GT (lineRows (dividers[1]), column.getHeight() / 8) << "the probe sees a drawn divider";
+    EXPECT_LE (tallestLine (dividers[0]), textLine);
+    EXPECT_GT (tallestLine (dividers[1]), 2 * textLine) << "the probe sees a drawn divider";
 }
 
 // The EQ row's knob names read as separate words: the gap between "L MID" and "H MID" is

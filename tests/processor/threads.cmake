@@ -3,13 +3,17 @@
 tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_processor JUCE)
 
 # The same under the sanitizers. The processor's own sources, the latency line its wire
-# check grows and the device block whose hand-backs it guards are compiled straight into
-# each program with the sanitizer flags at -O1 (with the amp monitor the device scope reads);
-# JUCE and the other libraries are linked as they were built, so no second JUCE build is
-# needed. AddressSanitizer sees every use of a freed processor from the instrumented code;
-# ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and
-# the other libraries, whose locks it still sees). The allocation counter is left out: it
-# would replace the sanitizer's malloc. A report fails the test through the exit code.
+# check grows, the device block whose hand-backs it guards and the rig player those
+# hand-backs reach are compiled straight into each program with the sanitizer flags at -O1
+# (with the amp monitor the device scope reads); JUCE and the other libraries are linked as
+# they were built, so no second JUCE build is needed. The linker takes none of the libraries'
+# copies of these objects (everything they define is defined here first). AddressSanitizer
+# sees every use of a freed processor from the instrumented code; ThreadSanitizer sees races
+# between instrumented accesses (it is blind inside JUCE and the other libraries, whose
+# locks it still sees, but not their atomics: a model shared between a load job and the
+# player must be released in instrumented code on both sides, or the sanitizer sees its
+# free unordered). The allocation counter is left out: it would replace the sanitizer's
+# malloc. A report fails the test through the exit code.
 function(tw_add_sanitized_processor_test name environment)
     if(NOT TONEWELL_WITH_JUCE OR NOT TARGET tw_processor OR NOT TARGET tw_chain)
         return()
@@ -33,6 +37,9 @@ function(tw_add_sanitized_processor_test name environment)
 
     add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp"
         "${PROJECT_SOURCE_DIR}/src/devices/CapturedBlock.cpp"
+        "${PROJECT_SOURCE_DIR}/src/devices/RigPlayer.cpp"
+        "${PROJECT_SOURCE_DIR}/src/devices/RigPlayerMatches.cpp"
+        "${PROJECT_SOURCE_DIR}/src/devices/RigPlayerTone.cpp"
         "${PROJECT_SOURCE_DIR}/src/chain/AmpMonitor.cpp")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
@@ -47,13 +54,7 @@ function(tw_add_sanitized_processor_test name environment)
         PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()
 
-# Off for now: since the host-facing changes its processor reads a string member before
-# it is built (UBSan, null CharPointer in selectPreampDevice during construction), only in
-# this program; the cause is not yet found.
-# tw_add_sanitized_processor_test(processor_threads_asan ""
-#     -fsanitize=address,undefined -fno-sanitize-recover=undefined)
-# Off for now as well: from a clean clone its device pack hand-back case reports a data race
-# (it passed on the session's own runs); both sanitized programs compile the processor's
-# sources beside the normal library they link, which is where to look first.
-# tw_add_sanitized_processor_test(processor_threads_tsan
-#     "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/threads_tsan.supp" -fsanitize=thread)
+tw_add_sanitized_processor_test(processor_threads_asan ""
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+tw_add_sanitized_processor_test(processor_threads_tsan
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/threads_tsan.supp" -fsanitize=thread)

@@ -84,6 +84,7 @@ void ReferenceCompressor::prepare (double sampleRate, int maximumBlock)
 
     autoCoefficient = stepFor (0.5, fs);
     averageCoefficient = stepFor (0.4, fs);
+    followDownCoefficient = stepFor (0.03, fs);
     peakDecay = expE (-1.0 / (0.15 * fs));
     gateLevel = std::pow (10.0, -50.0 / 20.0);
     coefficient10 = stepFor (0.01, fs);
@@ -152,6 +153,8 @@ void ReferenceCompressor::idleReset() noexcept
     engineBRan = engineBRunning = false;
     firstTick = true;
     makeupSnap = false;
+    lastAttackIndex = lastReleaseIndex = -1;
+    followDownLeft = 0;
     ran = false;
     written = false;
     graphActive = false;
@@ -239,6 +242,10 @@ void ReferenceCompressor::tick (int attackIndex, int releaseIndex, int character
         ratioCurrent = moveTowards (ratioCurrent, ratioTarget, ratioStep);
     }
 
+    if (! firstTick && (character != currentCharacter || attackIndex != lastAttackIndex || releaseIndex != lastReleaseIndex))
+        followDownLeft = static_cast<int> (0.4 * fs);
+    lastAttackIndex = attackIndex;
+    lastReleaseIndex = releaseIndex;
     currentCharacter = character;
     attack = attackTable[character][attackIndex];
     const double fast = releaseTable[character][0];
@@ -496,9 +503,17 @@ void ReferenceCompressor::runStretch (float* x, int start, int length, int block
         const double magnitude = std::isfinite (dryValue) ? std::fabs (dryValue) : 0.0;
         peak = std::max (peak * peakDecay, magnitude);
         if (peak > gateLevel)
-            averageReduction += (reduction - averageReduction) * averageCoefficient;
+        {
+            const bool down = followDownLeft > 0 && reduction < averageReduction;
+            averageReduction += (reduction - averageReduction) * (down ? followDownCoefficient : averageCoefficient);
+        }
 
         makeup += (averageReduction - makeup) * (averageReduction > makeup ? makeupRise : makeupFall);
+        if (followDownLeft > 0)
+        {
+            makeup = std::min (makeup, averageReduction);
+            --followDownLeft;
+        }
         const double comp = a;
 
         if (written)

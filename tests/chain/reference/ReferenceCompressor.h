@@ -135,6 +135,11 @@ private:
     double peakDecay = 0.0;
     double gateLevel = 0.0;
     double averageCoefficient = 0.0;
+    // The follow-down after a change of character or timing, as in the compressor.
+    int lastAttackIndex = -1;
+    int lastReleaseIndex = -1;
+    int followDownLeft = 0;
+    double followDownCoefficient = 0.0;
     bool makeupSnap = false;
     double autoAverage = 0.0;
     double autoCoefficient = 0.0;
