@@ -111,8 +111,11 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
       versionBadge (p.getUpdateChecker(), aboutTheProduct (p, look.mark, p.wrapperType == juce::AudioProcessor::wrapperType_Standalone),
                     vardo::appkit::VersionBadge::wrapperWordFor (p.wrapperType), ui::typeface()),
       cpuLegend (placesIn.readingPx),
+      sheets (*this),
       memoryLegend (placesIn.readingPx),
       presetLegend (legendPx),
+      menus (p, *this, sideOfMenus()),
+      shelf (rig),
       standalone (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
     jassert (look.drive != nullptr && look.tone != nullptr && look.sliderCap != nullptr && look.faderCap != nullptr);
@@ -131,6 +134,8 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
     stage.setBounds (0, 0, stageWidth, stageHeight);
     stage.addAndMakeVisible (*picture);
     picture->setBounds (stage.getLocalBounds());
+    // Clicks on the painted face belong to the stage, where the console routes them.
+    picture->setInterceptsMouseClicks (false, true);
     stage.addAndMakeVisible (driveKnob);
     driveKnob.setBounds (whole (places.drive));
 
@@ -154,6 +159,7 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
         }
         refreshChannel();
     };
+    wireShelf();
     buildSliders (look);
     styleLegends();
     wireEffectLegends();

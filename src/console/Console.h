@@ -1,10 +1,15 @@
 #pragma once
 
 #include "appkit/VersionBadge.h"
+#include "console/CabinetShelf.h"
 #include "console/ConsoleAfter.h"
 #include "console/ConsoleLook.h"
 #include "console/ConsolePlaces.h"
 #include "console/ConsolePulse.h"
+#include "console/KeyRoutes.h"
+#include "console/PointerRoutes.h"
+#include "console/SheetSlot.h"
+#include "console/menus/ConsoleMenus.h"
 #include "editor/GateLearner.h"
 #include "editor/HumLearner.h"
 #include "face/ArtKnob.h"
@@ -27,7 +32,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -119,9 +126,11 @@ public:
     void refreshCabinet();
     void cabinetsChanged();
 
-    // Pointer, keys, full screen, tap gesture.
+    // Pointer, keys, full screen, tap gesture, gate.
     void setFullScreen (bool on);
     void endTap();
+    void toggleGate();
+    void learnGate();
     void sayForAMoment (const juce::String& text, juce::Point<float> at);
 
     // Cabinets, menus, presets and registers, drive.
@@ -229,7 +238,7 @@ public:
     Legend versionLegend;
     vardo::appkit::VersionBadge versionBadge;
     Legend cpuLegend;
-    std::unique_ptr<juce::Component> sheet;
+    SheetSlot sheets;
     Legend memoryLegend;
     int tickCount = 0;
     Legend presetLegend;
@@ -240,12 +249,26 @@ public:
     juce::String keyCaptions[8];
     bool keyOwned[8] = {};
     Layout layout;
+    ConsoleMenus menus;
+    CabinetShelf shelf;
 
     // Set by tests: the millisecond clock of the tap tempo (the high-resolution counter when empty).
     std::function<double()> clock;
+    // Set by tests: the program's memory footprint in bytes (the system's reading when empty).
+    std::function<std::optional<std::uint64_t>()> footprint;
 
 private:
     channels::Engine& engineOf (AmpProcessor&);
+    ConsoleSide sideOfMenus();
+    void wireShelf();
+    PointerRoutes::Areas pointerAreas() const;
+    juce::Point<int> stagePointOf (const juce::MouseEvent& event) const;
+    void pointerAction (PointerRoutes::Action action, juce::Point<int> point);
+    void runKeyCommand (const KeyRoutes::Route& route);
+    void flipParameter (const juce::String& id);
+    void tickMarks();
+    void tickLoad();
+    void tickMemory();
     void buildKeys();
     void buildSliders (const Look& look);
     void styleLegends();
@@ -266,7 +289,6 @@ private:
     juce::String productPageUrl() const;
     double now() const;
 
-    bool hostTempoSeen = false;
     bool standalone = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Console)

@@ -1,6 +1,7 @@
 // The console's fixed controls: where they sit, their colours, the timers, the stage fit
 // and the letterbox bars.
 #include "console/Console.h"
+#include "console/LoadSheet.h"
 
 #include "panels/Chrome.h"
 #include "panels/LoadBreakdown.h"
@@ -230,10 +231,7 @@ void Console::placeReadouts()
     cpuLegend.squeeze = places.readingsFit;
     cpuLegend.ink = readout;
     cpuLegend.onClick = [this] {
-        auto breakdown = std::make_unique<LoadBreakdown> (processor);
-        breakdown->textColour = juce::Colour (0xd9c9b8f5);
-        breakdown->dimColour = juce::Colour (0x73c9b8f5);
-        showSheet (std::move (breakdown));
+        showSheet (LoadSheet::make (processor));
     };
     cpuLegend.setBounds (places.load.toNearestInt());
 
@@ -341,8 +339,7 @@ void Console::resized()
     const auto fit = fitStage (getWidth(), getHeight());
     stage.setTransform (juce::AffineTransform::scale (fit.scale).translated ((float) fit.x, (float) fit.y));
     placeScene();
-    if (sheet != nullptr)
-        sheet->setBounds (getLocalBounds());
+    sheets.fit();
 }
 
 void Console::paint (juce::Graphics& g)
@@ -380,12 +377,6 @@ void Console::layExtras (const Layout&) {}
 
 void Console::addWindowSections (juce::PopupMenu& menu)
 {
-    if (! standalone)
-        return;
-    menu.addSectionHeader ("WINDOW");
-    menu.addItem ("Full screen", true, fullScreen, [weak = juce::WeakReference<Console> (this)] {
-        if (auto* console = weak.get())
-            console->setFullScreen (! console->fullScreen);
-    });
+    menus.addWindowSections (menu);
 }
 } // namespace tonewell::face

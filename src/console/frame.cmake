@@ -1,7 +1,7 @@
 # The console's frame: the stage, the face's controls, their binding and wiring, and the
 # console every amp product opens until its own editor lands.
 list(APPEND CONSOLE_SOURCES
-    Console.cpp ConsoleFace.cpp ConsoleBinding.cpp ConsoleWiring.cpp ConsoleEntries.cpp
+    Console.cpp ConsoleFace.cpp ConsoleBinding.cpp ConsoleWiring.cpp ConsoleEntries.cpp ConsoleChannel.cpp ConsoleRoutes.cpp ConsoleTick.cpp
     ConsolePulse.cpp ConsoleAfter.cpp CaptureSnap.cpp
     FaceArt.cpp BackdropPicture.cpp StandInFace.cpp ProductConsole.cpp ConsoleFactory.cpp)
 

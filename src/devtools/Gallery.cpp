@@ -10,6 +10,7 @@
 #include "devtools/AmpPictures.h"
 #include "devtools/FaceKitGallery.h"
 #include "devtools/ConsoleCabinetGallery.h"
+#include "devtools/ConsoleChannelGallery.h"
 #include "devtools/GalleryFacePanels.h"
 #include "devtools/AmpStationGallery.h"
 #include "devtools/ConsolePresetGallery.h"
@@ -1196,6 +1197,7 @@ std::vector<Shot> renderGallery()
     artStates (shots);
     consoleMenuStates (shots);
     consoleStates (shots);
+    consoleChannelStates (shots);
     dashboardStates (shots);
     consolePresetStates (shots);
     return shots;

@@ -29,6 +29,14 @@ void PlateSlider::setValue (float v)
     repaint();
 }
 
+void PlateSlider::setSteps (int n)
+{
+    if (n == steps)
+        return;
+    steps = n;
+    repaint();
+}
+
 void PlateSlider::setNormalised (float x)
 {
     x = std::clamp (x, 0.0f, 1.0f);

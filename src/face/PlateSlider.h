@@ -29,6 +29,9 @@ public:
 
     void setValue (float v);
     float getValue() const noexcept { return value; }
+    // The number of positions of a stepped slider (below 2: continuous); repaints on a change.
+    void setSteps (int n);
+    int getSteps() const noexcept { return steps; }
     // The user's way to move the slider: continuous, or snapped to the nearest step.
     void setNormalised (float x);
 
