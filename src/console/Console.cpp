@@ -116,6 +116,12 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
       presetLegend (legendPx),
       menus (p, *this, sideOfMenus()),
       shelf (rig),
+      seams (seamsOfMenus()),
+      captureSaver (p, seams),
+      presetMenu (presets, seams),
+      registerMenu (p.getWorkspace(), seams),
+      driveChoice (p),
+      driveMenu (driveChoice, captureSaver, seams),
       standalone (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
     jassert (look.drive != nullptr && look.tone != nullptr && look.sliderCap != nullptr && look.faderCap != nullptr);
@@ -123,7 +129,12 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
     after.onTick = [this] { endTap(); };
     workspace.beginEdit();
 
-    driveSteps = static_cast<bool> (vardo::appkit::SettingsStore::forName (processor.getProduct()).get (keys::drive_steps, false));
+    driveSteps = driveChoice.inSteps();
+    driveChoice.onChanged = [this]
+    {
+        driveSteps = driveChoice.inSteps();
+        driveKnob.repaint();
+    };
     rig.scanUserCabs();
     engine.applyChannel (rig.isFresh());
     rig.applyCabinet();

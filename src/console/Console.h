@@ -1,13 +1,19 @@
 #pragma once
 
 #include "appkit/VersionBadge.h"
+#include "console/AmpPresetMenu.h"
 #include "console/CabinetShelf.h"
+#include "console/CaptureSaver.h"
 #include "console/ConsoleAfter.h"
 #include "console/ConsoleLook.h"
 #include "console/ConsolePlaces.h"
 #include "console/ConsolePulse.h"
+#include "console/ConsoleSeams.h"
+#include "console/DriveMenu.h"
+#include "console/DriveSteps.h"
 #include "console/KeyRoutes.h"
 #include "console/PointerRoutes.h"
+#include "console/RegisterMenu.h"
 #include "console/SheetSlot.h"
 #include "console/menus/ConsoleMenus.h"
 #include "editor/GateLearner.h"
@@ -251,6 +257,13 @@ public:
     Layout layout;
     ConsoleMenus menus;
     CabinetShelf shelf;
+    // The preset, register and drive menus and capture saving share the console's dialogs.
+    ConsoleSeams seams;
+    CaptureSaver captureSaver;
+    AmpPresetMenu presetMenu;
+    RegisterMenu registerMenu;
+    DriveSteps driveChoice;
+    DriveMenu driveMenu;
 
     // Set by tests: the millisecond clock of the tap tempo (the high-resolution counter when empty).
     std::function<double()> clock;
@@ -260,6 +273,7 @@ public:
 private:
     channels::Engine& engineOf (AmpProcessor&);
     ConsoleSide sideOfMenus();
+    ConsoleSeams seamsOfMenus();
     void wireShelf();
     PointerRoutes::Areas pointerAreas() const;
     juce::Point<int> stagePointOf (const juce::MouseEvent& event) const;

@@ -75,14 +75,35 @@ void Console::showGateMenu() { menus.showGateMenu(); }
 void Console::showBoostMenu() { menus.showBoostMenu(); }
 void Console::showReverbMenu() { menus.showReverbMenu (reverbLegend); }
 void Console::showDelayMenu() { menus.showDelayMenu (divisionLegend); }
-void Console::showPresetMenu() {}
-void Console::showRegisterMenu (int) {}
-void Console::showDriveMenu() {}
+void Console::showPresetMenu()
+{
+    presetMenu.show (presetLegend);
+}
+
+void Console::showRegisterMenu (int slot)
+{
+    if (slot >= 0 && slot < 4 && registerKeys[slot] != nullptr)
+        registerMenu.show (slot, *registerKeys[slot]);
+}
+
+void Console::showDriveMenu()
+{
+    driveMenu.show();
+}
+
+ConsoleSeams Console::seamsOfMenus()
+{
+    auto s = standardSeams (this);
+    s.endTap = [this] { endTap(); };
+    s.refresh = [this] { timerCallback(); };
+    return s;
+}
 
 void Console::setDriveSteps (bool steps)
 {
-    driveSteps = steps;
-    applyDriveSteps();
+    // Stored with the product's settings and one undo step; the choice's callback updates
+    // the knob.
+    driveChoice.set (steps);
 }
 
 void Console::exportForWeb (const juce::File& folder)

@@ -4,4 +4,4 @@
 list(APPEND CONSOLE_SOURCES
     Sheet.cpp SheetSlot.cpp LoadSheet.cpp MidiPanel.cpp
     menus/ConsoleMenus.cpp menus/MenuEntries.cpp menus/TunerMenu.cpp menus/InputLines.cpp menus/OutputMenu.cpp menus/GateMenu.cpp
-    menus/BoostMenu.cpp menus/DriveResponse.cpp menus/SettingsMenu.cpp menus/DelayMenu.cpp menus/ReverbMenu.cpp)
+    menus/BoostMenu.cpp menus/SettingsMenu.cpp menus/DelayMenu.cpp menus/ReverbMenu.cpp)

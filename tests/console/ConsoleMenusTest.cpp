@@ -7,7 +7,7 @@
 #include "console/MidiPanel.h"
 #include "console/menus/BoostMenu.h"
 #include "console/menus/ConsoleMenus.h"
-#include "console/menus/DriveResponse.h"
+#include "console/DriveSteps.h"
 #include "console/menus/GateMenu.h"
 #include "console/menus/InputLines.h"
 #include "console/menus/OutputMenu.h"
@@ -371,29 +371,28 @@ TEST (SettingsMenu, DemoSectionOnAMachineWithLoopFiles)
     folder.deleteRecursively();
 }
 
-TEST (DriveResponse, InStepsTurnsSmoothingOffInOneUndoStep)
+TEST (DriveSteps, InStepsTurnsSmoothingOffInOneUndoStep)
 {
     Amp amp;
     auto& workspace = amp.processor->getWorkspace();
-    const auto& product = amp.processor->getProduct();
     set (*amp.processor, "preamp_smooth", 1.0f);
     workspace.storeLive();
     const auto before = workspace.activeSlot().undo.size();
 
-    DriveResponse::choose (*amp.processor, true);
-    EXPECT_TRUE (DriveResponse::stored (product));
+    tonewell::face::DriveSteps (*amp.processor).set (true);
+    EXPECT_TRUE (tonewell::face::DriveSteps (*amp.processor).inSteps());
     EXPECT_EQ (value (*amp.processor, "preamp_smooth"), 0.0f);
     EXPECT_EQ (workspace.activeSlot().undo.size(), before + 1);
 
-    DriveResponse::choose (*amp.processor, true); // the same choice again
+    tonewell::face::DriveSteps (*amp.processor).set (true); // the same choice again
     EXPECT_EQ (value (*amp.processor, "preamp_smooth"), 0.0f);
     EXPECT_EQ (workspace.activeSlot().undo.size(), before + 1);
 
     workspace.undo();
     EXPECT_EQ (value (*amp.processor, "preamp_smooth"), 1.0f);
 
-    DriveResponse::choose (*amp.processor, false);
-    EXPECT_FALSE (DriveResponse::stored (product));
+    tonewell::face::DriveSteps (*amp.processor).set (false);
+    EXPECT_FALSE (tonewell::face::DriveSteps (*amp.processor).inSteps());
     EXPECT_EQ (value (*amp.processor, "preamp_smooth"), 1.0f);
 }
 
