@@ -187,8 +187,19 @@ void expectRestoredValues (Formats& formats, const PluginBuild& build, bool lv2,
     auto* ceiling = parameterNamed (*plugin, "Limiter Ceiling", false);
     auto* reverb = switchNamed (*plugin, "Reverb");
     ASSERT_NE (ceiling, nullptr);
+    // Settled once the host shows the user's values and, for LV2, the plug-in's own state
+    // holds them too: a host may write its ports a block after the restore reached them.
+    const auto pluginHolds = [&] {
+        if (! lv2)
+            return true;
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto ownCeiling = pluginsOwnValue (state, "limiter_ceiling");
+        const auto ownReverb = pluginsOwnValue (state, "reverb_on");
+        return ownCeiling.has_value() && std::abs (*ownCeiling + 2.4f) < 1e-4f && ownReverb.has_value() && *ownReverb == 0.0f;
+    };
     const bool settled = processUntil (*plugin, [&] {
-        return std::abs (ceiling->getValue() - ceilingSet) < 1e-3f && reverb->getValue() < 0.5f;
+        return std::abs (ceiling->getValue() - ceilingSet) < 1e-3f && reverb->getValue() < 0.5f && pluginHolds();
     });
     EXPECT_TRUE (settled) << "restored ceiling " << ceiling->getText (ceiling->getValue(), 32) << " ("
                           << ceiling->getValue() << "), reverb " << reverb->getValue();
