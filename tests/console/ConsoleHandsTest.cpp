@@ -249,6 +249,20 @@ TEST_F (HandsConsole, ClicksOnTheFaceReachTheirControls)
     EXPECT_NE (dynamic_cast<LoadBreakdown*> (console->sheets.current()->content.get()), nullptr);
     EXPECT_EQ (console->sheets.current()->getBounds(), console->getLocalBounds());
 
+    // The PRESET legend, a register key's right click and the drive knob's right click each
+    // open their menu.
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        { "preset", [&] { console->presetLegend.onClick(); } },
+        { "register D", [&] { console->registerKeys[3]->onPopup(); } },
+        { "drive", [&] { console->driveKnob.onPopup(); } },
+    };
+    for (const auto& [name, openMenu] : openers)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        openMenu();
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "no " << name << " menu opened";
+    }
+
     // A product that draws its cabinets takes no files.
     const auto wav = home.getFile().getChildFile ("cab.wav");
     ASSERT_TRUE (wav.create().wasOk());
