@@ -460,7 +460,13 @@ TEST (OctaveScope, SamplesOverwrittenDuringTheCopyAreDropped)
         std::this_thread::yield();
     int breaks = 0;
     int shortened = 0;
-    for (int pull = 0; pull < 300 || feed.publishedCount() < 2000000; ++pull)
+    // Runs on until a copy was seen overtaken: on a loaded machine the two threads may take
+    // turns on one core, and a turn may end between two blocks rather than inside one.
+    const auto runOn = [&] (int pull) {
+        const auto published = feed.publishedCount();
+        return pull < 300 || published < 2000000 || (shortened == 0 && published < 200000000);
+    };
+    for (int pull = 0; runOn (pull); ++pull)
     {
         scope.pull();
         const auto& d = scope.getDrySamples();
