@@ -2,4 +2,4 @@
 list(APPEND WORLDS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ice/IceTerrain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ice/IceWorld.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ice/IceDrive.cpp)
+    )

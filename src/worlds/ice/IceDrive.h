@@ -1,7 +1,6 @@
 #pragma once
 
-#include "worlds/Drive.h"
-#include "worlds/UnbuiltScene.h"
+#include "worlds/VehicleDrive.h"
 #include "worlds/ice/IceWorld.h"
 
 namespace tonewell::tinfinch
@@ -9,47 +8,19 @@ namespace tonewell::tinfinch
 // TinFinch's world: a vehicle crossing the frozen surface of a moon. The GL scene is not
 // drawn yet: buildGl generates the terrain and then reports that no scene was built, so
 // the windscreen shows its processor-drawn view.
-class IceDrive : public brasslark::Drive
+class IceDrive : public worlds::VehicleDrive<IceWorld>
 {
 public:
     // gearCount is clamped to 1..3.
-    explicit IceDrive (int gearCount);
+    explicit IceDrive (int gearCount) : VehicleDrive (gearCount, "ice") {}
 
     const char* name() const override { return "Ice"; }
-    int gearCount() const override { return world.gearCount; }
-    void setGear (int gear) override;
-    void setTurbo (bool on) override { world.turbo = on; }
-    void setSteer (float steer) override;
-    void hear (float level, float attack) override;
-    void setLit (bool lit) override { world.lit = lit; }
-
-    void step (double dt) override { world.step (dt); }
-    void settle (int gear, bool turbo) override { world.settle (gear, turbo); }
-    void placeAt (double x, double z, double heading) override;
-    void setClock (double t, double odometer) override;
-
-    float pace() const override { return world.speed; }
-    float speedFor (int gear, bool turbo) const override { return world.speedFor (gear, turbo); }
-    double paceTau() const override { return 0.45; }
     int cpuLook() const override { return 1; }
-    std::string report (double radius) const override { return world.report (radius); }
-
-    bool buildGl() override;
-    std::string glError() const override { return scene.error(); }
-    void releaseGl() override { scene.release(); }
-    void render (int width, int height, unsigned target, int x, int y, float scale) override;
-    float frameMs() const override { return scene.frameMs(); }
-    bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) override;
-    int viewWidth() const override { return scene.viewWidth(); }
-    int viewHeight() const override { return scene.viewHeight(); }
-    void setDraws (int draws) override { scene.setDraws (draws); }
-
-    IceWorld& state() { return world; }
-    const IceWorld& state() const { return world; }
-    const worlds::UnbuiltScene& drawing() const { return scene; }
-
-private:
-    IceWorld world;
-    worlds::UnbuiltScene scene { "ice" };
+    // The ice world runs on the clock and odometer the windscreen hands over.
+    void setClock (double t, double odometer) override
+    {
+        world.clock = t;
+        world.odometer = odometer;
+    }
 };
 } // namespace tonewell::tinfinch
