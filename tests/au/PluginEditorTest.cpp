@@ -1,6 +1,8 @@
 // The plug-in editors inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
 // of the rig product, opens the plug-in's editor on screen (Xvfb) and plays audio through
 // the plug-in while the editor's timers run.
+#include "ToleratedHostAssertion.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,24 +39,6 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat&
     return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
 }
 
-// Tolerates JUCE's VST3 host assertion about reports that come from the plug-in's own
-// message thread; every other assertion still fails the test.
-class Tolerated : private juce::Logger
-{
-public:
-    Tolerated() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~Tolerated() override { juce::Logger::setCurrentLogger (previous); }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure") && message.contains ("juce_VST3PluginFormat.cpp"))
-            return;
-        if (previous != nullptr)
-            previous->writeToLog (message);
-    }
-    juce::Logger* previous;
-};
 
 // Opens the editor on screen, plays a second of audio with it open and its timers running,
 // and closes it again.
@@ -106,7 +90,7 @@ void openEditorAndPlay (juce::AudioPluginInstance& plugin)
 
 TEST (PluginEditor, Vst3RigShowsItsEditor)
 {
-    const Tolerated tolerated;
+    const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     juce::VST3PluginFormat format;
     const auto bundle = juce::File (rigBuild().vst3BinaryDir).getParentDirectory().getParentDirectory();
     auto plugin = instantiate (format, bundle.getFullPathName());
@@ -128,7 +112,7 @@ TEST (PluginEditor, Lv2RigShowsItsEditor)
 // formats, and plays on behind it.
 TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
 {
-    const Tolerated tolerated;
+    const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     juce::TemporaryFile emptyFactory ("factory");
     ASSERT_TRUE (emptyFactory.getFile().createDirectory());
     setenv ("TONEWELL_FACTORY_DIR", emptyFactory.getFile().getFullPathName().toRawUTF8(), 1);

@@ -2,6 +2,8 @@
 // builds with the build's face art installed, opens the editor on screen (Xvfb) at the
 // console's first size and plays audio through the plug-in with the console's timers
 // running, the host moving a parameter the console follows meanwhile.
+#include "../au/ToleratedHostAssertion.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,23 +35,6 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat&
     return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
 }
 
-// Tolerates JUCE's VST3 host assertion about reports from the plug-in's own message thread.
-class Tolerated : private juce::Logger
-{
-public:
-    Tolerated() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~Tolerated() override { juce::Logger::setCurrentLogger (previous); }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure") && message.contains ("juce_VST3PluginFormat.cpp"))
-            return;
-        if (previous != nullptr)
-            previous->writeToLog (message);
-    }
-    juce::Logger* previous;
-};
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
@@ -107,7 +92,7 @@ void openConsoleAndPlay (juce::AudioPluginInstance& plugin, const juce::String& 
 
 TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
 {
-    const Tolerated tolerated;
+    const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
     for (size_t i = 1; i < std::size (pluginBuilds); ++i)
     {
