@@ -139,6 +139,7 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
     engine.applyChannel (rig.isFresh());
     rig.applyCabinet();
     applyDriveSteps();
+    applyFirstStart();
 
     stage.setVisible (true);
     addAndMakeVisible (stage);
@@ -157,7 +158,12 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
         stage.addChildComponent (*knob);
     }
     for (int i = 0; i < 6; ++i)
+    {
         knobs[i]->onHover = [this, i] (bool entering) { showKnobCaption (i, entering); };
+        knobSpots[i] = std::make_unique<HoverSpot>();
+        knobSpots[i]->onHover = knobs[i]->onHover;
+        stage.addChildComponent (*knobSpots[i]);
+    }
     buildKeys();
     workspace.onChanged = [this] { refreshHistory(); };
     refreshHistory();

@@ -11,6 +11,7 @@
 #include "console/ConsoleSeams.h"
 #include "console/DriveMenu.h"
 #include "console/DriveSteps.h"
+#include "console/HoverSpot.h"
 #include "console/KeyRoutes.h"
 #include "console/PointerRoutes.h"
 #include "console/RegisterMenu.h"
@@ -73,6 +74,7 @@ public:
     using KeyControl = ::tonewell::face::KeyControl;
     using Pulse = ConsolePulse;
     using After = ConsoleAfter;
+    using HoverSpot = ::tonewell::face::HoverSpot;
 
     static constexpr int stageWidth = 1672;
     static constexpr int stageHeight = 941;
@@ -213,6 +215,8 @@ public:
     Ink ink;
     ArtKnob driveKnob;
     std::unique_ptr<ArtKnob> knobs[6];
+    // Over each knob's caption: the caption names the knob as the knob does.
+    std::unique_ptr<HoverSpot> knobSpots[6];
     std::unique_ptr<PushButton> keys[8];
     std::unique_ptr<PushButton> undoKey, redoKey;
     std::unique_ptr<PushButton> registerKeys[4];
@@ -294,6 +298,7 @@ private:
     void placeDoors();
     void startTimers();
     void collectSprites (const Look& look);
+    void applyFirstStart();
     void postWebExport();
     void setParameter (const juce::String& id, float normalised);
     void setRealAsGesture (juce::ParameterAttachment* attachment, float real);

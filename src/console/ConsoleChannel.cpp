@@ -68,8 +68,12 @@ void Console::layOut()
     {
         const bool shown = k < (int) layout.knobPlaces.size();
         knobs[k]->setVisible (shown);
+        knobSpots[k]->setVisible (shown);
         if (shown)
+        {
             knobs[k]->setBounds (layout.knobPlaces[(size_t) k].box.toNearestInt());
+            knobSpots[k]->setBounds (layout.knobPlaces[(size_t) k].captionBox.toNearestInt());
+        }
     }
 
     bool used[8] = {};

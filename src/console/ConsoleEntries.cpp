@@ -2,6 +2,7 @@
 // they need of the console as hooks, and the console's openers hand over to them. The
 // preset, register and drive menus are still plain stand-ins. Message thread.
 #include "console/Console.h"
+#include "console/StandaloneHolder.h"
 
 #include "processor/AmpProcessor.h"
 #include "products/Engine.h"
@@ -17,6 +18,7 @@ ConsoleSide Console::sideOfMenus()
     side.fullScreen = [this] { return fullScreen; };
     side.setFullScreen = [this] (bool on) { setFullScreen (on); };
     side.addWindowSections = [this] (juce::PopupMenu& menu) { addWindowSections (menu); };
+    side.holderExists = [] { return StandaloneHolder::current() != nullptr; };
     side.gateLearning = [this] { return gateLearner.isRunning(); };
     side.learnGate = [this] { learnGate(); };
     side.driveSteps = [this] { return driveSteps; };

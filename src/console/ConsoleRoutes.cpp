@@ -149,9 +149,4 @@ void Console::filesDropped (const juce::StringArray& files, int, int)
     nameTag.show ({}, {});
     shelf.addCabs (files);
 }
-
-void Console::setFullScreen (bool on)
-{
-    fullScreen = on && standalone;
-}
 } // namespace tonewell::face

@@ -3,6 +3,9 @@
 #include "art/MidiCommands.h"
 #include "console/LoadSheet.h"
 #include "console/MidiPanel.h"
+#include "console/ProductConsole.h"
+#include "console/StandaloneHolder.h"
+#include "console/StandInFace.h"
 #include "console/Sheet.h"
 #include "console/menus/BoostMenu.h"
 #include "console/menus/DelayMenu.h"
@@ -12,10 +15,12 @@
 #include "console/menus/ReverbMenu.h"
 #include "console/menus/SettingsMenu.h"
 #include "console/menus/TunerMenu.h"
+#include "devtools/GalleryConsole.h"
 #include "devtools/MenuPicture.h"
 #include "editor/InputPicker.h"
 #include "processor/AmpProcessor.h"
 #include "products/MossdenProduct.h"
+#include "products/ProductRegistry.h"
 
 namespace tonewell::devtools
 {
@@ -135,6 +140,50 @@ void plainMenus (std::vector<Shot>& shots)
     addSheet (shots, "console-sheet-midi", "The MIDI command list on the console's sheet (MossdenAmp)",
               std::make_unique<MidiPanel> ("MossdenAmp", art::midiCommands ("MossdenAmp")));
 }
+// A standalone program's plug-in holder with its settings in memory.
+struct GalleryHolder : StandaloneHolder
+{
+    juce::PropertySet* settings() override { return &properties; }
+    juce::PropertySet properties;
+};
+
+// A real console in a standalone program, against a holder and an interface with four
+// inputs: its settings and input menus as the console builds them, and the MIDI panel
+// opened from its "MIDI..." entry.
+void programStates (std::vector<Shot>& shots)
+{
+    const juce::String product = "MossdenAmp";
+    const auto places = StandInFace::placesFor (product);
+    auto owner = products::createForCode (ampCodeOf (product), juce::AudioProcessor::wrapperType_Standalone);
+    auto* processor = dynamic_cast<AmpProcessor*> (owner.get());
+    if (! places.has_value() || processor == nullptr)
+        return;
+    GalleryHolder holder;
+    standaloneInputs::Picker picker (&holder.properties);
+    picker.deviceStarted ("Interface", { "In 1", "In 2", "In 3", "In 4" }, 48000.0);
+    picker.choose ({ 0b0011, false });
+
+    ProductConsole console (*processor, consoleArt (product), *places);
+    console.footprint = [] { return std::optional<std::uint64_t> (std::uint64_t (412) << 20); };
+    console.tickCount = 0;
+    console.timerCallback();
+    console.setSize (1672, 941);
+    shots.push_back ({ "console-program-face", "MossdenAmp console in its program: MEM shows, Stereo Space on the first start",
+                       snapshot (console) });
+
+    const auto& entries = console.menus.entries();
+    addMenu (shots, "console-program-settings", "Settings menu of the program: window, the picker's IN 1 + IN 2, MIDI...",
+             SettingsMenu (entries).build());
+    picker.choose ({ 0b0110, true });
+    juce::PopupMenu input;
+    console.menus.addInputLines (input, true);
+    addMenu (shots, "console-program-input", "Input menu of the program: IN 2 and IN 3 as a stereo pair", input);
+
+    for (juce::PopupMenu::MenuItemIterator it (SettingsMenu (entries).build()); it.next();)
+        if (it.getItem().text == "MIDI..." && it.getItem().action)
+            it.getItem().action();
+    shots.push_back ({ "console-program-midi", "The MIDI panel opened from the program's \"MIDI...\" entry", snapshot (console) });
+}
 } // namespace
 
 void consoleMenuStates (std::vector<Shot>& shots)
@@ -142,5 +191,6 @@ void consoleMenuStates (std::vector<Shot>& shots)
     formMenus (shots, false);
     formMenus (shots, true);
     plainMenus (shots);
+    programStates (shots);
 }
 } // namespace tonewell::devtools

@@ -72,9 +72,11 @@ struct HandsConsole : ::testing::Test
         for (int k = 0; k < 6; ++k)
         {
             EXPECT_EQ (console->knobs[k]->isVisible(), k < (int) knobs) << k;
+            EXPECT_EQ (console->knobSpots[k]->isVisible(), k < (int) knobs) << k;
             if (k < (int) knobs)
             {
                 EXPECT_EQ (console->knobs[k]->getBounds(), layout.knobPlaces[(size_t) k].box.toNearestInt()) << k;
+                EXPECT_EQ (console->knobSpots[k]->getBounds(), layout.knobPlaces[(size_t) k].captionBox.toNearestInt()) << k;
             }
         }
         for (size_t j = 0; j < console->keyControls.size(); ++j)
@@ -121,6 +123,37 @@ TEST_F (HandsConsole, AChannelChangeReLaysKnobsKeysCaptionsAndThePicture)
     console->chooseChannel (0);
     expectLaidOut (3);
     EXPECT_EQ (visibleKeySlots(), (std::vector<int> { 2, 3, 4, 5 }));
+}
+
+TEST_F (HandsConsole, APointerOnAKnobsCaptionNamesTheKnob)
+{
+    open();
+    for (int channel : { 0, 1 })
+    {
+        console->chooseChannel (channel);
+        const auto& places = console->layout.knobPlaces;
+        for (size_t k = 0; k < places.size(); ++k)
+        {
+            SCOPED_TRACE (places[k].caption);
+            auto& spot = *console->knobSpots[k];
+            // The spot, not the painted face under it, is what the pointer finds there.
+            const auto centre = spot.getBounds().getCentre();
+            ASSERT_EQ (console->stage.getComponentAt (centre), &spot);
+            spot.mouseEnter (mouseAt (spot, spot.getLocalBounds().getCentre().toFloat()));
+            EXPECT_TRUE (console->nameTag.isVisible());
+            EXPECT_EQ (console->nameTag.text, places[k].caption);
+            const juce::Point<float> above { places[k].captionBox.getCentreX(), places[k].captionBox.getCentreY() - 26.0f };
+            EXPECT_LT (console->nameTag.getBounds().toFloat().getCentre().getDistanceFrom (above), 1.5f);
+            spot.mouseExit (mouseAt (spot, {}));
+            EXPECT_FALSE (console->nameTag.isVisible());
+        }
+    }
+    // A spot whose knob the channel lacks is hidden and names nothing.
+    ASSERT_LT (console->layout.knobPlaces.size(), 6u);
+    auto& spare = *console->knobSpots[5];
+    EXPECT_FALSE (spare.isVisible());
+    spare.mouseEnter (mouseAt (spare, {}));
+    EXPECT_FALSE (console->nameTag.isVisible());
 }
 
 TEST_F (HandsConsole, TheCabinetSliderStepsTheDrawnCabinetsAndFollowsTheRig)

@@ -1,6 +1,5 @@
 #include "console/menus/InputLines.h"
 
-#include "editor/ChoiceHeader.h"
 #include "editor/InputPicker.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
@@ -12,6 +11,23 @@ const juce::StringArray InputLines::names { "Left", "Right", "L+R" };
 namespace
 {
 constexpr int hintId = 0x7f000001;
+
+// The section header over the picker's list, read afresh at every paint so that a pick in
+// the open menu shows at once.
+class LiveHeader : public juce::PopupMenu::CustomComponent
+{
+public:
+    explicit LiveHeader (std::function<juce::String()> textOf) : juce::PopupMenu::CustomComponent (false), text (std::move (textOf))
+    {
+        setInterceptsMouseClicks (false, false);
+    }
+
+    void getIdealSize (int& w, int& h) override { getLookAndFeel().getIdealPopupMenuItemSize (text(), false, -1, w, h); }
+    void paint (juce::Graphics& g) override { getLookAndFeel().drawPopupMenuSectionHeader (g, getLocalBounds(), text()); }
+
+private:
+    std::function<juce::String()> text;
+};
 } // namespace
 
 InputLines::InputLines (const MenuEntries& e) : entries (e) {}
@@ -32,10 +48,19 @@ bool InputLines::usable() const
 juce::String InputLines::title() const
 {
     if (auto* p = picker())
-        return "IN  " + standaloneInputs::formatChoice (p->router.choice());
+        return "IN  " + pickerLabel (p->router.choice());
     if (! usable())
         return "IN  both, in Stereo";
     return "IN  " + names[entries.processor.inputChoice.load()]; // empty outside the three lines
+}
+
+juce::String InputLines::pickerLabel (const standaloneInputs::Choice& choice)
+{
+    juce::StringArray inputs;
+    for (int i = 0; i < standaloneInputs::maxInputs; ++i)
+        if ((choice.mask & (uint64_t (1) << i)) != 0)
+            inputs.add ("IN " + juce::String (i + 1));
+    return inputs.joinIntoString (choice.stereo ? ", " : " + ");
 }
 
 std::function<void()> InputLines::chooser (int line) const
@@ -52,7 +77,7 @@ std::function<void()> InputLines::chooser (int line) const
 void InputLines::addPickerEntries (juce::PopupMenu& menu, standaloneInputs::Picker& p, bool header) const
 {
     // The header reads the choice afresh at each paint, so a pick in the open menu shows.
-    auto shownHeader = std::make_unique<standaloneInputs::ChoiceHeader> (p);
+    auto shownHeader = std::make_unique<LiveHeader> ([picker = &p] { return "IN  " + pickerLabel (picker->router.choice()); });
     auto list = std::make_unique<standaloneInputs::InputList> (p);
     list->onChosen = [shown = juce::Component::SafePointer<juce::Component> (shownHeader.get())] {
         if (shown != nullptr)

@@ -5,7 +5,8 @@
 namespace tonewell::standaloneInputs
 {
 class Picker;
-}
+struct Choice;
+} // namespace tonewell::standaloneInputs
 
 namespace tonewell::face
 {
@@ -25,6 +26,9 @@ public:
     // "IN  " and what feeds the amp now, as the input menu's header and the settings
     // menu's sub-menu title read.
     juce::String title() const;
+    // The picker's inputs as the console names them: "IN 3", "IN 1 + IN 2" played
+    // together, "IN 1, IN 2" as a stereo pair.
+    static juce::String pickerLabel (const standaloneInputs::Choice& choice);
 
     // The input menu: shown when there are lines to choose, else the settings menu
     // (`showSettings`) opens in its place. Ends an open tap gesture first.
