@@ -179,7 +179,8 @@ void programStates (std::vector<Shot>& shots)
     console.menus.addInputLines (input, true);
     addMenu (shots, "console-program-input", "Input menu of the program: IN 2 and IN 3 as a stereo pair", input);
 
-    for (juce::PopupMenu::MenuItemIterator it (SettingsMenu (entries).build()); it.next();)
+    const auto settings = SettingsMenu (entries).build();
+    for (juce::PopupMenu::MenuItemIterator it (settings); it.next();)
         if (it.getItem().text == "MIDI..." && it.getItem().action)
             it.getItem().action();
     shots.push_back ({ "console-program-midi", "The MIDI panel opened from the program's \"MIDI...\" entry", snapshot (console) });
