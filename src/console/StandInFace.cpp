@@ -206,6 +206,7 @@ ConsolePlaces solvanePlaces()
     p.preset = rect (preset);
     p.gateDoor = { 64, 896, 80, 22 };
     p.limiterDoor = { 1456, 896, 80, 22 };
+    p.doorsFit = true; // "LIMITER" is wider than its door
     p.readingPx = 16;
     p.readingsFit = true;
     return p;
