@@ -1,9 +1,17 @@
 # tw_add_product(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> FORMATS <formats...>
-#                SOURCES <entry sources...> [LV2URI <uri>])
+#                SOURCES <entry sources...> [LV2URI <uri>] [MIDI_INPUT])
 # One JUCE plug-in target around the shared processor. The JUCE modules are already in
 # juce_shared, so the target compiles only JUCE's thin format wrappers and our entry.
+# MIDI_INPUT gives the plug-ins a MIDI input (a VST3 event bus with JUCE's controller
+# mapping; the LV2 atom input then lists MIDI events, written by src/au/lv2), for the
+# products played by program changes and controllers.
 function(tw_add_product target)
-    cmake_parse_arguments(P "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI" "FORMATS;SOURCES" ${ARGN})
+    cmake_parse_arguments(P "MIDI_INPUT" "PRODUCT_NAME;PLUGIN_CODE;LV2URI" "FORMATS;SOURCES" ${ARGN})
+    if(P_MIDI_INPUT)
+        set(midi_input TRUE)
+    else()
+        set(midi_input FALSE)
+    endif()
     set(lv2_args)
     if(P_LV2URI)
         set(lv2_args LV2URI "${P_LV2URI}")
@@ -18,7 +26,7 @@ function(tw_add_product target)
         PRODUCT_NAME "${P_PRODUCT_NAME}"
         VERSION ${PROJECT_VERSION}
         IS_SYNTH FALSE
-        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_INPUT ${midi_input}
         NEEDS_MIDI_OUTPUT FALSE
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         NEEDS_CURL TRUE

@@ -198,15 +198,13 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
         for (const auto& box : { d.preset, d.memory, d.load, d.version })
             recess (g, roundedBox (rect (box).expanded (3), 6), theme.wellFloor.darker (0.3f), 2.5f);
 
-        // Knobs.
+        // The drive knob's well. The tone knobs' sockets and the key row's frame follow the
+        // channel's knob and key count: the face draws them from the socket and key-frame pieces.
         knobWell (g, d.driveRing, d.driveRing.knob * 1.02f, theme);
-        for (const auto& tone : d.toneRings)
-            knobWell (g, tone, tone.knob * 1.06f, theme);
 
-        // Keys and the key row's bed.
+        // The filter keys' wells.
         for (const auto& key : d.keys)
             recess (g, roundedBox (juce::Rectangle<float> (d.keySize + 10, d.keySize + 10).withCentre (point (key)), 9), theme.wellFloor, 2.5f);
-        recess (g, roundedBox (rect (d.rowFrame()).expanded (6), 10), theme.wellFloor, 2.5f);
         recess (g, circle (point (d.turboCentre), d.turboSize * 0.5f + 8), theme.wellFloor, 3);
 
         // The gear lever's plate and slot with its notches.

@@ -48,6 +48,9 @@ FaceArt FaceArt::load (const juce::String& product, const char* backgroundFile, 
     art.faderCap = artOr (product, "fader-cap.webp", artVariable, plainCap (96, 48, metal));
     for (int i = 0; i < 4; ++i)
         art.lamps[i] = loadArt (product, ("lamp-" + juce::String (i) + ".webp").toRawUTF8(), artVariable);
+    art.socket = loadArt (product, "socket.webp", artVariable);
+    for (int i = 0; i < 3; ++i)
+        art.keyFrame[i] = loadArt (product, keyFrameFiles[i], artVariable);
     art.mark = artText (product, "mark.svg", artVariable);
     art.midiText = artText (product, "midi.txt", artVariable);
     return art;

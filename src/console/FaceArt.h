@@ -12,7 +12,13 @@ struct FaceArt
 {
     juce::Image background, drive, tone, sliderCap, faderCap;
     juce::Image lamps[4];
+    // Optional: the socket under a tone knob and the key frame's left end, middle cell and
+    // right end, for faces whose background leaves those to the channel's layout.
+    juce::Image socket, keyFrame[3];
     juce::String mark, midiText;
+
+    // The key frame's art files, left end first.
+    static constexpr const char* keyFrameFiles[3] = { "key-frame-left.webp", "key-frame-cell.webp", "key-frame-right.webp" };
 
     // The product's art from its Faces folder (or its art variable's folder).
     static FaceArt load (const juce::String& product, const char* backgroundFile, const char* artVariable);

@@ -1,8 +1,13 @@
 #include "console/StandInFace.h"
 
+#include "editor/UiText.h"
+
 #include "face/DashboardGeometry.h"
 #include "face/MossdenGeometry.h"
 #include "face/SolvaneGeometry.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tonewell::face
 {
@@ -42,19 +47,24 @@ ConsolePlaces dashboard (const DashboardGeometry& g)
 {
     ConsolePlaces p;
     p.drive = around (g.driveRing.x, g.driveRing.y, g.driveRing.knob, g.driveRing.knob);
-    const float pitch = g.toneRings[1].x - g.toneRings[0].x, size = g.toneRings[0].knob;
-    p.knobRow = rowOf ({ g.toneRings[0].x - pitch / 2, g.toneRings[0].y - size / 2, 3 * pitch, size }, pitch, size);
-    p.knobDiameter = size;
+    // The tone knobs sit in sockets the face draws where the row lays them: three fill the
+    // row at the record's rings, more shrink down to the socket ratio.
+    const auto& t = g.toneRings;
+    p.knobRow = rowOf ({ t[0].x - g.socketSize / 2, t[1].y - g.socketSize / 2, t[2].x - t[0].x + g.socketSize, g.socketSize },
+                       (t[2].x - t[0].x) / 2, g.socketSize);
+    p.knobRow.minScale = g.socketRatio;
+    p.knobDiameter = t[0].knob;
     p.knobCaptionY = g.tonesY;
     p.hpfKeyCentre = point (g.keys[0]);
     p.lpfKeyCentre = point (g.keys[1]);
     p.keySize = g.keySize;
+    // The key row is the frame's span: four cells and the two ends; the frame (its ends are
+    // margins) closes around as many keys as the channel has.
     const float cell = g.rowCell();
-    p.keyRow = rowOf ({ g.row[0].x - cell / 2, g.row[0].y - g.keySize / 2, 4 * cell, g.keySize }, cell, g.keySize);
-    const auto frame = g.rowFrame();
-    p.keyFrameLeft = frame.x;
-    p.keyFrameRight = frame.x + frame.width;
-    p.keyFrameHeight = frame.height;
+    p.keyRow = rowOf (rect (g.rowFrame()), cell, g.capLeft + cell + g.capRight);
+    p.keyFrameLeft = g.capLeft;
+    p.keyFrameRight = g.capRight;
+    p.keyFrameHeight = g.frameHeight;
     p.upperCaptionLine = g.overY;
     p.captionLine = g.underY;
     p.captionWidth = cell;
@@ -95,6 +105,20 @@ ConsolePlaces dashboard (const DashboardGeometry& g)
     return p;
 }
 
+float captionWidth (const char* caption)
+{
+    return ui::textWidth (caption, ui::font (17.9609375f), 0.04f);
+}
+
+// The widest neighbour pair of switch captions, with room between them.
+float switchPitch()
+{
+    float pitch = 0;
+    for (const auto& [a, b] : { std::pair ("HPF", "LPF"), std::pair ("FAT", "BRIGHT"), std::pair ("BRIGHT", "DEPTH"), std::pair ("DEPTH", "PRES") })
+        pitch = std::max (pitch, (captionWidth (a) + captionWidth (b)) / 2 + 7.5f);
+    return pitch;
+}
+
 ConsolePlaces mossdenPlaces()
 {
     using namespace mossden;
@@ -108,8 +132,14 @@ ConsolePlaces mossdenPlaces()
     p.filterKeyWidth = filterKeyWidth;
     p.filterKeyHeight = filterKeyHeight;
     p.keySize = switchKeySize;
-    p.keyRow = rowOf ({ knobRow.x, switchRowY - switchKeySize / 2, switchRowRight - knobRow.x, switchKeySize }, 2 * switchKeySize, switchKeySize);
+    // The switch keys' row under the knobs: four cells of the pitch the captions need, the
+    // last caption ending at the row's right end; the art's bed lies under it.
+    const float pitch = switchPitch();
+    p.keyRow = rowOf ({ switchRowRight - captionWidth ("PRES") / 2 - 3.5f * pitch, switchRowY, 4 * pitch, switchKeySize }, pitch, pitch);
+    p.keyRow.minScale = 0.75f;
     p.captionLine = switchCaptionY;
+    p.upperCaptionLine = switchCaptionY;
+    p.captionWidth = 120;
     for (int i = 0; i < 6; ++i)
         p.holes[i] = point (holes[i]);
     p.holeKeySize = holeKeySize;
@@ -176,6 +206,7 @@ ConsolePlaces solvanePlaces()
     p.preset = rect (preset);
     p.gateDoor = { 64, 896, 80, 22 };
     p.limiterDoor = { 1456, 896, 80, 22 };
+    p.doorsFit = true; // "LIMITER" is wider than its door
     p.readingPx = 16;
     p.readingsFit = true;
     return p;

@@ -45,6 +45,11 @@ face::FaceArt drawnArt (const juce::String& product, const juce::String& backgro
             art.sliderCap = image();
         else if (piece.name == "fader-cap.webp")
             art.faderCap = image();
+        else if (piece.name == "socket.webp")
+            art.socket = image();
+        else if (piece.name == face::FaceArt::keyFrameFiles[0] || piece.name == face::FaceArt::keyFrameFiles[1]
+                 || piece.name == face::FaceArt::keyFrameFiles[2])
+            art.keyFrame[piece.name == face::FaceArt::keyFrameFiles[0] ? 0 : piece.name == face::FaceArt::keyFrameFiles[1] ? 1 : 2] = image();
         else if (piece.name.startsWith ("lamp-") && piece.name.endsWith (".webp"))
             art.lamps[piece.name.substring (5, 6).getIntValue() & 3] = image();
         else if (piece.name == "mark.svg")

@@ -4,6 +4,7 @@
 tw_add_gtest(console_layout_tests
     SOURCES ChannelKeysTest.cpp ChannelPlacesTest.cpp ToneCurveTest.cpp CabinetStepsTest.cpp
         PictureLayoutTest.cpp ConsoleRoutesTest.cpp TickReadoutsTest.cpp ConsoleHandsTest.cpp
+        StandInFaceTest.cpp
     LIBS tw_console JUCE TIMEOUT 120)
 if(TARGET console_layout_tests)
     target_include_directories(console_layout_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/products" "${PROJECT_SOURCE_DIR}/tests/face")

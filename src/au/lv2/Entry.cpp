@@ -50,7 +50,7 @@ int writeTurtle (const char* libraryPath)
     tonewell::au::lv2::ProcessorHandOver::take();
     processor->enableAllBuses();
     const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::CharPointer_UTF8 (libraryPath));
-    const auto result = tonewell::au::lv2::PortTurtle::rewriteBundle (library, *processor);
+    const auto result = tonewell::au::lv2::PortTurtle::rewriteBundle (library, *processor, JucePlugin_WantsMidiInput != 0);
     if (result.failed())
         std::cerr << result.getErrorMessage() << '\n';
     return result.wasOk() ? 0 : 1;

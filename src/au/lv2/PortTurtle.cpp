@@ -124,13 +124,42 @@ std::optional<juce::String> PortTurtle::withPorts (const juce::String& dsp, cons
     return text;
 }
 
-juce::Result PortTurtle::rewriteBundle (const juce::File& library, juce::AudioProcessor& processor)
+std::optional<juce::String> PortTurtle::withMidiInput (const juce::String& dsp)
+{
+    // The atom input's entry: from its "a lv2:InputPort , atom:AtomPort" line to the
+    // bracket that closes it, holding the symbol "in" and a supports list.
+    const juce::String head = "\t\ta lv2:InputPort , atom:AtomPort ;\n";
+    const juce::String supports = "\t\tatom:supports\n";
+    for (int start = dsp.indexOf (head); start >= 0; start = dsp.indexOf (start + 1, head))
+    {
+        const int end = dsp.indexOf (start, "\t]");
+        if (end < 0)
+            return std::nullopt;
+        const auto entry = dsp.substring (start, end);
+        if (! entry.contains ("\t\tlv2:symbol \"in\" ;\n"))
+            continue;
+        if (entry.contains ("midi:MidiEvent"))
+            return dsp;
+        const int list = entry.indexOf (supports);
+        if (list < 0)
+            return std::nullopt;
+        const int at = start + list + supports.length();
+        return dsp.substring (0, at) + "\t\t\tmidi:MidiEvent ,\n" + dsp.substring (at);
+    }
+    return std::nullopt;
+}
+
+juce::Result PortTurtle::rewriteBundle (const juce::File& library, juce::AudioProcessor& processor, bool midiInput)
 {
     const auto dspFile = library.getSiblingFile ("dsp.ttl");
     const auto first = ParameterPorts::firstPortIndex (processor);
-    const auto text = withPorts (dspFile.loadFileAsString(), describePorts (processor, first), first);
+    auto text = withPorts (dspFile.loadFileAsString(), describePorts (processor, first), first);
     if (! text.has_value())
         return juce::Result::fail ("The plug-in description in " + dspFile.getFullPathName() + " is not laid out as expected: no parameter ports written");
+    if (midiInput)
+        text = withMidiInput (*text);
+    if (! text.has_value())
+        return juce::Result::fail ("The atom input in " + dspFile.getFullPathName() + " is not laid out as expected: no MIDI input written");
     if (! dspFile.replaceWithText (*text, false, false, "\n"))
         return juce::Result::fail ("Cannot write " + dspFile.getFullPathName());
     return juce::Result::ok();

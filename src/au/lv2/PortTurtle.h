@@ -23,8 +23,15 @@ public:
     // expected or its last port index is not `firstIndex - 1`.
     static std::optional<juce::String> withPorts (const juce::String& dsp, const juce::StringArray& ports, std::uint32_t firstIndex);
 
-    // Rewrites the dsp.ttl of the bundle that holds `library` for `processor`.
-    static juce::Result rewriteBundle (const juce::File& library, juce::AudioProcessor& processor);
+    // The same text with MIDI events listed first among what the wrapper's atom input
+    // ("in") supports, so that hosts route MIDI to it (the wrapper hands every MIDI event
+    // of that port to the processor). A text that lists them already is returned as it is;
+    // empty when the port is not laid out as expected.
+    static std::optional<juce::String> withMidiInput (const juce::String& dsp);
+
+    // Rewrites the dsp.ttl of the bundle that holds `library` for `processor`, with MIDI
+    // input when `midiInput`.
+    static juce::Result rewriteBundle (const juce::File& library, juce::AudioProcessor& processor, bool midiInput);
 
     // A port symbol for a parameter ID: letters, digits and '_', not starting with a digit.
     static juce::String symbolFor (const juce::String& parameterId);

@@ -82,3 +82,34 @@ TEST (PortTurtle, SymbolsAreLv2Symbols)
     for (const auto& [id, symbol] : cases)
         EXPECT_EQ (PortTurtle::symbolFor (juce::String::fromUTF8 (id)), symbol) << id;
 }
+
+// The amps take MIDI through the wrapper's atom input: hosts route MIDI only to a port that
+// lists MIDI events, and only the input may list them (the output sends none).
+TEST (PortTurtle, MidiEventsAreListedOnTheAtomInputAlone)
+{
+    const juce::String atomPorts = "\tlv2:port [\n"
+                                   "\t\ta lv2:InputPort , atom:AtomPort ;\n\t\tatom:bufferType atom:Sequence ;\n"
+                                   "\t\tatom:supports\n\t\t\tpatch:Message ,\n\t\t\ttime:Position ;\n"
+                                   "\t\tlv2:designation lv2:control ;\n\t\tlv2:index 2 ;\n\t\tlv2:symbol \"in\" ;\n"
+                                   "\t] , [\n\t\ta lv2:OutputPort , atom:AtomPort ;\n\t\tatom:bufferType atom:Sequence ;\n"
+                                   "\t\tatom:supports\n\t\t\tpatch:Message ;\n\t\tlv2:index 3 ;\n\t\tlv2:symbol \"out\" ;\n"
+                                   "\t] ;\n";
+    const auto text = PortTurtle::withMidiInput (atomPorts);
+    ASSERT_TRUE (text.has_value());
+    EXPECT_EQ (*text, atomPorts.replace ("\t\tatom:supports\n\t\t\tpatch:Message ,\n",
+                                         "\t\tatom:supports\n\t\t\tmidi:MidiEvent ,\n\t\t\tpatch:Message ,\n"));
+    EXPECT_EQ (PortTurtle::withMidiInput (*text), text) << "listed once";
+
+    struct Case
+    {
+        const char* name;
+        juce::String dsp;
+    };
+    const Case refused[] = {
+        { "no atom input", atomPorts.replace ("\"in\"", "\"control\"") },
+        { "an input without a supports list", atomPorts.replace ("\t\tatom:supports\n\t\t\tpatch:Message ,\n\t\t\ttime:Position ;\n", "") },
+        { "an input not closed", atomPorts.upToFirstOccurrenceOf ("\t]", false, false) },
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE (PortTurtle::withMidiInput (c.dsp).has_value()) << c.name;
+}
