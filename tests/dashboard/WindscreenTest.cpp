@@ -1,0 +1,252 @@
+// The windscreen with a recording world and an injected clock: steering, modes, the render
+// pulse's scale decisions and still pick-up, and (under Xvfb) the GPU frame and its failure.
+#include "dashboard/Windscreen.h"
+#include "gl/GpuLog.h"
+
+#include "FakeDrive.h"
+#include "GlHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace tonewell::brasslark::test
+{
+namespace
+{
+struct Bench
+{
+    double t = 100.0;
+    std::vector<std::string> calls;
+    FakeDrive* world = nullptr;
+    juce::OpenGLContext hostContext; // never attached: repaints of it do nothing
+    std::unique_ptr<Windscreen> screen;
+
+    explicit Bench (bool builds = true, int width = 400, int height = 100)
+    {
+        auto drive = std::make_unique<FakeDrive>();
+        drive->calls = &calls;
+        drive->builds = builds;
+        world = drive.get();
+        screen = std::make_unique<Windscreen> (std::move (drive), [this] { return t; },
+                                               CpuView::Clocks { [this] { return t; }, [] { return 3600.0; } });
+        screen->setBounds (0, 0, width, height);
+        screen->setHost (&hostContext);
+    }
+
+    // One once-a-second check in mode 0 whose frames all took `ms`.
+    void gpuCheck (float ms)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const int n = screen->ringCount.fetch_add (1);
+            screen->frameTimes[(size_t) (n & 255)] = ms;
+        }
+        screen->gpuFrames = 3;
+        t += 1.0;
+        screen->pulseTick();
+    }
+};
+
+juce::MouseEvent dragTo (juce::Component& c, float x)
+{
+    const juce::Point<float> at (x, 10.0f);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, juce::Time(), at, juce::Time(), 1, false);
+}
+} // namespace
+
+TEST (Windscreen, DragsAndInputsSteerByTheirSum)
+{
+    struct Case
+    {
+        int width;
+        float dragPx, external, expected;
+    };
+    // The drag divides by a quarter of the width, never by less than 40 px.
+    for (const auto c : { Case { 100, 10, 0, 0.25f }, Case { 400, 10, 0, 0.1f }, Case { 400, 200, 0.8f, 1.0f }, Case { 400, -400, 0, -1.0f } })
+    {
+        Bench bench (true, c.width, 100);
+        auto& s = *bench.screen;
+        float told = -9;
+        s.steering.onSteer = [&told] (float v) { told = v; };
+        s.steering.baseSteer = c.external;
+        s.mouseDown (dragTo (s, 50));
+        s.mouseDrag (dragTo (s, 50 + c.dragPx));
+        EXPECT_NEAR (told, c.expected, 1e-6f) << c.width << " px, drag " << c.dragPx;
+        s.mouseUp (dragTo (s, 50 + c.dragPx));
+        EXPECT_NEAR (told, c.external, 1e-6f);
+    }
+}
+
+TEST (Windscreen, FiveSlowChecksStepDownAndThirtyCalmOnesStepUp)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    s.setMode (0);
+    for (int i = 0; i < 4; ++i)
+        bench.gpuCheck (4.1f);
+    bench.gpuCheck (4.0f); // a calm check between resets the slow count
+    EXPECT_FLOAT_EQ (s.renderScale, 1.0f);
+    for (int i = 0; i < 5; ++i)
+        bench.gpuCheck (4.1f);
+    EXPECT_FLOAT_EQ (s.renderScale, 0.75f);
+    EXPECT_EQ (s.message, "scale 0.75: 4.1 ms a frame for 5 s");
+    for (int i = 0; i < 5; ++i)
+        bench.gpuCheck (6.31f);
+    EXPECT_FLOAT_EQ (s.renderScale, 0.5f);
+    EXPECT_EQ (s.message, "scale 0.5: 6.3 ms a frame for 5 s");
+    for (int i = 0; i < 5; ++i)
+        bench.gpuCheck (9.0f);
+    EXPECT_FLOAT_EQ (s.renderScale, 0.5f); // the floor; the message stays
+    EXPECT_EQ (s.message, "scale 0.5: 6.3 ms a frame for 5 s");
+
+    // At 0.5 a median of 0.7 ms predicts 0.7 x (0.75 / 0.5)^2 = 1.575 ms: calm.
+    for (int i = 0; i < 29; ++i)
+        bench.gpuCheck (0.7f);
+    EXPECT_FLOAT_EQ (s.renderScale, 0.5f);
+    s.gpuFrames = 0; // a check without frames decides nothing and keeps the count
+    bench.t += 1.0;
+    s.pulseTick();
+    bench.gpuCheck (0.7f);
+    EXPECT_FLOAT_EQ (s.renderScale, 0.75f);
+    EXPECT_EQ (s.message, "scale 0.75: calm again");
+}
+
+TEST (Windscreen, WithoutAdaptingTheScaleStaysButFramesAreCounted)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    s.setMode (0);
+    s.adaptive = false;
+    for (int i = 0; i < 8; ++i)
+        bench.gpuCheck (20.0f);
+    EXPECT_FLOAT_EQ (s.renderScale, 1.0f);
+    EXPECT_FLOAT_EQ (s.status().fps, 3.0f);
+}
+
+TEST (Windscreen, AFailedWorldShowsTheProcessorView)
+{
+    Bench bench (false);
+    auto& s = *bench.screen;
+    s.setMode (0);
+    s.glFailed = true; // as the GL thread sets it
+    bench.t += 1.0;
+    s.pulseTick();
+    EXPECT_EQ (s.mode, 1);
+    EXPECT_EQ (s.message, "the GPU's shaders did not build");
+    EXPECT_TRUE (s.cpu.image.isValid());
+    EXPECT_EQ (s.status().width, 534); // a 100 px high view is 534 x 100
+
+    s.setMode (0); // asked again: still the processor view
+    EXPECT_EQ (s.mode, 1);
+}
+
+TEST (Windscreen, APosterIsTheStillWithoutAnyContext)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    int asked = 0;
+    juce::Image poster (juce::Image::ARGB, 8, 4, true);
+    s.poster = [&] {
+        ++asked;
+        return poster;
+    };
+    s.setMode (2);
+    EXPECT_FALSE (s.attached);
+    EXPECT_TRUE (s.posterShown);
+    EXPECT_EQ (s.status().width, 8);
+    s.setBounds (0, 0, 300, 90);
+    EXPECT_EQ (asked, 1);
+}
+
+TEST (Windscreen, AReadBackBecomesAnUprightOpaqueStill)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    s.setMode (2); // no poster: waits for a GPU frame
+    EXPECT_TRUE (s.stillWanted);
+    // Rows bottom up: the bottom row red, the top row blue.
+    s.stillPixels = { 255, 0, 0, 7, 255, 0, 0, 7, 0, 0, 255, 9, 0, 0, 255, 9 };
+    s.stillWidth = s.stillHeight = 2;
+    s.stillReady = true;
+    s.pulseTick();
+    ASSERT_TRUE (s.stillImage.isValid());
+    EXPECT_EQ (s.stillImage.getPixelAt (0, 0), juce::Colour (0, 0, 255));
+    EXPECT_EQ (s.stillImage.getPixelAt (1, 1), juce::Colour (255, 0, 0));
+    EXPECT_FALSE (s.attached);
+}
+
+TEST (Windscreen, SpeedFollowsTheModeAndGear)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    s.gear = 0; // counts as gear 1
+    s.setMode (2);
+    EXPECT_FLOAT_EQ (s.speedKmh(), 3.6f * 2.0f);
+    s.turbo = true;
+    EXPECT_FLOAT_EQ (s.speedKmh(), 3.6f * 4.0f);
+    s.hold = true;
+    EXPECT_FLOAT_EQ (s.speedKmh(), 0.0f);
+}
+
+TEST (Windscreen, FirstFrameWithoutASizeAnswersNullLater)
+{
+    Bench bench;
+    bool called = false, valid = true;
+    bench.screen->firstFrame (std::make_unique<FakeDrive>(), 0, 10, [&] (juce::Image image) {
+        called = true;
+        valid = image.isValid();
+    });
+    EXPECT_FALSE (called);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (called);
+    EXPECT_FALSE (valid);
+}
+
+// Under Xvfb: the GPU frame's order of calls, and a failing build's one log line.
+TEST (WindscreenGl, AFrameFeedsTheWorldInOrderAndAFailedBuildLogsOnce)
+{
+    tonewell::test::GlHarness gl (64, 32);
+    if (! gl.failure().empty())
+        GTEST_SKIP() << gl.failure();
+    gl.bind();
+    {
+        Bench bench;
+        auto& s = *bench.screen;
+        s.lit = [] { return true; };
+        s.ear = [] { return worlds::Ear::Heard { 0.5f, 2.0f }; };
+        s.newOpenGLContextCreated();
+        s.setMode (0);
+        ASSERT_TRUE (s.attached);
+        bench.calls.clear();
+        bench.t += 3.0; // a stalled frame steps at most 0.05 s
+        s.drawInto ({ 0, 0, 64, 32 }, 64, 32);
+        const std::vector<std::string> order { "setGear", "setTurbo", "setHold", "setSteer", "setWipers", "setLights", "setLit",
+                                               "hear", "step", "pace", "setLive", "render", "cue", "frameMs" };
+        EXPECT_EQ (bench.calls, order);
+        ASSERT_EQ (bench.world->steps.size(), 1u);
+        EXPECT_DOUBLE_EQ (bench.world->steps[0], 0.05);
+        EXPECT_FLOAT_EQ (bench.world->heardLevel, 0.5f);
+        EXPECT_EQ (s.ringCount.load(), 1);
+    }
+
+    gpuLogFile().deleteFile();
+    {
+        Bench bench (false);
+        auto& s = *bench.screen;
+        s.label = "BrassLarkAmp  VST3";
+        s.newOpenGLContextCreated();
+        EXPECT_TRUE (s.glFailed);
+        s.setMode (0);
+        EXPECT_EQ (s.mode, 1);
+        bench.calls.clear();
+        s.drawInto ({ 0, 0, 64, 32 }, 64, 32); // draws nothing once failed
+        EXPECT_TRUE (bench.calls.empty());
+    }
+    juce::StringArray lines;
+    gpuLogFile().readLines (lines);
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].contains ("  BrassLarkAmp  VST3  |  GL: ")) << lines[0];
+    EXPECT_TRUE (lines[0].endsWith ("  |  Fake: the fake shader did not build")) << lines[0];
+}
+} // namespace tonewell::brasslark::test
