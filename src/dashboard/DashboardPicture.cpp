@@ -66,6 +66,19 @@ Dashboard::Dashboard (const ProductSpec& s) : spec (s), layout (dashLayout (s)) 
 
 Dashboard::~Dashboard() = default;
 
+juce::Path Dashboard::outsideGlass() const
+{
+    juce::Path path;
+    path.addRectangle (0.0f, 0.0f, (float) stageWidth, (float) stageHeight);
+    const auto& c = layout.windscreenCorners;
+    path.startNewSubPath (c[0].x, c[0].y);
+    for (int i = 1; i < 6; ++i)
+        path.lineTo (c[i].x, c[i].y);
+    path.closeSubPath();
+    path.setUsingNonZeroWinding (false);
+    return path;
+}
+
 juce::Colour Dashboard::inkAt (float floor) const
 {
     return spec.ink.ink.withAlpha (alphaOf (std::max (spec.ink.inkAlpha, floor)));
@@ -94,7 +107,13 @@ void Dashboard::paintBase (juce::Graphics& g, float scale)
 {
     const auto& art = dashArt (spec);
     if (art.dashboard.isValid())
+    {
+        // The glass is the world's window: whatever the art paints inside it stays off, so
+        // the windscreen behind the picture shows through.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (outsideGlass());
         g.drawImage (art.dashboard, { 0, 0, (float) stageWidth, (float) stageHeight });
+    }
 
     if (spec.showEmblem)
     {

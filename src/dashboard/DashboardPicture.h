@@ -26,6 +26,8 @@ public:
     void paintLive (juce::Graphics& g) override;
     juce::Rectangle<int> hole() const override;
 
+    // The stage without the windscreen's glass.
+    juce::Path outsideGlass() const;
     // The ink's colour with its alpha raised to at least `floor`.
     juce::Colour inkAt (float floor) const;
 

@@ -46,6 +46,19 @@ struct Bench
     }
 };
 
+// A world that leaves GL state behind it as a careless renderer would.
+struct CarelessDrive : FakeDrive
+{
+    void render (int, int, unsigned, int, int, float) override
+    {
+        using namespace juce::gl;
+        glEnable (GL_BLEND);
+        glEnable (GL_SCISSOR_TEST);
+        glEnable (GL_DEPTH_TEST);
+        glViewport (3, 3, 5, 5);
+    }
+};
+
 juce::MouseEvent dragTo (juce::Component& c, float x)
 {
     const juce::Point<float> at (x, 10.0f);
@@ -227,6 +240,30 @@ TEST (WindscreenGl, AFrameFeedsTheWorldInOrderAndAFailedBuildLogsOnce)
         EXPECT_DOUBLE_EQ (bench.world->steps[0], 0.05);
         EXPECT_FLOAT_EQ (bench.world->heardLevel, 0.5f);
         EXPECT_EQ (s.ringCount.load(), 1);
+    }
+
+    {
+        // The host's GL state is neutral again after the world drew, whatever the world left.
+        using namespace juce::gl;
+        double t = 1.0;
+        juce::OpenGLContext hostContext;
+        Windscreen s (std::make_unique<CarelessDrive>(), [&t] { return t; });
+        s.setBounds (0, 0, 64, 32);
+        s.setHost (&hostContext);
+        s.newOpenGLContextCreated();
+        s.setMode (0);
+        s.drawInto ({ 0, 0, 64, 32 }, 64, 32);
+        GLint binding = -1, viewport[4] = {}, program = -1, vertexArray = -1;
+        glGetIntegerv (GL_FRAMEBUFFER_BINDING, &binding);
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        glGetIntegerv (GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        EXPECT_EQ (binding, 0);
+        EXPECT_EQ (juce::Rectangle<int> (viewport[0], viewport[1], viewport[2], viewport[3]), juce::Rectangle<int> (0, 0, 64, 32));
+        EXPECT_FALSE (glIsEnabled (GL_BLEND) || glIsEnabled (GL_SCISSOR_TEST) || glIsEnabled (GL_DEPTH_TEST) || glIsEnabled (GL_CULL_FACE));
+        EXPECT_EQ (program, 0);
+        EXPECT_EQ (vertexArray, 0);
+        gl.bind();
     }
 
     gpuLogFile().deleteFile();
