@@ -3,6 +3,8 @@
 // every way of changing the channel shows on lever, TURBO, header and world.
 #include "appkit/SettingsStore.h"
 #include "dashboard/BrassLarkEditor.h"
+#include "dashboard/DashboardPicture.h"
+#include "products/WherryProducts.h"
 #include "dashboard/WherryLayouts.h"
 #include "face/FactoryMissingEditor.h"
 #include "face/WebpWriter.h"
@@ -14,6 +16,8 @@
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tonewell::brasslark::test
 {
@@ -110,6 +114,39 @@ TEST (DashEditor, OpensOnlyOnItsDashboardPictureAndLeavesNoUndoStep)
         EXPECT_TRUE (art.dashboard.isValid());
         EXPECT_FALSE (art.knobDrive.isValid() || art.lever.isValid() || art.turboUp.isValid() || art.lamps[2].isValid());
     }
+}
+
+TEST (DashEditor, TheWorldShowsThroughTheGlassOfThePicture)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 941);
+    editor.windscreen->setMode (1);
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto& palette = editor.windscreen->cpu.palette;
+    const auto& glass = brassLarkLayout().windscreen;
+    for (const auto at : { juce::Point<int> ((int) (glass.x + glass.width / 2), (int) (glass.y + glass.height / 2)),
+                           juce::Point<int> ((int) (glass.x + 200), (int) (glass.y + glass.height - 20)) })
+    {
+        const auto pixel = shot.getPixelAt (at.x, at.y).getARGB();
+        EXPECT_NE (std::find (palette.begin(), palette.end(), pixel), palette.end()) << "not a colour of the world at " << at.toString();
+    }
+    // Outside the glass the picture covers the windscreen's box.
+    const auto outside = shot.getPixelAt ((int) glass.x + 2, (int) (glass.y + glass.height) - 2);
+    const auto art = dashArt (editor.spec).dashboard.getPixelAt (8, 80);
+    EXPECT_NEAR (outside.getRed(), art.getRed(), 2);
+    EXPECT_NEAR (outside.getGreen(), art.getGreen(), 2);
+    EXPECT_NEAR (outside.getBlue(), art.getBlue(), 2);
+
+    // The live layer's rectangle in the header, per product.
+    struct HoleCase
+    {
+        const Product& record;
+        juce::Rectangle<int> hole;
+    };
+    for (const auto& c : { HoleCase { brasslark::product(), { 643, 0, 318, 47 } }, HoleCase { tinfinch::product(), { 644, 0, 318, 47 } },
+                           HoleCase { copperwren::product(), { 638, 0, 358, 47 } } })
+        EXPECT_EQ (Dashboard (*c.record.spec).hole(), c.hole) << c.record.name;
 }
 
 TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)

@@ -286,4 +286,49 @@ TEST (WindscreenGl, AFrameFeedsTheWorldInOrderAndAFailedBuildLogsOnce)
     EXPECT_TRUE (lines[0].contains ("  BrassLarkAmp  VST3  |  GL: ")) << lines[0];
     EXPECT_TRUE (lines[0].endsWith ("  |  Fake: the fake shader did not build")) << lines[0];
 }
+// Under Xvfb, a windscreen on screen with its own context: a still read back from a GPU
+// frame, and a first frame of another world rendered on the context's thread.
+TEST (WindscreenGl, StillsAndFirstFramesComeBackFromTheGlThread)
+{
+    double t = 1.0;
+    auto drive = std::make_unique<FakeDrive>();
+    drive->pixels = { 10, 20, 30, 255, 40, 50, 60, 255 };
+    drive->pixelWidth = 2;
+    drive->pixelHeight = 1;
+    Windscreen s (std::move (drive), [&t] { return t; });
+    s.setBounds (0, 0, 64, 32);
+    s.addToDesktop (0);
+    s.setVisible (true);
+    s.setMode (2); // no poster: one GPU frame is read back
+    auto* messages = juce::MessageManager::getInstance();
+    for (int i = 0; i < 200 && ! s.stillImage.isValid() && ! s.glFailed; ++i)
+    {
+        messages->runDispatchLoopUntil (10);
+        s.pulseTick();
+    }
+    if (s.glFailed || ! s.stillImage.isValid())
+        GTEST_SKIP() << "no GL context on this display";
+    EXPECT_EQ (s.stillImage.getWidth(), 2);
+    EXPECT_EQ (s.stillImage.getPixelAt (1, 0), juce::Colour (40, 50, 60));
+    EXPECT_FALSE (s.attached); // the still detached the context again
+
+    s.setMode (0);
+    auto other = std::make_unique<FakeDrive>();
+    other->pixels = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    other->pixelWidth = other->pixelHeight = 2;
+    juce::Image frame;
+    bool called = false;
+    for (int i = 0; i < 100 && s.context.getRawContext() == nullptr; ++i)
+        messages->runDispatchLoopUntil (10);
+    s.firstFrame (std::move (other), 2, 2, [&] (juce::Image image) {
+        called = true;
+        frame = image;
+    });
+    for (int i = 0; i < 200 && ! called; ++i)
+        messages->runDispatchLoopUntil (10);
+    ASSERT_TRUE (called);
+    ASSERT_TRUE (frame.isValid());
+    EXPECT_EQ (frame.getPixelAt (0, 0), juce::Colour (9, 10, 11)); // the last row read is the top
+    s.removeFromDesktop();
+}
 } // namespace tonewell::brasslark::test
