@@ -40,7 +40,12 @@ void BrassLarkEditor::showChannel (int c)
             gearLever.showGear (detent);
     }
     if (turbo != turboKey.isLit())
+    {
         turboKey.setLit (turbo);
+        // A caption shown while hovering follows the new state.
+        if (turboKey.onHover && turboKey.isMouseOver())
+            turboKey.onHover (true);
+    }
 
     const auto word = dash::gearWord (g, n);
     const int channels = (int) spec.channels->entries.size();
