@@ -5,12 +5,16 @@
 #include "face/AmpFaceEditor.h"
 #include "processor/AmpProcessor.h"
 #include "products/FaceEditorHook.h"
+#include "products/ProductSpec.h"
 
 namespace tonewell
 {
 juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor)
 {
     return face::openAmpFace (processor, [] (AmpProcessor& p, const face::FaceGate& gate) -> juce::AudioProcessorEditor* {
+        // The dashboard amps open their dashboard, which the dashboard library builds.
+        if (p.getProduct().spec != nullptr)
+            return brasslark::makeDashboardEditor (p);
         const auto places = face::StandInFace::placesFor (gate.product);
         if (! places.has_value())
             return new juce::GenericAudioProcessorEditor (p);

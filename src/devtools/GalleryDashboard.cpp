@@ -1,6 +1,10 @@
 #include "devtools/GalleryDashboard.h"
 
 #include "art/ArtSet.h"
+#include "dashboard/BrassLarkEditor.h"
+#include "face/AmpFaceEditor.h"
+#include "processor/AmpProcessor.h"
+#include "products/ProductRegistry.h"
 #include "dashboard/CpuView.h"
 #include "dashboard/DashLayout.h"
 #include "dashboard/GearLever.h"
@@ -140,10 +144,65 @@ void cpuViewStates (std::vector<Shot>& shots)
                            sheet });
     }
 }
+struct Wherry
+{
+    const char* product;
+    const char* code;
+    const char* variable;
+};
+const Wherry wherries[] = { { "BrassLarkAmp", "Brlk", "BRASSLARK_ART_DIR" }, { "TinFinchAmp", "Tnfc", "TINFINCH_ART_DIR" },
+                            { "CopperWrenAmp", "Cpwr", "COPPERWREN_ART_DIR" } };
+
+// Each dashboard editor on the art program's art, written into a temporary folder its art
+// variable points at, with the "1993" view behind the glass in its first frame; and the
+// screen a product without its art opens.
+void editorStates (std::vector<Shot>& shots)
+{
+    const auto faces = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("gallery-dashboard-faces");
+    for (const auto& amp : wherries)
+    {
+        const auto folder = faces.getChildFile (amp.product);
+        if (! folder.getChildFile ("dashboard.webp").existsAsFile())
+            art::writeProductArt (faces, amp.product, 3);
+        setenv (amp.variable, folder.getFullPathName().toRawUTF8(), 1);
+        auto owner = products::createForCode (amp.code, juce::AudioProcessor::wrapperType_VST3);
+        auto* processor = dynamic_cast<AmpProcessor*> (owner.get());
+        if (processor == nullptr)
+            continue;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        auto* dash = dynamic_cast<BrassLarkEditor*> (editor.get());
+        if (dash == nullptr)
+            continue;
+        dash->windscreen->setMode (1);
+        dash->chooseChannel (1);
+        const auto stem = "dashboard-editor-" + juce::String (amp.product).toLowerCase();
+        dash->setSize (1672, 941);
+        dash->navHeader.timerCallback();
+        dash->speedHud.timerCallback();
+        shots.push_back ({ stem + "-1672", juce::String (amp.product) + " dashboard at its design size, 1672 x 941: the second channel (TURBO lit), the \"1993\" view behind the glass",
+                           snapshot (*dash) });
+        dash->setSize (836, 470);
+        shots.push_back ({ stem + "-836", juce::String (amp.product) + " dashboard at half size, 836 x 470", snapshot (*dash) });
+        editor.reset();
+    }
+    {
+        auto owner = products::createForCode ("Brlk", juce::AudioProcessor::wrapperType_VST3);
+        const auto empty = faces.getChildFile ("no-art");
+        empty.createDirectory();
+        setenv ("BRASSLARK_ART_DIR", empty.getFullPathName().toRawUTF8(), 1);
+        std::unique_ptr<juce::AudioProcessorEditor> missing (owner->createEditor());
+        if (missing != nullptr)
+            shots.push_back ({ "dashboard-editor-missing-art", "BrassLarkAmp without its dashboard picture: the missing-data screen, 720 x 420",
+                               snapshot (*missing) });
+        missing.reset();
+        unsetenv ("BRASSLARK_ART_DIR");
+    }
+}
 } // namespace
 
 void dashboardStates (std::vector<Shot>& shots)
 {
+    editorStates (shots);
     const auto brassLark = artPicture ("BrassLarkAmp", "dashboard.webp");
     displayStates (shots, "BrassLarkAmp", brassLarkLayout(), brassLark, "CRUNCH", 88.4f);
     leverStates (shots, "BrassLarkAmp", brassLarkLayout(), brassLark, 4);

@@ -7,7 +7,12 @@
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
 #include "processor/AmpProcessor.h"
+#include "face/ArtFolders.h"
+#include "worlds/ice/IceDrive.h"
+#include "worlds/plains/PlainsDrive.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -65,6 +70,79 @@ std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
     return channels::makeEngine (processor, tableOf (processor.getProduct()));
 }
 
+// CopperWren's titan world until its simulation lands: its gears and speeds, the titan look
+// of the processor-drawn view, and a GL build that always fails with a plain reason, so the
+// windscreen logs it once and shows that view.
+class TitanStandIn : public brasslark::Drive
+{
+public:
+    explicit TitanStandIn (int gears) : gears (std::clamp (gears, 1, 4)) {}
+
+    const char* name() const override { return "Titan"; }
+    int gearCount() const override { return gears; }
+    void setGear (int g) override { gear = clampGear (g); }
+    void setTurbo (bool on) override { turbo = on; }
+    void setSteer (float) override {}
+    void hear (float, float) override {}
+    void setLit (bool) override {}
+    void step (double dt) override { speed += (speedFor (gear, turbo) - speed) * (float) (1.0 - std::exp (-std::max (0.0, dt) / paceTau())); }
+    void settle (int g, bool t) override
+    {
+        gear = clampGear (g);
+        turbo = t;
+        speed = speedFor (gear, turbo);
+    }
+    void placeAt (double, double, double) override { settle (gear, turbo); }
+    float pace() const override { return speed; }
+    float speedFor (int g, bool t) const override
+    {
+        static constexpr float table[] = { 2.4f, 5.0f, 8.6f, 13.5f };
+        return (t ? 2.0f : 1.0f) * table[clampGear (g) - 1];
+    }
+    double paceTau() const override { return 0.45; }
+    int cpuLook() const override { return 2; }
+    std::string report (double) const override { return {}; }
+    bool buildGl() override { return false; }
+    std::string glError() const override { return "the titan scene is not drawn by this build"; }
+    void releaseGl() override {}
+    void render (int, int, unsigned, int, int, float) override {}
+    float frameMs() const override { return -1.0f; }
+    bool readPixels (std::vector<uint8_t>&, int&, int&) override { return false; }
+    int viewWidth() const override { return 0; }
+    int viewHeight() const override { return 0; }
+    void setDraws (int) override {}
+
+private:
+    int clampGear (int g) const { return g <= 0 ? 1 : std::min (g, gears); }
+
+    int gears;
+    int gear = 1;
+    bool turbo = false;
+    float speed = 2.4f;
+};
+
+int gearsOf (const channels::Channels& table)
+{
+    return std::clamp ((int) table.entries.size() / 2, 1, 3);
+}
+
+// The fields the three descriptors share, then each product's own.
+ProductSpec wherrySpec (const char* name, const channels::Channels& table, const char* artVariable, const char* worldLabel)
+{
+    ProductSpec spec;
+    spec.name = name;
+    spec.channels = &table;
+    spec.artVariable = artVariable;
+    spec.ink = { juce::Colour (0xffc9b8f5), juce::Colour (0xffece9f6), juce::Colour (0xffff8a3d), juce::Colour(), 0.0f, juce::Colour(), 0.0f };
+    spec.shadowColour = juce::Colour (0xb2000000);
+    spec.commands = face::artText (name, "midi.txt", artVariable);
+    spec.viewModeLabels = { worldLabel, "1993 (CPU)", "Still" };
+    spec.driveCaption = "DRIVE";
+    spec.inputLabel = "INPUT";
+    spec.outputLabel = "OUTPUT";
+    return spec;
+}
+
 Product wherryProduct (const ProductSpec& spec)
 {
     return Product {
@@ -105,6 +183,21 @@ channels::Channels wherryChannels (std::vector<channels::Channel> entries)
     return table;
 }
 
+brasslark::WorldFactory mars()
+{
+    return [] { return std::make_unique<PlainsDrive> (gearsOf (brasslark::channels())); };
+}
+
+brasslark::WorldFactory ice()
+{
+    return [] { return std::make_unique<tinfinch::IceDrive> (gearsOf (tinfinch::channels())); };
+}
+
+brasslark::WorldFactory titan()
+{
+    return [] { return std::make_unique<TitanStandIn> ((int) copperwren::channels().entries.size() / 2); };
+}
+
 const channels::Channels& channels()
 {
     static const Row rows[] = {
@@ -119,7 +212,14 @@ const channels::Channels& channels()
 
 const Product& product()
 {
-    static const ProductSpec spec { "BrassLarkAmp", &channels() };
+    static const ProductSpec spec = [] {
+        auto d = wherrySpec ("BrassLarkAmp", channels(), "BRASSLARK_ART_DIR", "Plains (GPU)");
+        d.lightColour = juce::Colour (0xff3fe6f2);
+        d.makeWorld = mars();
+        d.markRing = juce::Colour (0xffee7a3c);
+        d.markLook = { juce::Colour (0xffc29576), juce::Colour (0xff955e3e), 0.9f, 0.4f, juce::Colour (0xffd8d2ee) };
+        return d;
+    }();
     static const Product record = wherryProduct (spec);
     return record;
 }
@@ -143,7 +243,18 @@ const channels::Channels& channels()
 
 const Product& product()
 {
-    static const ProductSpec spec { "TinFinchAmp", &channels() };
+    static const ProductSpec spec = [] {
+        auto d = wherrySpec ("TinFinchAmp", channels(), "TINFINCH_ART_DIR", "Ice (GPU)");
+        d.lightColour = juce::Colour (0xff46e4ff);
+        d.ink = { juce::Colour (0xff0b1018), juce::Colour (0xff030507), juce::Colour (0xff8f3507), juce::Colour (0x8cf0f6fc),
+                  0.72f, juce::Colour (0x73000208), 0.7f };
+        d.shadowColour = juce::Colour (0x00000000);
+        d.makeWorld = brasslark::ice();
+        d.markRing = juce::Colour (0xfff2f6ff);
+        d.markLook = { juce::Colour (0xffe0e0e0), juce::Colour (0xffa4a4a4), 0.0f, 0.0f, juce::Colour (0xffe6e6e6) };
+        d.emblemPicture = false;
+        return d;
+    }();
     static const Product record = wherryProduct (spec);
     return record;
 }
@@ -171,7 +282,17 @@ const channels::Channels& channels()
 
 const Product& product()
 {
-    static const ProductSpec spec { "CopperWrenAmp", &channels() };
+    static const ProductSpec spec = [] {
+        auto d = wherrySpec ("CopperWrenAmp", channels(), "COPPERWREN_ART_DIR", "Titan (GPU)");
+        d.lightColour = juce::Colour (0xfff2f6ff);
+        d.makeWorld = brasslark::titan();
+        d.driveCaption = "GAIN";
+        d.inputLabel = "IN";
+        d.outputLabel = "OUT";
+        d.markRing = juce::Colour (0xffd48a45);
+        d.markLook = { juce::Colour (0xffa29fb0), juce::Colour (0xff5e5b6c), 0.8f, 0.28f, juce::Colour (0xffd8d2ee) };
+        return d;
+    }();
     static const Product record = wherryProduct (spec);
     return record;
 }

@@ -10,6 +10,12 @@ channels::Channels wherryChannels (std::vector<channels::Channel> entries);
 
 const channels::Channels& channels();
 const Product& product();
+
+// The world factories of the three descriptors: BrassLark's plains, TinFinch's ice and
+// CopperWren's titan.
+WorldFactory mars();
+WorldFactory ice();
+WorldFactory titan();
 } // namespace tonewell::brasslark
 
 namespace tonewell::tinfinch

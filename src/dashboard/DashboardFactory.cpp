@@ -1,0 +1,10 @@
+#include "dashboard/BrassLarkEditor.h"
+#include "products/ProductSpec.h"
+
+namespace tonewell::brasslark
+{
+juce::AudioProcessorEditor* makeDashboardEditor (AmpProcessor& processor)
+{
+    return new BrassLarkEditor (processor);
+}
+} // namespace tonewell::brasslark

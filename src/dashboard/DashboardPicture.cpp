@@ -1,0 +1,240 @@
+#include "dashboard/DashboardPicture.h"
+
+#include "dashboard/DashArt.h"
+#include "dashboard/WherryLayouts.h"
+#include "face/FaceFont.h"
+#include "face/Lettering.h"
+#include "face/LineDrawing.h"
+#include "face/MarkDrawing.h"
+#include "products/ProductSpec.h"
+
+#include <cmath>
+
+namespace tonewell::brasslark
+{
+namespace
+{
+constexpr float largePx = 21.2265625f;
+constexpr float smallPx = 13.878907f;
+constexpr float headerPx = 17.9609375f;
+
+juce::uint8 alphaOf (float a)
+{
+    return a <= 0.0f ? 0 : a >= 1.0f ? 255 : (juce::uint8) std::nearbyint (255.0f * a);
+}
+
+juce::Rectangle<float> boxOf (const face::StageBox& b)
+{
+    return { b.x, b.y, b.width, b.height };
+}
+} // namespace
+
+void squeezeToWidth (juce::Graphics& g, const juce::String& text, float height, float tracking, float maxWidth,
+                     juce::Point<float> centre)
+{
+    auto font = face::font (height);
+    font.setExtraKerningFactor (tracking);
+    const float w = face::textWidth (font, text);
+    if (w > maxWidth && w > 0.0f)
+    {
+        const float k = maxWidth / w;
+        g.addTransform (juce::AffineTransform (k, 0, (1 - k) * centre.x, 0, 1, 0));
+    }
+}
+
+void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius)
+{
+    const float from = juce::degreesToRadians (-140.0f), to = juce::degreesToRadians (70.0f);
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    // The head sits at the arc's end, pointing along it.
+    const juce::Point<float> tip (centre.x + radius * std::sin (to), centre.y - radius * std::cos (to));
+    const juce::Point<float> along (std::cos (to), std::sin (to));
+    const juce::Point<float> across (std::sin (to), -std::cos (to));
+    const float head = radius * 0.55f;
+    juce::Path arrow;
+    arrow.addTriangle (tip + along * head, tip - across * (head * 0.6f), tip + across * (head * 0.6f));
+    juce::Graphics::ScopedSaveState saved (g);
+    if (mirrored)
+        g.addTransform (juce::AffineTransform (-1, 0, 2 * centre.x, 0, 1, 0));
+    g.setColour (colour);
+    g.strokePath (arc, juce::PathStrokeType (0.26f * radius));
+    g.fillPath (arrow);
+}
+
+Dashboard::Dashboard (const ProductSpec& s) : spec (s), layout (dashLayout (s)) {}
+
+Dashboard::~Dashboard() = default;
+
+juce::Path Dashboard::outsideGlass() const
+{
+    juce::Path path;
+    path.addRectangle (0.0f, 0.0f, (float) stageWidth, (float) stageHeight);
+    const auto& c = layout.windscreenCorners;
+    path.startNewSubPath (c[0].x, c[0].y);
+    for (int i = 1; i < 6; ++i)
+        path.lineTo (c[i].x, c[i].y);
+    path.closeSubPath();
+    path.setUsingNonZeroWinding (false);
+    return path;
+}
+
+juce::Colour Dashboard::inkAt (float floor) const
+{
+    return spec.ink.ink.withAlpha (alphaOf (std::max (spec.ink.inkAlpha, floor)));
+}
+
+juce::Colour Dashboard::ink() const
+{
+    return inkAt (0.75f);
+}
+
+void Dashboard::caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
+                         juce::Colour colour, float squeezeTo) const
+{
+    if (text.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    if (squeezeTo > 0.0f)
+        squeezeToWidth (g, text, height, 0.08f, squeezeTo, centre);
+    const juce::Rectangle<float> box (centre.x - boxWidth / 2, centre.y - 14, boxWidth, 28);
+    if (spec.shadowColour.getAlpha() >= 1)
+        face::drawLettering (g, text, spec.shadowColour, box.translated (0, 1.5f), height, 0.08f, 0.0f);
+    face::engrave (spec.ink, g, text, colour, box, height, 0.08f);
+}
+
+void Dashboard::paintBase (juce::Graphics& g, float scale)
+{
+    const auto& art = dashArt (spec);
+    if (art.dashboard.isValid())
+    {
+        // The glass is the world's window: whatever the art paints inside it stays off, so
+        // the windscreen behind the picture shows through.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (outsideGlass());
+        g.drawImage (art.dashboard, { 0, 0, (float) stageWidth, (float) stageHeight });
+    }
+
+    if (spec.showEmblem)
+    {
+        const auto mark = boxOf (layout.emblemMark);
+        if (spec.emblemPicture && art.emblem.isValid())
+        {
+            const float k = std::min (mark.getWidth() / (float) art.emblem.getWidth(), mark.getHeight() / (float) art.emblem.getHeight());
+            const float w = art.emblem.getWidth() * k, h = art.emblem.getHeight() * k;
+            g.setOpacity (1.0f);
+            g.drawImage (art.emblem, juce::Rectangle<float> (w, h).withCentre (mark.getCentre()));
+        }
+        else
+        {
+            face::drawEmblemMark (g, spec.markLook, mark, scale);
+        }
+    }
+
+    const auto& ink = spec.ink;
+    caption (g, juce::String (juce::CharPointer_UTF8 (spec.driveCaption)), { layout.driveRing.x, layout.driveY }, 200, largePx, ink.ink);
+    caption (g, "TURBO", { layout.turboName.x, layout.turboName.y }, 140, largePx, ink.accent);
+    if (layout.learnKeySize > 0)
+    {
+        const auto c = layout.learnCaption;
+        caption (g, "LEARN", { c.x, c.y - layout.learnCaptionGap / 2 }, 90, smallPx, ink.ink);
+        caption (g, "GATE", { c.x, c.y + layout.learnCaptionGap / 2 }, 90, smallPx, ink.ink);
+    }
+    const float squeeze = layout.levelCaptionWidth;
+    caption (g, spec.inputLabel, { layout.inputCaption.x, layout.inputCaption.y }, 170, largePx, ink.ink, squeeze);
+    caption (g, spec.outputLabel, { layout.outputCaption.x, layout.outputCaption.y }, 170, largePx, ink.ink, squeeze);
+    if (layout.makerWidth > 0)
+    {
+        caption (g, "POWERED BY", { layout.poweredByCentre.x, layout.poweredByCentre.y }, 220, headerPx, inkAt (0.8f), layout.makerWidth);
+        caption (g, "QUARRYBELL", { layout.makerCentre.x, layout.makerCentre.y }, 240, headerPx, inkAt (0.8f), layout.makerWidth);
+    }
+}
+
+void Dashboard::paintOverBase (juce::Graphics& g, float)
+{
+    const auto& art = dashArt (spec);
+    const auto& places = Picture::layout;
+    if (art.socket.isValid())
+        for (const auto& knob : places.knobPlaces)
+        {
+            const float side = places.knobScale * layout.socketSize;
+            g.drawImage (art.socket, juce::Rectangle<float> (side, side).withCentre (knob.box.getCentre()));
+        }
+
+    const auto frame = places.keyFrame;
+    if (frame.getWidth() > 0 && frame.getHeight() > 0 && art.keyFrameCell.isValid())
+    {
+        const float q = places.keyScale, h = frame.getHeight();
+        float x = frame.getX();
+        const float wl = q * layout.capLeft;
+        if (art.keyFrameLeft.isValid())
+            g.drawImage (art.keyFrameLeft, { x, frame.getY(), wl + 0.5f, h });
+        x += wl;
+        const float wc = q * layout.rowCell();
+        for (int i = places.firstControlKey; i < (int) places.keyPlaces.size(); ++i)
+        {
+            g.drawImage (art.keyFrameCell, { x, frame.getY(), wc + 0.5f, h });
+            x += wc;
+        }
+        if (art.keyFrameRight.isValid())
+            g.drawImage (art.keyFrameRight, { x, frame.getY(), q * layout.capRight + 0.5f, h });
+    }
+
+    for (const auto& knob : places.knobPlaces)
+    {
+        static const float flat[] = { 0.5f, 0.5f };
+        const float* first = knob.curve.size() >= 2 ? knob.curve.data() : flat;
+        const float* last = knob.curve.size() >= 2 ? knob.curve.data() + knob.curve.size() : flat + 2;
+        const float w = std::min (knob.captionBox.getWidth() > 0 ? knob.captionBox.getWidth() : knob.box.getWidth(), 52.0f);
+        const auto centre = (knob.captionBox.isEmpty() ? knob.box : knob.captionBox).getCentre();
+        const auto box = juce::Rectangle<float> (w, places.curveHeight).withCentre (centre);
+        if (spec.shadowColour.getAlpha() >= 1)
+            face::drawCurve (g, first, last, spec.shadowColour, box.translated (0, 1.5f));
+        face::drawCurve (g, first, last, inkAt (0.75f), box);
+    }
+}
+
+void Dashboard::paintLive (juce::Graphics& g)
+{
+    const auto& ink = spec.ink;
+    const auto at = [this] (int i) { return juce::Point<float> (layout.holes[i].x - layout.holeShift, layout.holes[i].y); };
+    const auto arrow = [&] (int i, bool possible, bool mirrored) {
+        const auto c = inkAt (possible ? 1.0f : 0.35f);
+        if (ink.highlight.getAlpha() >= 1)
+        {
+            const auto below = ink.highlight.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (ink.highlight.getAlpha() * c.getAlpha() / 255.0f)));
+            drawCircleArrow (g, mirrored, below, at (i).translated (0, 1), 6);
+        }
+        drawCircleArrow (g, mirrored, c, at (i), 6);
+    };
+    arrow (0, canUndo, true);
+    arrow (1, canRedo, false);
+    static const char* letters[] = { "A", "B", "C", "D" };
+    for (int k = 0; k < 4; ++k)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto c = at (2 + k);
+        g.addTransform (juce::AffineTransform (0.75f, 0, 0.25f * c.x, 0, 1, 0));
+        face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), { c.x - 15, c.y - 13, 30, 26 }, largePx, 0.0f);
+    }
+    const auto& places = Picture::layout;
+    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
+    {
+        const auto& key = places.keyPlaces[i];
+        if (! key.shown || key.text.isEmpty() || key.captionOnKey)
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto c = key.captionBox.getCentre();
+        squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
+        face::engrave (ink, g, key.text, inkAt (0.3f), { c.x - 60, c.y - 10, 120, 20 }, headerPx, 0.04f);
+    }
+    for (const auto& group : places.groups)
+        face::engrave (ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
+}
+
+juce::Rectangle<int> Dashboard::hole() const
+{
+    const auto& h = layout.holes;
+    return { (int) std::nearbyint (h[0].x - 40), 0, (int) std::nearbyint (h[5].x - h[0].x + 60), 47 };
+}
+} // namespace tonewell::brasslark

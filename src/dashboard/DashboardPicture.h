@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dashboard/DashLayout.h"
+#include "face/Picture.h"
+
+namespace tonewell
+{
+struct ProductSpec;
+}
+
+namespace tonewell::brasslark
+{
+// The dashboard amps' picture: the dashboard art, the emblem, the engraved captions, the
+// sockets under the tone knobs, the key row's frame and the tone curves in the cached base;
+// the undo and redo arrows, the register letters and the key captions live over it. Stage
+// units throughout. Message thread.
+class Dashboard : public face::Picture
+{
+public:
+    explicit Dashboard (const ProductSpec& spec);
+    ~Dashboard() override;
+
+    juce::Colour ink() const override;
+    void paintBase (juce::Graphics& g, float scale) override;
+    void paintOverBase (juce::Graphics& g, float scale) override;
+    void paintLive (juce::Graphics& g) override;
+    juce::Rectangle<int> hole() const override;
+
+    // The stage without the windscreen's glass.
+    juce::Path outsideGlass() const;
+    // The ink's colour with its alpha raised to at least `floor`.
+    juce::Colour inkAt (float floor) const;
+
+    const ProductSpec& spec;
+    const DashLayout& layout;
+
+private:
+    void caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
+                  juce::Colour colour, float squeezeTo = 0.0f) const;
+};
+
+// Narrows what follows about centre.x when the text is wider than maxWidth in the face font
+// at that height and tracking.
+void squeezeToWidth (juce::Graphics& g, const juce::String& text, float height, float tracking, float maxWidth,
+                     juce::Point<float> centre);
+
+// A circular arrow (an arc from -140 to +70 degrees with a head), mirrored left to right
+// when asked.
+void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius);
+} // namespace tonewell::brasslark

@@ -1,0 +1,618 @@
+#include "dashboard/Windscreen.h"
+
+#include "gl/CurrentContext.h"
+#include "gl/FrameTask.h"
+#include "gl/GlProgram.h"
+#include "gl/GpuLog.h"
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+
+namespace tonewell::brasslark
+{
+namespace
+{
+double hiResSeconds()
+{
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
+double secondsSinceMidnightUtc()
+{
+    const auto t = std::time (nullptr);
+    return (double) (t % 86400);
+}
+
+CpuView::Clocks filled (CpuView::Clocks clocks, const std::function<double()>& clock)
+{
+    if (! clocks.now)
+        clocks.now = clock;
+    if (! clocks.secondsSinceMidnight)
+        clocks.secondsSinceMidnight = secondsSinceMidnightUtc;
+    return clocks;
+}
+
+// What every GL user of the host's context may expect after a world has drawn.
+void neutralGlState (bool viewportToo, int width, int height)
+{
+    using namespace juce::gl;
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_CULL_FACE);
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_BLEND);
+    glBindVertexArray (0);
+    glUseProgram (0);
+    if (viewportToo)
+        glViewport (0, 0, width, height);
+}
+} // namespace
+
+Windscreen::Windscreen (std::unique_ptr<Drive> driveIn, std::function<double()> clockIn, CpuView::Clocks cpuClocks)
+    : drive (std::move (driveIn)),
+      cpu (filled (std::move (cpuClocks), clockIn ? clockIn : std::function<double()> (hiResSeconds))),
+      clock (clockIn ? std::move (clockIn) : std::function<double()> (hiResSeconds)),
+      pulse (this, [this] { pulseTick(); })
+{
+    jassert (drive != nullptr);
+    for (auto& t : frameTimes)
+        t.store (0.0f);
+    context.setRenderer (this);
+    context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    context.setComponentPaintingEnabled (false);
+    context.setContinuousRepainting (false);
+    lastRepaint = lastCheck = now();
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+Windscreen::~Windscreen()
+{
+    // Closing the own context releases the world's GL objects on its thread first.
+    if (attached && host == nullptr)
+        context.detach();
+    attached = false;
+    cue = false;
+}
+
+double Windscreen::now() const
+{
+    return clock();
+}
+
+//==============================================================================
+void Windscreen::setMode (int m)
+{
+    wantedMode = mode = m;
+    message = {};
+    renderScale = maxScale;
+    frameMs = -1.0f;
+    gpuFrames = 0;
+    ringRead = ringCount.load();
+    cpu.frames = 0;
+    cpu.ms = -1.0f;
+    slowChecks = calmChecks = 0;
+    lastCheck = now();
+    applyMode();
+}
+
+void Windscreen::attach()
+{
+    if (attached)
+        return;
+    cue = false;
+    if (host == nullptr)
+        context.attachTo (*this);
+    attached = true;
+}
+
+void Windscreen::detach()
+{
+    if (! attached)
+        return;
+    if (host == nullptr)
+        context.detach();
+    attached = false;
+    cue = false;
+}
+
+void Windscreen::repaintContext()
+{
+    if (host != nullptr)
+        host->triggerRepaint();
+    else if (attached)
+        context.triggerRepaint();
+}
+
+void Windscreen::setHost (juce::OpenGLContext* hostContext)
+{
+    if (attached && host == nullptr)
+    {
+        context.detach();
+        attached = false;
+        cue = false;
+    }
+    host = hostContext;
+    setOpaque (false);
+}
+
+void Windscreen::applyMode()
+{
+    stillReady = stillWanted = false;
+    if (mode == 2)
+    {
+        takeStill();
+        return;
+    }
+    if (posterShown)
+    {
+        stillImage = {};
+        posterShown = false;
+    }
+    if (mode == 0 && glFailed)
+    {
+        mode = 1;
+        stillReady = stillWanted = false;
+    }
+    if (mode == 0)
+    {
+        attach();
+        repaint();
+        repaintContext();
+        return;
+    }
+    detach();
+    renderCpu (false);
+    repaint();
+}
+
+void Windscreen::takeStill()
+{
+    if (poster && ! posterShown)
+    {
+        const auto picture = poster();
+        if (picture.isValid())
+        {
+            stillImage = picture;
+            posterShown = true;
+        }
+    }
+    if (posterShown)
+    {
+        detach();
+        repaint();
+        return;
+    }
+    if (glFailed)
+    {
+        detach();
+        renderCpu (false);
+        stillImage = cpu.image.isValid() ? cpu.image.createCopy() : juce::Image();
+        repaint();
+        return;
+    }
+    attach();
+    stillWanted = true;
+    repaintContext();
+}
+
+CpuView::Inputs Windscreen::cpuInputs() const
+{
+    CpuView::Inputs in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.renderScale = renderScale.load();
+    in.look = drive->cpuLook();
+    in.gear = gear.load();
+    in.turbo = turbo.load();
+    in.hold = hold.load();
+    in.steer = steering.total();
+    return in;
+}
+
+void Windscreen::renderCpu (bool advance)
+{
+    cpu.render (cpuInputs(), advance);
+}
+
+Windscreen::Status Windscreen::status() const
+{
+    Status s;
+    s.mode = mode;
+    s.renderScale = renderScale.load();
+    s.fps = fps;
+    s.glFailed = glFailed.load();
+    s.message = message;
+    if (mode == 0)
+    {
+        s.msPerFrame = frameMs.load();
+        s.width = viewWidth.load();
+        s.height = viewHeight.load();
+    }
+    else if (mode == 1)
+    {
+        s.msPerFrame = cpu.ms;
+        s.width = cpu.image.getWidth();
+        s.height = cpu.image.getHeight();
+    }
+    else
+    {
+        s.msPerFrame = 0.0f;
+        s.width = stillImage.isValid() ? stillImage.getWidth() : 0;
+        s.height = stillImage.isValid() ? stillImage.getHeight() : 0;
+    }
+    return s;
+}
+
+float Windscreen::speedKmh() const
+{
+    const int g = std::clamp (gear.load(), 1, std::max (1, drive->gearCount()));
+    if (mode == 0)
+        return 3.6f * pace.load();
+    if (mode == 1)
+    {
+        static constexpr float divisors[] = { 2, 5, 10, 16 };
+        return 3.6f * drive->speedFor (g, false) * (float) cpu.speed / divisors[std::min (g, 4) - 1];
+    }
+    return hold ? 0.0f : 3.6f * drive->speedFor (g, turbo);
+}
+
+//==============================================================================
+void Windscreen::mouseDown (const juce::MouseEvent& e)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+    dragAnchorX = (float) e.x;
+}
+
+void Windscreen::mouseDrag (const juce::MouseEvent& e)
+{
+    const float divisor = std::max (0.25f * (float) getWidth(), 40.0f);
+    steering.dragSteer = juce::jlimit (-1.0f, 1.0f, ((float) e.x - dragAnchorX) / divisor);
+    if (steering.onSteer)
+        steering.onSteer (steering.total());
+}
+
+void Windscreen::mouseUp (const juce::MouseEvent&)
+{
+    steering.dragSteer = 0.0f;
+    if (steering.onSteer)
+        steering.onSteer (steering.total());
+}
+
+bool Windscreen::hitTest (int x, int y)
+{
+    bool clicksSelf = false, clicksChildren = false;
+    getInterceptsMouseClicks (clicksSelf, clicksChildren);
+    if (! clicksSelf)
+        return false;
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return true;
+    return drive->hitTest (((float) x + 0.5f) / (float) getWidth(), ((float) y + 0.5f) / (float) getHeight());
+}
+
+bool Windscreen::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    return code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
+}
+
+bool Windscreen::keyStateChanged (bool)
+{
+    return steering.keysChanged();
+}
+
+void Windscreen::focusLost (FocusChangeType)
+{
+    steering.keySteer = 0.0f;
+    if (steering.onSteer)
+        steering.onSteer (steering.total());
+}
+
+void Windscreen::resized()
+{
+    if (mode == 2)
+        takeStill();
+}
+
+void Windscreen::paint (juce::Graphics& g)
+{
+    if (host != nullptr && mode == 0)
+        return;
+    g.fillAll (juce::Colours::black);
+    const auto& picture = mode == 1 ? cpu.image : stillImage;
+    if (mode == 0 || ! picture.isValid() || picture.getWidth() < 1 || picture.getHeight() < 1)
+        return;
+    g.setImageResamplingQuality (mode == 1 ? juce::Graphics::lowResamplingQuality : juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                                   (float) getHeight() / (float) picture.getHeight()));
+}
+
+//==============================================================================
+void Windscreen::newOpenGLContextCreated()
+{
+    std::string error;
+    const bool shaders = gl::contextIsCurrent() && juce::OpenGLShaderProgram::getLanguageVersion() > 0.0;
+    if (shaders && drive->buildGl())
+    {
+        lastRenderTime = now();
+        return;
+    }
+    glFailed = true;
+    error = shaders ? drive->glError() : "this GL runs no shaders";
+    gpuLog (label, gl::describeRenderer(), std::string (drive->name()) + ": " + (error.empty() ? "its GPU view would not start" : error));
+    lastRenderTime = now();
+}
+
+void Windscreen::renderOpenGL()
+{
+    using namespace juce::gl;
+    const double r = context.getRenderingScale();
+    glClearColor (0, 0, 0, 1);
+    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    renderView (0, 0, juce::roundToInt (getWidth() * r), juce::roundToInt (getHeight() * r));
+}
+
+void Windscreen::openGLContextClosing()
+{
+    cue = false;
+    drive->releaseGl();
+}
+
+void Windscreen::drawInto (juce::Rectangle<int> area, int width, int height)
+{
+    if (host == nullptr || ! attached || glFailed)
+        return;
+    renderView (area.getX(), height - area.getY() - area.getHeight(), area.getWidth(), area.getHeight());
+    neutralGlState (true, width, height);
+}
+
+void Windscreen::renderView (int x, int y, int w, int h)
+{
+    if (w < 1 || h < 1 || glFailed)
+        return;
+    const double t = now();
+    const double dt = t - lastRenderTime;
+    lastRenderTime = t;
+    drive->setGear (gear);
+    drive->setTurbo (turbo);
+    drive->setHold (hold);
+    drive->setSteer (steering.total());
+    drive->setWipers (wipers);
+    const int bits = lights;
+    drive->setLights ((bits & 1) != 0, (bits & 2) != 0);
+    const bool l = lit ? lit() : false;
+    drive->setLit (l);
+    drive->setAux (0.0f);
+    if (l && ear)
+    {
+        const auto heard = ear();
+        drive->hear (heard.level, heard.attack);
+    }
+    const bool still = stillWanted;
+    if (still)
+        drive->settle (gear, turbo);
+    else
+        drive->step (std::clamp (dt, 0.0, 0.05));
+    pace = drive->pace();
+    drive->setLive (! still);
+    drive->render (w, h, 0, x, y, renderScale);
+    cue = drive->cue();
+    const float m = drive->frameMs();
+    frameMs = m;
+    if (m >= 0.0f)
+    {
+        const int n = ringCount.fetch_add (1);
+        frameTimes[(size_t) (n & 255)] = m;
+    }
+    viewWidth = drive->viewWidth();
+    viewHeight = drive->viewHeight();
+    ++gpuFrames;
+    if (still && stillWanted.exchange (false))
+    {
+        const std::lock_guard<gl::InheritingMutex> held (stillMutex);
+        if (drive->readPixels (stillPixels, stillWidth, stillHeight))
+            stillReady = true;
+    }
+}
+
+//==============================================================================
+void Windscreen::firstFrame (std::unique_ptr<Drive> other, int w, int h, std::function<void (juce::Image)> done)
+{
+    auto* inUse = host != nullptr ? host : &context;
+    if (other == nullptr || glFailed || w < 1 || h < 1 || ! inUse->isAttached() || inUse->getRawContext() == nullptr)
+    {
+        gl::postFrame ({ std::move (done), nullptr }, 0, 0);
+        return;
+    }
+    std::shared_ptr<Drive> world (std::move (other));
+    const int g = gear, wipe = wipers, bits = lights;
+    const bool t = turbo, held = hold;
+    inUse->executeOnGLThread (
+        [world, g, t, held, wipe, bits, w, h, done] (juce::OpenGLContext&) {
+            auto pixels = std::make_shared<std::vector<uint8_t>>();
+            int w2 = 0, h2 = 0;
+            if (world->buildGl())
+            {
+                world->setGear (g);
+                world->setTurbo (t);
+                world->setHold (held);
+                world->setLive (false);
+                world->setSteer (0.0f);
+                world->setWipers (wipe);
+                world->setLights ((bits & 1) != 0, (bits & 2) != 0);
+                world->settle (g, t);
+                world->render (w, h, 0, 0, 0, 1.0f);
+                if (! world->readPixels (*pixels, w2, h2))
+                    pixels.reset();
+            }
+            else
+            {
+                pixels.reset();
+            }
+            world->releaseGl();
+            neutralGlState (false, 0, 0);
+            gl::postFrame ({ done, pixels }, w2, h2);
+        },
+        false);
+}
+
+//==============================================================================
+void Windscreen::pulseTick()
+{
+    const double t = now();
+    const bool c = mode == 0 && attached && ! glFailed && cue.load();
+    if (c != cueSeen)
+    {
+        cueSeen = c;
+        if (auto* parent = getParentComponent())
+            parent->repaint();
+    }
+
+    if (t - lastCheck >= 1.0)
+    {
+        int frames = 0;
+        if (mode != 0)
+            frames = cpu.frames;
+        else
+            frames = gpuFrames.exchange (0);
+        cpu.frames = 0;
+        fps = (float) (frames / (t - lastCheck));
+        lastCheck = t;
+        if (glFailed && mode == 0)
+        {
+            message = "the GPU's shaders did not build";
+            mode = 1;
+            applyMode();
+        }
+        else if (frames > 0 && adaptive)
+        {
+            if (mode == 1)
+                judge (cpu.ms);
+            else if (mode == 0)
+                judge (takeFrameTime());
+        }
+    }
+
+    if (mode != 2)
+    {
+        if (t - lastRepaint >= 1.0 / refreshHz - 0.004)
+        {
+            lastRepaint = t;
+            if (mode == 1)
+            {
+                renderCpu (true);
+                repaint();
+            }
+            else if (attached)
+            {
+                repaintContext();
+            }
+        }
+    }
+    else if (stillReady.exchange (false))
+    {
+        pickUpStill();
+    }
+}
+
+float Windscreen::takeFrameTime()
+{
+    const unsigned count = (unsigned) ringCount.load();
+    const unsigned first = count - (unsigned) ringRead < 257u ? (unsigned) ringRead : count - 256u;
+    medianScratch.clear();
+    for (unsigned i = first; i != count; ++i)
+        medianScratch.push_back (frameTimes[i & 255u].load());
+    ringRead = (int) count;
+    if (medianScratch.empty())
+        return -1.0f;
+    const auto middle = medianScratch.begin() + (std::ptrdiff_t) (medianScratch.size() / 2);
+    std::nth_element (medianScratch.begin(), middle, medianScratch.end());
+    return *middle;
+}
+
+void Windscreen::judge (float t)
+{
+    if (t > 4.0f)
+    {
+        calmChecks = 0;
+        if (slowChecks++ < 4)
+            return;
+        const auto text = juce::String (t, 1) + " ms a frame for " + "5" + " s";
+        const float s = renderScale;
+        if (s > 0.76f)
+        {
+            renderScale = 0.75f;
+            message = "scale 0.75: " + text;
+        }
+        else if (s > 0.51f)
+        {
+            renderScale = 0.5f;
+            message = "scale 0.5: " + text;
+        }
+        else
+        {
+            return;
+        }
+        frameMs = -1.0f;
+        ringRead = ringCount.load();
+        cpu.ms = -1.0f;
+        slowChecks = calmChecks = 0;
+        return;
+    }
+    if (t < 0.0f)
+        return;
+    slowChecks = 0;
+    const float s = renderScale;
+    const float next = std::min (s < 0.74f ? 0.75f : 1.0f, maxScale);
+    float r = next / std::max (s, 0.01f);
+    if (mode == 0)
+        r *= r;
+    if (next > s + 0.01f && t * r < 3.0f)
+    {
+        if (calmChecks++ >= 29)
+            stepUpScale();
+    }
+    else
+    {
+        calmChecks = 0;
+    }
+}
+
+void Windscreen::stepUpScale()
+{
+    const float s = renderScale;
+    const float next = std::min (s < 0.74f ? 0.75f : 1.0f, maxScale);
+    if (s + 0.01f >= next)
+        return;
+    renderScale = next;
+    message = "scale " + juce::String (next, 2) + ": calm again";
+    frameMs = -1.0f;
+    ringRead = ringCount.load();
+    cpu.ms = -1.0f;
+    slowChecks = calmChecks = 0;
+}
+
+void Windscreen::pickUpStill()
+{
+    {
+        const std::lock_guard<gl::InheritingMutex> held (stillMutex);
+        if (stillWidth > 0 && stillHeight > 0 && stillPixels.size() >= (size_t) stillWidth * (size_t) stillHeight * 4)
+        {
+            juce::Image image (juce::Image::ARGB, stillWidth, stillHeight, false);
+            juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+            for (int i = 0; i < stillHeight; ++i)
+            {
+                const uint8_t* row = stillPixels.data() + (size_t) (stillHeight - 1 - i) * (size_t) stillWidth * 4;
+                for (int x = 0; x < stillWidth; ++x)
+                    out.setPixelColour (x, i, juce::Colour (row[4 * x], row[4 * x + 1], row[4 * x + 2]));
+            }
+            stillImage = image;
+        }
+    }
+    detach();
+    repaint();
+}
+} // namespace tonewell::brasslark

@@ -1,0 +1,397 @@
+// The dashboard editor of each wherry product on a folder holding only its dashboard
+// picture: how it opens, what it reads from the settings, where its world sits, and how
+// every way of changing the channel shows on lever, TURBO, header and world.
+#include "appkit/SettingsStore.h"
+#include "dashboard/BrassLarkEditor.h"
+#include "dashboard/DashboardPicture.h"
+#include "products/WherryProducts.h"
+#include "dashboard/WherryLayouts.h"
+#include "face/FactoryMissingEditor.h"
+#include "face/WebpWriter.h"
+#include "processor/AmpProcessor.h"
+#include "products/ProductRegistry.h"
+#include "products/ProductSpec.h"
+#include "products/Rig.h"
+
+#include "ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tonewell::brasslark::test
+{
+namespace
+{
+// One folder for all three products holding only "dashboard.webp"; written once, as the
+// art cache reads each product once per process.
+const juce::File& artFolder()
+{
+    static const juce::File folder = [] {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dash-editor-art-" + juce::String (getpid()));
+        f.createDirectory();
+        juce::Image dashboard (juce::Image::ARGB, 167, 94, true);
+        juce::Graphics (dashboard).fillAll (juce::Colour (0xff30343c));
+        face::writeWebp (f.getChildFile ("dashboard.webp"), dashboard, 70.0f);
+        return f;
+    }();
+    return folder;
+}
+
+struct Dash
+{
+    ScopedEnv brass { "BRASSLARK_ART_DIR", artFolder().getFullPathName().toStdString() };
+    ScopedEnv tin { "TINFINCH_ART_DIR", artFolder().getFullPathName().toStdString() };
+    ScopedEnv copper { "COPPERWREN_ART_DIR", artFolder().getFullPathName().toStdString() };
+    std::unique_ptr<juce::AudioProcessor> owner;
+    AmpProcessor* processor = nullptr;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    explicit Dash (const char* code)
+    {
+        owner = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
+        processor = dynamic_cast<AmpProcessor*> (owner.get());
+    }
+
+    BrassLarkEditor& open()
+    {
+        editor.reset (processor->createEditor());
+        auto* dash = dynamic_cast<BrassLarkEditor*> (editor.get());
+        if (dash == nullptr)
+            throw std::runtime_error ("not a dashboard");
+        return *dash;
+    }
+
+    ~Dash() { editor.reset(); }
+
+    vardo::appkit::SettingsStore& settings() { return vardo::appkit::SettingsStore::forName (processor->getProduct()); }
+    int channel() { return dynamic_cast<BrassLarkEditor&> (*editor).rig.channelIndex(); }
+};
+
+struct Item
+{
+    juce::String text;
+    bool enabled, ticked, header;
+    std::function<void()> action;
+};
+
+std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.push_back ({ it.getItem().text, it.getItem().isEnabled, it.getItem().isTicked, it.getItem().isSectionHeader,
+                           it.getItem().action });
+    return items;
+}
+
+juce::KeyPress typed (juce::juce_wchar c)
+{
+    return juce::KeyPress ((int) c, juce::ModifierKeys(), c);
+}
+} // namespace
+
+TEST (DashEditor, OpensOnlyOnItsDashboardPictureAndLeavesNoUndoStep)
+{
+    {
+        Dash dash ("Brlk");
+        juce::TemporaryFile empty;
+        empty.getFile().createDirectory();
+        ScopedEnv nowhere ("BRASSLARK_ART_DIR", empty.getFile().getFullPathName().toStdString());
+        std::unique_ptr<juce::AudioProcessorEditor> missing (dash.processor->createEditor());
+        ASSERT_NE (dynamic_cast<ui::FactoryMissingEditor*> (missing.get()), nullptr);
+        EXPECT_EQ (missing->getWidth(), 720);
+        EXPECT_EQ (missing->getHeight(), 420);
+        empty.getFile().deleteRecursively();
+    }
+    for (const char* code : { "Brlk", "Tnfc", "Cpwr" })
+    {
+        Dash dash (code);
+        const auto before = dash.processor->getWorkspace().activeSlot().undo.size();
+        auto& editor = dash.open();
+        EXPECT_LE (dash.processor->getWorkspace().activeSlot().undo.size(), before + 1) << code;
+        EXPECT_EQ (editor.getWidth(), 1024) << code;
+        const auto& art = dashArt (editor.spec);
+        EXPECT_TRUE (art.dashboard.isValid());
+        EXPECT_FALSE (art.knobDrive.isValid() || art.lever.isValid() || art.turboUp.isValid() || art.lamps[2].isValid());
+    }
+}
+
+TEST (DashEditor, TheWorldShowsThroughTheGlassOfThePicture)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 941);
+    editor.windscreen->setMode (1);
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto& palette = editor.windscreen->cpu.palette;
+    const auto& glass = brassLarkLayout().windscreen;
+    for (const auto at : { juce::Point<int> ((int) (glass.x + glass.width / 2), (int) (glass.y + glass.height / 2)),
+                           juce::Point<int> ((int) (glass.x + 200), (int) (glass.y + glass.height - 20)) })
+    {
+        const auto pixel = shot.getPixelAt (at.x, at.y).getARGB();
+        EXPECT_NE (std::find (palette.begin(), palette.end(), pixel), palette.end()) << "not a colour of the world at " << at.toString();
+    }
+    // Outside the glass the picture covers the windscreen's box.
+    const auto outside = shot.getPixelAt ((int) glass.x + 2, (int) (glass.y + glass.height) - 2);
+    const auto art = dashArt (editor.spec).dashboard.getPixelAt (8, 80);
+    EXPECT_NEAR (outside.getRed(), art.getRed(), 2);
+    EXPECT_NEAR (outside.getGreen(), art.getGreen(), 2);
+    EXPECT_NEAR (outside.getBlue(), art.getBlue(), 2);
+
+    // The live layer's rectangle in the header, per product.
+    struct HoleCase
+    {
+        const Product& record;
+        juce::Rectangle<int> hole;
+    };
+    for (const auto& c : { HoleCase { brasslark::product(), { 643, 0, 318, 47 } }, HoleCase { tinfinch::product(), { 644, 0, 318, 47 } },
+                           HoleCase { copperwren::product(), { 638, 0, 358, 47 } } })
+        EXPECT_EQ (Dashboard (*c.record.spec).hole(), c.hole) << c.record.name;
+}
+
+TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)
+{
+    struct ViewCase
+    {
+        const char* word;
+        int mode;
+    };
+    for (const auto c : { ViewCase { "1993", 1 }, ViewCase { "still", 2 }, ViewCase { "PLAINS", 0 }, ViewCase { "", 0 }, ViewCase { "plains", 0 } })
+        EXPECT_EQ (dash::viewModeOf (c.word), c.mode) << c.word;
+    EXPECT_EQ (dash::refreshOf (59), 30);
+    EXPECT_EQ (dash::refreshOf (60), 60);
+    EXPECT_EQ (dash::refreshOf (120), 60);
+    EXPECT_EQ (dash::screenOf (0), 1);
+    EXPECT_EQ (dash::screenOf (7), 5);
+
+    Dash dash ("Cpwr");
+    dash.settings().set ("landscape", "1993");
+    dash.settings().set ("landscape_fps", 59);
+    dash.settings().set ("screen", 7);
+    dash.settings().set ("wipers", 9);
+    dash.settings().set ("searchlights", 2);
+    auto& editor = dash.open();
+    EXPECT_EQ (editor.windscreen->mode, 1);
+    EXPECT_TRUE (editor.windscreen->cpu.image.isValid());
+    EXPECT_EQ (editor.windscreen->refreshHz, 30);
+    EXPECT_EQ (editor.monitor.mode, 5);
+    EXPECT_EQ (editor.monitor.getTimerInterval(), 1000 / 60);
+    EXPECT_EQ (editor.wipers, 3);
+    EXPECT_EQ (editor.windscreen->wipers.load(), 3);
+    EXPECT_EQ (editor.windscreen->lights.load(), 2);
+    EXPECT_FALSE (editor.keys[4]->isLit());
+    EXPECT_TRUE (editor.keys[5]->isLit());
+}
+
+TEST (DashEditor, TheWorldSitsUnderTheLayoutsWindscreenInAnyWindow)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> area;
+    };
+    const auto& brass = brassLarkLayout();
+    // Halves to even: 115.5 -> 116, 47.5 -> 48, 1440.5 -> 1440, 269.5 -> 270.
+    for (const auto c : { Case { 1672, 941, { 116, 48, 1440, 270 } }, Case { 1672, 1200, { 116, 178, 1440, 270 } },
+                          Case { 2000, 941, { 280, 48, 1440, 270 } } })
+        EXPECT_EQ (dash::screenArea (brass, c.w, c.h), c.area) << c.w << " x " << c.h;
+    // One pixel short the width still decides; one and a half, the height.
+    EXPECT_EQ (face::Console::fitStage (1672, 940).scale, 1.0f);
+    EXPECT_NEAR (face::Console::fitStage (1672, 939).scale, 939.0f / 941.0f, 1e-6f);
+
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 1200);
+    EXPECT_EQ (editor.screenRect(), juce::Rectangle<int> (116, 178, 1440, 270));
+}
+
+TEST (DashEditor, EveryChannelShowsOnLeverTurboHeaderAndWorld)
+{
+    struct Case
+    {
+        const char* code;
+        int channel, detent;
+        bool turbo;
+        const char* word;
+        int worldGear;
+    };
+    const Case cases[] = {
+        { "Brlk", 3, 1, true, "HI-GAIN", 2 },  { "Brlk", -1, 0, false, "CRUNCH", 1 }, { "Brlk", -2, 0, false, "CLEAN", 1 },
+        { "Brlk", 0, 0, false, "CRUNCH", 1 },  { "Tnfc", 0, 0, false, "CLEAN", 1 },   { "Tnfc", 5, 2, true, "HI-GAIN", 3 },
+    };
+    for (const auto& c : cases)
+    {
+        Dash dash (c.code);
+        auto& editor = dash.open();
+        editor.showChannel (c.channel);
+        editor.gearLever.timerCallback();
+        EXPECT_EQ (editor.gearLever.detent, c.detent) << c.code << " channel " << c.channel;
+        EXPECT_EQ (editor.turboKey.isLit(), c.turbo) << c.code << " channel " << c.channel;
+        EXPECT_EQ (editor.navHeader.gearWord, c.word) << c.code << " channel " << c.channel;
+        EXPECT_EQ (editor.windscreen->gear.load(), c.worldGear) << c.code << " channel " << c.channel;
+        EXPECT_EQ (editor.windscreen->turbo.load(), c.turbo) << c.code << " channel " << c.channel;
+    }
+}
+
+TEST (DashEditor, LeverTurboAndKeysPickThePairAndItsTwin)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.chooseChannel (1); // "Crunch Turbo"
+    ASSERT_EQ (dash.channel(), 1);
+    editor.gearLever.onDetent (1);
+    EXPECT_EQ (dash.channel(), 2); // "Hi-Gain": that pair was never played in turbo
+    editor.gearLever.onDetent (0);
+    EXPECT_EQ (dash.channel(), 1); // back to the twin last played there
+    EXPECT_TRUE (editor.turboKey.isLit());
+
+    editor.chooseChannel (3);
+    editor.turboKey.onClick();
+    EXPECT_EQ (dash.channel(), 2);
+    editor.turboKey.onClick();
+    EXPECT_EQ (dash.channel(), 3);
+
+    editor.setBoost (true); // already the twin: nothing
+    EXPECT_EQ (dash.channel(), 3);
+    editor.setBoost (false);
+    EXPECT_EQ (dash.channel(), 2);
+
+    struct KeyCase
+    {
+        juce::juce_wchar key;
+        bool handled;
+        int channel;
+    };
+    // From channel 2: the digits pick gears; a digit beyond the two gears is not ours; "t",
+    // "T" and the Cyrillic letter on the same key flip the twin.
+    for (const auto k : { KeyCase { '1', true, 1 }, KeyCase { '3', false, 1 }, KeyCase { 't', true, 0 }, KeyCase { 'T', true, 1 },
+                          KeyCase { 0x0435, true, 0 }, KeyCase { 0x0415, true, 1 }, KeyCase { '2', true, 2 } })
+    {
+        EXPECT_EQ (editor.channelKey (typed (k.key)), k.handled) << (int) k.key;
+        EXPECT_EQ (dash.channel(), k.channel) << (int) k.key;
+    }
+}
+
+TEST (DashEditor, GateAndLimiterFadersFollowTheirParameters)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto set = [&] (const char* id, float real) {
+        auto* p = dash.processor->getParameterTree().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (real));
+    };
+    set ("gate_threshold", -80.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_FLOAT_EQ (editor.gateFader.getValue(), 0.0f);
+    set ("gate_threshold", -40.0f);
+    set ("limiter_ceiling", -3.0f);
+    set ("gate_on", 0.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_FLOAT_EQ (editor.gateFader.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (editor.limiterFader.getValue(), 0.0f);
+    EXPECT_FLOAT_EQ (editor.gateFader.getAlpha(), 0.6f);
+
+    editor.gateFader.onGestureStart();
+    editor.gateFader.onChange (0.5f);
+    editor.gateFader.onGestureEnd();
+    auto* gate = dash.processor->getParameterTree().getParameter ("gate_threshold");
+    EXPECT_NEAR (gate->convertFrom0to1 (gate->getValue()), -55.0f, 0.05f);
+}
+
+TEST (DashEditor, CopperWrensWiperAndSearchlightKeysAreStored)
+{
+    Dash dash ("Cpwr");
+    auto& editor = dash.open();
+    ASSERT_EQ (editor.wiperKeys.size(), 4u);
+    editor.wiperKeys[3]->onClick();
+    EXPECT_EQ ((int) dash.settings().get ("wipers", -1), 3);
+    EXPECT_EQ (editor.windscreen->wipers.load(), 3);
+
+    auto& left = *editor.keys[4];
+    auto& right = *editor.keys[5];
+    for (auto* key : { &left, &right })
+        if (! key->isLit())
+        {
+            key->setLit (true);
+            key->onToggle (true);
+        }
+    EXPECT_EQ ((int) dash.settings().get ("searchlights", -1), 3);
+    EXPECT_EQ (editor.windscreen->lights.load(), 3);
+    left.setLit (false);
+    left.onToggle (false);
+    EXPECT_EQ ((int) dash.settings().get ("searchlights", -1), 2);
+
+    Dash brass ("Brlk");
+    auto& plain = brass.open();
+    EXPECT_TRUE (plain.wiperKeys.empty());
+    EXPECT_FALSE (plain.speedHud.isVisible());
+    EXPECT_FALSE (plain.learnGateKey.isVisible());
+}
+
+TEST (DashEditor, ScreenAndLandscapeMenusChooseAndStore)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.chooseScreen (3);
+    auto screen = itemsOf (editor.screenMenu());
+    ASSERT_EQ (screen.size(), 6u);
+    EXPECT_TRUE (screen[0].header);
+    for (size_t i = 1; i < screen.size(); ++i)
+        EXPECT_EQ (screen[i].ticked, screen[i].text == "Shape") << screen[i].text;
+    screen[1].action(); // Spectrum
+    EXPECT_EQ (editor.monitor.getTimerInterval(), 1000 / 30);
+    itemsOf (editor.screenMenu())[2].action(); // Wave
+    EXPECT_EQ (editor.monitor.getTimerInterval(), 1000 / 60);
+    EXPECT_EQ ((int) dash.settings().get ("screen", 0), 2);
+
+    // A click on the header's right edge is outside; inside the picture it is the screen's.
+    const auto& l = brassLarkLayout();
+    EXPECT_FALSE (editor.handleClick ({ (int) (l.header.x + l.header.width), (int) l.header.y + 5 }));
+
+    editor.windscreen->glFailed = true;
+    juce::PopupMenu settings;
+    editor.addWindowSections (settings);
+    const auto items = itemsOf (settings);
+    juce::StringArray texts;
+    for (const auto& item : items)
+        texts.add (item.text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "LANDSCAPE|Plains (GPU)|1993 (CPU)|Still|60 frames a second|30 frames a second|Lit by the guitar");
+    EXPECT_FALSE (items[1].enabled);
+    items[2].action();
+    EXPECT_EQ (dash.settings().get ("landscape", "").toString(), "1993");
+    EXPECT_EQ (editor.windscreen->mode, 1);
+    items[6].action();
+    EXPECT_TRUE (editor.litByGuitar());
+    EXPECT_TRUE ((bool) dash.settings().get ("view_lit_by_guitar", false));
+}
+
+TEST (DashEditor, TheWorldHearsWhatArrivedSinceItsLastReading)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto& meters = dash.processor->meters;
+    meters.litPeak = 0.3f;
+    meters.litRatio = 2.5f;
+    auto heard = editor.hear();
+    EXPECT_FLOAT_EQ (heard.level, 0.3f);
+    EXPECT_FLOAT_EQ (heard.attack, 2.5f);
+    meters.inputLevelDb = -20.0f;
+    heard = editor.hear();
+    EXPECT_NEAR (heard.level, 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ (heard.attack, 1.0f);
+    meters.inputLevelDb = -90.0f;
+    EXPECT_FLOAT_EQ (editor.hear().level, 0.0f);
+}
+
+TEST (DashEditor, ADeveloperMayOpenOnAChannel)
+{
+    for (const auto& [text, channel] : { std::pair { "3", 3 }, std::pair { "x", 0 } })
+    {
+        ScopedEnv start ("WHERRY_CHANNEL", text);
+        Dash dash ("Brlk");
+        auto& editor = dash.open();
+        EXPECT_EQ (dash.channel(), channel) << text;
+        EXPECT_EQ (editor.turboKey.isLit(), channel % 2 == 1);
+    }
+}
+} // namespace tonewell::brasslark::test
