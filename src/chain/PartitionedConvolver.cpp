@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
+
 namespace tonewell::dsp
 {
 namespace
@@ -44,6 +48,68 @@ float dot128 (const float* __restrict a, const float* __restrict b) noexcept
             sums[k] += a[i + k] * b[i + k];
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
+
+// dot128 for 16 or 8 neighbouring outputs at once, one output per lane: every lane does
+// dot128's multiplies and adds in dot128's order (this file is built without
+// multiply-add contraction), so the bits are the same. Returns the outputs it did.
+#if defined(__x86_64__)
+__attribute__ ((target ("avx512f"))) int headAvx512 (const float* taps, const float* history, float* out,
+                                                     int count) noexcept
+{
+    int s = 0;
+    for (; s + 16 <= count; s += 16)
+    {
+        __m512 sums[8];
+        for (auto& v : sums)
+            v = _mm512_setzero_ps();
+        for (int i = 0; i < PartitionedConvolver::headLength; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] = _mm512_add_ps (sums[k], _mm512_mul_ps (_mm512_set1_ps (taps[i + k]),
+                                                                 _mm512_loadu_ps (history + s + i + k)));
+        const __m512 total = _mm512_add_ps (_mm512_add_ps (_mm512_add_ps (sums[0], sums[4]), _mm512_add_ps (sums[1], sums[5])),
+                                            _mm512_add_ps (_mm512_add_ps (sums[2], sums[6]), _mm512_add_ps (sums[3], sums[7])));
+        _mm512_storeu_ps (out + s, total);
+    }
+    return s;
+}
+
+__attribute__ ((target ("avx2"))) int headAvx2 (const float* taps, const float* history, float* out, int count) noexcept
+{
+    int s = 0;
+    for (; s + 8 <= count; s += 8)
+    {
+        __m256 sums[8];
+        for (auto& v : sums)
+            v = _mm256_setzero_ps();
+        for (int i = 0; i < PartitionedConvolver::headLength; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] = _mm256_add_ps (sums[k], _mm256_mul_ps (_mm256_set1_ps (taps[i + k]),
+                                                                 _mm256_loadu_ps (history + s + i + k)));
+        const __m256 total = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (sums[0], sums[4]), _mm256_add_ps (sums[1], sums[5])),
+                                            _mm256_add_ps (_mm256_add_ps (sums[2], sums[6]), _mm256_add_ps (sums[3], sums[7])));
+        _mm256_storeu_ps (out + s, total);
+    }
+    return s;
+}
+#endif
+
+// out[s] = the head taps against the 128 history samples that end at s.
+void headOutputs (const float* taps, const float* history, float* out, int count) noexcept
+{
+    int s = 0;
+#if defined(__x86_64__)
+    const int lanes = RealFft::vectorLanes();
+    if (lanes == 16)
+        s = headAvx512 (taps, history, out, count);
+    else if (lanes == 8)
+        s = headAvx2 (taps, history, out, count);
+#endif
+    for (; s < count; ++s)
+        out[s] = dot128 (taps, history + s);
+}
+
+// Spectrum pairs handed to the products at a time: the sums stay in registers over them.
+constexpr int productChunk = 8;
 } // namespace
 
 //==============================================================================
@@ -567,8 +633,7 @@ void PartitionedConvolver::render (const Slot& slot, float* const* out, int offs
         const auto& path = slot.paths[(size_t) c];
         const float* taps = path.headTapsReversed.data();
         const float* history = headHistory[(size_t) c].data();
-        for (int s = 0; s < count; ++s)
-            destination[s] = dot128 (taps, history + s);
+        headOutputs (taps, history, destination, count);
 
         for (int j = 0; j < numLevels; ++j)
         {
@@ -772,13 +837,20 @@ void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& p
     const auto& plan = level.plan;
     const float* ring = level.ring[(size_t) c].data();
     const float* spectra = path.spectra[(size_t) j].data();
-    for (int k = first; k < end; ++k)
+    const float* inputs[productChunk];
+    const float* taps[productChunk];
+    for (int k = first; k < end;)
     {
-        int r = ringSlot - k;
-        if (r < 0)
-            r += plan.partitions;
-        level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
-                                           spectra + (size_t) k * (size_t) plan.stride, sums);
+        int n = 0;
+        for (; n < productChunk && k < end; ++n, ++k)
+        {
+            int r = ringSlot - k;
+            if (r < 0)
+                r += plan.partitions;
+            inputs[n] = ring + (size_t) r * (size_t) plan.stride;
+            taps[n] = spectra + (size_t) k * (size_t) plan.stride;
+        }
+        level.audioFft.multiplyAccumulate (inputs, taps, n, sums);
     }
 }
 
@@ -791,11 +863,32 @@ void PartitionedConvolver::accumulate (const Slot& slot, int count, int& done, i
     const int64_t m = (int64_t) count * samples + fraction;
     fraction = (int) (m % blockSize);
     const int steps = (int) std::min<int64_t> (count - done, m / blockSize);
-    for (int s = 0; s < steps; ++s)
+    if (steps <= 0)
+        return;
+    // Partitions done+1 .. done+steps, each with the input block as many blocks older.
+    auto& level = levels[(size_t) bgLevel];
+    const size_t stride = (size_t) level.plan.stride;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
     {
-        ++done;
-        backgroundStep (slot, done, wrapRing (bgLevel, ringReference - done), accumulators);
+        const auto& path = slot.paths[(size_t) c];
+        const int end = std::min (done + steps + 1, path.partitions[(size_t) bgLevel]);
+        const float* ring = level.ring[(size_t) c].data();
+        const float* spectra = path.spectra[(size_t) bgLevel].data();
+        const float* inputs[productChunk];
+        const float* taps[productChunk];
+        for (int partition = done + 1; partition < end;)
+        {
+            int n = 0;
+            for (; n < productChunk && partition < end; ++n, ++partition)
+            {
+                inputs[n] = ring + (size_t) wrapRing (bgLevel, ringReference - partition) * stride;
+                taps[n] = spectra + (size_t) partition * stride;
+            }
+            level.audioFft.multiplyAccumulate (inputs, taps, n, accumulators[(size_t) c].data());
+        }
     }
+    done += steps;
 }
 
 void PartitionedConvolver::backgroundStep (const Slot& slot, int partition, int ringSlot,
