@@ -14,7 +14,9 @@ namespace tonewell::dsp
 //
 // The first 128 taps run directly in the time domain; later taps run in FFT levels whose
 // block size doubles (128, 256, 512, 1024) and end in one uniform level of 2048-sample
-// partitions. Each level's IR offset equals its block size, which is what makes the whole
+// partitions; a capacity that would need more than 128 of those gets larger ones (4096 or
+// 8192 samples, one more level each), so that the products read the input ring and the
+// spectra fewer times per sample. Each level's IR offset equals its block size, which is what makes the whole
 // thing latency-free. The input spectra of every level live once, in a ring per channel,
 // shared by two IR slots: a new IR is staged into the inactive slot off the audio thread,
 // handed over through `switchState`, and crossfaded in (smoothstep) by the audio thread.

@@ -117,6 +117,8 @@ TEST (ConvolverSchedule, OutputIsBitIdenticalToDoingEveryBlockEndAtOnce)
         { "stereo cabinet", 240000, 2, 2, { 4800, 48000, 200000, 700, 120000 }, 2400 },
         { "stereo, one IR channel", 240000, 2, 1, { 48000, 4800, 160000 }, 300 },
         { "mono cabinet", 240000, 1, 1, { 200000, 48000, 150000, 4800 }, 2400 },
+        // 5 s at 96 kHz: a last level of 4096-sample partitions.
+        { "long stereo cabinet", 480000, 2, 2, { 400000, 4800, 300000 }, 4800 },
         // Device-path size (0.1 s): five levels, no background.
         { "device path", 4800, 2, 2, { 4800, 3000, 129 }, 2400 },
         { "three levels", 1000, 1, 1, { 1000, 300 }, 1 },

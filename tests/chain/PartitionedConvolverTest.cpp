@@ -156,6 +156,10 @@ TEST (PartitionedConvolver, PlanFollowsTheCapacity)
         { 2049, 1, 5, 1, -1 },     { 4800, 2, 5, 2, -1 },    { 36864, 2, 5, 17, 4 },
         { 240000, 2, 5, 117, 4 },  { 240000, 1, 5, 117, 4 }, { 133120, 1, 5, 64, -1 },
         { 135168, 1, 5, 65, 4 },
+        // Longer capacities double the last level's block (up to 8192) while it would
+        // have more than 128 partitions.
+        { 264192, 1, 5, 128, 4 },  { 264193, 1, 6, 64, -1 }, { 264193, 2, 6, 64, 5 },
+        { 480000, 2, 6, 117, 5 },  { 960000, 1, 7, 117, 6 }, { 2000000, 2, 7, 244, 6 },
     };
     for (const auto& c : cases)
     {
@@ -292,8 +296,10 @@ void checkLargePlan (int capacity)
 {
     PartitionedConvolver conv;
     ASSERT_TRUE (conv.prepare (capacity, 2400, 1));
-    EXPECT_EQ (conv.levelPlan (4).partitions, (capacity - 1) / 2048);
-    EXPECT_EQ (conv.backgroundLevel(), 4);
+    const int last = conv.levelCount() - 1;
+    EXPECT_EQ (conv.levelPlan (last).blockSize, 8192);
+    EXPECT_EQ (conv.levelPlan (last).partitions, (capacity - 1) / 8192);
+    EXPECT_EQ (conv.backgroundLevel(), last);
     const Signal ir = decayingNoise (5000, 9);
     stageAndSettle (conv, { ir });
     const Signal input = noise (8000, 4);
