@@ -144,7 +144,6 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
         largestFft = std::max (largestFft, levels[(size_t) j].plan.fftSize);
     }
     assignZeros (macTarget, (size_t) largestStride);
-    assignZeros (inverseScratch, (size_t) largestFft);
     assignZeros (stagingScratch, (size_t) largestFft);
 
     for (int c = 0; c < 2; ++c)
@@ -765,15 +764,12 @@ void PartitionedConvolver::finishPendingBlocks() noexcept
 // order, into a per-slot buffer that lasts from one part to the other.
 void PartitionedConvolver::beginProducts (Slot& slot, int j, int ringSlot) noexcept
 {
-    auto& level = levels[(size_t) j];
-    const auto& plan = level.plan;
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
         const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
         float* sums = slot.products[(size_t) c].data();
-        std::fill (sums, sums + plan.stride, 0.0f);
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums, true);
     }
 }
 
@@ -792,9 +788,8 @@ void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noex
             continue;
         }
         float* sums = slot.products[(size_t) c].data();
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums);
-        level.audioFft.inverse (sums, inverseScratch.data());
-        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums, false);
+        level.audioFft.inverseLastHalf (sums, output);
     }
 }
 
@@ -832,16 +827,17 @@ void PartitionedConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexce
             continue;
         }
 
-        std::fill (macTarget.begin(), macTarget.begin() + plan.stride, 0.0f);
-        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data());
-        level.audioFft.inverse (macTarget.data(), inverseScratch.data());
-        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data(), true);
+        level.audioFft.inverseLastHalf (macTarget.data(), output);
     }
 }
 
 void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& path, int ringSlot, int first, int end,
-                                               float* sums) noexcept
+                                               float* sums, bool fresh) noexcept
 {
+    // fresh: sums start from zeros.
+    if (fresh && first >= end)
+        std::fill (sums, sums + levels[(size_t) j].plan.stride, 0.0f);
     // Partition k meets the input spectrum k blocks older than the newest one.
     auto& level = levels[(size_t) j];
     const auto& plan = level.plan;
@@ -860,7 +856,10 @@ void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& p
             inputs[n] = ring + (size_t) r * (size_t) plan.stride;
             taps[n] = spectra + (size_t) k * (size_t) plan.stride;
         }
-        level.audioFft.multiplyAccumulate (inputs, taps, n, sums);
+        if (fresh && k == first + n)
+            level.audioFft.multiply (inputs, taps, n, sums);
+        else
+            level.audioFft.multiplyAccumulate (inputs, taps, n, sums);
     }
 }
 
@@ -922,13 +921,8 @@ void PartitionedConvolver::finishBackground (Slot& slot, std::array<AlignedFloat
 {
     backgroundStep (slot, 0, ringSlot, accumulators);
     auto& level = levels[(size_t) bgLevel];
-    const int blockSize = level.plan.blockSize;
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
-    {
-        level.audioFft.inverse (accumulators[(size_t) c].data(), inverseScratch.data());
-        std::memcpy (slot.outputs[(size_t) bgLevel][(size_t) c].data(), inverseScratch.data() + blockSize,
-                     sizeof (float) * (size_t) blockSize);
-    }
+        level.audioFft.inverseLastHalf (accumulators[(size_t) c].data(), slot.outputs[(size_t) bgLevel][(size_t) c].data());
 }
 } // namespace tonewell::dsp

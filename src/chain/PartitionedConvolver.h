@@ -184,7 +184,7 @@ private:
     void restartBackground (Slot& slot) noexcept;
     void computeLevel (Slot& slot, int level, int ringSlot) noexcept;
     void multiplyPartitions (int level, int channel, const PathRecord& path, int ringSlot, int first, int end,
-                             float* sums) noexcept;
+                             float* sums, bool fresh) noexcept;
     void accumulate (const Slot& slot, int count, int& done, int& fraction, int ringReference,
                      std::array<AlignedFloats, 2>& accumulators, int samples) noexcept;
     void backgroundStep (const Slot& slot, int partition, int ringSlot,
@@ -208,7 +208,6 @@ private:
 
     // Audio-thread scratch, sized for the largest level.
     AlignedFloats macTarget;
-    AlignedFloats inverseScratch;
     std::array<AlignedFloats, 2> oldSpan;
     std::array<AlignedFloats, 2> newSpan;
     // Staging scratch, never touched by the audio thread.

@@ -45,11 +45,13 @@ public:
     // Audio-safe. Each is a no-op while the object is not set up.
     void forward (const float* time, float* spectrum) noexcept;
     void inverse (const float* spectrum, float* time) noexcept; // scaled by 1 / N
+    void inverseLastHalf (const float* spectrum, float* time) noexcept; // inverse's samples N/2 .. N-1
     void multiplyAccumulate (const float* a, const float* b, float* acc) const noexcept;
     // acc += a[0] * b[0] + a[1] * b[1] + ... for `count` spectrum pairs, added in that
     // order bin by bin: the same bits as `count` calls of the one above, but acc is read
-    // and written once.
+    // and written once. `multiply` is the same onto zeros (no need to clear `sums`).
     void multiplyAccumulate (const float* const* a, const float* const* b, int count, float* acc) const noexcept;
+    void multiply (const float* const* a, const float* const* b, int count, float* sums) const noexcept;
 
     // Floats per vector of the widest instruction set the products use here (16, 8 or 4).
     static int vectorLanes() noexcept;
@@ -61,7 +63,9 @@ public:
     static std::mutex& plannerMutex();
 
 private:
+    void products (const float* const* a, const float* const* b, int count, float* acc, bool fromZero) const noexcept;
     void plainProducts (const float* a, const float* b, float* acc) const noexcept;
+    void inverseInto (const float* spectrum, float* time, int first) noexcept;
     void packSpectrum (float* spectrum) const noexcept;
     void unpackSpectrum (const float* spectrum) noexcept;
 
