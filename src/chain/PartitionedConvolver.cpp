@@ -212,14 +212,20 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
 
 bool PartitionedConvolver::buildLevels (int irCapacity)
 {
+    // Level 0: blocks of 128 samples, up to 15 partitions (taps 128 .. 2047), so that short
+    // responses need few transform sizes; then 2048, 4096 .. samples, one partition each,
+    // up to the uniform block, whose level takes the rest.
     const int uniformBlock = uniformBlockFor (irCapacity);
     numLevels = 0;
     int covered = headLength;
     while (irCapacity > covered && numLevels < maxLevels)
     {
         LevelPlan plan;
-        plan.blockSize = headLength << numLevels;
-        plan.partitions = plan.blockSize == uniformBlock ? std::max (1, (irCapacity - 1) / uniformBlock) : 1;
+        plan.blockSize = numLevels == 0 ? headLength : firstUniformBlock << (numLevels - 1);
+        if (numLevels == 0)
+            plan.partitions = std::min (firstUniformBlock / headLength - 1, (irCapacity - 1) / headLength);
+        else
+            plan.partitions = plan.blockSize == uniformBlock ? std::max (1, (irCapacity - 1) / uniformBlock) : 1;
         plan.irOffset = plan.blockSize;
         plan.stride = 2 * plan.blockSize;
         plan.fftSize = 2 * plan.blockSize;

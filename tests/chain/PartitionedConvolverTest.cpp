@@ -151,15 +151,17 @@ TEST (PartitionedConvolver, PlanFollowsTheCapacity)
 {
     struct Case { int capacity; int channels; int levels; int lastPartitions; int background; };
     const Case cases[] {
+        // Taps 128 .. 2047 in up to 15 partitions of 128 samples.
         { 1, 1, 0, 0, -1 },        { 128, 1, 0, 0, -1 },     { 129, 1, 1, 1, -1 },
-        { 256, 2, 1, 1, -1 },      { 257, 2, 2, 1, -1 },     { 2048, 1, 4, 1, -1 },
-        { 2049, 1, 5, 1, -1 },     { 4800, 2, 5, 2, -1 },    { 36864, 2, 5, 17, 4 },
-        { 240000, 2, 5, 117, 4 },  { 240000, 1, 5, 117, 4 }, { 133120, 1, 5, 64, -1 },
-        { 135168, 1, 5, 65, 4 },
+        { 256, 2, 1, 1, -1 },      { 257, 2, 1, 2, -1 },     { 2048, 1, 1, 15, -1 },
+        // Then partitions of 2048, spread over the block period once there is enough work.
+        { 2049, 1, 2, 1, -1 },     { 4800, 2, 2, 2, -1 },    { 36864, 2, 2, 17, 1 },
+        { 240000, 2, 2, 117, 1 },  { 240000, 1, 2, 117, 1 }, { 133120, 1, 2, 64, -1 },
+        { 135168, 1, 2, 65, 1 },   { 264192, 1, 2, 128, 1 },
         // Longer capacities double the last level's block (up to 8192) while it would
         // have more than 128 partitions.
-        { 264192, 1, 5, 128, 4 },  { 264193, 1, 6, 64, -1 }, { 264193, 2, 6, 64, 5 },
-        { 480000, 2, 6, 117, 5 },  { 960000, 1, 7, 117, 6 }, { 2000000, 2, 7, 244, 6 },
+        { 264193, 1, 3, 64, -1 },  { 264193, 2, 3, 64, 2 },  { 480000, 2, 3, 117, 2 },
+        { 960000, 1, 4, 117, 3 },  { 2000000, 2, 4, 244, 3 },
     };
     for (const auto& c : cases)
     {
@@ -175,7 +177,11 @@ TEST (PartitionedConvolver, PlanFollowsTheCapacity)
         for (int j = 0; j < c.levels; ++j)
         {
             const auto& plan = conv.levelPlan (j);
-            EXPECT_EQ (plan.blockSize, 128 << j);
+            EXPECT_EQ (plan.blockSize, j == 0 ? 128 : 2048 << (j - 1));
+            if (j < c.levels - 1)
+            {
+                EXPECT_EQ (plan.partitions, j == 0 ? 15 : 1);
+            }
             EXPECT_EQ (plan.irOffset, plan.blockSize);
             EXPECT_EQ (plan.fftSize, 2 * plan.blockSize);
             EXPECT_EQ (plan.stride, plan.fftSize);
@@ -267,7 +273,7 @@ TEST (PartitionedConvolver, LongIrWithBackgroundWorkMatchesDirectConvolution)
         {
             PartitionedConvolver conv;
             ASSERT_TRUE (conv.prepare (240000, 2400, channels));
-            ASSERT_EQ (conv.backgroundLevel(), 4);
+            ASSERT_EQ (conv.backgroundLevel(), conv.levelCount() - 1);
             stageAndSettle (conv, std::vector<Signal> (ir.begin(), ir.begin() + channels));
             const auto out = run (conv, std::vector<Signal> ((size_t) channels, input), blocks);
             for (int c = 0; c < channels; ++c)
