@@ -24,6 +24,7 @@ int uniformBlockFor (int irCapacity) noexcept
         block *= 2;
     return block;
 }
+
 constexpr int backgroundWorkThreshold = 64;
 
 void assignZeros (AlignedFloats& buffer, std::size_t n)

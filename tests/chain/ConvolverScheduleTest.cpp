@@ -119,9 +119,9 @@ TEST (ConvolverSchedule, OutputIsBitIdenticalToDoingEveryBlockEndAtOnce)
         { "mono cabinet", 240000, 1, 1, { 200000, 48000, 150000, 4800 }, 2400 },
         // 5 s at 96 kHz: a last level of 4096-sample partitions.
         { "long stereo cabinet", 480000, 2, 2, { 400000, 4800, 300000 }, 4800 },
-        // Device-path size (0.1 s): five levels, no background.
+        // Device-path size (0.1 s): two levels, no background.
         { "device path", 4800, 2, 2, { 4800, 3000, 129 }, 2400 },
-        { "three levels", 1000, 1, 1, { 1000, 300 }, 1 },
+        { "one level of seven partitions", 1000, 1, 1, { 1000, 300 }, 1 },
     };
     const Blocks patterns[] {
         { { 32 }, false },  { { 64 }, false },   { { 256 }, true },  { { 1 }, false },

@@ -286,7 +286,7 @@ TEST (PartitionedConvolver, TapsBeyondTheCapacityAreDropped)
 {
     const Signal ir = decayingNoise (3000, 8);
     PartitionedConvolver conv;
-    ASSERT_TRUE (conv.prepare (1000, 1, 1)); // levels 0-2 cover taps 0..1023
+    ASSERT_TRUE (conv.prepare (1000, 1, 1)); // the head and seven partitions of 128 cover taps 0..1023
     stageAndSettle (conv, { ir });
     Signal impulse (4000, 0.0f);
     impulse[0] = 1.0f;

@@ -21,11 +21,11 @@ using dsp::RealFft;
 //
 // The first 128 taps run directly in the time domain; taps 128 .. 2047 run in up to 15
 // partitions of 128 samples (one FFT level), the rest in one uniform level of 2048-sample
-// partitions. A capacity that would need more than 128 of those gets larger ones (4096 or
-// 8192 samples, with a level of one 2048 or 2048 and 4096-sample partition between), so
-// that the products read the input ring and the spectra fewer times per sample. Few
-// transform sizes keep short responses cheap. Each level's IR offset equals its block size, which is what makes the whole
-// thing latency-free. The input spectra of every level live once, in a ring per channel,
+// partitions: two transform sizes keep short responses cheap. A capacity that would need
+// more than 128 partitions of 2048 gets larger ones (4096 or 8192 samples, after one
+// partition each of the sizes between), so that the products read the input ring and
+// the spectra fewer times per sample. Each level's IR offset equals its block size, which
+// is what makes the whole thing latency-free. The input spectra of every level live once, in a ring per channel,
 // shared by two IR slots: a new IR is staged into the inactive slot off the audio thread,
 // handed over through `switchState`, and crossfaded in (smoothstep) by the audio thread.
 // When the last level has many partitions their products are spread evenly over its
