@@ -2,15 +2,21 @@
 // response (4,800 / 48,000 / 480,000 samples), the same fresh input and the same blocks
 // (32, 64, 256). Every block gets new input samples (the output is never fed back), so
 // the figures hold for real signals. The time of a run is this thread's CPU time over
-// a whole second of blocks, read once per run; the worst, the 99th-percentile and the
-// median block (this thread's CPU time per block, so preemption on a busy machine does
-// not count) come from one separate second of blocks.
+// a whole second of blocks, read once per run (`avg_block_us` is that over the blocks
+// of the run); the worst, the 99th-percentile and the median block (this thread's CPU
+// time per block, so preemption on a busy machine does not count) come from one separate
+// second of blocks.
 //
-// `convolverAllAtBlockEnd` is the convolver as it was before a level's block end was
-// split over the two host blocks that meet there (forward transforms in the one, the
-// products and inverse transform in the other); same response, input and blocks.
+// Built twice. chain_convolver_bench: JUCE on its own FFT, uniform partitions, and
+// `convolverAllAtBlockEnd`, the convolver as it was before a level's block end was split
+// over the two host blocks that meet there (forward transforms in the one, the products
+// and inverse transform in the other). chain_convolver_fftw_peer_bench: JUCE on FFTW,
+// uniform and with a non-uniform head of 1,024 or 4,096 samples (its tail then runs in
+// partitions of the head's size, all at once when one completes).
 #include "chain/PartitionedConvolver.h"
-#include "reference/ReferenceConvolver.h"
+#if ! TONEWELL_JUCE_FFTW
+ #include "reference/ReferenceConvolver.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +29,13 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <random>
 #include <thread>
 #include <utility>
 #include <vector>
 
 using tonewell::dsp::PartitionedConvolver;
-using tonewell::test::ReferenceConvolver;
 
 namespace
 {
@@ -128,6 +134,7 @@ double playSeconds (benchmark::State& state, int block, Process&& process)
     const double perRun = cpu / (double) state.iterations();
     const double audio = (double) blocksPerRun * block / rate;
     state.counters["RTF"] = audio / perRun;
+    state.counters["avg_block_us"] = perRun / blocksPerRun * 1e6;
     state.counters["worst_block_us"] = worst * 1e6;
     state.counters["p99_block_us"] = p99 * 1e6;
     state.counters["median_block_us"] = median * 1e6;
@@ -150,11 +157,12 @@ void convolver (benchmark::State& state)
     ownSeconds()[{ irLength, block }] = perRun;
 }
 
+#if ! TONEWELL_JUCE_FFTW
 void convolverAllAtBlockEnd (benchmark::State& state)
 {
     const int irLength = (int) state.range (0);
     const int block = (int) state.range (1);
-    ReferenceConvolver conv;
+    tonewell::test::ReferenceConvolver conv;
     conv.prepare (std::max (irLength, 5 * rate), rate / 20, 2);
     const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
     const float* ir[] { left.data(), right.data() };
@@ -167,13 +175,18 @@ void convolverAllAtBlockEnd (benchmark::State& state)
     if (own != ownSeconds().end() && own->second > 0.0)
         state.counters["before_over_now"] = perRun / own->second;
 }
+#endif
 
 #if TONEWELL_JUCE_PEER
-void juceConvolution (benchmark::State& state)
+// headSize 0: uniform partitions of the host block.
+void juceConvolution (benchmark::State& state, int headSize)
 {
     const int irLength = (int) state.range (0);
     const int block = (int) state.range (1);
-    juce::dsp::Convolution conv; // zero latency
+    using juce::dsp::Convolution;
+    auto engine = headSize > 0 ? std::make_unique<Convolution> (Convolution::NonUniform { headSize })
+                               : std::make_unique<Convolution>(); // zero latency either way
+    auto& conv = *engine;
     conv.prepare ({ (double) rate, (juce::uint32) block, 2 });
     juce::AudioBuffer<float> ir (2, irLength);
     const auto left = decayingNoise (irLength, 1), right = decayingNoise (irLength, 2);
@@ -183,12 +196,17 @@ void juceConvolution (benchmark::State& state)
                               juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
     // The response is built on JUCE's background thread and taken up inside process.
     juce::AudioBuffer<float> scratch (2, block);
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 2000 && (i < 200 || conv.getCurrentIRSize() != irLength); ++i)
     {
         scratch.clear();
         juce::dsp::AudioBlock<float> audio (scratch);
         conv.process (juce::dsp::ProcessContextReplacing<float> (audio));
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    if (conv.getCurrentIRSize() != irLength || conv.getLatency() != 0)
+    {
+        state.SkipWithError ("the response was not taken up at zero latency");
+        return;
     }
 
     juce::AudioBuffer<float> io (2, block);
@@ -215,9 +233,15 @@ void cases (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (convolver)->Apply (cases);
+#if TONEWELL_JUCE_FFTW
+BENCHMARK_CAPTURE (juceConvolution, fftw_uniform, 0)->Apply (cases);
+BENCHMARK_CAPTURE (juceConvolution, fftw_head1024, 1024)->Apply (cases);
+BENCHMARK_CAPTURE (juceConvolution, fftw_head4096, 4096)->Apply (cases);
+#else
 BENCHMARK (convolverAllAtBlockEnd)->Apply (cases);
-#if TONEWELL_JUCE_PEER
-BENCHMARK (juceConvolution)->Apply (cases);
+ #if TONEWELL_JUCE_PEER
+BENCHMARK_CAPTURE (juceConvolution, own_fft_uniform, 0)->Apply (cases);
+ #endif
 #endif
 
 BENCHMARK_MAIN();

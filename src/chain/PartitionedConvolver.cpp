@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
+
 namespace tonewell::dsp
 {
 namespace
 {
 constexpr int firstUniformBlock = 2048;
+constexpr int largestUniformBlock = 8192;
+// Partitions a long capacity's last level is kept near, by doubling its block size: fewer,
+// larger partitions read the input ring and the spectra fewer times per sample.
+constexpr int uniformPartitionsWanted = 128;
+
+int uniformBlockFor (int irCapacity) noexcept
+{
+    int block = firstUniformBlock;
+    while (block < largestUniformBlock && (irCapacity - 1) / block > uniformPartitionsWanted)
+        block *= 2;
+    return block;
+}
+
 constexpr int backgroundWorkThreshold = 64;
 
 void assignZeros (AlignedFloats& buffer, std::size_t n)
@@ -44,6 +61,68 @@ float dot128 (const float* __restrict a, const float* __restrict b) noexcept
             sums[k] += a[i + k] * b[i + k];
     return ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
 }
+
+// dot128 for 16 or 8 neighbouring outputs at once, one output per lane: every lane does
+// dot128's multiplies and adds in dot128's order (this file is built without
+// multiply-add contraction), so the bits are the same. Returns the outputs it did.
+#if defined(__x86_64__)
+__attribute__ ((target ("avx512f"))) int headAvx512 (const float* taps, const float* history, float* out,
+                                                     int count) noexcept
+{
+    int s = 0;
+    for (; s + 16 <= count; s += 16)
+    {
+        __m512 sums[8];
+        for (auto& v : sums)
+            v = _mm512_setzero_ps();
+        for (int i = 0; i < PartitionedConvolver::headLength; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] = _mm512_add_ps (sums[k], _mm512_mul_ps (_mm512_set1_ps (taps[i + k]),
+                                                                 _mm512_loadu_ps (history + s + i + k)));
+        const __m512 total = _mm512_add_ps (_mm512_add_ps (_mm512_add_ps (sums[0], sums[4]), _mm512_add_ps (sums[1], sums[5])),
+                                            _mm512_add_ps (_mm512_add_ps (sums[2], sums[6]), _mm512_add_ps (sums[3], sums[7])));
+        _mm512_storeu_ps (out + s, total);
+    }
+    return s;
+}
+
+__attribute__ ((target ("avx2"))) int headAvx2 (const float* taps, const float* history, float* out, int count) noexcept
+{
+    int s = 0;
+    for (; s + 8 <= count; s += 8)
+    {
+        __m256 sums[8];
+        for (auto& v : sums)
+            v = _mm256_setzero_ps();
+        for (int i = 0; i < PartitionedConvolver::headLength; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] = _mm256_add_ps (sums[k], _mm256_mul_ps (_mm256_set1_ps (taps[i + k]),
+                                                                 _mm256_loadu_ps (history + s + i + k)));
+        const __m256 total = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (sums[0], sums[4]), _mm256_add_ps (sums[1], sums[5])),
+                                            _mm256_add_ps (_mm256_add_ps (sums[2], sums[6]), _mm256_add_ps (sums[3], sums[7])));
+        _mm256_storeu_ps (out + s, total);
+    }
+    return s;
+}
+#endif
+
+// out[s] = the head taps against the 128 history samples that end at s.
+void headOutputs (const float* taps, const float* history, float* out, int count) noexcept
+{
+    int s = 0;
+#if defined(__x86_64__)
+    const int lanes = RealFft::vectorLanes();
+    if (lanes == 16)
+        s = headAvx512 (taps, history, out, count);
+    else if (lanes == 8)
+        s = headAvx2 (taps, history, out, count);
+#endif
+    for (; s < count; ++s)
+        out[s] = dot128 (taps, history + s);
+}
+
+// Spectrum pairs handed to the products at a time: the sums stay in registers over them.
+constexpr int productChunk = 8;
 } // namespace
 
 //==============================================================================
@@ -66,7 +145,6 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
         largestFft = std::max (largestFft, levels[(size_t) j].plan.fftSize);
     }
     assignZeros (macTarget, (size_t) largestStride);
-    assignZeros (inverseScratch, (size_t) largestFft);
     assignZeros (stagingScratch, (size_t) largestFft);
 
     for (int c = 0; c < 2; ++c)
@@ -135,16 +213,20 @@ bool PartitionedConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, 
 
 bool PartitionedConvolver::buildLevels (int irCapacity)
 {
-    static constexpr int blockSizes[] = { 128, 256, 512, 1024, firstUniformBlock };
+    // Level 0: blocks of 128 samples, up to 15 partitions (taps 128 .. 2047), so that short
+    // responses need few transform sizes; then 2048, 4096 .. samples, one partition each,
+    // up to the uniform block, whose level takes the rest.
+    const int uniformBlock = uniformBlockFor (irCapacity);
     numLevels = 0;
     int covered = headLength;
-    while (irCapacity > covered && numLevels < 5)
+    while (irCapacity > covered && numLevels < maxLevels)
     {
         LevelPlan plan;
-        plan.blockSize = blockSizes[numLevels];
-        plan.partitions = plan.blockSize == firstUniformBlock
-                              ? std::max (1, (irCapacity - 1) / firstUniformBlock)
-                              : 1;
+        plan.blockSize = numLevels == 0 ? headLength : firstUniformBlock << (numLevels - 1);
+        if (numLevels == 0)
+            plan.partitions = std::min (firstUniformBlock / headLength - 1, (irCapacity - 1) / headLength);
+        else
+            plan.partitions = plan.blockSize == uniformBlock ? std::max (1, (irCapacity - 1) / uniformBlock) : 1;
         plan.irOffset = plan.blockSize;
         plan.stride = 2 * plan.blockSize;
         plan.fftSize = 2 * plan.blockSize;
@@ -567,8 +649,7 @@ void PartitionedConvolver::render (const Slot& slot, float* const* out, int offs
         const auto& path = slot.paths[(size_t) c];
         const float* taps = path.headTapsReversed.data();
         const float* history = headHistory[(size_t) c].data();
-        for (int s = 0; s < count; ++s)
-            destination[s] = dot128 (taps, history + s);
+        headOutputs (taps, history, destination, count);
 
         for (int j = 0; j < numLevels; ++j)
         {
@@ -690,15 +771,12 @@ void PartitionedConvolver::finishPendingBlocks() noexcept
 // order, into a per-slot buffer that lasts from one part to the other.
 void PartitionedConvolver::beginProducts (Slot& slot, int j, int ringSlot) noexcept
 {
-    auto& level = levels[(size_t) j];
-    const auto& plan = level.plan;
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
         const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
         float* sums = slot.products[(size_t) c].data();
-        std::fill (sums, sums + plan.stride, 0.0f);
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums, true);
     }
 }
 
@@ -717,9 +795,8 @@ void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noex
             continue;
         }
         float* sums = slot.products[(size_t) c].data();
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums);
-        level.audioFft.inverse (sums, inverseScratch.data());
-        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums, false);
+        level.audioFft.inverseLastHalf (sums, output);
     }
 }
 
@@ -757,28 +834,39 @@ void PartitionedConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexce
             continue;
         }
 
-        std::fill (macTarget.begin(), macTarget.begin() + plan.stride, 0.0f);
-        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data());
-        level.audioFft.inverse (macTarget.data(), inverseScratch.data());
-        std::memcpy (output, inverseScratch.data() + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
+        multiplyPartitions (j, c, path, ringSlot, 0, parts, macTarget.data(), true);
+        level.audioFft.inverseLastHalf (macTarget.data(), output);
     }
 }
 
 void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& path, int ringSlot, int first, int end,
-                                               float* sums) noexcept
+                                               float* sums, bool fresh) noexcept
 {
+    // fresh: sums start from zeros.
+    if (fresh && first >= end)
+        std::fill (sums, sums + levels[(size_t) j].plan.stride, 0.0f);
     // Partition k meets the input spectrum k blocks older than the newest one.
     auto& level = levels[(size_t) j];
     const auto& plan = level.plan;
     const float* ring = level.ring[(size_t) c].data();
     const float* spectra = path.spectra[(size_t) j].data();
-    for (int k = first; k < end; ++k)
+    const float* inputs[productChunk];
+    const float* taps[productChunk];
+    for (int k = first; k < end;)
     {
-        int r = ringSlot - k;
-        if (r < 0)
-            r += plan.partitions;
-        level.audioFft.multiplyAccumulate (ring + (size_t) r * (size_t) plan.stride,
-                                           spectra + (size_t) k * (size_t) plan.stride, sums);
+        int n = 0;
+        for (; n < productChunk && k < end; ++n, ++k)
+        {
+            int r = ringSlot - k;
+            if (r < 0)
+                r += plan.partitions;
+            inputs[n] = ring + (size_t) r * (size_t) plan.stride;
+            taps[n] = spectra + (size_t) k * (size_t) plan.stride;
+        }
+        if (fresh && k == first + n)
+            level.audioFft.multiply (inputs, taps, n, sums);
+        else
+            level.audioFft.multiplyAccumulate (inputs, taps, n, sums);
     }
 }
 
@@ -791,11 +879,32 @@ void PartitionedConvolver::accumulate (const Slot& slot, int count, int& done, i
     const int64_t m = (int64_t) count * samples + fraction;
     fraction = (int) (m % blockSize);
     const int steps = (int) std::min<int64_t> (count - done, m / blockSize);
-    for (int s = 0; s < steps; ++s)
+    if (steps <= 0)
+        return;
+    // Partitions done+1 .. done+steps, each with the input block as many blocks older.
+    auto& level = levels[(size_t) bgLevel];
+    const size_t stride = (size_t) level.plan.stride;
+    const int paths = std::min (slot.pathCount, channels);
+    for (int c = 0; c < paths; ++c)
     {
-        ++done;
-        backgroundStep (slot, done, wrapRing (bgLevel, ringReference - done), accumulators);
+        const auto& path = slot.paths[(size_t) c];
+        const int end = std::min (done + steps + 1, path.partitions[(size_t) bgLevel]);
+        const float* ring = level.ring[(size_t) c].data();
+        const float* spectra = path.spectra[(size_t) bgLevel].data();
+        const float* inputs[productChunk];
+        const float* taps[productChunk];
+        for (int partition = done + 1; partition < end;)
+        {
+            int n = 0;
+            for (; n < productChunk && partition < end; ++n, ++partition)
+            {
+                inputs[n] = ring + (size_t) wrapRing (bgLevel, ringReference - partition) * stride;
+                taps[n] = spectra + (size_t) partition * stride;
+            }
+            level.audioFft.multiplyAccumulate (inputs, taps, n, accumulators[(size_t) c].data());
+        }
     }
+    done += steps;
 }
 
 void PartitionedConvolver::backgroundStep (const Slot& slot, int partition, int ringSlot,
@@ -819,13 +928,8 @@ void PartitionedConvolver::finishBackground (Slot& slot, std::array<AlignedFloat
 {
     backgroundStep (slot, 0, ringSlot, accumulators);
     auto& level = levels[(size_t) bgLevel];
-    const int blockSize = level.plan.blockSize;
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
-    {
-        level.audioFft.inverse (accumulators[(size_t) c].data(), inverseScratch.data());
-        std::memcpy (slot.outputs[(size_t) bgLevel][(size_t) c].data(), inverseScratch.data() + blockSize,
-                     sizeof (float) * (size_t) blockSize);
-    }
+        level.audioFft.inverseLastHalf (accumulators[(size_t) c].data(), slot.outputs[(size_t) bgLevel][(size_t) c].data());
 }
 } // namespace tonewell::dsp

@@ -2,6 +2,7 @@
 
 #include "chain/AlignedAllocator.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace tonewell::dsp
@@ -18,6 +19,10 @@ namespace tonewell::dsp
 // Plans are made in `setup` only (FFTW_ESTIMATE, under the process-wide planner
 // mutex); the transforms then allocate nothing, lock nothing and never write into
 // the caller's input. An instance is scratch: one thread uses it.
+//
+// The products run 16 or 8 bins at a time where the processor has AVX-512 or AVX2, with
+// the same multiplies and adds in the same order as the plain loop (no fused
+// multiply-adds), so every width gives the same bits.
 class RealFft
 {
 public:
@@ -40,13 +45,27 @@ public:
     // Audio-safe. Each is a no-op while the object is not set up.
     void forward (const float* time, float* spectrum) noexcept;
     void inverse (const float* spectrum, float* time) noexcept; // scaled by 1 / N
+    void inverseLastHalf (const float* spectrum, float* time) noexcept; // inverse's samples N/2 .. N-1
     void multiplyAccumulate (const float* a, const float* b, float* acc) const noexcept;
+    // acc += a[0] * b[0] + a[1] * b[1] + ... for `count` spectrum pairs, added in that
+    // order bin by bin: the same bits as `count` calls of the one above, but acc is read
+    // and written once. `multiply` is the same onto zeros (no need to clear `sums`).
+    void multiplyAccumulate (const float* const* a, const float* const* b, int count, float* acc) const noexcept;
+    void multiply (const float* const* a, const float* const* b, int count, float* sums) const noexcept;
+
+    // Floats per vector of the widest instruction set the products use here (16, 8 or 4).
+    static int vectorLanes() noexcept;
+    // Tests: use no wider vectors than this from now on (any thread; 0 lifts the limit).
+    static void limitVectorLanes (int lanes) noexcept;
 
     // FFTW's planner is not thread-safe: every plan made or destroyed in this process
     // goes through this one mutex (other FFTW users must take it too).
     static std::mutex& plannerMutex();
 
 private:
+    void products (const float* const* a, const float* const* b, int count, float* acc, bool fromZero) const noexcept;
+    void plainProducts (const float* a, const float* b, float* acc) const noexcept;
+    void inverseInto (const float* spectrum, float* time, int first) noexcept;
     void packSpectrum (float* spectrum) const noexcept;
     void unpackSpectrum (const float* spectrum) noexcept;
 

@@ -3,6 +3,7 @@
 // inverse transform when its first output sample is due). That must not change a single
 // output bit: these runs hold it against the schedule that did everything at once.
 #include "chain/PartitionedConvolver.h"
+#include "chain/RealFft.h"
 #include "reference/ReferenceConvolver.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,14 @@ std::vector<Signal> play (const Case& c, const Blocks& blocks, const std::vector
     return output;
 }
 
+int firstDifference (const Signal& a, const Signal& e)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &e[i], sizeof (float)) != 0)
+            return (int) i;
+    return -1;
+}
+
 std::string describe (const std::vector<int>& sizes)
 {
     std::string text;
@@ -108,9 +117,11 @@ TEST (ConvolverSchedule, OutputIsBitIdenticalToDoingEveryBlockEndAtOnce)
         { "stereo cabinet", 240000, 2, 2, { 4800, 48000, 200000, 700, 120000 }, 2400 },
         { "stereo, one IR channel", 240000, 2, 1, { 48000, 4800, 160000 }, 300 },
         { "mono cabinet", 240000, 1, 1, { 200000, 48000, 150000, 4800 }, 2400 },
-        // Device-path size (0.1 s): five levels, no background.
+        // 5 s at 96 kHz: a last level of 4096-sample partitions.
+        { "long stereo cabinet", 480000, 2, 2, { 400000, 4800, 300000 }, 4800 },
+        // Device-path size (0.1 s): two levels, no background.
         { "device path", 4800, 2, 2, { 4800, 3000, 129 }, 2400 },
-        { "three levels", 1000, 1, 1, { 1000, 300 }, 1 },
+        { "one level of seven partitions", 1000, 1, 1, { 1000, 300 }, 1 },
     };
     const Blocks patterns[] {
         { { 32 }, false },  { { 64 }, false },   { { 256 }, true },  { { 1 }, false },
@@ -145,6 +156,44 @@ TEST (ConvolverSchedule, OutputIsBitIdenticalToDoingEveryBlockEndAtOnce)
                                       << (first >= 0 ? ": " + std::to_string (a[(size_t) first]) + " against "
                                                            + std::to_string (e[(size_t) first])
                                                      : std::string());
+            }
+        }
+    }
+}
+
+// The head and the spectrum products run 16 or 8 samples or bins at a time where the
+// processor allows; the plain loops are the reference for every bit.
+TEST (ConvolverSchedule, OutputIsBitIdenticalAtEveryVectorWidth)
+{
+    const Case cases[] {
+        { "stereo cabinet", 240000, 2, 2, { 4800, 200000, 700 }, 2400 },
+        { "mono cabinet", 240000, 1, 1, { 150000, 48000 }, 2400 },
+    };
+    const Blocks patterns[] { { { 64 }, false }, { { 1, 17, 64, 255, 3, 512, 31, 4096, 1000, 2, 129 }, true } };
+    constexpr int total = 24000;
+    struct Restore
+    {
+        ~Restore() { tonewell::dsp::RealFft::limitVectorLanes (0); }
+    } restore;
+
+    for (const auto& c : cases)
+    {
+        std::vector<Signal> input;
+        for (int ch = 0; ch < c.channels; ++ch)
+            input.push_back (noise (total, 5u + (unsigned) ch, 0.5f));
+        for (const auto& blocks : patterns)
+        {
+            std::vector<bool> staged;
+            tonewell::dsp::RealFft::limitVectorLanes (4);
+            const auto plain = play<PartitionedConvolver> (c, blocks, input, staged);
+            for (int lanes : { 8, 16 })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", blocks " + describe (blocks.sizes) + ", "
+                              + std::to_string (lanes) + " lanes");
+                tonewell::dsp::RealFft::limitVectorLanes (lanes);
+                const auto vector = play<PartitionedConvolver> (c, blocks, input, staged);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    EXPECT_EQ (firstDifference (vector[(size_t) ch], plain[(size_t) ch]), -1) << "channel " << ch;
             }
         }
     }

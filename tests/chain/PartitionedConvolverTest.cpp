@@ -151,11 +151,17 @@ TEST (PartitionedConvolver, PlanFollowsTheCapacity)
 {
     struct Case { int capacity; int channels; int levels; int lastPartitions; int background; };
     const Case cases[] {
+        // Taps 128 .. 2047 in up to 15 partitions of 128 samples.
         { 1, 1, 0, 0, -1 },        { 128, 1, 0, 0, -1 },     { 129, 1, 1, 1, -1 },
-        { 256, 2, 1, 1, -1 },      { 257, 2, 2, 1, -1 },     { 2048, 1, 4, 1, -1 },
-        { 2049, 1, 5, 1, -1 },     { 4800, 2, 5, 2, -1 },    { 36864, 2, 5, 17, 4 },
-        { 240000, 2, 5, 117, 4 },  { 240000, 1, 5, 117, 4 }, { 133120, 1, 5, 64, -1 },
-        { 135168, 1, 5, 65, 4 },
+        { 256, 2, 1, 1, -1 },      { 257, 2, 1, 2, -1 },     { 2048, 1, 1, 15, -1 },
+        // Then partitions of 2048, spread over the block period once there is enough work.
+        { 2049, 1, 2, 1, -1 },     { 4800, 2, 2, 2, -1 },    { 36864, 2, 2, 17, 1 },
+        { 240000, 2, 2, 117, 1 },  { 240000, 1, 2, 117, 1 }, { 133120, 1, 2, 64, -1 },
+        { 135168, 1, 2, 65, 1 },   { 264192, 1, 2, 128, 1 },
+        // Longer capacities double the last level's block (up to 8192) while it would
+        // have more than 128 partitions.
+        { 264193, 1, 3, 64, -1 },  { 264193, 2, 3, 64, 2 },  { 480000, 2, 3, 117, 2 },
+        { 960000, 1, 4, 117, 3 },  { 2000000, 2, 4, 244, 3 },
     };
     for (const auto& c : cases)
     {
@@ -171,7 +177,11 @@ TEST (PartitionedConvolver, PlanFollowsTheCapacity)
         for (int j = 0; j < c.levels; ++j)
         {
             const auto& plan = conv.levelPlan (j);
-            EXPECT_EQ (plan.blockSize, 128 << j);
+            EXPECT_EQ (plan.blockSize, j == 0 ? 128 : 2048 << (j - 1));
+            if (j < c.levels - 1)
+            {
+                EXPECT_EQ (plan.partitions, j == 0 ? 15 : 1);
+            }
             EXPECT_EQ (plan.irOffset, plan.blockSize);
             EXPECT_EQ (plan.fftSize, 2 * plan.blockSize);
             EXPECT_EQ (plan.stride, plan.fftSize);
@@ -263,7 +273,7 @@ TEST (PartitionedConvolver, LongIrWithBackgroundWorkMatchesDirectConvolution)
         {
             PartitionedConvolver conv;
             ASSERT_TRUE (conv.prepare (240000, 2400, channels));
-            ASSERT_EQ (conv.backgroundLevel(), 4);
+            ASSERT_EQ (conv.backgroundLevel(), conv.levelCount() - 1);
             stageAndSettle (conv, std::vector<Signal> (ir.begin(), ir.begin() + channels));
             const auto out = run (conv, std::vector<Signal> ((size_t) channels, input), blocks);
             for (int c = 0; c < channels; ++c)
@@ -276,7 +286,7 @@ TEST (PartitionedConvolver, TapsBeyondTheCapacityAreDropped)
 {
     const Signal ir = decayingNoise (3000, 8);
     PartitionedConvolver conv;
-    ASSERT_TRUE (conv.prepare (1000, 1, 1)); // levels 0-2 cover taps 0..1023
+    ASSERT_TRUE (conv.prepare (1000, 1, 1)); // the head and seven partitions of 128 cover taps 0..1023
     stageAndSettle (conv, { ir });
     Signal impulse (4000, 0.0f);
     impulse[0] = 1.0f;
@@ -292,8 +302,10 @@ void checkLargePlan (int capacity)
 {
     PartitionedConvolver conv;
     ASSERT_TRUE (conv.prepare (capacity, 2400, 1));
-    EXPECT_EQ (conv.levelPlan (4).partitions, (capacity - 1) / 2048);
-    EXPECT_EQ (conv.backgroundLevel(), 4);
+    const int last = conv.levelCount() - 1;
+    EXPECT_EQ (conv.levelPlan (last).blockSize, 8192);
+    EXPECT_EQ (conv.levelPlan (last).partitions, (capacity - 1) / 8192);
+    EXPECT_EQ (conv.backgroundLevel(), last);
     const Signal ir = decayingNoise (5000, 9);
     stageAndSettle (conv, { ir });
     const Signal input = noise (8000, 4);

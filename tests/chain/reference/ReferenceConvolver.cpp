@@ -9,6 +9,19 @@ namespace tonewell::test
 namespace
 {
 constexpr int firstUniformBlock = 2048;
+constexpr int largestUniformBlock = 8192;
+// Partitions a long capacity's last level is kept near, by doubling its block size: fewer,
+// larger partitions read the input ring and the spectra fewer times per sample.
+constexpr int uniformPartitionsWanted = 128;
+
+int uniformBlockFor (int irCapacity) noexcept
+{
+    int block = firstUniformBlock;
+    while (block < largestUniformBlock && (irCapacity - 1) / block > uniformPartitionsWanted)
+        block *= 2;
+    return block;
+}
+
 constexpr int backgroundWorkThreshold = 64;
 
 void assignZeros (AlignedFloats& buffer, std::size_t n)
@@ -122,16 +135,20 @@ bool ReferenceConvolver::prepare (int irCapacity, int crossfadeSamplesWanted, in
 
 bool ReferenceConvolver::buildLevels (int irCapacity)
 {
-    static constexpr int blockSizes[] = { 128, 256, 512, 1024, firstUniformBlock };
+    // Level 0: blocks of 128 samples, up to 15 partitions (taps 128 .. 2047), so that short
+    // responses need few transform sizes; then 2048, 4096 .. samples, one partition each,
+    // up to the uniform block, whose level takes the rest.
+    const int uniformBlock = uniformBlockFor (irCapacity);
     numLevels = 0;
     int covered = headLength;
-    while (irCapacity > covered && numLevels < 5)
+    while (irCapacity > covered && numLevels < maxLevels)
     {
         LevelPlan plan;
-        plan.blockSize = blockSizes[numLevels];
-        plan.partitions = plan.blockSize == firstUniformBlock
-                              ? std::max (1, (irCapacity - 1) / firstUniformBlock)
-                              : 1;
+        plan.blockSize = numLevels == 0 ? headLength : firstUniformBlock << (numLevels - 1);
+        if (numLevels == 0)
+            plan.partitions = std::min (firstUniformBlock / headLength - 1, (irCapacity - 1) / headLength);
+        else
+            plan.partitions = plan.blockSize == uniformBlock ? std::max (1, (irCapacity - 1) / uniformBlock) : 1;
         plan.irOffset = plan.blockSize;
         plan.stride = 2 * plan.blockSize;
         plan.fftSize = 2 * plan.blockSize;

@@ -13,16 +13,19 @@ using dsp::AlignedFloats;
 using dsp::RealFft;
 
 // As the audio path had it while every level did all of its block-end work in the sample
-// where its block completed; kept unchanged as the reference the spread schedule must
-// match bit for bit.
+// where its block completed; kept as the reference the spread schedule must match bit
+// for bit (only its level plan follows the audio path's).
 //
 // Zero-latency convolution of one or two channels with an impulse response of up to
 // 16,777,216 samples.
 //
-// The first 128 taps run directly in the time domain; later taps run in FFT levels whose
-// block size doubles (128, 256, 512, 1024) and end in one uniform level of 2048-sample
-// partitions. Each level's IR offset equals its block size, which is what makes the whole
-// thing latency-free. The input spectra of every level live once, in a ring per channel,
+// The first 128 taps run directly in the time domain; taps 128 .. 2047 run in up to 15
+// partitions of 128 samples (one FFT level), the rest in one uniform level of 2048-sample
+// partitions: two transform sizes keep short responses cheap. A capacity that would need
+// more than 128 partitions of 2048 gets larger ones (4096 or 8192 samples, after one
+// partition each of the sizes between), so that the products read the input ring and
+// the spectra fewer times per sample. Each level's IR offset equals its block size, which
+// is what makes the whole thing latency-free. The input spectra of every level live once, in a ring per channel,
 // shared by two IR slots: a new IR is staged into the inactive slot off the audio thread,
 // handed over through `switchState`, and crossfaded in (smoothstep) by the audio thread.
 // When the last level has many partitions their products are spread evenly over its
