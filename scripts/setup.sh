@@ -60,3 +60,14 @@ fetch_face_font() {
     rm -rf "$work"
 }
 fetch_face_font
+
+# Optional: guitarix's LV2 amp and cabinet, the peer the hosting benchmark measures the rig
+# against (bench/hosting; skipped there when absent). A failed install does not stop the setup.
+install_bench_peer() {
+    dpkg-query -W -f='${Status}' guitarix-lv2 2>/dev/null | grep -q "install ok installed" && return 0
+    local as_root=()
+    [ "$(id -u)" -ne 0 ] && as_root=(sudo -E)
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends guitarix-lv2 >/dev/null 2>&1 \
+        || echo "setup: guitarix-lv2 (an optional benchmark peer) could not be installed" >&2
+}
+install_bench_peer

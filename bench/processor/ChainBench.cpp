@@ -223,6 +223,42 @@ void defaultState (benchmark::State& state)
 }
 BENCHMARK (defaultState)->ArgName ("silent")->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
+// The processor's own timer tick with no editor open, at the default state while audio
+// plays: what the plug-in's message thread spends on the rig 30 times a second.
+void idleTick (benchmark::State& state)
+{
+    tonewell::AmpProcessor p (tonewell::rigProduct());
+    p.setPlayConfigDetails (2, 2, rate, block);
+    p.prepareToPlay (rate, block);
+    pumpMessages (p, 10);
+    const auto input = guitar (4);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    const int total = static_cast<int> (input.size());
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        // A thirtieth of a second of audio between ticks, as while playing.
+        for (int b = 0; b < static_cast<int> (rate) / block / 30; ++b)
+        {
+            buffer.copyFrom (0, 0, input.data() + position, block);
+            buffer.copyFrom (1, 0, input.data() + position, block);
+            position = (position + block) % total;
+            p.processBlock (buffer, midi);
+        }
+        const double start = threadCpuSeconds();
+        p.timerCallback();
+        const double spent = threadCpuSeconds() - start;
+        cpu += spent;
+        state.SetIterationTime (spent);
+    }
+    // Thirty ticks a second.
+    state.counters["core_percent"] = state.iterations() > 0 ? 100.0 * 30.0 * cpu / static_cast<double> (state.iterations()) : 0.0;
+    p.releaseResources();
+}
+BENCHMARK (idleTick)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;

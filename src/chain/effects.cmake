@@ -5,6 +5,7 @@ list(APPEND CHAIN_DSP_SOURCES
     DynamicsCore.cpp
     CompGraphFeed.cpp
     Compressor.cpp
+    CompressorPair.cpp
     Drive.cpp
     DiodePairSolver.cpp
     DiodePairSolverAvx2.cpp

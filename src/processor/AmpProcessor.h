@@ -43,6 +43,7 @@
 #include "chain/ChorusTrace.h"
 #include "chain/CompGraphFeed.h"
 #include "chain/Compressor.h"
+#include "chain/CompressorPair.h"
 #include "chain/Delay.h"
 #include "chain/Drive.h"
 #include "chain/EnvelopeFilter.h"
@@ -721,8 +722,7 @@ private:
         std::atomic<float>* threshold = nullptr;
         std::atomic<float>* ratio = nullptr;
     } compParameters;
-    std::array<dsp::Compressor, 2> compressors;
-    bool compSecondInUse = false;
+    dsp::CompressorPair compressors;
     dsp::CompGraphFeed compGraphFeed;
 
     // Drive stage: while the drive is in the strip its path is always 63 samples late,

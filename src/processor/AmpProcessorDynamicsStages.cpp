@@ -95,13 +95,7 @@ void AmpProcessor::prepareDynamicsStages()
         // Each instance starts at the current amount without a fade-in.
         const float amount = compParameters.amount->load (relaxed);
         const double start = std::isfinite (amount) && amount > 0.0f ? static_cast<double> (amount) : 0.0;
-        const int instances = product.bass() ? 1 : 2;
-        for (int i = 0; i < instances; ++i)
-        {
-            compressors[static_cast<size_t> (i)].prepare (rate, blockSize);
-            compressors[static_cast<size_t> (i)].presetAmount (start);
-        }
-        compSecondInUse = false;
+        compressors.prepare (rate, blockSize, start);
         compGraphFeed.prepare (workingRate);
     }
 
@@ -196,20 +190,10 @@ void AmpProcessor::runCompressorStage (Piece& piece) noexcept
     const double threshold = valueOr (p.threshold, absent);
     const double ratio = valueOr (p.ratio, absent);
 
-    auto& first = compressors[0];
+    auto& first = compressors.first();
     first.graphFeed = compGraphShown.load (relaxed) ? &compGraphFeed : nullptr;
-    first.process (piece.front[0], n, ramp, attack, release, amount, threshold, ratio, character);
-
     const bool stereo = piece.widths.front > 1 && ! product.bass();
-    if (stereo)
-    {
-        // A second instance joining after mono pieces starts without a fade-in.
-        auto& second = compressors[1];
-        if (! compSecondInUse)
-            second.presetAmount (amount);
-        second.process (piece.front[1], n, ramp, attack, release, amount, threshold, ratio, character);
-    }
-    compSecondInUse = piece.widths.front > 1;
+    compressors.process (piece.front, stereo ? 2 : 1, n, ramp, attack, release, amount, threshold, ratio, character);
     meters.compReductionDb.exchange (first.gainReductionDb);
 
     if (product.bass() && bassHpf != nullptr)

@@ -1,6 +1,7 @@
 tw_add_gtest(chain_effects_tests
     SOURCES
         CompressorTest.cpp
+        CompressorPairTest.cpp
         DelayTest.cpp
         DelayBoundsTest.cpp
         ReverbTest.cpp

@@ -1,0 +1,22 @@
+# Every built plug-in loaded by a JUCE host, and guitarix's amp and cabinet as a peer where
+# Debian's guitarix-lv2 is installed: the share of a core each costs at 48 kHz in blocks of 64.
+if(NOT TONEWELL_WITH_JUCE OR NOT TONEWELL_PLUGIN_TABLE)
+    return()
+endif()
+set(rows "")
+set(hosted_plugins)
+foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 target)
+    list(GET fields 1 name)
+    list(GET fields 2 uri)
+    string(APPEND rows "{ \"${name}\", \"$<TARGET_FILE_DIR:${target}_VST3>\", \"$<TARGET_FILE_DIR:${target}_LV2>\", \"${uri}\" },\n")
+    list(APPEND hosted_plugins ${target}_VST3 ${target}_LV2)
+endforeach()
+file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/HostedPlugins.inc" CONTENT "${rows}")
+
+tw_add_bench(hosting_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/HostingBench.cpp LIBS juce_shared)
+target_precompile_headers(hosting_bench REUSE_FROM tw_juce_pch)
+target_include_directories(hosting_bench PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
+target_compile_definitions(hosting_bench PRIVATE TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+add_dependencies(hosting_bench ${hosted_plugins})
