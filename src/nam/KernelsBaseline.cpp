@@ -4,6 +4,7 @@ namespace nam::kernels::baseline_impl
 {
 // Each 8-lane vector takes two of the 16 SSE registers.
 constexpr int kAccumulators = 4;
+constexpr int kWideLanes = 8;
 
 #include "nam/KernelsImpl.inl"
 
