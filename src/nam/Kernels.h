@@ -65,7 +65,7 @@ struct Accumulate
 // One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows. The
 // i, f and o rows (weights and bias) are stored halved: the kernels take their sigmoid as
 // (1 + tanh(x/2))/2, one short activation for all four gates. Halving is exact, so the
-// products and sums come out as exactly half the file's.
+// products and sums come out as exactly half the file's. `cell` holds the state doubled.
 struct LstmLayer
 {
     const float* weights = nullptr; // (inputs + hidden8·8) columns of 4·hidden8·8 rows

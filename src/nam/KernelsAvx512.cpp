@@ -4,6 +4,8 @@
 // group of frames keep twice as many sums in flight.
 #include "nam/Kernels.h"
 
+#include <immintrin.h>
+
 namespace nam::kernels::avx512_impl
 {
 constexpr int kAccumulators = 16;

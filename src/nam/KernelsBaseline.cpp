@@ -1,5 +1,7 @@
 #include "nam/Kernels.h"
 
+#include <immintrin.h>
+
 namespace nam::kernels::baseline_impl
 {
 // Each 8-lane vector takes two of the 16 SSE registers.

@@ -70,15 +70,34 @@ NAM_INLINE V vabs(V x)
     return (V) ((I) x & 0x7fffffff);
 }
 
+// a < b ? a : b, as one instruction where the set has it (a compare and a blend otherwise:
+// twice the steps on the way through every activation).
 template <class V>
 NAM_INLINE V vmin(V a, V b)
 {
+#ifdef __AVX512F__
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_ia32_minps512_mask(a, b, a, (__mmask16) -1, _MM_FROUND_CUR_DIRECTION);
+#endif
+#ifdef __AVX__
+    if constexpr (Lanes<V>::count == 8)
+        return (V) _mm256_min_ps((__m256) a, (__m256) b);
+#endif
     return a < b ? a : b;
 }
 
+// a > b ? a : b, likewise.
 template <class V>
 NAM_INLINE V vmax(V a, V b)
 {
+#ifdef __AVX512F__
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_ia32_maxps512_mask(a, b, a, (__mmask16) -1, _MM_FROUND_CUR_DIRECTION);
+#endif
+#ifdef __AVX__
+    if constexpr (Lanes<V>::count == 8)
+        return (V) _mm256_max_ps((__m256) a, (__m256) b);
+#endif
     return a > b ? a : b;
 }
 
@@ -125,25 +144,31 @@ NAM_INLINE V vtanh(V in)
     return p / q;
 }
 
-// The same rational tanh with its numerator split in halves that run side by side: fewer
-// steps from input to result, for the recurrences (LSTM) that wait on every result.
-template <class V>
+// The same rational tanh of in·Scale (Scale 1 or 1/2) with its numerator split in halves
+// that run side by side: fewer steps from input to result, for the recurrences (LSTM) that
+// wait on every result. The scale is folded into the coefficients; being a power of two,
+// that changes no rounding.
+template <class V, int Divisor = 1>
 NAM_INLINE V vtanhShort(V in)
 {
+    constexpr float s = 1.0f / Divisor;
+    constexpr float s2 = s * s;
     const auto k = [](float c) { return splat<V>(c); };
-    const V x = vmin(vmax(in, k(-7.90531110763549805f)), k(7.90531110763549805f));
+    const V x = vmin(vmax(in, k(-7.90531110763549805f / s)), k(7.90531110763549805f / s));
     const V x2 = x * x;
     const V x4 = x2 * x2;
     const V x8 = x4 * x4;
     // x·p(x²) = x·(p01 + x⁴·p23) + x⁸·x·(p45 + x⁴·p6), the x folded in early.
-    const V p01 = x2 * (x * k(6.37261928875436e-04f)) + x * k(4.89352455891786e-03f);
-    const V p23 = x2 * (x * k(5.12229709037114e-08f)) + x * k(1.48572235717979e-05f);
-    const V p45 = x2 * (x * k(2.00018790482477e-13f)) + x * k(-8.60467152213735e-11f);
+    const V p01 = x2 * (x * k(6.37261928875436e-04f * s * s2)) + x * k(4.89352455891786e-03f * s);
+    const V p23 = x2 * (x * k(5.12229709037114e-08f * s * s2 * s2 * s2))
+                  + x * k(1.48572235717979e-05f * s * s2 * s2);
+    const V p45 = x2 * (x * k(2.00018790482477e-13f * s * s2 * s2 * s2 * s2 * s2))
+                  + x * k(-8.60467152213735e-11f * s * s2 * s2 * s2 * s2);
     const V low = x4 * p23 + p01;
-    const V high = x4 * (x * k(-2.76076847742355e-16f)) + p45;
+    const V high = x4 * (x * k(-2.76076847742355e-16f * s * s2 * s2 * s2 * s2 * s2 * s2)) + p45;
     const V p = x8 * high + low;
-    const V q01 = x2 * k(2.26843463243900e-03f) + k(4.89352518554385e-03f);
-    const V q23 = x2 * k(1.19825839466702e-06f) + k(1.18534705686654e-04f);
+    const V q01 = x2 * k(2.26843463243900e-03f * s2) + k(4.89352518554385e-03f);
+    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s2 * s2) + k(1.18534705686654e-04f * s2 * s2);
     const V q = x4 * q23 + q01;
     return p / q;
 }
@@ -198,7 +223,7 @@ NAM_INLINE V activateOne(const ActivationParams& a, V x, int row)
         case ActivationKind::Tanh: return vtanh(x);
         case ActivationKind::Fasttanh: return vfasttanh(x);
         case ActivationKind::Hardtanh: return vmin(vmax(x, splat<V>(-1.0f)), splat<V>(1.0f));
-        case ActivationKind::ReLU: return x > splat<V>(0.0f) ? x : splat<V>(0.0f);
+        case ActivationKind::ReLU: return vmax(x, splat<V>(0.0f));
         case ActivationKind::LeakyReLU: return vleaky(x, splat<V>(a.slope));
         case ActivationKind::PReLU: return vleaky(x, load<V>(a.rowSlopes + row));
         case ActivationKind::Sigmoid: return vsigmoid(x);
@@ -423,11 +448,19 @@ static void firImpl(const float* taps, int tapCount, float bias, const float* x,
     }
 }
 
-// The four gates' activations. The i, f and o rows arrive halved (see LstmLayer), so
-// σ(x) = (1 + tanh(x/2))/2 costs the same short tanh as the g gate.
-NAM_INLINE V8 lstmSigmoidOfHalf(V8 half)
+// One step of the cell from its gates. The i, f and o rows arrive halved and the cell
+// state is kept doubled (see LstmLayer), so with T = tanh of each gate, σ = (1 + T)/2 and
+//   2c' = (1 + Tf)·c + (1 + Ti)·g,   h = σo · tanh(2c'/2):
+// one short tanh for every gate, and two steps from the gates to the new state.
+NAM_INLINE void lstmCell(V8 gi, V8 gf, V8 gg, V8 go, V8& cell, V8& hidden)
 {
-    return splat(0.5f) * vtanhShort(half) + splat(0.5f);
+    const V8 ti = vtanhShort(gi);
+    const V8 tf = vtanhShort(gf);
+    const V8 tg = vtanhShort(gg);
+    const V8 o = splat(0.5f) * vtanhShort(go) + splat(0.5f);
+    const V8 c = splat(0.5f) * cell;
+    cell = (tf * c + c) + (ti * tg + tg);
+    hidden = o * vtanhShort<V8, 2>(cell);
 }
 
 // One time step of one LSTM layer with its gate vectors in the scratch, for any width.
@@ -455,13 +488,12 @@ static void lstmStep(LstmLayer& layer, const float* x, float* g)
     }
     for (int r = 0; r < h8; ++r)
     {
-        const V8 i = lstmSigmoidOfHalf(load(g + 8 * r));
-        const V8 f = lstmSigmoidOfHalf(load(g + 8 * (h8 + r)));
-        const V8 gg = vtanhShort(load(g + 8 * (2 * h8 + r)));
-        const V8 o = lstmSigmoidOfHalf(load(g + 8 * (3 * h8 + r)));
-        const V8 c = f * load(layer.cell + 8 * r) + i * gg;
-        store(layer.cell + 8 * r, c);
-        store(layer.hidden + 8 * r, o * vtanhShort(c));
+        V8 cell = load(layer.cell + 8 * r);
+        V8 hidden;
+        lstmCell(load(g + 8 * r), load(g + 8 * (h8 + r)), load(g + 8 * (2 * h8 + r)), load(g + 8 * (3 * h8 + r)),
+                 cell, hidden);
+        store(layer.cell + 8 * r, cell);
+        store(layer.hidden + 8 * r, hidden);
     }
 }
 
@@ -574,14 +606,7 @@ static void lstmInRegisters(const LstmRun& run)
                 lstmAddHidden<H, G>(g, layer.weights, gateRows, h[l - 1]);
             }
             for (int r = 0; r < H8; ++r)
-            {
-                const V8 i = lstmSigmoidOfHalf(g[r]);
-                const V8 f = lstmSigmoidOfHalf(g[H8 + r]);
-                const V8 gg = vtanhShort(g[2 * H8 + r]);
-                const V8 o = lstmSigmoidOfHalf(g[3 * H8 + r]);
-                c[l][r] = f * c[l][r] + i * gg;
-                h[l][r] = o * vtanhShort(c[l][r]);
-            }
+                lstmCell(g[r], g[H8 + r], g[2 * H8 + r], g[3 * H8 + r], c[l][r], h[l][r]);
         }
         alignas(32) float last[8 * H8];
         for (int r = 0; r < H8; ++r)

@@ -84,7 +84,7 @@ LSTM::LSTM (const Config& c, const std::vector<float>& weights, double expectedS
         for (int i = 0; i < h; ++i)
             layer.hidden[static_cast<std::size_t> (i)] = reader.next();
         for (int i = 0; i < h; ++i)
-            layer.cell[static_cast<std::size_t> (i)] = reader.next();
+            layer.cell[static_cast<std::size_t> (i)] = 2.0f * reader.next();
         runLayers.push_back ({ layer.weights.data(), layer.bias.data(), layer.hidden.data(),
                                layer.cell.data(), in, hiddenPadded / 8, h });
     }
