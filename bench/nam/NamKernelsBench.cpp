@@ -2,6 +2,8 @@
 // AVX-512), each on the same sweep-and-noise input in host blocks of 64, moving on through
 // the input so every block is fresh. The "rtf" counter is seconds of audio per second.
 // And the long Linear model's FFT path against the plain direct FIR of the same taps.
+#include "InstructionCounter.h"
+
 #include "nam/GetDsp.h"
 #include "nam/Kernels.h"
 
@@ -55,16 +57,21 @@ void runModel (benchmark::State& state, const std::string& name)
     const std::vector<float>& x = input();
     std::vector<float> y (kBlock);
     std::size_t position = 0;
+    InstructionCounter instructions;
+    instructions.start();
     for (auto _ : state)
     {
         dsp->process (x.data() + position, y.data(), kBlock);
         benchmark::DoNotOptimize (y.data());
         position = position + 2 * kBlock <= x.size() ? position + kBlock : 0;
     }
+    const double retired = static_cast<double> (instructions.stop());
     nam::kernels::use (nullptr);
     state.SetItemsProcessed (state.iterations() * kBlock);
     state.counters["rtf"] = benchmark::Counter (static_cast<double> (state.iterations()) * kBlock / rate,
                                                 benchmark::Counter::kIsRate);
+    if (retired > 0)
+        state.counters["instructions"] = retired / (static_cast<double> (state.iterations()) * kBlock);
 }
 
 void registerModels()

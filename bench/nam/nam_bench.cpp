@@ -2,8 +2,13 @@
 //           [--baseline] [--kernels baseline|avx2|avx512]
 // Runs a model over a mono float32 raw file the way a host does (load, optional slimmable
 // size, Reset at the model's rate or 48000 with prewarm, blocks of N) and prints
-// `key: value` lines: samples, rtf, and with a reference max_abs_diff and error_db.
-// Instructions per sample: valgrind --tool=callgrind --toggle-collect='*runProcessLoop*'.
+// `key: value` lines: samples, rtf, rtf_cpu (by this thread's processor time, which other
+// programs on a busy machine disturb less), instructions_per_sample (user-space instructions of the
+// process() loop, where the kernel's performance counters may be read), and with a
+// reference max_abs_diff and error_db. Under valgrind (which runs no AVX-512), instructions
+// per sample: valgrind --tool=callgrind --toggle-collect='*runProcessLoop*'.
+#include "InstructionCounter.h"
+
 #include "nam/GetDsp.h"
 #include "nam/Kernels.h"
 #include "nam/SlimmableModel.h"
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -37,6 +43,13 @@ void writeRaw (const std::string& path, const std::vector<float>& samples)
 {
     std::ofstream out (path, std::ios::binary);
     out.write (reinterpret_cast<const char*> (samples.data()), static_cast<std::streamsize> (samples.size() * sizeof (float)));
+}
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
 }
 
 // The measured part: every block of the input through the model.
@@ -119,17 +132,26 @@ int main (int argc, char** argv)
         const std::vector<float> input = readRaw (positional[1]);
         std::vector<float> output (input.size());
         std::vector<float> scratch (input.size());
+        InstructionCounter instructions;
+        instructions.start();
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         runProcessLoop (*dsp, input.data(), output.data(), input.size(), block);
         for (int r = 1; r < repeat; ++r)
             runProcessLoop (*dsp, input.data(), scratch.data(), input.size(), block);
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double cpuSeconds = threadSeconds() - cpuStart;
+        const std::uint64_t retired = instructions.stop();
         const double rate = modelRate > 0 ? modelRate : 48000.0;
         const double audioSeconds = static_cast<double> (input.size()) * repeat / rate;
 
         std::printf ("samples: %zu\n", input.size());
         std::printf ("kernels: %s\n", nam::kernels::name (nam::kernels::active()));
         std::printf ("rtf: %.2f\n", seconds > 0 ? audioSeconds / seconds : 0.0);
+        std::printf ("rtf_cpu: %.2f\n", cpuSeconds > 0 ? audioSeconds / cpuSeconds : 0.0);
+        if (retired > 0)
+            std::printf ("instructions_per_sample: %.0f\n",
+                         static_cast<double> (retired) / (static_cast<double> (input.size()) * repeat));
         if (positional.size() == 3)
         {
             const std::vector<float> reference = readRaw (positional[2]);

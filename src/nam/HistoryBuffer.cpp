@@ -5,13 +5,22 @@
 
 namespace nam
 {
+namespace
+{
+constexpr int kGenerousSlack = 1 << 16;
+} // namespace
+
 void HistoryBuffer::configure (int rowsPadded, int historyFrames, int maxBlock)
 {
     stride = rowsPadded;
     history = historyFrames;
-    // Room past the history of at least one block and at least the history again, so the
-    // copy back happens at most once per history length of frames.
-    capacity = history + maxBlock + std::max (history, 256);
+    // Room past the history for one block and a slack: the copy back moves the history
+    // once per slack frames written. Four histories (1024 frames at least) keep that to a
+    // quarter of a frame per frame, as long as the slack stays within kGenerousSlack
+    // floats; it never drops below one history or 256 frames.
+    const int generous = std::min (std::max (4 * std::min (history, kGenerousSlack), 1024),
+                                   kGenerousSlack / std::max (stride, 1));
+    capacity = history + maxBlock + std::max ({ history, 256, generous });
     buffer.resize (static_cast<std::size_t> (capacity) * static_cast<std::size_t> (stride));
     position = history;
 }

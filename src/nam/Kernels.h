@@ -3,8 +3,9 @@
 // The arithmetic the networks run on the audio thread. Every buffer is a run of frames;
 // a frame holds its channels padded to a multiple of 8 floats (one 8-lane vector), so
 // the kernels never need a scalar tail. The same kernels are compiled three times, for
-// baseline x86-64, for AVX2/FMA and for AVX-512 (whose 32 registers hold more frames'
-// sums at once), and the fastest set the processor runs is chosen at start-up.
+// baseline x86-64, for AVX2/FMA and for AVX-512 (16-lane vectors where rows fill them, and
+// 32 registers that hold more frames' sums at once), and the fastest set the processor runs
+// is chosen at start-up.
 
 namespace nam::kernels
 {
@@ -61,7 +62,10 @@ struct Accumulate
     int termCount = 0;
 };
 
-// One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows.
+// One LSTM layer's run-time data. Gate rows are [i | f | g | o], each hidden8·8 rows. The
+// i, f and o rows (weights and bias) are stored halved: the kernels take their sigmoid as
+// (1 + tanh(x/2))/2, one short activation for all four gates. Halving is exact, so the
+// products and sums come out as exactly half the file's. `cell` holds the state doubled.
 struct LstmLayer
 {
     const float* weights = nullptr; // (inputs + hidden8·8) columns of 4·hidden8·8 rows

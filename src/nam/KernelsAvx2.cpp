@@ -1,10 +1,13 @@
 // Compiled with -mavx2 -mfma (see CMakeLists.txt); only called after a cpuid check.
 #include "nam/Kernels.h"
 
+#include <immintrin.h>
+
 namespace nam::kernels::avx2_impl
 {
 // AVX2 has 16 vector registers: 8 sums leave room for the weights of a column.
 constexpr int kAccumulators = 8;
+constexpr int kWideLanes = 8;
 
 #include "nam/KernelsImpl.inl"
 

@@ -1,11 +1,15 @@
 // Compiled with -mavx512f -mavx512vl (see CMakeLists.txt); only called after a cpuid check.
-// The vectors stay 8 lanes wide, the frame layout is the same; what AVX-512 adds here is
-// 32 registers, so each group of frames keeps twice as many sums in flight.
+// The frame layout is the same as the other sets'; rows that fill whole 16-lane vectors
+// (the fused layers, the FIR) run on them, the rest on 8 lanes. The 32 registers let each
+// group of frames keep twice as many sums in flight.
 #include "nam/Kernels.h"
+
+#include <immintrin.h>
 
 namespace nam::kernels::avx512_impl
 {
 constexpr int kAccumulators = 16;
+constexpr int kWideLanes = 16;
 
 #include "nam/KernelsImpl.inl"
 

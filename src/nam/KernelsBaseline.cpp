@@ -1,9 +1,12 @@
 #include "nam/Kernels.h"
 
+#include <immintrin.h>
+
 namespace nam::kernels::baseline_impl
 {
 // Each 8-lane vector takes two of the 16 SSE registers.
 constexpr int kAccumulators = 4;
+constexpr int kWideLanes = 8;
 
 #include "nam/KernelsImpl.inl"
 

@@ -1,136 +1,236 @@
-// Kernel bodies, included once per instruction set (KernelsBaseline.cpp, KernelsAvx2.cpp)
-// inside a namespace of their own. Only GCC vector extensions and plain code are used here:
-// no standard-library templates, so nothing compiled for AVX2 can be shared with (and run
-// by) the baseline code.
+// Kernel bodies, included once per instruction set (KernelsBaseline.cpp, KernelsAvx2.cpp,
+// KernelsAvx512.cpp) inside a namespace of their own. Only GCC vector extensions and plain
+// code are used here: no standard-library templates, so nothing compiled for AVX2 can be
+// shared with (and run by) the baseline code.
 
-typedef float V8 __attribute__((vector_size(32), may_alias));
-typedef int I8 __attribute__((vector_size(32), may_alias));
+typedef float V8 __attribute__((vector_size(32)));
+typedef int I8 __attribute__((vector_size(32)));
+// The 16-lane vector of the AVX-512 set; the other sets never use it (kWideLanes is 8).
+typedef float V16 __attribute__((vector_size(64)));
+typedef int I16 __attribute__((vector_size(64)));
 
 #define NAM_INLINE static inline __attribute__((always_inline))
 
-NAM_INLINE V8 load(const float* p)
+template <class V>
+struct Lanes;
+template <>
+struct Lanes<V8>
 {
-    V8 v;
+    static constexpr int count = 8;
+    typedef I8 Int;
+};
+template <>
+struct Lanes<V16>
+{
+    static constexpr int count = 16;
+    typedef I16 Int;
+};
+
+// The widest vector a run of `rows` padded floats splits into evenly.
+template <bool Wide, class A, class B>
+struct PickVector
+{
+    typedef B type;
+};
+template <class A, class B>
+struct PickVector<true, A, B>
+{
+    typedef A type;
+};
+template <int Rows>
+using RowVector = typename PickVector<kWideLanes == 16 && Rows % 16 == 0, V16, V8>::type;
+
+template <class V = V8>
+NAM_INLINE V load(const float* p)
+{
+    V v;
     __builtin_memcpy(&v, p, sizeof(v));
     return v;
 }
 
-NAM_INLINE void store(float* p, V8 v)
+template <class V>
+NAM_INLINE void store(float* p, V v)
 {
     __builtin_memcpy(p, &v, sizeof(v));
 }
 
-NAM_INLINE V8 splat(float s)
+template <class V = V8>
+NAM_INLINE V splat(float s)
 {
-    return V8 { s, s, s, s, s, s, s, s };
+    if constexpr (Lanes<V>::count == 16)
+        return V { s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s };
+    else
+        return V { s, s, s, s, s, s, s, s };
 }
 
-NAM_INLINE V8 vabs(V8 x)
+template <class V>
+NAM_INLINE V vabs(V x)
 {
-    return (V8) ((I8) x & 0x7fffffff);
+    typedef typename Lanes<V>::Int I;
+    return (V) ((I) x & 0x7fffffff);
 }
 
-NAM_INLINE V8 vmin(V8 a, V8 b)
+// a < b ? a : b, as one instruction where the set has it (a compare and a blend otherwise:
+// twice the steps on the way through every activation).
+template <class V>
+NAM_INLINE V vmin(V a, V b)
 {
+#ifdef __AVX512F__
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_ia32_minps512_mask(a, b, a, (__mmask16) -1, _MM_FROUND_CUR_DIRECTION);
+#endif
+#ifdef __AVX__
+    if constexpr (Lanes<V>::count == 8)
+        return (V) _mm256_min_ps((__m256) a, (__m256) b);
+#endif
     return a < b ? a : b;
 }
 
-NAM_INLINE V8 vmax(V8 a, V8 b)
+// a > b ? a : b, likewise.
+template <class V>
+NAM_INLINE V vmax(V a, V b)
 {
+#ifdef __AVX512F__
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_ia32_maxps512_mask(a, b, a, (__mmask16) -1, _MM_FROUND_CUR_DIRECTION);
+#endif
+#ifdef __AVX__
+    if constexpr (Lanes<V>::count == 8)
+        return (V) _mm256_max_ps((__m256) a, (__m256) b);
+#endif
     return a > b ? a : b;
 }
 
 // e^x with a relative error of about 1e-7 (Cody-Waite reduction, degree-6 polynomial).
-NAM_INLINE V8 vexp(V8 x)
+template <class V>
+NAM_INLINE V vexp(V x)
 {
-    x = vmin(vmax(x, splat(-87.3f)), splat(88.3f));
+    typedef typename Lanes<V>::Int I;
+    const auto k = [](float c) { return splat<V>(c); };
+    x = vmin(vmax(x, k(-87.3f)), k(88.3f));
     // Round x·log2(e) to the nearest integer with the float magic-number trick.
-    const V8 magic = splat(12582912.0f);
-    const V8 n = (x * splat(1.44269504088896341f) + magic) - magic;
-    V8 r = x - n * splat(0.693359375f);
-    r = r - n * splat(-2.12194440e-4f);
-    V8 p = splat(1.9875691500e-4f);
-    p = p * r + splat(1.3981999507e-3f);
-    p = p * r + splat(8.3334519073e-3f);
-    p = p * r + splat(4.1665795894e-2f);
-    p = p * r + splat(1.6666665459e-1f);
-    p = p * r + splat(5.0000001201e-1f);
-    p = p * (r * r) + r + splat(1.0f);
-    const I8 bits = (__builtin_convertvector(n, I8) + 127) << 23;
-    return p * (V8) bits;
+    const V magic = k(12582912.0f);
+    const V n = (x * k(1.44269504088896341f) + magic) - magic;
+    V r = x - n * k(0.693359375f);
+    r = r - n * k(-2.12194440e-4f);
+    V p = k(1.9875691500e-4f);
+    p = p * r + k(1.3981999507e-3f);
+    p = p * r + k(8.3334519073e-3f);
+    p = p * r + k(4.1665795894e-2f);
+    p = p * r + k(1.6666665459e-1f);
+    p = p * r + k(5.0000001201e-1f);
+    p = p * (r * r) + r + k(1.0f);
+    const I bits = (__builtin_convertvector(n, I) + 127) << 23;
+    return p * (V) bits;
 }
 
 // tanh with an absolute error below 1e-6 over all inputs (odd/even rational minimax form).
-NAM_INLINE V8 vtanh(V8 in)
+template <class V>
+NAM_INLINE V vtanh(V in)
 {
-    const V8 x = vmin(vmax(in, splat(-7.90531110763549805f)), splat(7.90531110763549805f));
-    const V8 x2 = x * x;
-    V8 p = x2 * splat(-2.76076847742355e-16f) + splat(2.00018790482477e-13f);
-    p = x2 * p + splat(-8.60467152213735e-11f);
-    p = x2 * p + splat(5.12229709037114e-08f);
-    p = x2 * p + splat(1.48572235717979e-05f);
-    p = x2 * p + splat(6.37261928875436e-04f);
-    p = x2 * p + splat(4.89352455891786e-03f);
+    const auto k = [](float c) { return splat<V>(c); };
+    const V x = vmin(vmax(in, k(-7.90531110763549805f)), k(7.90531110763549805f));
+    const V x2 = x * x;
+    V p = x2 * k(-2.76076847742355e-16f) + k(2.00018790482477e-13f);
+    p = x2 * p + k(-8.60467152213735e-11f);
+    p = x2 * p + k(5.12229709037114e-08f);
+    p = x2 * p + k(1.48572235717979e-05f);
+    p = x2 * p + k(6.37261928875436e-04f);
+    p = x2 * p + k(4.89352455891786e-03f);
     p = x * p;
-    V8 q = x2 * splat(1.19825839466702e-06f) + splat(1.18534705686654e-04f);
-    q = x2 * q + splat(2.26843463243900e-03f);
-    q = x2 * q + splat(4.89352518554385e-03f);
+    V q = x2 * k(1.19825839466702e-06f) + k(1.18534705686654e-04f);
+    q = x2 * q + k(2.26843463243900e-03f);
+    q = x2 * q + k(4.89352518554385e-03f);
     return p / q;
 }
 
-NAM_INLINE V8 vsigmoid(V8 x)
+// The same rational tanh of in·Scale (Scale 1 or 1/2) with its numerator split in halves
+// that run side by side: fewer steps from input to result, for the recurrences (LSTM) that
+// wait on every result. The scale is folded into the coefficients; being a power of two,
+// that changes no rounding.
+template <class V, int Divisor = 1>
+NAM_INLINE V vtanhShort(V in)
 {
-    return splat(1.0f) / (splat(1.0f) + vexp(-x));
+    constexpr float s = 1.0f / Divisor;
+    constexpr float s2 = s * s;
+    const auto k = [](float c) { return splat<V>(c); };
+    const V x = vmin(vmax(in, k(-7.90531110763549805f / s)), k(7.90531110763549805f / s));
+    const V x2 = x * x;
+    const V x4 = x2 * x2;
+    const V x8 = x4 * x4;
+    // x·p(x²) = x·(p01 + x⁴·p23) + x⁸·x·(p45 + x⁴·p6), the x folded in early.
+    const V p01 = x2 * (x * k(6.37261928875436e-04f * s * s2)) + x * k(4.89352455891786e-03f * s);
+    const V p23 = x2 * (x * k(5.12229709037114e-08f * s * s2 * s2 * s2))
+                  + x * k(1.48572235717979e-05f * s * s2 * s2);
+    const V p45 = x2 * (x * k(2.00018790482477e-13f * s * s2 * s2 * s2 * s2 * s2))
+                  + x * k(-8.60467152213735e-11f * s * s2 * s2 * s2 * s2);
+    const V low = x4 * p23 + p01;
+    const V high = x4 * (x * k(-2.76076847742355e-16f * s * s2 * s2 * s2 * s2 * s2 * s2)) + p45;
+    const V p = x8 * high + low;
+    const V q01 = x2 * k(2.26843463243900e-03f * s2) + k(4.89352518554385e-03f);
+    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s2 * s2) + k(1.18534705686654e-04f * s2 * s2);
+    const V q = x4 * q23 + q01;
+    return p / q;
 }
 
-NAM_INLINE V8 vfasttanh(V8 x)
+template <class V>
+NAM_INLINE V vsigmoid(V x)
 {
-    const V8 ax = vabs(x);
-    const V8 x2 = x * x;
-    const V8 num = x
-                   * (splat(2.45550750702956f) + splat(2.45550750702956f) * ax
-                      + (splat(0.893229853513558f) + splat(0.821226666969744f) * ax) * x2);
-    const V8 den = splat(2.44506634652299f)
-                   + (splat(2.44506634652299f) + x2) * vabs(x + splat(0.814642734961073f) * x * ax);
+    return splat<V>(1.0f) / (splat<V>(1.0f) + vexp(-x));
+}
+
+template <class V>
+NAM_INLINE V vfasttanh(V x)
+{
+    const auto k = [](float c) { return splat<V>(c); };
+    const V ax = vabs(x);
+    const V x2 = x * x;
+    const V num = x * (k(2.45550750702956f) + k(2.45550750702956f) * ax
+                       + (k(0.893229853513558f) + k(0.821226666969744f) * ax) * x2);
+    const V den = k(2.44506634652299f) + (k(2.44506634652299f) + x2) * vabs(x + k(0.814642734961073f) * x * ax);
     return num / den;
 }
 
-NAM_INLINE V8 vleaky(V8 x, V8 slope)
+template <class V>
+NAM_INLINE V vleaky(V x, V slope)
 {
-    return x > splat(0.0f) ? x : x * slope;
+    return x > splat<V>(0.0f) ? x : x * slope;
 }
 
-NAM_INLINE V8 vleakyHardtanh(V8 x, const ActivationParams& a)
+template <class V>
+NAM_INLINE V vleakyHardtanh(V x, const ActivationParams& a)
 {
-    const V8 lo = splat(a.low);
-    const V8 hi = splat(a.high);
-    const V8 below = (x - lo) * splat(a.lowSlope) + lo;
-    const V8 above = (x - hi) * splat(a.highSlope) + hi;
+    const V lo = splat<V>(a.low);
+    const V hi = splat<V>(a.high);
+    const V below = (x - lo) * splat<V>(a.lowSlope) + lo;
+    const V above = (x - hi) * splat<V>(a.highSlope) + hi;
     return x < lo ? below : (x > hi ? above : x);
 }
 
-NAM_INLINE V8 vhardswish(V8 x)
+template <class V>
+NAM_INLINE V vhardswish(V x)
 {
-    return x * vmin(vmax(x + splat(3.0f), splat(0.0f)), splat(6.0f)) / splat(6.0f);
+    return x * vmin(vmax(x + splat<V>(3.0f), splat<V>(0.0f)), splat<V>(6.0f)) / splat<V>(6.0f);
 }
 
 // One activation on one vector; row is the vector's first padded row (PReLU slopes).
-NAM_INLINE V8 activateOne(const ActivationParams& a, V8 x, int row)
+template <class V>
+NAM_INLINE V activateOne(const ActivationParams& a, V x, int row)
 {
     switch (a.kind)
     {
         case ActivationKind::Identity: return x;
         case ActivationKind::Tanh: return vtanh(x);
         case ActivationKind::Fasttanh: return vfasttanh(x);
-        case ActivationKind::Hardtanh: return vmin(vmax(x, splat(-1.0f)), splat(1.0f));
-        case ActivationKind::ReLU: return x > splat(0.0f) ? x : splat(0.0f);
-        case ActivationKind::LeakyReLU: return vleaky(x, splat(a.slope));
-        case ActivationKind::PReLU: return vleaky(x, load(a.rowSlopes + row));
+        case ActivationKind::Hardtanh: return vmin(vmax(x, splat<V>(-1.0f)), splat<V>(1.0f));
+        case ActivationKind::ReLU: return vmax(x, splat<V>(0.0f));
+        case ActivationKind::LeakyReLU: return vleaky(x, splat<V>(a.slope));
+        case ActivationKind::PReLU: return vleaky(x, load<V>(a.rowSlopes + row));
         case ActivationKind::Sigmoid: return vsigmoid(x);
         case ActivationKind::SiLU: return x * vsigmoid(x);
         case ActivationKind::Hardswish: return vhardswish(x);
         case ActivationKind::LeakyHardtanh: return vleakyHardtanh(x, a);
-        case ActivationKind::Softsign: return x / (splat(1.0f) + vabs(x));
+        case ActivationKind::Softsign: return x / (splat<V>(1.0f) + vabs(x));
     }
     return x;
 }
@@ -300,196 +400,353 @@ static void filmImpl(float* y, int yStride, const float* x, int xStride, const f
     }
 }
 
-template <int U>
+template <class V, int U>
 NAM_INLINE void firVectors(const float* taps, int tapCount, float bias, const float* x, float* y)
 {
-    V8 acc[U];
+    constexpr int L = Lanes<V>::count;
+    V acc[U];
     for (int u = 0; u < U; ++u)
-        acc[u] = splat(bias);
+        acc[u] = splat<V>(bias);
     for (int k = 0; k < tapCount; ++k)
     {
-        const V8 h = splat(taps[k]);
+        const V h = splat<V>(taps[k]);
         const float* xk = x - k;
         for (int u = 0; u < U; ++u)
-            acc[u] += h * load(xk + 8 * u);
+            acc[u] += h * load<V>(xk + L * u);
     }
     for (int u = 0; u < U; ++u)
-        store(y + 8 * u, acc[u]);
+        store(y + L * u, acc[u]);
+}
+
+// Frames t.. in groups of U vectors, then the rest in halving groups down to one vector.
+template <class V, int U>
+static int firGroups(const float* taps, int tapCount, float bias, const float* x, float* y, int t, int frames)
+{
+    constexpr int L = Lanes<V>::count;
+    for (; t + U * L <= frames; t += U * L)
+        firVectors<V, U>(taps, tapCount, bias, x + t, y + t);
+    if constexpr (U > 1)
+        return firGroups<V, U / 2>(taps, tapCount, bias, x, y, t, frames);
+    return t;
 }
 
 static void firImpl(const float* taps, int tapCount, float bias, const float* x, float* y, int frames)
 {
-    int t = 0;
-    for (; t + 64 <= frames; t += 64)
-        firVectors<8>(taps, tapCount, bias, x + t, y + t);
-    for (; t + 8 <= frames; t += 8)
-        firVectors<1>(taps, tapCount, bias, x + t, y + t);
+    // Every frame sums its taps in the same order whatever vector, group or lane it lands
+    // in, so the output does not depend on the block size.
+    int t = firGroups<RowVector<16>, 8>(taps, tapCount, bias, x, y, 0, frames);
+    t = firGroups<V8, 1>(taps, tapCount, bias, x, y, t, frames);
     // The last frames go through one more vector too, so every frame is rounded alike
     // whatever the block size. Its spare lanes read past the block, within the buffer's
     // spare floats, and are dropped.
     if (t < frames)
     {
         float last[8];
-        firVectors<1>(taps, tapCount, bias, x + t, last);
+        firVectors<V8, 1>(taps, tapCount, bias, x + t, last);
         for (int i = 0; t + i < frames; ++i)
             y[t + i] = last[i];
     }
 }
 
-// One time step of one LSTM layer with its H8·4 gate vectors in registers (H8 > 0), or in
-// the scratch for wider layers (H8 = 0). The padded hidden units are always zero, so their
-// weight columns are skipped.
-template <int H8>
-NAM_INLINE void lstmStep(LstmLayer& layer, const float* x, float* scratch)
+// One step of the cell from its gates. The i, f and o rows arrive halved and the cell
+// state is kept doubled (see LstmLayer), so with T = tanh of each gate, σ = (1 + T)/2 and
+//   2c' = (1 + Tf)·c + (1 + Ti)·g,   h = σo · tanh(2c'/2):
+// one short tanh for every gate, and two steps from the gates to the new state.
+NAM_INLINE void lstmCell(V8 gi, V8 gf, V8 gg, V8 go, V8& cell, V8& hidden)
 {
-    const int h8 = H8 > 0 ? H8 : layer.hidden8;
+    const V8 ti = vtanhShort(gi);
+    const V8 tf = vtanhShort(gf);
+    const V8 tg = vtanhShort(gg);
+    const V8 o = splat(0.5f) * vtanhShort(go) + splat(0.5f);
+    const V8 c = splat(0.5f) * cell;
+    cell = (tf * c + c) + (ti * tg + tg);
+    hidden = o * vtanhShort<V8, 2>(cell);
+}
+
+// One time step of one LSTM layer with its gate vectors in the scratch, for any width.
+// The padded hidden units are always zero, so their weight columns are skipped.
+static void lstmStep(LstmLayer& layer, const float* x, float* g)
+{
+    const int h8 = layer.hidden8;
     const int gateVectors = 4 * h8;
     const int gateRows = gateVectors * 8;
     const int hiddenColumns = layer.hiddenSize > 0 ? layer.hiddenSize : h8 * 8;
-    V8 regs[H8 > 0 ? 4 * H8 : 1];
-    float* g = scratch;
-    const auto get = [&](int r) -> V8 { return H8 > 0 ? regs[r] : load(g + 8 * r); };
-    const auto put = [&](int r, V8 v) {
-        if (H8 > 0)
-            regs[r] = v;
-        else
-            store(g + 8 * r, v);
-    };
     for (int r = 0; r < gateVectors; ++r)
-        put(r, load(layer.bias + 8 * r));
+        store(g + 8 * r, load(layer.bias + 8 * r));
     const float* w = layer.weights;
     for (int c = 0; c < layer.inputs; ++c, w += gateRows)
     {
         const V8 b = splat(x[c]);
         for (int r = 0; r < gateVectors; ++r)
-            put(r, get(r) + load(w + 8 * r) * b);
+            store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
     }
     for (int c = 0; c < hiddenColumns; ++c, w += gateRows)
     {
         const V8 b = splat(layer.hidden[c]);
         for (int r = 0; r < gateVectors; ++r)
-            put(r, get(r) + load(w + 8 * r) * b);
+            store(g + 8 * r, load(g + 8 * r) + load(w + 8 * r) * b);
     }
     for (int r = 0; r < h8; ++r)
     {
-        const V8 i = vsigmoid(get(r));
-        const V8 f = vsigmoid(get(h8 + r));
-        const V8 gg = vtanh(get(2 * h8 + r));
-        const V8 o = vsigmoid(get(3 * h8 + r));
-        const V8 c = f * load(layer.cell + 8 * r) + i * gg;
-        store(layer.cell + 8 * r, c);
-        store(layer.hidden + 8 * r, o * vtanh(c));
+        V8 cell = load(layer.cell + 8 * r);
+        V8 hidden;
+        lstmCell(load(g + 8 * r), load(g + 8 * (h8 + r)), load(g + 8 * (2 * h8 + r)), load(g + 8 * (3 * h8 + r)),
+                 cell, hidden);
+        store(layer.cell + 8 * r, cell);
+        store(layer.hidden + 8 * r, hidden);
     }
 }
 
-static void lstmImpl(const LstmRun& run)
+NAM_INLINE void lstmHead(const LstmRun& run, const float* h, int t)
+{
+    float* y = run.output + t * run.outRows8 * 8;
+    for (int r = 0; r < run.outRows8; ++r)
+    {
+        V8 acc = load(run.headBias + 8 * r);
+        const float* w = run.headWeights + 8 * r;
+        for (int c = 0; c < run.headColumns; ++c, w += run.outRows8 * 8)
+            acc += load(w) * splat(h[c]);
+        store(y + 8 * r, acc);
+    }
+}
+
+static void lstmAnyShape(const LstmRun& run)
 {
     for (int t = 0; t < run.frames; ++t)
     {
         const float* x = run.input + t * run.inputStride;
         for (int l = 0; l < run.layerCount; ++l)
         {
-            LstmLayer& layer = run.layers[l];
-            switch (layer.hidden8)
-            {
-                case 1: lstmStep<1>(layer, x, run.gates); break;
-                case 2: lstmStep<2>(layer, x, run.gates); break;
-                default: lstmStep<0>(layer, x, run.gates); break;
-            }
-            x = layer.hidden;
+            lstmStep(run.layers[l], x, run.gates);
+            x = run.layers[l].hidden;
         }
-        float* y = run.output + t * run.outRows8 * 8;
-        for (int r = 0; r < run.outRows8; ++r)
-        {
-            V8 acc = load(run.headBias + 8 * r);
-            const float* w = run.headWeights + 8 * r;
-            for (int c = 0; c < run.headColumns; ++c, w += run.outRows8 * 8)
-                acc += load(w) * splat(x[c]);
-            store(y + 8 * r, acc);
-        }
+        lstmHead(run, x, t);
     }
 }
 
-// One group of F frames of a fused layer, from frame t. Per frame the sums run in the same
-// order as a frame-by-frame loop would run them.
-template <int C, bool Gated, int F>
+template <int Lane>
+NAM_INLINE V8 broadcastLane(V8 v)
+{
+    return __builtin_shuffle(v, I8 { Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane });
+}
+
+// gates += Σ over hidden columns C.. of w (gateRows apart) times the units of h, the
+// columns dealt alternately into `gates` and `other` so two chains of sums run side by
+// side. Each unit is taken from its register lane: no trip through memory.
+template <int H, int C, int G>
+NAM_INLINE void lstmAddHidden(V8* gates, V8* other, const float* w, int gateRows, const V8* h)
+{
+    if constexpr (C < H)
+    {
+        const V8 b = broadcastLane<C % 8>(h[C / 8]);
+        for (int r = 0; r < G; ++r)
+        {
+            if constexpr (C % 2 == 0)
+                gates[r] += load(w + 8 * r) * b;
+            else if constexpr (C == 1)
+                other[r] = load(w + 8 * r) * b;
+            else
+                other[r] += load(w + 8 * r) * b;
+        }
+        lstmAddHidden<H, C + 1, G>(gates, other, w + gateRows, gateRows, h);
+    }
+}
+
+template <int H, int G>
+NAM_INLINE void lstmAddHidden(V8* gates, const float* w, int gateRows, const V8* h)
+{
+    V8 other[G];
+    lstmAddHidden<H, 0, G>(gates, other, w, gateRows, h);
+    if constexpr (H > 1)
+        for (int r = 0; r < G; ++r)
+            gates[r] += other[r];
+}
+
+// Layers layers of H hidden units each (H ≤ 16): the hidden and cell state stay in
+// registers from sample to sample, so a step waits on no store. A layer's own past state
+// is summed in before its input from the layer below, which arrives last.
+template <int Layers, int H>
+static void lstmInRegisters(const LstmRun& run)
+{
+    constexpr int H8 = (H + 7) / 8;
+    constexpr int G = 4 * H8;
+    constexpr int gateRows = 8 * G;
+    V8 h[Layers][H8];
+    V8 c[Layers][H8];
+    for (int l = 0; l < Layers; ++l)
+        for (int r = 0; r < H8; ++r)
+        {
+            h[l][r] = load(run.layers[l].hidden + 8 * r);
+            c[l][r] = load(run.layers[l].cell + 8 * r);
+        }
+    for (int t = 0; t < run.frames; ++t)
+    {
+        const float* x = run.input + t * run.inputStride;
+        for (int l = 0; l < Layers; ++l)
+        {
+            const LstmLayer& layer = run.layers[l];
+            V8 g[G];
+            for (int r = 0; r < G; ++r)
+                g[r] = load(layer.bias + 8 * r);
+            const float* hiddenWeights = layer.weights + layer.inputs * gateRows;
+            if (l == 0)
+            {
+                const float* w = layer.weights;
+                for (int i = 0; i < layer.inputs; ++i, w += gateRows)
+                {
+                    const V8 b = splat(x[i]);
+                    for (int r = 0; r < G; ++r)
+                        g[r] += load(w + 8 * r) * b;
+                }
+                lstmAddHidden<H, G>(g, hiddenWeights, gateRows, h[0]);
+            }
+            else
+            {
+                lstmAddHidden<H, G>(g, hiddenWeights, gateRows, h[l]);
+                lstmAddHidden<H, G>(g, layer.weights, gateRows, h[l - 1]);
+            }
+            for (int r = 0; r < H8; ++r)
+                lstmCell(g[r], g[H8 + r], g[2 * H8 + r], g[3 * H8 + r], c[l][r], h[l][r]);
+        }
+        alignas(32) float last[8 * H8];
+        for (int r = 0; r < H8; ++r)
+            store(last + 8 * r, h[Layers - 1][r]);
+        lstmHead(run, last, t);
+    }
+    for (int l = 0; l < Layers; ++l)
+        for (int r = 0; r < H8; ++r)
+        {
+            store(run.layers[l].hidden + 8 * r, h[l][r]);
+            store(run.layers[l].cell + 8 * r, c[l][r]);
+        }
+}
+
+template <int Layers>
+static bool lstmForSize(const LstmRun& run, int hidden)
+{
+    switch (hidden)
+    {
+        case 1: lstmInRegisters<Layers, 1>(run); return true;
+        case 2: lstmInRegisters<Layers, 2>(run); return true;
+        case 3: lstmInRegisters<Layers, 3>(run); return true;
+        case 4: lstmInRegisters<Layers, 4>(run); return true;
+        case 5: lstmInRegisters<Layers, 5>(run); return true;
+        case 6: lstmInRegisters<Layers, 6>(run); return true;
+        case 7: lstmInRegisters<Layers, 7>(run); return true;
+        case 8: lstmInRegisters<Layers, 8>(run); return true;
+        case 9: lstmInRegisters<Layers, 9>(run); return true;
+        case 10: lstmInRegisters<Layers, 10>(run); return true;
+        case 11: lstmInRegisters<Layers, 11>(run); return true;
+        case 12: lstmInRegisters<Layers, 12>(run); return true;
+        case 13: lstmInRegisters<Layers, 13>(run); return true;
+        case 14: lstmInRegisters<Layers, 14>(run); return true;
+        case 15: lstmInRegisters<Layers, 15>(run); return true;
+        case 16: lstmInRegisters<Layers, 16>(run); return true;
+        default: return false;
+    }
+}
+
+static void lstmImpl(const LstmRun& run)
+{
+    const int hidden = run.layers[0].hiddenSize;
+    bool uniform = hidden > 0 && run.layers[0].hidden8 == (hidden + 7) / 8;
+    for (int l = 1; l < run.layerCount; ++l)
+        uniform = uniform && run.layers[l].hiddenSize == hidden && run.layers[l].hidden8 == run.layers[0].hidden8
+                  && run.layers[l].inputs == hidden;
+    if (uniform && run.layerCount == 1 && lstmForSize<1>(run, hidden))
+        return;
+    if (uniform && run.layerCount == 2 && lstmForSize<2>(run, hidden))
+        return;
+    lstmAnyShape(run);
+}
+
+// One group of F frames of a fused layer, from frame t, on vectors V (8 or 16 lanes; the
+// padded channels split evenly into them). Per frame the sums run in the same order as a
+// frame-by-frame loop would run them, whatever V is.
+template <class V, int C, bool Gated, int F>
 NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, const ActivationParams& gate, int t)
 {
-    constexpr int R = (C + 7) / 8;
-    constexpr int S = 8 * R;            // padded channels: the frame stride
+    constexpr int L = Lanes<V>::count;
+    constexpr int S = 8 * ((C + 7) / 8); // padded channels: the frame stride
+    constexpr int R = S / L;             // vectors per frame
     constexpr int Z = Gated ? 2 * R : R; // conv row vectors
+    constexpr int ZS = Z * L;            // conv rows
     const int tapStride = run.dilation * S;
     const float* x = run.input + t * S;
-    V8 acc[F][Z];
+    V acc[F][Z];
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < Z; ++r)
-            acc[f][r] = load (run.convBias + 8 * r);
+            acc[f][r] = load<V> (run.convBias + L * r);
     const float* xk = x - (run.kernel - 1) * tapStride;
     const float* w = run.convWeights;
-    for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * 8 * Z)
+    for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * ZS)
+    {
+#pragma GCC unroll 8
         for (int c = 0; c < C; ++c)
         {
-            V8 wv[Z];
+            V wv[Z];
             for (int r = 0; r < Z; ++r)
-                wv[r] = load (w + (c * Z + r) * 8);
+                wv[r] = load<V> (w + c * ZS + L * r);
             for (int f = 0; f < F; ++f)
             {
-                const V8 b = splat (xk[f * S + c]);
+                const V b = splat<V> (xk[f * S + c]);
                 for (int r = 0; r < Z; ++r)
                     acc[f][r] += wv[r] * b;
             }
         }
+    }
     const float* cond = run.condition + t * run.conditionStride;
     for (int c = 0; c < run.conditionSize; ++c)
     {
-        V8 wv[Z];
+        V wv[Z];
         for (int r = 0; r < Z; ++r)
-            wv[r] = load (run.mixinWeights + (c * Z + r) * 8);
+            wv[r] = load<V> (run.mixinWeights + c * ZS + L * r);
         for (int f = 0; f < F; ++f)
         {
-            const V8 b = splat (cond[f * run.conditionStride + c]);
+            const V b = splat<V> (cond[f * run.conditionStride + c]);
             for (int r = 0; r < Z; ++r)
                 acc[f][r] += wv[r] * b;
         }
     }
-    alignas (32) float a[F][S];
+    alignas (64) float a[F][S];
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
         {
-            V8 v = activateOne (act, acc[f][r], 8 * r);
+            V v = activateOne (act, acc[f][r], L * r);
             if (Gated)
-                v *= activateOne (gate, acc[f][R + r], 8 * r);
-            store (a[f] + 8 * r, v);
-            float* h = run.headSum + (t + f) * S + 8 * r;
-            store (h, load (h) + v);
+                v *= activateOne (gate, acc[f][R + r], L * r);
+            store (a[f] + L * r, v);
+            float* h = run.headSum + (t + f) * S + L * r;
+            store (h, load<V> (h) + v);
         }
     float* out = run.output + t * S;
     if (run.layer1x1Weights == nullptr)
     {
         for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                store (out + f * S + 8 * r, load (x + f * S + 8 * r));
+                store (out + f * S + L * r, load<V> (x + f * S + L * r));
         return;
     }
-    V8 res[F][R];
+    V res[F][R];
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
-            res[f][r] = load (run.layer1x1Bias + 8 * r) + load (x + f * S + 8 * r);
+            res[f][r] = load<V> (run.layer1x1Bias + L * r) + load<V> (x + f * S + L * r);
+#pragma GCC unroll 8
     for (int c = 0; c < C; ++c)
     {
-        V8 wv[R];
+        V wv[R];
         for (int r = 0; r < R; ++r)
-            wv[r] = load (run.layer1x1Weights + (c * R + r) * 8);
+            wv[r] = load<V> (run.layer1x1Weights + c * S + L * r);
         for (int f = 0; f < F; ++f)
         {
-            const V8 b = splat (a[f][c]);
+            const V b = splat<V> (a[f][c]);
             for (int r = 0; r < R; ++r)
                 res[f][r] += wv[r] * b;
         }
     }
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
-            store (out + f * S + 8 * r, res[f][r]);
+            store (out + f * S + L * r, res[f][r]);
 }
 
 // A known kind fixed at compile time, so the activation compiles to straight code that
@@ -503,6 +760,18 @@ NAM_INLINE ActivationParams fixedKind (const ActivationParams& a)
                                                               a.rowSlopes };
 }
 
+// The vectors a layer of C channels runs on: 16 lanes where the set has them and the
+// padded channels fill them.
+template <int C>
+using LayerVector = RowVector<8 * ((C + 7) / 8)>;
+
+template <int C, bool Gated>
+constexpr int layerRowVectors()
+{
+    constexpr int R = 8 * ((C + 7) / 8) / Lanes<LayerVector<C>>::count;
+    return Gated ? 2 * R : R;
+}
+
 // Frames t.. of the layer: whole groups of F, then the rest in halving groups. G is the
 // gate's kind, as A is the activation's.
 template <int C, ActivationKind A, bool Gated, ActivationKind G, int F>
@@ -511,7 +780,7 @@ static void layerFrames (const LayerRun& run, int t)
     const ActivationParams act = fixedKind<A> (run.activation);
     const ActivationParams gate = fixedKind<G> (run.gate);
     for (; t + F <= run.frames; t += F)
-        layerGroup<C, Gated, F> (run, act, gate, t);
+        layerGroup<LayerVector<C>, C, Gated, F> (run, act, gate, t);
     if constexpr (F > 1)
         layerFrames<C, A, Gated, G, F / 2> (run, t);
 }
@@ -519,7 +788,7 @@ static void layerFrames (const LayerRun& run, int t)
 template <int C, ActivationKind A, bool Gated>
 static void layerAs (const LayerRun& run)
 {
-    constexpr int Z = Gated ? 2 * ((C + 7) / 8) : (C + 7) / 8;
+    constexpr int Z = layerRowVectors<C, Gated>();
     // Gated layers nearly always gate with a sigmoid.
     if constexpr (Gated)
         if (run.gate.kind == ActivationKind::Sigmoid)

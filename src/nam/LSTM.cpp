@@ -68,21 +68,23 @@ LSTM::LSTM (const Config& c, const std::vector<float>& weights, double expectedS
         // Columns: the layer input, then the previous hidden state padded to whole vectors.
         const int columns = in + hiddenPadded;
         layer.weights.resize (static_cast<std::size_t> (columns) * gateRows);
+        // The kernels want the i, f and o gates halved (g, the third block, stays whole).
+        const auto scale = [h] (int row) { return row / h == 2 ? 1.0f : 0.5f; };
         for (int row = 0; row < 4 * h; ++row)
         {
             const int paddedRow = (row / h) * hiddenPadded + row % h;
             for (int col = 0; col < in + h; ++col)
-                layer.weights[static_cast<std::size_t> (col) * gateRows + paddedRow] = reader.next();
+                layer.weights[static_cast<std::size_t> (col) * gateRows + paddedRow] = scale (row) * reader.next();
         }
         layer.bias.resize (static_cast<std::size_t> (gateRows));
         for (int row = 0; row < 4 * h; ++row)
-            layer.bias[static_cast<std::size_t> ((row / h) * hiddenPadded + row % h)] = reader.next();
+            layer.bias[static_cast<std::size_t> ((row / h) * hiddenPadded + row % h)] = scale (row) * reader.next();
         layer.hidden.resize (static_cast<std::size_t> (hiddenPadded));
         layer.cell.resize (static_cast<std::size_t> (hiddenPadded));
         for (int i = 0; i < h; ++i)
             layer.hidden[static_cast<std::size_t> (i)] = reader.next();
         for (int i = 0; i < h; ++i)
-            layer.cell[static_cast<std::size_t> (i)] = reader.next();
+            layer.cell[static_cast<std::size_t> (i)] = 2.0f * reader.next();
         runLayers.push_back ({ layer.weights.data(), layer.bias.data(), layer.hidden.data(),
                                layer.cell.data(), in, hiddenPadded / 8, h });
     }
