@@ -218,9 +218,10 @@ TEST_F (WebFaceExport, FilesThatCannotBeWrittenAreNamedInErrorsAndTheExportStill
 TEST_F (WebFaceExport, AFolderThatCannotBeWrittenIsRefusedAndNothingIsTouched)
 {
     open();
-    const auto plain = folder.getSiblingFile ("webface-plain.txt");
+    juce::TemporaryFile plainFile ("plain"), lockedFolder ("locked");
+    const auto plain = plainFile.getFile();
     ASSERT_TRUE (plain.replaceWithText ("keep me"));
-    const auto locked = folder.getSiblingFile ("webface-locked");
+    const auto locked = lockedFolder.getFile();
     locked.createDirectory();
     locked.setReadOnly (true);
     const bool lockHolds = ! locked.getChildFile ("probe").create().wasOk();

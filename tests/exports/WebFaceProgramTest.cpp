@@ -52,19 +52,33 @@ std::vector<float> parameterValues (juce::AudioProcessor& processor)
     return values;
 }
 
-bool exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
+// Opens the editor, lets the message loop run until this run's done.txt stands, closes it.
+// The parameters as the open editor left them, before and after the export.
+struct Run
 {
+    bool done = false;
+    std::vector<float> opened, exported;
+};
+
+Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
+{
+    Run run;
+    const auto start = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (5);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     if (editor == nullptr)
-        return false;
+        return run;
+    run.opened = parameterValues (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    for (int i = 0; i < 600 && ! done.exists(); ++i)
+    for (int i = 0; i < 600 && ! (done.exists() && done.getLastModificationTime() >= start); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    run.exported = parameterValues (processor);
     editor->setVisible (false);
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
-    return readText (done) == "done";
+    run.done = readText (done) == "done";
+    return run;
 }
 } // namespace
 
@@ -80,9 +94,9 @@ TEST (WebFaceProgram, AnAmpEditorWithItsArtWritesAWebFaceAPageCanRedraw)
 
     auto processor = tonewell::products::createForCode ("Mssd", juce::AudioProcessor::wrapperType_Standalone);
     ASSERT_NE (processor, nullptr);
-    const auto before = parameterValues (*processor);
-    ASSERT_TRUE (exportOnce (*processor, folder));
-    EXPECT_EQ (parameterValues (*processor), before) << "an export without poses changes nothing";
+    const auto first = exportOnce (*processor, folder);
+    ASSERT_TRUE (first.done);
+    EXPECT_EQ (first.exported, first.opened) << "an export without poses changes no parameter";
     EXPECT_FALSE (folder.getChildFile ("errors.txt").exists()) << readText (folder.getChildFile ("errors.txt"));
 
     const auto text = readText (folder.getChildFile ("places.json"));
@@ -98,6 +112,9 @@ TEST (WebFaceProgram, AnAmpEditorWithItsArtWritesAWebFaceAPageCanRedraw)
     EXPECT_EQ (std::vector<std::string> (keys.end() - 3, keys.end()),
                (std::vector<std::string> { "posters", "posterPatches", "spriteBounds" }));
     EXPECT_EQ (doc["format"], "tonewell-web-face");
+    ASSERT_TRUE (doc["emblemLit"].is_object()) << "the art's mark lights the emblem";
+    EXPECT_EQ (doc["emblemLit"]["riseSeconds"], 0.3500000834465027);
+    EXPECT_EQ (doc["emblemLit"]["sprite"], "sprites/emblem-lit.webp");
 
     const struct
     {
@@ -133,7 +150,7 @@ TEST (WebFaceProgram, AnAmpEditorWithItsArtWritesAWebFaceAPageCanRedraw)
     // A second run replaces what the first wrote.
     const auto firstTime = folder.getChildFile ("cabin.webp").getLastModificationTime();
     juce::Thread::sleep (1100);
-    ASSERT_TRUE (exportOnce (*processor, folder));
+    ASSERT_TRUE (exportOnce (*processor, folder).done);
     EXPECT_GT (folder.getChildFile ("cabin.webp").getLastModificationTime(), firstTime);
     EXPECT_EQ (readText (folder.getChildFile ("places.json")), text);
     folder.deleteRecursively();
