@@ -178,7 +178,9 @@ bool hasArea (juce::Rectangle<float> box)
 
 juce::var Console::addSprite (const juce::File& folder, const juce::String& name, const juce::Image& image)
 {
-    auto path = writeSprite (folder, name, image);
+    // A sprite stays inside sprites/: a name that would climb out or into a folder is not written.
+    const bool safeName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.contains ("..");
+    auto path = safeName ? writeSprite (folder, name, image) : juce::var();
     if (path.isVoid())
     {
         exportFailures.add ("sprites/" + name + ".webp");

@@ -8,7 +8,7 @@
 #include "products/CabFiles.h"
 #include "products/Rig.h"
 
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
 
 namespace tonewell::face

@@ -198,11 +198,18 @@ TEST_F (WebFaceExport, FilesThatCannotBeWrittenAreNamedInErrorsAndTheExportStill
     folder.createDirectory();
     ASSERT_TRUE (folder.getChildFile ("sprites").replaceWithText ("in the way"));
     open();
+    juce::var escaped { "not called" };
+    console->extras = [&escaped] (Console& c, const juce::File& dir, juce::DynamicObject&, juce::DynamicObject&) {
+        escaped = c.addSprite (dir, "../escape", solid (juce::Colours::red));
+    };
     console->exportForWeb (folder);
+    EXPECT_TRUE (escaped.isVoid()) << "a sprite name cannot leave sprites/";
+    EXPECT_FALSE (file ("escape.webp").exists());
     EXPECT_EQ (readText (file ("done.txt")), "done");
     const auto errors = juce::StringArray::fromLines (readText (file ("errors.txt")).trim());
     EXPECT_TRUE (errors.contains ("sprites/knob-drive.webp"));
     EXPECT_TRUE (errors.contains ("sprites/fader-cap.webp"));
+    EXPECT_TRUE (errors.contains ("sprites/../escape.webp"));
     EXPECT_FALSE (errors.contains ("cabin.webp"));
     const auto doc = readJson (file ("places.json"));
     EXPECT_FALSE (doc["spriteBounds"].contains ("knob-drive"));
@@ -210,6 +217,7 @@ TEST_F (WebFaceExport, FilesThatCannotBeWrittenAreNamedInErrorsAndTheExportStill
 
     // A second run into a mended folder replaces the end marker and leaves no stale errors.
     folder.getChildFile ("sprites").deleteFile();
+    console->extras = nullptr;
     console->exportForWeb (folder);
     EXPECT_FALSE (file ("errors.txt").exists());
     EXPECT_TRUE (readJson (file ("places.json"))["spriteBounds"].contains ("knob-drive"));
