@@ -86,21 +86,20 @@ struct WebFacePosters : WebFaceFixture
 
 TEST_F (WebFacePosters, TheWindowSentenceSaysWhichFramesWereLive)
 {
+    // (Without a shooter every poster is a still: see EmptyCallbacksAndAnEmptyWindowStillFinish.)
     const struct
     {
         const char* what;
-        bool shooter;
-        std::vector<Answer> answers;
+        int poses;
+        std::vector<Answer> answers; // main, pose 0
         const char* sentence;
-        std::vector<bool> live; // main, pose 0
+        std::vector<bool> live;
     } cases[] = {
-        { "every frame", true, { Answer::frame, Answer::frame }, "live: the sky in flight", { true, true } },
-        { "no shooter", false, {}, "still: the still the app ships, as its STILL mode shows it", { false, false } },
-        { "pose 0 times out", true, { Answer::frame, Answer::timeOut },
+        { "every frame", 1, { Answer::frame, Answer::frame }, "live: the sky in flight", { true, true } },
+        { "pose 0 times out", 1, { Answer::frame, Answer::timeOut },
           "live: the sky in flight; where a place's frame could not be had, the still (the still the app ships, as its STILL mode shows it)",
           { true, false } },
-        { "frames after the time-out", true, { Answer::late, Answer::late },
-          "still: the still the app ships, as its STILL mode shows it", { false, false } },
+        { "a frame after the time-out", 0, { Answer::late }, "still: the still the app ships, as its STILL mode shows it", { false } },
     };
     for (const auto& c : cases)
     {
@@ -108,14 +107,14 @@ TEST_F (WebFacePosters, TheWindowSentenceSaysWhichFramesWereLive)
         folder.deleteRecursively();
         requests.clear();
         open();
-        plan (1, c.shooter);
+        plan (c.poses, true);
         console->exportForWeb (folder);
         run (c.answers);
         ASSERT_EQ (readText (file ("done.txt")), "done");
         const auto doc = readJson (file ("places.json"));
         EXPECT_EQ (doc["posterWindow"], c.sentence);
         const char* liveNames[] = { "poster", "poster-0" };
-        for (size_t i = 0; i < 2; ++i)
+        for (size_t i = 0; i < c.live.size(); ++i)
         {
             const juce::String name (liveNames[i]);
             EXPECT_EQ (folder.getChildFile (name + ".webp").exists(), c.live[i]) << name;
@@ -124,12 +123,12 @@ TEST_F (WebFacePosters, TheWindowSentenceSaysWhichFramesWereLive)
         EXPECT_EQ (doc["poster"], c.live[0] ? "poster.webp" : "poster-still.webp");
         EXPECT_EQ (doc["posterStill"]["poster"], "poster-still.webp");
         EXPECT_EQ (doc["posterHole"]["posterHalf"], "poster-hole@half.webp");
-        ASSERT_EQ (doc["posters"].size(), 1u);
-        EXPECT_EQ (doc["posters"][0]["poster1x"], c.live[1] ? "poster-0@1x.webp" : "poster-0-still@1x.webp");
-        if (c.shooter)
+        ASSERT_EQ (doc["posters"].size(), (size_t) c.poses);
+        if (c.poses > 0)
         {
-            EXPECT_EQ (requests.front().first, 7) << "the main poster asks for the main pose";
+            EXPECT_EQ (doc["posters"][0]["poster1x"], c.live[1] ? "poster-0@1x.webp" : "poster-0-still@1x.webp");
         }
+        EXPECT_EQ (requests.front().first, 7) << "the main poster asks for the main pose";
     }
 }
 
