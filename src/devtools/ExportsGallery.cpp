@@ -1,5 +1,6 @@
 #include "devtools/ExportsGallery.h"
 
+#include "console/BackdropPicture.h"
 #include "console/Console.h"
 #include "console/StandInFace.h"
 #include "face/DashboardGeometry.h"
@@ -72,12 +73,13 @@ juce::Image at1x (juce::Image image)
     return image;
 }
 
-// The dashboard's art with its windscreen left clear, as the product's own picture leaves it
-// for the world.
-class GlassPicture : public face::Picture
+// The dashboard's picture with its windscreen left clear, as the product's own picture
+// leaves it for the world.
+class GlassPicture : public face::BackdropPicture
 {
 public:
-    GlassPicture (juce::Image artImage, const face::DashboardGeometry& geometry) : art (std::move (artImage))
+    GlassPicture (const face::FaceArt& art, const face::ConsolePlaces& places, const face::DashboardGeometry& geometry)
+        : BackdropPicture (art.background, bedsOf (art, places))
     {
         glass.startNewSubPath (geometry.windscreenCorners[0].x, geometry.windscreenCorners[0].y);
         for (const auto& corner : geometry.windscreenCorners)
@@ -87,23 +89,36 @@ public:
         window = { w.x, w.y, w.width, w.height };
     }
 
-    void paintBase (juce::Graphics& g, float) override
+    void paintBase (juce::Graphics& g, float scale) override
     {
         juce::Path face;
         face.addRectangle (0.0f, 0.0f, (float) stageWidth, (float) stageHeight);
         face.addPath (glass);
         face.setUsingNonZeroWinding (false);
+        juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (face);
-        g.fillAll (juce::Colour (0xff101016));
-        if (art.isValid())
-            g.drawImage (art, juce::Rectangle<float> ((float) stageWidth, (float) stageHeight), juce::RectanglePlacement::stretchToFit);
+        BackdropPicture::paintBase (g, scale);
     }
     juce::Rectangle<int> hole() const override { return window.toNearestInt(); }
 
     juce::Rectangle<float> window;
 
 private:
-    juce::Image art;
+    // The sockets and key frame the dashboards' art leaves to the picture.
+    static Beds bedsOf (const face::FaceArt& art, const face::ConsolePlaces& places)
+    {
+        Beds beds;
+        if (! art.keyFrame[1].isValid())
+            return beds;
+        beds.socket = &art.socket;
+        beds.socketSize = places.knobRow.size;
+        for (int i = 0; i < 3; ++i)
+            beds.keyFrame[i] = &art.keyFrame[i];
+        beds.frameLeft = places.keyFrameLeft;
+        beds.frameRight = places.keyFrameRight;
+        return beds;
+    }
+
     juce::Path glass;
 };
 } // namespace
@@ -117,9 +132,10 @@ void webFacePosterStates (std::vector<Shot>& shots)
     if (! places.has_value() || amp == nullptr)
         return;
     const auto art = consoleArt (product);
-    auto picture = std::make_unique<GlassPicture> (art.background, face::brassLarkGeometry());
+    auto picture = std::make_unique<GlassPicture> (art, *places, face::brassLarkGeometry());
     const auto window = picture->window;
     face::Console console (*amp, std::move (picture), *places, face::StandInFace::lookOf (art));
+    console.cabinetLegend.squeeze = true; // as the product's console narrows long cabinet names
     console.setSize (1672, 941);
     // The tuner is drawn by the page; the posters hide it as a product's plan would.
     console.tunerFace.setVisible (false);
