@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -93,6 +94,12 @@ public:
     virtual bool handlePlainClick (juce::Point<int> stagePoint);
     virtual bool handleClick (juce::Point<int> stagePoint);
     virtual void placeScene();
+    // The product's part of the web face (see exportForWeb), called once per export after
+    // "look": keys set on `document` stand between "look" and "world"; `extras` becomes
+    // "world"; files go into `folder` (sprites through addSprite, which lists them in
+    // "spriteBounds"; a file of its own, such as a product's own JSON, written directly and
+    // added to exportFailures when it fails); patches through unionBoxJson; posters by
+    // filling posterPlan. Empty here.
     virtual void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& extras);
     void timerCallback() override;
     virtual void layExtras (const Layout& layout);
@@ -160,7 +167,50 @@ public:
     void applyDriveSteps();
     bool needsSmoothSync() const;
     void refreshHistory();
+
+    // The web face: with TONEWELL_WEB_EXPORT set, the constructor posts one export of this
+    // console into that folder (the exports library holds the code; it reads the console
+    // from above). A product's `webExtras` may add keys to the document, fill `extras` (the
+    // document's "world"), write sprites with `addSprite`, name poster patches with
+    // `unionBoxJson` and fill `posterPlan`: a window of some size makes the export shoot a
+    // main poster and one per pose, 2500 ms apart, before it writes places.json and done.txt.
+    // Message thread only; the delayed steps hold a weak reference and end with the console.
     void exportForWeb (const juce::File& folder);
+
+    // What the posters show: set by `webExtras`, reset by every export.
+    struct PosterPlan
+    {
+        int poseCount = 0;
+        int mainPose = 0;                       // handed to still and live for "poster"
+        std::function<void (int)> pose;         // puts the face into pose i; empty: no change
+        std::function<juce::Image (int)> still; // the still the product ships for pose i
+        // Renders pose i's world and hands the frame over later, on the message thread;
+        // empty: no live frames. A frame later than 10 s is dropped.
+        std::function<void (int, std::function<void (juce::Image)>)> live;
+        juce::String liveText;                   // what the live frames show
+        juce::Rectangle<float> window;           // stage units; empty: no posters but poses
+        std::vector<juce::Component::SafePointer<juce::Component>> hidden;
+        std::function<void (bool)> holeSwitch;   // true before the hole photograph, false after
+    };
+
+    // One poster on its way: who, where, which, and what comes after it is saved.
+    struct ShotRequest
+    {
+        juce::WeakReference<Console> console;
+        juce::File folder;
+        int pose = 0;
+        juce::String name;
+        std::function<void()> then;
+    };
+
+    // Writes sprites/<name>.webp and lists its opaque bounds in "spriteBounds"; the relative
+    // path, or void (null in the document) when it was not written.
+    juce::var addSprite (const juce::File& folder, const juce::String& name, const juce::Image& image);
+    // Appends the union of the visible components' boxes to the poster patches, unless empty.
+    void unionBoxJson (const juce::String& name, juce::Component* const* components, int count);
+    void shootPoster (const juce::File& folder, int pose, const juce::String& name, std::function<void()> then);
+    void savePoster (const ShotRequest& request, const juce::Image& frame);
+    void poseNext (const juce::File& folder, int index);
 
     // What the face does on its own, reachable for the product editors and for tests.
     void tapTempo();
@@ -200,13 +250,16 @@ public:
     Places places;
     std::vector<Sprite> sprites;
     ExportLook exportLook;
-    std::vector<NamedArea> spriteBounds;
+    std::vector<NamedArea> spriteBounds;     // the export's sprites in writing order
     std::set<juce::String> writtenSprites;
-    juce::var exportDocument;
+    juce::var exportDocument;                // kept until the posters complete it
+    PosterPlan posterPlan;
+    std::map<juce::String, bool> posterMemo; // poster name: its live frame was drawn
+    juce::StringArray exportFailures;        // files of this export that were not written
     juce::Component stage;
     std::unique_ptr<Picture> picture;
     NameTag nameTag;
-    std::vector<NamedArea> exportAreas;
+    std::vector<NamedArea> exportAreas;      // the poster patches
     bool fullScreen = false;
     bool historyRefreshPosted = false;
     juce::Point<int> savedWindowPosition;
@@ -273,6 +326,9 @@ public:
     std::function<double()> clock;
     // Set by tests: the program's memory footprint in bytes (the system's reading when empty).
     std::function<std::optional<std::uint64_t>()> footprint;
+    // Set by tests: runs a step of the web export after a pause in ms (the message
+    // thread's timer when empty).
+    std::function<void (int, std::function<void()>)> afterDelay;
 
 private:
     channels::Engine& engineOf (AmpProcessor&);

@@ -107,10 +107,4 @@ void Console::setDriveSteps (bool steps)
     // the knob.
     driveChoice.set (steps);
 }
-
-void Console::exportForWeb (const juce::File& folder)
-{
-    // The web face is written here; until then the folder is all an export leaves.
-    folder.createDirectory();
-}
 } // namespace tonewell::face

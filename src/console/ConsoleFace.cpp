@@ -306,12 +306,14 @@ void Console::collectSprites (const Look& look)
 
 void Console::postWebExport()
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {});
-    if (folder.isEmpty())
+    const auto value = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {}).trim();
+    if (value.isEmpty())
         return;
+    // A relative folder is the starting shell's; the export refuses one it cannot write.
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     juce::MessageManager::callAsync ([weak = juce::WeakReference<Console> (this), folder] {
         if (auto* console = weak.get())
-            console->exportForWeb (juce::File (folder));
+            console->exportForWeb (folder);
     });
 }
 

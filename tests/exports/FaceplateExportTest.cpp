@@ -249,6 +249,21 @@ TEST_F (FaceplateExport, AFolderThatIsAFileIsRefusedAndKept)
     }
     EXPECT_EQ (plain.getFile().loadFileAsString(), "keep me");
     EXPECT_EQ (parameterValues (*processor), before);
+
+    // A folder it may not write into (unless run as root, for whom nothing is read-only).
+    juce::TemporaryFile lockedFolder ("locked");
+    const auto locked = lockedFolder.getFile();
+    locked.createDirectory();
+    locked.setReadOnly (true);
+    if (! locked.getChildFile ("probe").create().wasOk())
+    {
+        const auto refusal = WebFaceplate (*editor, locked).exportNow();
+        EXPECT_TRUE (refusal.contains ("nothing was exported")) << refusal;
+        EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ (parameterValues (*processor), before);
+    }
+    locked.setReadOnly (false);
+    locked.deleteRecursively();
 }
 
 TEST_F (FaceplateExport, KnobAndColumnDescriptionsFollowTheirGeometry)
