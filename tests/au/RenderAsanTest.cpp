@@ -188,7 +188,7 @@ struct RenderMachine
         previousFactory = std::getenv ("TONEWELL_FACTORY_DIR") != nullptr ? std::getenv ("TONEWELL_FACTORY_DIR") : "";
         setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
         const juce::File support (std::getenv ("TONEWELL_APP_SUPPORT"));
-        const auto devices = support.getChildFile ("Tonewell").getChildFile ("Devices");
+        const auto devices = support.getChildFile ("Quarrybell").getChildFile ("Tonewell").getChildFile ("Devices");
         devices.createDirectory();
         juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/wavenet.nam").copyFileTo (devices.getChildFile ("Render.nam"));
     }
