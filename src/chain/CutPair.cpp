@@ -85,6 +85,18 @@ void CutPair::Section::design (double sampleRate) noexcept
         copy = c;
 }
 
+void CutPair::Section::followFirstChannel() noexcept
+{
+    coefficients[1] = coefficients[0];
+    state[1] = state[0];
+}
+
+void CutPair::followFirstChannel() noexcept
+{
+    high.followFirstChannel();
+    low.followFirstChannel();
+}
+
 void CutPair::Section::clearStates() noexcept
 {
     for (auto& s : state)

@@ -32,6 +32,10 @@ public:
         void runSection (float* const* channels, int channelCount, int n, bool on, double hz,
                          double sampleRate, float fadeStep, double glide) noexcept;
 
+        // Audio thread: the second channel takes over the first one's filter (a channel
+        // joining a chain that carried a copy of the first).
+        void followFirstChannel() noexcept;
+
         bool isHighPass() const noexcept { return highPass; }
         float fade() const noexcept { return fadeShare; }
         double hz() const noexcept { return corner; }
@@ -67,6 +71,9 @@ public:
 
     // Audio thread: the high section, then the low section, over the first two channels.
     void process (float* const* channels, int channelCount, int n, const Settings& settings) noexcept;
+
+    // Audio thread: both sections' second channel takes over the first one's filter.
+    void followFirstChannel() noexcept;
 
     // The first-call set-up of process, for callers that run the sections themselves.
     void designIfNeeded (const Settings& settings) noexcept;

@@ -114,16 +114,20 @@ EqCascade::Coefficients firstOrderLowPass (double f, double fs) noexcept
     return out;
 }
 
-// How far a section's poles may move in one redesign and keep its states. The states of
-// the transposed direct form belong to the coefficients they were made with: after a
-// small move they still fit and the filter glides on, but after a far one (a high-Q band
-// jumping octaves, a cut changing its slope) they excite the new poles and a resonance
-// can ring tens of dB above anything the new design passes. Knob moves stay well below.
+// How far a section's coefficients may move in one redesign and keep its states. The
+// states of the transposed direct form belong to the coefficients they were made with:
+// after a small move they still fit and the filter glides on, but after a far one (a
+// high-Q band jumping octaves, a cut changing its slope, a band's gain jumping) they excite
+// the new poles and a resonance can ring tens of dB above anything the new design passes.
+// Knob moves stay well below.
 constexpr double farMove = 0.02;
 
 bool movesFar (const EqCascade::Coefficients& from, const EqCascade::Coefficients& to) noexcept
 {
-    return std::abs (to.a1 - from.a1) + std::abs (to.a2 - from.a2) > farMove;
+    const double poles = std::abs (to.a1 - from.a1) + std::abs (to.a2 - from.a2);
+    const double zeros = std::abs (to.b0 - from.b0) + std::abs (to.b1 - from.b1) + std::abs (to.b2 - from.b2);
+    const double scale = std::max (1.0, std::abs (from.b0) + std::abs (from.b1) + std::abs (from.b2));
+    return poles > farMove || zeros > farMove * scale;
 }
 
 bool isFinite (const EqCascade::Coefficients& c) noexcept
@@ -166,12 +170,22 @@ const SlopeDesign& slopeDesignFor (int slope) noexcept
 }
 } // namespace
 
-void EqCascade::prepare (double sampleRate, int channels) noexcept
+void EqCascade::prepare (double sampleRate, int channels)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     channelCount = std::clamp (channels, 1, maxChannels);
     fadeLength = std::max (1, static_cast<int> (fadeSeconds * rate));
+    historyLength = std::clamp (static_cast<int> (warmSeconds * rate), 1, 16384);
+    for (auto& h : history)
+        h.assign (static_cast<size_t> (historyLength), 0.0f);
     design (designed, true);
+}
+
+void EqCascade::restart() noexcept
+{
+    clearStates();
+    fadeLeft = 0;
+    historyFilled = 0;
 }
 
 void EqCascade::setSection (int section, bool flag, const Coefficients& c) noexcept
@@ -181,14 +195,14 @@ void EqCascade::setSection (int section, bool flag, const Coefficients& c) noexc
     const bool wasOn = on[section];
     on[section] = flag && usable;
     const Coefficients chosen = usable ? c : Coefficients {};
-    const bool far = on[section] && wasOn && movesFar (perChannel[0][section].c, chosen);
+    // Switching on or off counts as a far move: the cascade fades between the two.
+    const bool far = on[section] != wasOn || (on[section] && movesFar (perChannel[0][section].c, chosen));
     for (auto& channel : perChannel)
     {
         auto& sec = channel[section];
         sec.c = chosen;
-        // A section coming back holds states of whatever it last played; one moved far
-        // starts from rest while the cascade as it was fades out.
-        if (on[section] && (! wasOn || far))
+        // A section coming back holds states of whatever it last played.
+        if (on[section] && ! wasOn)
             sec.s1 = sec.s2 = 0.0f;
     }
     movedFar = movedFar || far;
@@ -349,16 +363,67 @@ void EqCascade::design (const EqSettings& s, bool clearStatesToo) noexcept
     {
         clearStates();
         fadeLeft = 0;
+        historyFilled = 0;
     }
-    else if (movedFar && fadeLeft == 0)
+    else if (movedFar)
     {
-        fadeLeft = fadeLength;
+        // The new design joins as if it had been playing; a fade already running goes on.
+        warmUp();
+        if (fadeLeft == 0)
+            fadeLeft = fadeLength;
     }
+}
+
+void EqCascade::hear (float* const* channelData, int channels, int n) noexcept
+{
+    if (historyLength < 1 || channels < 1 || n < 1)
+        return;
+    // Only the newest historyLength samples count.
+    const int skip = std::max (0, n - historyLength);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* ring = history[ch].data();
+        int at = historyWrite;
+        for (int i = skip; i < n;)
+        {
+            const int run = std::min (n - i, historyLength - at);
+            std::copy (channelData[ch] + i, channelData[ch] + i + run, ring + at);
+            i += run;
+            at = at + run == historyLength ? 0 : at + run;
+        }
+    }
+    historyWrite = static_cast<int> ((static_cast<long long> (historyWrite) + n - skip) % historyLength);
+    historyFilled = std::min (historyLength, historyFilled + n);
+    channelsHeard = channels;
+}
+
+void EqCascade::warmUp() noexcept
+{
+    clearStates();
+    const int channels = std::min (channelsHeard, channelCount);
+    if (historyFilled < 1 || channels < 1)
+        return;
+
+    constexpr int chunk = 64;
+    float input[maxChannels][chunk];
+    float* pointers[maxChannels] { input[0], input[1] };
+    int at = (historyWrite - historyFilled + historyLength) % historyLength;
+    for (int done = 0; done < historyFilled;)
+    {
+        const int m = std::min ({ chunk, historyFilled - done, historyLength - at });
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (history[ch].data() + at, history[ch].data() + at + m, input[ch]);
+        run (on, perChannel, pointers, channels, m);
+        done += m;
+        at = at + m == historyLength ? 0 : at + m;
+    }
+    cleanStates (perChannel);
 }
 
 void EqCascade::process (float* const* channelData, int count, int n) noexcept
 {
     const int channels = channelData != nullptr ? std::min (channelCount, std::max (0, count)) : 0;
+    hear (channelData, channels, n);
     if (fadeLeft == 0 || channels == 0 || n < 1)
     {
         run (on, perChannel, channelData, channels, n);
@@ -394,6 +459,13 @@ void EqCascade::process (float* const* channelData, int count, int n) noexcept
         cleanStates (fading);
     }
     cleanStates (perChannel);
+}
+
+void EqCascade::followFirstChannel() noexcept
+{
+    std::copy (std::begin (perChannel[0]), std::end (perChannel[0]), std::begin (perChannel[1]));
+    std::copy (std::begin (fading[0]), std::end (fading[0]), std::begin (fading[1]));
+    std::copy (history[0].begin(), history[0].end(), history[1].begin());
 }
 
 void EqCascade::run (const bool (&flags)[sectionCount], Bank& bank, float* const* channelData, int channels, int n) noexcept

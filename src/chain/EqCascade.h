@@ -2,6 +2,8 @@
 
 #include "chain/EqSettings.h"
 
+#include <vector>
+
 namespace tonewell::dsp
 {
 // The amp EQ: a fixed cascade of 13 second-order sections (high-pass 0..3, low-pass
@@ -9,6 +11,12 @@ namespace tonewell::dsp
 // matched to their analog prototypes (cut filters, shelves and bells keep their
 // magnitude at the corner), and only the sections in use cost time. Designing allocates
 // nothing, so the audio thread may redesign whenever the settings change.
+//
+// A small move keeps the states and the filter glides on. A section switched on or off, or
+// moved far, would jump: its states belong to the old coefficients (a boost switched on
+// starts from rest and spikes, a high-Q band jumping octaves rings), so the cascade as it
+// was plays on and fades into the new one, which first runs from rest over the input of
+// the last 60 ms and so joins as if it had always been playing.
 class EqCascade
 {
 public:
@@ -26,8 +34,9 @@ public:
     };
 
     // Audio stopped: rate (48 kHz when not positive), channel count limited to 1..2, then a
-    // redesign from the settings last designed, with cleared states.
-    void prepare (double sampleRate, int channels) noexcept;
+    // redesign from the settings last designed, with cleared states and no input heard.
+    // Allocates the input history.
+    void prepare (double sampleRate, int channels);
 
     // Sets every section's flag and coefficients from the settings and stores them;
     // with clearStates the section states are zeroed too.
@@ -48,6 +57,15 @@ public:
     void process (float* const* channels, int channelCount, int n) noexcept;
 
     static constexpr double fadeSeconds = 0.01;
+    // The input a far move's new design runs over before it fades in (at most 16,384 samples).
+    static constexpr double warmSeconds = 0.06;
+
+    // Audio thread: after pieces the cascade did not hear, it starts again from rest.
+    void restart() noexcept;
+
+    // Audio thread: the second channel takes over the first one's states (a channel joining
+    // a chain that carried a copy of the first).
+    void followFirstChannel() noexcept;
 
     const EqSettings& settings() const noexcept { return designed; }
     bool sectionOn (int section) const noexcept { return on[section]; }
@@ -70,6 +88,8 @@ private:
 
     void setSection (int section, bool flag, const Coefficients& c) noexcept;
     void clearStates() noexcept;
+    void hear (float* const* channelData, int channels, int n) noexcept;
+    void warmUp() noexcept;
     static void run (const bool (&flags)[sectionCount], Bank& bank, float* const* channelData, int channels, int n) noexcept;
     static void cleanStates (Bank& bank) noexcept;
 
@@ -86,5 +106,12 @@ private:
     int fadeLength = 480;
     // Set while design() finds a section moved far.
     bool movedFar = false;
+
+    // The newest input, per channel (rings of historyLength samples; none before prepare).
+    std::vector<float> history[maxChannels];
+    int historyLength = 0;
+    int historyWrite = 0;
+    int historyFilled = 0;
+    int channelsHeard = 0;
 };
 } // namespace tonewell::dsp

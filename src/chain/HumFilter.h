@@ -67,6 +67,10 @@ public:
     // Audio thread: removes the hum from up to two channels in place.
     void process (float* const* channels, int channelCount, int n) noexcept;
 
+    // Audio thread: the second channel's notches take over the first one's states (a
+    // channel joining a chain that carried a copy of the first).
+    void followFirstChannel() noexcept { histories[1] = histories[0]; }
+
     // Message thread, once per timer tick: answers the learner's command and advances a
     // measurement by `tickMs`.
     void serviceLearning (HumLearning& learning, float tickMs) noexcept;

@@ -121,6 +121,11 @@ void LatencyLine::delayChannel (float* ring, const float* x, float* y, int n, in
     std::copy (live.aside.data(), live.aside.data() + fromHistory, y);
 }
 
+void LatencyLine::followFirstChannel() noexcept
+{
+    std::copy (live.history[0].begin(), live.history[0].end(), live.history[1].begin());
+}
+
 void LatencyLine::process (const float* const* in, float* const* out, int channelCount, int n, int delay) noexcept
 {
     adoptPendingGrowth();

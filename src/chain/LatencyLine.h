@@ -27,6 +27,10 @@ public:
     // equal `in`; a null input channel counts as silence. Channels from 2 on are copied.
     void process (const float* const* in, float* const* out, int channelCount, int n, int delay) noexcept;
 
+    // Audio thread: the second channel's history becomes a copy of the first one's (a
+    // channel joining a chain that carried a copy of the first).
+    void followFirstChannel() noexcept;
+
     // Readable from any thread.
     int capacity() const noexcept { return liveCapacity.load (std::memory_order_acquire); }
     int pendingCapacity() const noexcept { return pending.load (std::memory_order_acquire); }

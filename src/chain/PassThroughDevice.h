@@ -17,6 +17,9 @@ public:
 
     void setLatency (int samples) noexcept { latency.store (samples, std::memory_order_relaxed); }
 
+    // Audio thread: the second channel's delay takes over the first one's history.
+    void followFirstChannel() noexcept { line.followFirstChannel(); }
+
     int latencySamples() const noexcept override;
     void process (float* const* channels, int channelCount, int n) noexcept override;
 

@@ -52,6 +52,7 @@
 #include "chain/MixedWetPath.h"
 #include "chain/Octaver.h"
 #include "chain/Phaser.h"
+#include "chain/PlaceMove.h"
 #include "chain/Reverb.h"
 #include "tuner/Analyzer.h"
 #include "tuner/HumOscillators.h"
@@ -462,6 +463,7 @@ private:
     void updateChorus() noexcept;
     void runChorusStage (Piece& piece) noexcept;
     void runPlacedEffects (Piece& piece, bool postCabinet) noexcept;
+    void runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProcessor::*stage) (Piece&) noexcept) noexcept;
     void runPhaser (float* const* channels, int numChannels, int numSamples) noexcept;
     void runDelayStage (Piece& piece) noexcept;
     void runReverbStage (Piece& piece) noexcept;
@@ -526,6 +528,7 @@ private:
     void cacheFrontStagePointers();
     void syncGateSettings();
     void updateEq() noexcept;
+    void joinFrontChannel (const Piece& piece) noexcept;
     void runGateSlot (Piece& piece) noexcept;
     void runInputCut (Piece& piece) noexcept;
     void publishGateMeters (float thresholdDb) noexcept;
@@ -696,11 +699,16 @@ private:
     AmpMonitor ampMonitor;
     std::vector<float> ampMonitorInput;
     dsp::EqCascade eqCascade;
+    bool ampEqRan = false; // the amp EQ ran on the last piece
     SpectrumTap preEqTap;
     SpectrumTap postEqTap;
 
     // The dry copy of whichever stage is cross-fading (drive, amp, cabinet, limiter).
     DryScratch dryScratch;
+
+    // The front width of the last piece (0 after a prepare): a second channel joining the
+    // front stages continues from the first one's states (AmpProcessorFrontStages.cpp).
+    int frontChannelsRun = 0;
 
     // User impulse responses by content key; entries are never removed or replaced.
     struct UserIrStore
@@ -823,6 +831,9 @@ private:
     } reverbParameters;
     dsp::Delay delay;
     dsp::Reverb reverb;
+    // Where the delay and the reverb stand, and their fades when they move.
+    PlaceMove delayMove;
+    PlaceMove reverbMove;
     dsp::MixedWetPath bassDelayPath;
     dsp::MixedWetPath bassReverbPath;
     std::atomic<float> hostTempo { 0.0f };

@@ -120,6 +120,8 @@ void AmpProcessor::prepareBackStages()
 
     updateDelay();
     updateReverb();
+    delayMove.prepare (workingRate, placedAfterCabinet (delayParameters.place));
+    reverbMove.prepare (workingRate, placedAfterCabinet (reverbParameters.place));
 }
 
 //==============================================================================
@@ -195,6 +197,8 @@ void AmpProcessor::updateChorus() noexcept
 //==============================================================================
 void AmpProcessor::runBackStages (Piece& piece) noexcept
 {
+    delayMove.advance (placedAfterCabinet (delayParameters.place), piece.n);
+    reverbMove.advance (placedAfterCabinet (reverbParameters.place), piece.n);
     {
         auto slot = piece.timer.time (DspReport::chorus);
         runChorusStage (piece);
@@ -205,6 +209,12 @@ void AmpProcessor::runBackStages (Piece& piece) noexcept
 void AmpProcessor::runPostCabinetEffects (Piece& piece) noexcept
 {
     runPlacedEffects (piece, true);
+
+    // An effect faded out at its old place is emptied; it starts at the new one.
+    if (delayMove.moveDue())
+        delay.clear();
+    if (reverbMove.moveDue())
+        reverb.resetTail();
 }
 
 void AmpProcessor::runPlacedEffects (Piece& piece, bool postCabinet) noexcept
@@ -214,10 +224,31 @@ void AmpProcessor::runPlacedEffects (Piece& piece, bool postCabinet) noexcept
         auto slot = piece.timer.time (DspReport::phaser);
         runPhaser (piece.buffer.getArrayOfWritePointers(), piece.widths.back, piece.n);
     }
-    if (placedAfterCabinet (delayParameters.place) == postCabinet)
-        runDelayStage (piece);
-    if (placedAfterCabinet (reverbParameters.place) == postCabinet)
-        runReverbStage (piece);
+    if (delayMove.afterCabinet() == postCabinet)
+        runMovingEffect (piece, delayMove, &AmpProcessor::runDelayStage);
+    if (reverbMove.afterCabinet() == postCabinet)
+        runMovingEffect (piece, reverbMove, &AmpProcessor::runReverbStage);
+}
+
+void AmpProcessor::runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProcessor::*stage) (Piece&) noexcept) noexcept
+{
+    const auto& ramp = move.ramp();
+    const int k = piece.widths.back;
+    const int n = piece.n;
+    const bool fading = ramp.ramping && k > 0 && dryScratch.holds (k, n);
+    if (ramp.ramping && ! fading)
+        move.skipFade();
+
+    float* const* channels = piece.buffer.getArrayOfWritePointers();
+    if (fading)
+        for (int c = 0; c < k; ++c)
+            std::memcpy (dryScratch.channel (c), channels[c], sizeof (float) * static_cast<size_t> (n));
+
+    (this->*stage) (piece);
+
+    if (fading)
+        for (int c = 0; c < k; ++c)
+            StationMix::blend (channels[c], dryScratch.channel (c), n, ramp);
 }
 
 //==============================================================================

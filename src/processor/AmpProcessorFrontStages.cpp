@@ -105,15 +105,37 @@ void AmpProcessor::prepareFrontStages()
     prepareCapture(); // also the bypass wire, under the capture control lock
 
     updateEq();
+    ampEqRan = false;
+    frontChannelsRun = 0;
 }
 
 void AmpProcessor::runFrontStages (Piece& piece) noexcept
 {
+    joinFrontChannel (piece);
     runGateSlot (piece);
     runDynamicsSlots (piece);
     runAmpSlots (piece);
     runBassCutAfterEq (piece);
     applyGateGainsAtEnd (piece);
+}
+
+// While the front ran one channel, the chain carried a copy of it in the second, and the
+// second channel's filters and lines kept what they held when they last ran, under other
+// settings and maybe far louder. A second channel joining takes over the first one's
+// states instead: identical inputs go on exactly as before, others start from a near past.
+void AmpProcessor::joinFrontChannel (const Piece& piece) noexcept
+{
+    const int width = piece.widths.front;
+    if (width > 1 && frontChannelsRun == 1)
+    {
+        humFilter.followFirstChannel();
+        guitarInputCut.followFirstChannel();
+        driveLine.followFirstChannel();
+        ampLine.followFirstChannel();
+        ampStandIn.followFirstChannel();
+        eqCascade.followFirstChannel();
+    }
+    frontChannelsRun = width;
 }
 
 //==============================================================================
@@ -201,8 +223,13 @@ void AmpProcessor::runAmpSlots (Piece& piece) noexcept
     if (run.processed)
     {
         auto slot = piece.timer.time (DspReport::ampEq);
+        // Back after pieces without the amp: the EQ starts from rest, not from what it
+        // held when the amp went off.
+        if (! ampEqRan)
+            eqCascade.restart();
         runAmpEq (piece);
     }
+    ampEqRan = run.processed;
 
     // The crossfade and the meter cover the amp and its EQ together.
     if (run.crossfading)

@@ -2,6 +2,7 @@
 // the amp stage with its latency alignment and crossfade, and the amp EQ with its taps.
 #include "chain/CutPair.h"
 #include "chain/DryScratch.h"
+#include "chain/EqCascade.h"
 #include "processor/AmpProcessor.h"
 
 #include "AllocationCounter.h"
@@ -529,12 +530,14 @@ TEST (FrontStages, FlatEqPassesBitExactAndReturnsToItAfterAMove)
     run (*p, input, 16384, 24000 - 16384);
     alignToInput (*p, input);
 
+    // A band switched off fades out (the EQ's fade), then the signal is flat again, exactly.
+    const int fadedOut = 16384 + static_cast<int> (tw::dsp::EqCascade::fadeSeconds * rate);
     for (int ch = 0; ch < 2; ++ch)
     {
         for (int i = 0; i < 8192; ++i)
             ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
         EXPECT_GT (std::abs (rms (input, ch, 8192, 8192) - rms (expected, ch, 8192, 8192)), 0.01) << "the move is heard";
-        for (int i = 16384; i < 24000 - p->getLatencySamples(); ++i)
+        for (int i = fadedOut; i < 24000 - p->getLatencySamples(); ++i)
             ASSERT_EQ (input.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
     }
 }

@@ -284,21 +284,19 @@ namespace
 {
 // Random jumps of the controls a user or a host automates, one station at a time: each jump
 // moves some of one station's controls (the parameters sharing the first word of their id)
-// to a random value, an end of their range or back to the default. Not yet held to it, so
-// left out: moving an effect between the front and the back of the cabinet (its path
-// switches at once, up to 1.5 dB over), the stereo mode widening the front of the chain
-// (2.4 dB over) and the amp EQ's band gains and shapes (their filters jump, 3.7 dB over).
+// to a random value, an end of their range or back to the default. Every control takes
+// part (the amp EQ's bands and shapes, the effects' places and the stereo mode too) except
+// what no user control is: the present switches, the limiter, the tuner and the bypass.
 class Jumps
 {
 public:
     Jumps (tw::AmpProcessor& p, unsigned seed) : rng (seed)
     {
-        const juce::StringArray held { "bypass", "comp_present", "drive_present", "limiter_on", "tuner_on", "tuner_mute",
-                                       "delay_place", "reverb_place", "stereo_mode" };
+        const juce::StringArray held { "bypass", "comp_present", "drive_present", "limiter_on", "tuner_on", "tuner_mute" };
         std::map<juce::String, std::vector<juce::RangedAudioParameter*>> byStation;
         for (auto* parameter : p.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                if (! held.contains (ranged->getParameterID()) && ! ranged->getParameterID().startsWith ("preamp_eq_"))
+                if (! held.contains (ranged->getParameterID()))
                     byStation[ranged->getParameterID().upToFirstOccurrenceOf ("_", false, false)].push_back (ranged);
         for (auto& [station, parameters] : byStation)
             stations.push_back (std::move (parameters));
@@ -413,6 +411,87 @@ TEST (RigUnderJumps, JumpsNeverOvershootTheSettledLevel)
                 << "seed " << seed << ", jump " << jump << " (" << moved << "): before " << before << " dB, settled " << settled << " dB";
             before = settled;
         }
+    }
+}
+
+namespace
+{
+using Settings = std::vector<std::pair<const char*, float>>;
+
+// One kind of jump that once lifted the output: the settings played first (for a while),
+// then the settings the jump starts from, then the jump.
+struct JumpCase
+{
+    const char* name;
+    Settings first, then, jump;
+};
+
+// A narrow cabinet (48 dB per octave on both sides of 1 to 1.2 kHz) sounds far apart from
+// what it is given: a tail made on one side of it is out of place on the other.
+Settings narrowCabinetWith (Settings effect)
+{
+    effect.insert (effect.end(), { { "in_trim", 12.0f }, { "cab_hpf_on", 1.0f }, { "cab_hpf_hz", 1000.0f },
+                                   { "cab_hpf_slope", 4.0f }, { "cab_lpf_on", 1.0f }, { "cab_lpf_hz", 1200.0f },
+                                   { "cab_lpf_slope", 4.0f } });
+    return effect;
+}
+
+const Settings echoes { { "delay_on", 1.0f }, { "delay_mix", 100.0f }, { "delay_repeats", 50.0f }, { "delay_sync", 0.0f },
+                        { "delay_time_ms", 300.0f } };
+const Settings resonantBand { { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_q", 18.0f },
+                              { "preamp_eq_b3_hz", 150.0f } };
+
+Settings with (Settings a, const Settings& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+// Each kind of jump that once overshot, set up where it showed most: the phrase after the
+// jump peaks no higher than the louder of the phrase before it and the one settled two
+// phrases later, within 1 dB. An effect moving between the front and the back of the
+// cabinet fades out, leaves its old tail behind and fades in at the new place; EQ bands
+// switched on fade in as if they had been playing; an amp coming back on does not wake
+// its EQ's old ringing; a second channel joining the front takes over the first one's
+// filters and lines, not what they held when it last ran, 48 dB louder.
+TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
+{
+    const Settings louder { { "comp_on", 0.0f }, { "in_trim", 24.0f } };
+    const Settings quieter { { "in_trim", -24.0f } };
+    const JumpCase cases[] = {
+        { "delay moved behind the cabinet", {}, narrowCabinetWith (with (echoes, { { "delay_place", 0.0f } })), { { "delay_place", 1.0f } } },
+        { "delay moved in front of the cabinet", {}, narrowCabinetWith (with (echoes, { { "delay_place", 1.0f } })), { { "delay_place", 0.0f } } },
+        { "reverb moved behind the cabinet", {},
+          narrowCabinetWith ({ { "reverb_on", 1.0f }, { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_place", 0.0f } }),
+          { { "reverb_place", 1.0f } } },
+        { "EQ boosts switched on", {}, { { "in_trim", 20.0f }, { "cab_on", 0.0f } },
+          { { "preamp_eq_hi_db", 15.0f }, { "preamp_eq_hi_hz", 2643.0f }, { "preamp_eq_b2_db", 15.0f }, { "preamp_eq_b2_q", 0.3f },
+            { "preamp_eq_b2_hz", 5000.0f }, { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_hz", 8000.0f },
+            { "preamp_eq_b3_q", 1.0f } } },
+        { "amp back on after its EQ rang louder", with (louder, resonantBand), with (quieter, { { "preamp_on", 0.0f } }),
+          { { "preamp_on", 1.0f } } },
+        { "front widened, drive out of the strip", with (louder, { { "stereo_mode", 1.0f } }),
+          with (quieter, { { "stereo_mode", 0.0f }, { "drive_present", 0.0f } }), { { "stereo_mode", 1.0f } } },
+        { "front widened, resonant EQ band", with (with (louder, resonantBand), { { "stereo_mode", 1.0f } }),
+          with (quieter, { { "stereo_mode", 0.0f } }), { { "stereo_mode", 1.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        PhraseRig rig (c.first);
+        rig.play();
+        for (const auto& [id, value] : c.then)
+            setPlain (*rig.p, id, value);
+        for (int i = 0; i < 3; ++i)
+            rig.play();
+        const double before = rig.play();
+        for (const auto& [id, value] : c.jump)
+            setPlain (*rig.p, id, value);
+        const double after = rig.play();
+        rig.play();
+        const double settled = rig.play();
+        ASSERT_TRUE (rig.finite) << c.name;
+        EXPECT_LE (after, std::max (before, settled) + 1.0) << c.name << ": before " << before << " dB, settled " << settled << " dB";
     }
 }
 
