@@ -1,5 +1,8 @@
 #include "console/BackdropPicture.h"
 
+#include "console/ConsolePlaces.h"
+#include "console/FaceArt.h"
+
 namespace tonewell::face
 {
 namespace
@@ -14,6 +17,20 @@ void stretch (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float
     g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace
+
+BackdropPicture::Beds BackdropPicture::bedsOf (const FaceArt& art, const ConsolePlaces& places)
+{
+    Beds beds;
+    if (! art.keyFrame[1].isValid())
+        return beds;
+    beds.socket = &art.socket;
+    beds.socketSize = places.knobRow.size;
+    for (int i = 0; i < 3; ++i)
+        beds.keyFrame[i] = &art.keyFrame[i];
+    beds.frameLeft = places.keyFrameLeft;
+    beds.frameRight = places.keyFrameRight;
+    return beds;
+}
 
 BackdropPicture::BackdropPicture (juce::Image image) : background (std::move (image)) {}
 

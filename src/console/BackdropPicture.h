@@ -4,6 +4,9 @@
 
 namespace tonewell::face
 {
+struct FaceArt;
+struct ConsolePlaces;
+
 // A product picture that is its background art, stretched over the whole stage; a dark
 // stage when the art is missing. Where the background leaves them out (the dashboards),
 // it also draws the beds of the current channel's controls from the layout: a socket under
@@ -19,6 +22,10 @@ public:
         const juce::Image* keyFrame[3] = {};      // left end, middle cell, right end
         float frameLeft = 0, frameRight = 0;      // the ends' widths at scale 1
     };
+
+    // The beds of art with a key frame (the dashboards, whose background leaves the tone
+    // sockets and the key frame out), sized by the places; none for other art.
+    static Beds bedsOf (const FaceArt& art, const ConsolePlaces& places);
 
     explicit BackdropPicture (juce::Image background);
     BackdropPicture (juce::Image background, Beds beds);

@@ -104,21 +104,6 @@ public:
     juce::Rectangle<float> window;
 
 private:
-    // The sockets and key frame the dashboards' art leaves to the picture.
-    static Beds bedsOf (const face::FaceArt& art, const face::ConsolePlaces& places)
-    {
-        Beds beds;
-        if (! art.keyFrame[1].isValid())
-            return beds;
-        beds.socket = &art.socket;
-        beds.socketSize = places.knobRow.size;
-        for (int i = 0; i < 3; ++i)
-            beds.keyFrame[i] = &art.keyFrame[i];
-        beds.frameLeft = places.keyFrameLeft;
-        beds.frameRight = places.keyFrameRight;
-        return beds;
-    }
-
     juce::Path glass;
 };
 } // namespace
