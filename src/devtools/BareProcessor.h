@@ -10,6 +10,9 @@ namespace tonewell::devtools
 class BareProcessor : public juce::AudioProcessor
 {
 public:
+    BareProcessor() = default;
+    explicit BareProcessor (const BusesProperties& buses) : juce::AudioProcessor (buses) {}
+
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}

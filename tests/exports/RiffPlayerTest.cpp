@@ -3,6 +3,8 @@
 // for the block in progress instead of killing the thread.
 #include "exports/RiffPlayer.h"
 
+#include "devtools/BareProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,11 +13,11 @@ namespace tonewell
 {
 namespace
 {
-class FakeProcessor : public juce::AudioProcessor
+class FakeProcessor : public devtools::BareProcessor
 {
 public:
     explicit FakeProcessor (bool withInputs, int stopAfter = 1000000, int blockMs = 0)
-        : juce::AudioProcessor (withInputs ? BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())
+        : BareProcessor (withInputs ? BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())
                                            : BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())),
           stopAfter (stopAfter), blockMs (blockMs)
     {
@@ -35,20 +37,6 @@ public:
     }
 
     const juce::String getName() const override { return "fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::mutex mutex;
     std::vector<int> sizes;
