@@ -32,6 +32,23 @@ bool placedAfterCabinet (const std::atomic<float>* place) noexcept
     return valueOr (place, 0.0f) > 0.5f;
 }
 
+// Runs `stage` over the first k channels; while `fading`, its result is blended with what
+// went in by the ramp (the dry copy kept in the scratch, which holds the piece).
+template <typename Stage>
+void blendedWithDry (DryScratch& scratch, float* const* channels, int k, int n, const StationMix::Ramp& ramp,
+                     bool fading, Stage&& stage) noexcept
+{
+    if (fading)
+        for (int c = 0; c < k; ++c)
+            std::memcpy (scratch.channel (c), channels[c], sizeof (float) * static_cast<size_t> (n));
+
+    stage();
+
+    if (fading)
+        for (int c = 0; c < k; ++c)
+            StationMix::blend (channels[c], scratch.channel (c), n, ramp);
+}
+
 bool sameBits (const dsp::Chorus::Settings& a, const dsp::Chorus::Settings& b) noexcept
 {
     return std::memcmp (&a, &b, sizeof a) == 0;
@@ -239,16 +256,7 @@ void AmpProcessor::runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProc
     if (ramp.ramping && ! fading)
         move.skipFade();
 
-    float* const* channels = piece.buffer.getArrayOfWritePointers();
-    if (fading)
-        for (int c = 0; c < k; ++c)
-            std::memcpy (dryScratch.channel (c), channels[c], sizeof (float) * static_cast<size_t> (n));
-
-    (this->*stage) (piece);
-
-    if (fading)
-        for (int c = 0; c < k; ++c)
-            StationMix::blend (channels[c], dryScratch.channel (c), n, ramp);
+    blendedWithDry (dryScratch, piece.buffer.getArrayOfWritePointers(), k, n, ramp, fading, [&] { (this->*stage) (piece); });
 }
 
 //==============================================================================
@@ -288,15 +296,8 @@ void AmpProcessor::runPhaser (float* const* channels, int numChannels, int numSa
 
     const int k = std::min (numChannels, dsp::Phaser::maxChannels);
     const bool crossfading = ramp.ramping && dryScratch.holds (k, numSamples);
-    if (crossfading)
-        for (int c = 0; c < k; ++c)
-            std::memcpy (dryScratch.channel (c), channels[c], sizeof (float) * static_cast<size_t> (numSamples));
-
-    phaser.process (channels, static_cast<unsigned> (k), numSamples, settings);
-
-    if (crossfading)
-        for (int c = 0; c < k; ++c)
-            StationMix::blend (channels[c], dryScratch.channel (c), numSamples, ramp);
+    blendedWithDry (dryScratch, channels, k, numSamples, ramp, crossfading,
+                    [&] { phaser.process (channels, static_cast<unsigned> (k), numSamples, settings); });
 }
 
 //==============================================================================
