@@ -144,13 +144,14 @@ TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
 
             juce::AudioBuffer<float> buffer (2, 512);
             juce::MidiBuffer midi;
-            // A host turns its message loop while it plays: whatever the plug-in finishes in
-            // the background joins from there. On a busy machine that can take a while, so it
-            // plays until it sounds, for up to six seconds of audio.
+            // What the plug-in prepares in the background joins within a few blocks; on a busy
+            // machine that can take a while, so it plays until it sounds, for up to six seconds
+            // of audio at about real-time pace. The message loop is not turned here: messages the
+            // plug-ins leave behind would be dispatched after their modules are unloaded.
             double energy = 0.0;
             for (int block = 0; block < 560 && energy <= 0.01; ++block)
             {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+                juce::Thread::sleep (10);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int s = 0; s < 512; ++s)
                         buffer.setSample (ch, s, 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * (float) (block * 512 + s) / 48000.0f));
