@@ -275,6 +275,7 @@ bool Delay::prepare (double rate, int block, int channels)
     running = false;
     mono = false;
     smoothersStarted = false;
+    restartFaded = false;
     linesClean = true;
     zeroWrites = emptyAfter();
 
@@ -302,6 +303,7 @@ void Delay::clear() noexcept
     active = {};
     offsetStarted = {};
     smoothersStarted = false;
+    restartFaded = true;
     running = false;
     linesClean = true;
     zeroWrites = emptyAfter();
@@ -468,7 +470,8 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
             smoothedOffset[static_cast<size_t> (c)] = offsetTarget (c);
             offsetStarted[static_cast<size_t> (c)] = true;
         }
-        fadePosition = fadeTarget;
+        fadePosition = restartFaded ? 0 : fadeTarget;
+        restartFaded = false;
         for (int t = 0; t < tapCount; ++t)
             currentRatio[static_cast<size_t> (t)] = taps[static_cast<size_t> (t)].ratio;
         smoothersStarted = true;

@@ -55,7 +55,8 @@ public:
     void processMixed (float* const* channels, int numChannels, int numSamples, MixedWetPath& path,
                        StationMix& fade, bool present, bool on) noexcept;
 
-    // Snaps the reports to the settings and, unless already clean, empties everything.
+    // Snaps the reports to the settings and, unless already clean, empties everything. The
+    // loop input then opens over 5 ms, so a signal cut in mid-note leaves no click to echo.
     void clear() noexcept;
 
     bool isPrepared() const noexcept { return prepared; }
@@ -136,6 +137,8 @@ private:
     std::array<double, tapCount> currentRatio {};
     std::array<std::array<GainRamp, maxChannels>, tapCount> ramps {};
     bool smoothersStarted = false;
+    // Set by clear(): what comes next is cut in mid-signal, so the loop input fades in.
+    bool restartFaded = false;
     bool linesClean = true;
     // Samples in a row written into the lines as 0 (up to the longer line's length): once it
     // covers a whole line, the lines hold nothing and silence can pass without the loop.

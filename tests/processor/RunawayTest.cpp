@@ -451,7 +451,8 @@ Settings with (Settings a, const Settings& b)
 // Each kind of jump that once overshot, set up where it showed most: the phrase after the
 // jump peaks no higher than the louder of the phrase before it and the one settled two
 // phrases later, within 1 dB. An effect moving between the front and the back of the
-// cabinet fades out, leaves its old tail behind and fades in at the new place; EQ bands
+// cabinet fades out, leaves its old tail behind and fades in at the new place, where the
+// delay's loop opens over 5 ms (cut in mid-note, the first echo was a click); EQ bands
 // switched on fade in as if they had been playing; an amp coming back on does not wake
 // its EQ's old ringing; a second channel joining the front takes over the first one's
 // filters and lines, not what they held when it last ran, 48 dB louder.
@@ -462,6 +463,8 @@ TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
     const JumpCase cases[] = {
         { "delay moved behind the cabinet", {}, narrowCabinetWith (with (echoes, { { "delay_place", 0.0f } })), { { "delay_place", 1.0f } } },
         { "delay moved in front of the cabinet", {}, narrowCabinetWith (with (echoes, { { "delay_place", 1.0f } })), { { "delay_place", 0.0f } } },
+        { "delay switched on as it moves in front of the cabinet", {},
+          narrowCabinetWith (with (echoes, { { "delay_on", 0.0f }, { "delay_place", 1.0f }, { "delay_repeats", 0.0f }, { "preamp_eq_lo_db", 15.0f }, { "drive_tone", 0.0f } })), { { "delay_on", 1.0f }, { "delay_place", 0.0f } } },
         { "reverb moved behind the cabinet", {},
           narrowCabinetWith ({ { "reverb_on", 1.0f }, { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_place", 0.0f } }),
           { { "reverb_place", 1.0f } } },
