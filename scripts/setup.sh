@@ -9,7 +9,7 @@ packages=(
     libeigen3-dev nlohmann-json3-dev libfftw3-dev libwebp-dev libpng-dev libjpeg-dev libopusfile-dev
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev libfreetype-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
+    xvfb xauth x11-utils jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
 )
 
 # npm fetches the amp faces' font from its registry; a machine that has one already keeps it.

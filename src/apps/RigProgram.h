@@ -16,6 +16,7 @@ namespace standaloneInputs
 {
 class Picker;
 }
+class PickedAudio;
 
 // The rig program without its application object: JUCE's standalone window and holder
 // around the rig's processor, with the input picker between the audio interface and the
@@ -39,8 +40,6 @@ public:
     void saveState();
 
 private:
-    class PickedAudio;
-
     std::unique_ptr<standaloneInputs::Picker> picker;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<PickedAudio> audio;

@@ -29,6 +29,18 @@ StandaloneHolder* StandaloneHolder::current() noexcept
     return currentHolder;
 }
 
+juce::Array<juce::MidiDeviceInfo> StandaloneHolder::midiInputs()
+{
+    return juce::MidiInput::getAvailableDevices();
+}
+
+bool StandaloneHolder::midiInputEnabled (const juce::String&)
+{
+    return false;
+}
+
+void StandaloneHolder::enableMidiInput (const juce::String&, bool) {}
+
 void saveWindowPosition (juce::Point<int> topLeft)
 {
     if (auto* settings = holderSettings())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,6 +21,14 @@ public:
 
     // The holder's settings, or null when it keeps none.
     virtual juce::PropertySet* settings() = 0;
+
+    // The computer's MIDI inputs, in the system's order (ALSA's, through JUCE, unless a
+    // holder knows better: tests hand in their own).
+    virtual juce::Array<juce::MidiDeviceInfo> midiInputs();
+    // Whether the holder's device manager takes MIDI from the input with this identifier.
+    virtual bool midiInputEnabled (const juce::String& identifier);
+    // Switches an input on or off and keeps the choice with the holder's device state.
+    virtual void enableMidiInput (const juce::String& identifier, bool on);
 
     static constexpr const char* windowXKey = "windowX";
     static constexpr const char* windowYKey = "windowY";

@@ -62,6 +62,9 @@ public:
     bool handleClick (juce::Point<int> stagePoint) override;
     void placeScene() override;
     void layExtras (const Layout& places) override;
+    // The dashboard's part of the web face: "wherry.json", "still.webp", "nav-glass.webp",
+    // the art sprites, the "world" geometry and the poster hooks (BrassLarkWebFace.cpp).
+    void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& extras) override;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;

@@ -17,6 +17,7 @@
 
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
+#include "devtools/GalleryMidiInputs.h"
 #include "devtools/GalleryDashboard.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
@@ -1196,6 +1197,7 @@ std::vector<Shot> renderGallery()
     consoleCabinetStates (shots);
     artStates (shots);
     consoleMenuStates (shots);
+    midiInputsStates (shots);
     consoleStates (shots);
     consoleChannelStates (shots);
     dashboardStates (shots);

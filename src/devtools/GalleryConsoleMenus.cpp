@@ -144,6 +144,8 @@ void plainMenus (std::vector<Shot>& shots)
 struct GalleryHolder : StandaloneHolder
 {
     juce::PropertySet* settings() override { return &properties; }
+    // No MIDI input: the picture does not depend on the machine it is drawn on.
+    juce::Array<juce::MidiDeviceInfo> midiInputs() override { return {}; }
     juce::PropertySet properties;
 };
 

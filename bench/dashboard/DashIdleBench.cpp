@@ -1,0 +1,144 @@
+// The dashboard editor (arguments: the product, BrassLark, TinFinch or CopperWren; and the
+// windscreen's view: 0 the world on the GPU, 1 the "1993 (CPU)" view, 2 the still) sitting
+// idle on screen at its first size with the build's art, timers and windscreen running,
+// while an audio thread plays through the processor in real time: the message thread's
+// share of a core over five seconds, after one to settle. Needs a display: run under
+// xvfb-run (the GPU view then runs on llvmpipe). Settings go to a temporary home.
+#include "GuiBenchMain.h"
+
+#include "dashboard/BrassLarkEditor.h"
+#include "processor/AmpProcessor.h"
+#include "products/ProductRegistry.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+const char* const codes[] = { "Brlk", "Tnfc", "Cpwr" };
+const char* const views[] = { "world", "1993", "still" };
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
+}
+
+// The program's own message loop: it waits in the event queue until the next message.
+void runLoopFor (int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+// Blocks of 512 at 48 kHz, each at its real time: a tone restruck every half second, so the
+// meters, the header and the world's ears keep moving.
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        constexpr double rate = 48000.0;
+        constexpr int block = 512;
+        const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+        long long n = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+            for (int i = 0; i < block; ++i, ++n)
+            {
+                const double t = static_cast<double> (n % 24000) / rate;
+                const auto x = static_cast<float> (0.5 * std::exp (-4.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.setSample (ch, i, x);
+            }
+            processor.processBlock (buffer, midi);
+            next += std::chrono::microseconds (static_cast<long long> (1e6 * block / rate));
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    juce::AudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+void DashboardIdleWithAudio (benchmark::State& state)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    const int view = (int) state.range (1);
+    auto owner = tonewell::products::createForCode (codes[state.range (0)], juce::AudioProcessor::wrapperType_Standalone);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    state.SetLabel (juce::String (processor.getProduct().name).toStdString() + " " + views[view]);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
+    if (dash == nullptr)
+    {
+        state.SkipWithError ("no dashboard: is the art there?");
+        return;
+    }
+    dash->chooseView (view);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    double share = 0.0;
+    {
+        const RealTimeAudio audio (processor);
+        for (auto _ : state)
+        {
+            runLoopFor (1000); // settle: first paints, art caches, the world built
+            const double cpu0 = threadCpuSeconds();
+            const auto wall0 = std::chrono::steady_clock::now();
+            runLoopFor (5000);
+            const double cpu = threadCpuSeconds() - cpu0;
+            share = 100.0 * cpu / std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        }
+    }
+    editor->setVisible (false);
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.releaseResources();
+    state.counters["message_thread_cpu_percent"] = share;
+}
+} // namespace
+
+BENCHMARK (DashboardIdleWithAudio)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2 } })->Iterations (1)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    setenv ("TONEWELL_FACTORY_DIR", TONEWELL_FACTORY, 0);
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dash-idle-home", "");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    const int result = runGuiBenchmarks (argc, argv);
+    home.deleteRecursively();
+    return result;
+}

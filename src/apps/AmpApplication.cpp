@@ -1,0 +1,74 @@
+#include "apps/AmpApplication.h"
+#include "apps/AmpProgram.h"
+#include "appkit/CheckedProperties.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include <iostream>
+
+namespace tonewell
+{
+namespace
+{
+class AmpApplication : public juce::JUCEApplication
+{
+public:
+    AmpApplication (juce::String programName, juce::String programVersion) : name (std::move (programName)), version (std::move (programVersion))
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = name;
+        options.filenameSuffix = ".settings";
+        options.folderName = "~/.config";
+        properties.setStorageParameters (options);
+        // JUCE's parser must not see a damaged settings file: it is checked first, and one
+        // that cannot be read is kept aside and a fresh one started.
+        readable = vardo::appkit::checkedProperties::clearUnreadable (options.getDefaultFile());
+    }
+
+    const juce::String getApplicationName() override { return name; }
+    const juce::String getApplicationVersion() override { return version; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        program = std::make_unique<AmpProgram> (name, readable ? properties.getUserSettings() : nullptr);
+        auto& window = program->getWindow();
+        window.setVisible (true);
+        if (! program->hasAudioDevice())
+        {
+            // Said in the window, where the player looks, and on the terminal for a start
+            // from a shell; the program stays open so an interface can be chosen.
+            const juce::String text = "No audio device is open. Choose one under Options > Audio/MIDI Settings.";
+            std::cerr << name << ": no audio device is open; choose one under Options > Audio/MIDI Settings\n";
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "No audio device", text, "OK", &window);
+        }
+    }
+
+    void shutdown() override
+    {
+        program.reset();
+        properties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (program != nullptr)
+            program->saveState();
+        quit();
+    }
+
+private:
+    const juce::String name, version;
+    juce::ApplicationProperties properties;
+    bool readable = true;
+    std::unique_ptr<AmpProgram> program;
+};
+} // namespace
+
+juce::JUCEApplicationBase* createAmpApplication (const char* name, const char* version)
+{
+    return new AmpApplication (name, version);
+}
+} // namespace tonewell
