@@ -147,7 +147,8 @@ void SolvaneEditor::mouseDown (const juce::MouseEvent& e)
     {
         dragMode = 1;
         discPressed = distanceSquared (p) <= 3600.0f;
-        grabKeyboardFocus();
+        if (isShowing())
+            grabKeyboardFocus();
         cabin.wheelHeld = true;
         cabin.grabAngle = degreesAt (p);
         cabin.grabbedRim = distanceSquared (p) >= 144.0f;
@@ -155,7 +156,8 @@ void SolvaneEditor::mouseDown (const juce::MouseEvent& e)
     else if (p.y < windowsEnd)
     {
         dragMode = 2;
-        grabKeyboardFocus();
+        if (isShowing())
+            grabKeyboardFocus();
         dragStartX = p.x;
     }
     else

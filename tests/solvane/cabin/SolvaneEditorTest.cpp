@@ -22,13 +22,17 @@ TEST (SolvaneEditor, AFreshAmpPlaysDirtyThroughAPlateAndOpensItsCabinAsOneEdit)
     const auto before = amp.processor->getWorkspace().activeSlot().undo.size();
     auto& editor = amp.open();
     EXPECT_LE (amp.processor->getWorkspace().activeSlot().undo.size(), before + 1);
-    EXPECT_EQ ((double) editor.getWidth() / editor.getHeight(), 1672.0 / 941.0);
+    // The console's own size, as every amp console opens.
+    EXPECT_EQ (editor.getWidth(), 1024);
+    EXPECT_EQ (editor.getHeight(), 576);
     EXPECT_EQ (editor.telegraph.detent, 2);
     EXPECT_EQ (editor.cabin.lit, 0.0f);
     // Without a world built in there is no world host and no GL context.
     EXPECT_EQ (editor.windscreen, nullptr);
     EXPECT_FALSE (editor.glContext.isAttached());
-    EXPECT_NE (editor.findChildWithID ("lever"), nullptr);
+    for (const char* id : { "lever", "delay", "phaser", "reverb", "comp", "squeeze", "cabinet", "medallion", "gate", "limiter",
+                            "delay-plate", "sign-park", "sign-comp" })
+        EXPECT_NE (editor.stage.findChildWithID (id), nullptr) << id;
 }
 
 TEST (SolvaneEditor, WithoutItsArtItShowsTheMissingDataScreenAndBuildsNoWorld)

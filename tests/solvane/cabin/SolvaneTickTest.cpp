@@ -209,9 +209,13 @@ TEST (SolvaneTick, TheTourAppendsFiveLinesOverTwentyEightSeconds)
         amp.seconds = 100.0 + t;
         editor.frame();
         if (t == 8.2)
+        {
             EXPECT_EQ (editor.rig.channelIndex(), 1);
+        }
         if (t == 25.0)
+        {
             EXPECT_EQ (editor.cabin.flash, 0.6f);
+        }
     }
     EXPECT_EQ (done, 1);
     const auto text = log.getFile().loadFileAsString();
