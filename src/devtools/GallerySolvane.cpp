@@ -25,13 +25,20 @@ juce::File writtenArt()
     return faces;
 }
 
-// Ticks the editor at 60 frames a second for `seconds`, letting the light sets arrive.
-void run (SolvaneEditor& editor, double seconds)
+// Ticks the editor at 60 frames a second until its light has settled on the channel's set
+// (the sets arrive from the pool in their own time), for at most a minute.
+void run (SolvaneEditor& editor)
 {
-    for (double t = 0; t < seconds; t += 1.0 / 60.0)
+    const int set = editor.rig.channelIndex() == 0 ? 1 : 0;
+    for (int i = 0; i < 6000; ++i)
     {
         editor.tick (1.0f / 60.0f);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        int held = 0;
+        for (const auto& s : editor.lightSets.slots)
+            held += s != nullptr ? 1 : 0;
+        if (held == 1 && editor.lightSets.slots[(size_t) set] != nullptr && std::lround (64 * editor.cabin.lit) == 64 * set)
+            return;
     }
 }
 
@@ -77,12 +84,12 @@ void solvaneStates (std::vector<Shot>& shots)
         }
         SolvaneEditor editor (*processor);
         editor.setSize (1672, 941);
-        run (editor, 0.1);
+        run (editor);
         const char* places[] = { "park", "clean", "dirty" };
         for (int p : { 2, 1, 0 })
         {
             editor.moveLever (p, true);
-            run (editor, 4.5);
+            run (editor);
             const auto stem = juce::String ("solvane-console-") + places[p];
             const auto word = juce::String (places[p]).toUpperCase();
             shots.push_back ({ stem + "-1672", "MorrowgateAmp cabin console on " + word + " at its design size, CPU cabin over the stand-in sky",
@@ -91,7 +98,7 @@ void solvaneStates (std::vector<Shot>& shots)
         }
         editor.setSize (1672, 941);
         editor.moveLever (2, true);
-        run (editor, 4.5);
+        run (editor);
         struct Lighting
         {
             const char* name;

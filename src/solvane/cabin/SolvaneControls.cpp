@@ -146,6 +146,9 @@ bool SolvaneEditor::bypassOn (float v)
 void SolvaneEditor::buildControls()
 {
     tunerFace.setVisible (false);
+    // The cabin engraves GATE and LIMITER itself, over its own spots.
+    gateLegend.setVisible (false);
+    limiterLegend.setVisible (false);
 
     // Lever.
     telegraph.labels = { "PARK", "CLEAN", "DIRTY" };

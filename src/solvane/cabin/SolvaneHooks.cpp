@@ -377,6 +377,9 @@ void SolvaneEditor::layExtras (const Layout& places)
     const float w = knobs.size() < 2 ? 96.0f : std::min (knobs[1].box.getCentreX() - knobs[0].box.getCentreX() - 8.0f, 96.0f);
     for (const auto& k : knobs)
     {
+        // A place whose knob plays no parameter shows no knob, so it gets no well either.
+        if (k.parameterId.isEmpty())
+            continue;
         auto text = k.caption.trim().toLowerCase();
         if (text.isNotEmpty())
             text = text.substring (0, 1).toUpperCase() + text.substring (1);

@@ -28,8 +28,8 @@ TEST (SolvaneEditor, AFreshAmpPlaysDirtyThroughAPlateAndOpensItsCabinAsOneEdit)
     EXPECT_EQ (editor.telegraph.detent, 2);
     EXPECT_EQ (editor.cabin.lit, 0.0f);
     // Without a world built in there is no world host and no GL context.
-    EXPECT_EQ (editor.windscreen, nullptr);
-    EXPECT_FALSE (editor.glContext.isAttached());
+    EXPECT_EQ (editor.windscreen != nullptr, (bool) worldFactory());
+    EXPECT_EQ (editor.glContext.isAttached(), (bool) worldFactory());
     for (const char* id : { "lever", "delay", "phaser", "reverb", "comp", "squeeze", "cabinet", "medallion", "gate", "limiter",
                             "delay-plate", "sign-park", "sign-comp" })
         EXPECT_NE (editor.stage.findChildWithID (id), nullptr) << id;
@@ -37,6 +37,7 @@ TEST (SolvaneEditor, AFreshAmpPlaysDirtyThroughAPlateAndOpensItsCabinAsOneEdit)
 
 TEST (SolvaneEditor, WithoutItsArtItShowsTheMissingDataScreenAndBuildsNoWorld)
 {
+    const auto builtIn = worldFactory();
     int worlds = 0;
     worldFactory() = [&worlds] {
         ++worlds;
@@ -62,7 +63,7 @@ TEST (SolvaneEditor, WithoutItsArtItShowsTheMissingDataScreenAndBuildsNoWorld)
         std::unique_ptr<juce::AudioProcessorEditor> fallback (amp.processor->createEditor());
         EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (fallback.get()), nullptr);
     }
-    worldFactory() = nullptr;
+    worldFactory() = builtIn;
 }
 
 TEST (SolvaneEditor, TheStageFillsTheWindowByItsWidthUnlessItsHeightDecides)
@@ -261,10 +262,11 @@ TEST (SolvaneEditor, EffectMenusReadTheirParameters)
 
 TEST (SolvaneEditor, TheLandscapeSectionStoresItsChoicesAndKnowsWhenTheViewFailed)
 {
+    const auto builtIn = worldFactory();
     worldFactory() = [] { return std::unique_ptr<brasslark::Drive> (new brasslark::test::FakeDrive()); };
     Solvane amp;
     auto& editor = amp.open();
-    worldFactory() = nullptr;
+    worldFactory() = builtIn;
     ASSERT_NE (editor.windscreen, nullptr);
     auto& store = vardo::appkit::SettingsStore::forName (amp.processor->getProduct());
 
