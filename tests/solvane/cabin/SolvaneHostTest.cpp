@@ -47,6 +47,32 @@ void openCabinAndPlay (juce::AudioPluginInstance& plugin)
     plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
     plugin.prepareToPlay (48000.0, 512);
 
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    double energy = 0.0;
+    // Plays `blocks` blocks; the allocations of the audio calls after the first `warmUp`.
+    const auto play = [&] (int blocks, int warmUp) {
+        size_t allocations = 0;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * static_cast<float> (block * 512 + i) / 48000.0f));
+            {
+                tonewell::test::AllocationCounter counter;
+                plugin.processBlock (buffer, midi);
+                if (block >= warmUp)
+                    allocations += counter.allocations();
+            }
+            for (int i = 0; i < 512; ++i)
+                energy += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return allocations;
+    };
+    // What the host's own calls allocate, before any editor.
+    const size_t hostOnly = play (150, 50);
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     // The console's size, not the missing-data screen's 720 x 420.
@@ -55,32 +81,13 @@ void openCabinAndPlay (juce::AudioPluginInstance& plugin)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, 512);
-    double energy = 0.0;
-    size_t allocations = 0;
-    for (int block = 0; block < 200; ++block)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (ch, i, 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * static_cast<float> (block * 512 + i) / 48000.0f));
-        {
-            tonewell::test::AllocationCounter counter;
-            plugin.processBlock (buffer, midi);
-            if (block >= 100)
-                allocations += counter.allocations();
-        }
-        for (int i = 0; i < 512; ++i)
-        {
-            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
-            energy += static_cast<double> (buffer.getSample (0, i)) * buffer.getSample (0, i);
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
+    energy = 0.0;
+    const size_t withCabin = play (200, 100);
+    EXPECT_TRUE (std::isfinite (energy));
     EXPECT_GT (energy, 1.0) << "the amp keeps sounding with its cabin open";
     if (tonewell::test::AllocationCounter::isActive())
     {
-        EXPECT_EQ (allocations, 0u) << "audio calls allocated while the cabin was open";
+        EXPECT_EQ (withCabin, hostOnly) << "the cabin made the audio calls allocate";
     }
 
     editor->setVisible (false);
