@@ -137,16 +137,16 @@ TEST (SolvaneEditor, ColumnsKnobAndCabinetScreenActOnTheSound)
     editor.compKnob->onGestureEnd();
     EXPECT_NEAR (amp.value ("comp_threshold"), -36.0f, 0.1f);
 
-    // Released on the notch it started from, the cabinet slider changes nothing.
+    // Released on the notch it started from, the cabinet slider changes nothing, even while
+    // the cabinet is out.
     auto& rig = editor.rig;
     const int slot = rig.cabinetIndex();
-    const bool on = rig.cabOn();
+    rig.setCabOn (false);
     editor.cabinetScreen->onCommit (slot);
     EXPECT_EQ (rig.cabinetIndex(), slot);
-    EXPECT_EQ (rig.cabOn(), on);
-    // Passing another notch and settling selects it and switches the cabinet in.
-    rig.setCabOn (false);
+    EXPECT_FALSE (rig.cabOn());
     EXPECT_EQ (editor.cabinetText(), "OFF");
+    // Passing another notch and settling selects it and switches the cabinet in.
     const int other = (slot + 3) % 12;
     editor.cabinetScreen->onChange (other);
     editor.cabinetScreen->onCommit (other);
