@@ -19,6 +19,7 @@
 #include "devtools/GalleryConsoleMenus.h"
 #include "devtools/GalleryMidiInputs.h"
 #include "devtools/GalleryDashboard.h"
+#include "devtools/GallerySolvane.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1201,6 +1202,7 @@ std::vector<Shot> renderGallery()
     consoleStates (shots);
     consoleChannelStates (shots);
     dashboardStates (shots);
+    solvaneStates (shots);
     consolePresetStates (shots);
     return shots;
 }

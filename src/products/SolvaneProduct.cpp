@@ -1,7 +1,5 @@
 #include "products/SolvaneProduct.h"
 
-#include "products/FaceEditorHook.h"
-
 #include "constants/ChoiceLists.h"
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
@@ -72,7 +70,7 @@ std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
 
 const Product record {
     "MorrowgateAmp",
-    makeAmpFaceEditor,
+    makeSolvaneEditor,
     nullptr,
     addParameters,
     createEngine,

@@ -1,0 +1,138 @@
+#include "devtools/GallerySolvane.h"
+
+#include "art/ArtSet.h"
+#include "devtools/MenuPicture.h"
+#include "face/FactoryMissingEditor.h"
+#include "processor/AmpProcessor.h"
+#include "products/ProductRegistry.h"
+#include "products/Rig.h"
+#include "solvane/cabin/SolvaneEditor.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace tonewell::devtools
+{
+namespace
+{
+using solvane::SolvaneEditor;
+
+// The product's art written as the art program installs it, into a folder of this run.
+juce::File writtenArt()
+{
+    const auto faces = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvane-gallery-faces-" + juce::String (getpid()));
+    art::writeProductArt (faces, "MorrowgateAmp", 3);
+    return faces;
+}
+
+// Ticks the editor at 60 frames a second until its light has settled on the channel's set
+// (the sets arrive from the pool in their own time), for at most a minute.
+void run (SolvaneEditor& editor)
+{
+    const int set = editor.rig.channelIndex() == 0 ? 1 : 0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        editor.tick (1.0f / 60.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        int held = 0;
+        for (const auto& s : editor.lightSets.slots)
+            held += s != nullptr ? 1 : 0;
+        if (held == 1 && editor.lightSets.slots[(size_t) set] != nullptr && std::lround (64 * editor.cabin.lit) == 64 * set)
+            return;
+    }
+}
+
+// Waits for every light set the current blend asks for.
+void settleLights (SolvaneEditor& editor)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        editor.composedLight();
+        editor.tick (0.0f);
+        if (! editor.lightSets.pending[0] && ! editor.lightSets.pending[1] && ! editor.lightSets.pending[2])
+            break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+juce::Image shotAt (SolvaneEditor& editor, int w, int h)
+{
+    editor.setSize (w, h);
+    settleLights (editor);
+    return snapshot (editor);
+}
+
+void menuShot (std::vector<Shot>& shots, const juce::String& name, const juce::String& caption, const juce::PopupMenu& menu)
+{
+    MenuPicture picture (menu);
+    shots.push_back ({ name, caption, snapshot (picture) });
+}
+} // namespace
+
+void solvaneStates (std::vector<Shot>& shots)
+{
+    const auto art = writtenArt();
+    setenv ("SOLVANE_ART_DIR", art.getChildFile ("MorrowgateAmp").getFullPathName().toRawUTF8(), 1);
+    {
+        auto owner = products::createForCode ("Slvn", juce::AudioProcessor::wrapperType_VST3);
+        auto* processor = dynamic_cast<AmpProcessor*> (owner.get());
+        if (processor == nullptr)
+            return;
+        {
+            ui::FactoryMissingEditor missing (*processor);
+            shots.push_back ({ "solvane-missing-data", "MorrowgateAmp without its art: the missing-data screen", snapshot (missing) });
+        }
+        SolvaneEditor editor (*processor);
+        editor.setSize (1672, 941);
+        run (editor);
+        const char* places[] = { "park", "clean", "dirty" };
+        for (int p : { 2, 1, 0 })
+        {
+            editor.moveLever (p, true);
+            run (editor);
+            const auto stem = juce::String ("solvane-console-") + places[p];
+            const auto word = juce::String (places[p]).toUpperCase();
+            shots.push_back ({ stem + "-1672", "MorrowgateAmp cabin console on " + word + " at its design size, CPU cabin over the stand-in sky",
+                               shotAt (editor, 1672, 941) });
+            shots.push_back ({ stem + "-836", "MorrowgateAmp cabin console on " + word + " at half size, 836 x 470", shotAt (editor, 836, 470) });
+        }
+        editor.setSize (1672, 941);
+        editor.moveLever (2, true);
+        run (editor);
+        struct Lighting
+        {
+            const char* name;
+            float lit, flash;
+            const char* caption;
+        };
+        const Lighting lightings[] = { { "clean-set", 0.0f, 0.0f, "light set 0 (the DIRTY channel's)" },
+                                       { "dirty-set", 1.0f, 0.0f, "light set 1 (the CLEAN channel's)" },
+                                       { "half", 0.5f, 0.0f, "halfway through a cross-fade" },
+                                       { "flash", 0.0f, 0.6f, "in a lightning flash (set 2 at 0.6)" } };
+        for (const auto& l : lightings)
+        {
+            editor.cabin.lit = editor.cabin.litLead = l.lit;
+            editor.cabin.flash = l.flash;
+            settleLights (editor);
+            editor.cabin.lit = editor.cabin.litLead = l.lit;
+            editor.cabin.flash = l.flash;
+            shots.push_back ({ juce::String ("solvane-cabin-") + l.name, juce::String ("The CPU cabin over the stand-in sky, ") + l.caption,
+                               snapshot (editor) });
+        }
+        editor.cabin.flash = 0.0f;
+
+        for (auto effect : { SolvaneEditor::delay, SolvaneEditor::phaser, SolvaneEditor::reverb })
+        {
+            juce::PopupMenu menu;
+            SolvaneEditor::buildEffectMenu (menu, editor, effect);
+            static const char* names[] = { "delay", "phaser", "reverb" };
+            menuShot (shots, juce::String ("solvane-menu-") + names[effect], juce::String ("The ") + names[effect] + " column's menu", menu);
+        }
+        juce::PopupMenu window;
+        editor.addWindowSections (window);
+        menuShot (shots, "solvane-menu-landscape", "The window menu with its LANDSCAPE section (no world built in: the view is off)", window);
+    }
+    unsetenv ("SOLVANE_ART_DIR");
+    art.deleteRecursively();
+}
+} // namespace tonewell::devtools

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "face/Picture.h"
+#include "solvane/cabin/CabinLight.h"
+#include "solvane/cabin/CabinState.h"
+
+#include <functional>
+
+namespace tonewell::solvane
+{
+// The Solvane console's picture: the tuner drums behind the cabin's dashboard in the
+// composed light, nothing at all while the live world draws the cabin itself, and for
+// still renders the whole cabin in front of a backdrop (or the stand-in sky). Message thread.
+class Cabin : public face::Picture
+{
+public:
+    Cabin (const CabinState& state, CabinSource& source);
+    ~Cabin() override;
+
+    std::function<bool()> liveWorld;
+    juce::Image backdrop;
+    const CabinState* state;
+    CabinSource& source;
+
+    void paint (juce::Graphics& g) override;
+    void paintBase (juce::Graphics& g, float scale) override;
+    juce::Rectangle<int> hole() const override;
+    int stateKey() const override;
+
+private:
+    bool live() const { return liveWorld && liveWorld(); }
+};
+
+// The warm gradient painted where the world would show, for a light share of set 1.
+void paintStandInSky (juce::Graphics& g, float lit);
+// Both tuner drums behind their windows, from the light's drum art.
+void paintDrums (juce::Graphics& g, const CabinLight& light, float notePos, float sharpPos);
+// One drum window's strip: n rows of the wrapped art seen on a cylinder, opaque.
+juce::Image drumStrip (const juce::Image& art, float pos);
+// Draws a layer's image stretched over its area.
+void drawLayer (juce::Graphics& g, const CabinLayer& layer);
+// Round to the nearest 1/64, halves to even.
+float sixtyFourths (float v);
+
+// The full-stage component behind the cabin that paints the stand-in sky.
+class StandInSky : public juce::Component
+{
+public:
+    explicit StandInSky (const CabinState& state);
+    ~StandInSky() override;
+    void paint (juce::Graphics& g) override;
+
+    const CabinState* state;
+};
+} // namespace tonewell::solvane

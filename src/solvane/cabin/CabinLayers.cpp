@@ -1,0 +1,142 @@
+#include "solvane/cabin/CabinLayers.h"
+
+#include "face/FaceFont.h"
+#include "face/SolvaneGeometry.h"
+#include "solvane/cabin/Cabin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonewell::solvane
+{
+namespace
+{
+namespace geo = face::solvane;
+constexpr juce::uint32 darkInk = 0xff120a05, creamInk = 0xffefe4c9;
+
+// Draws a layer turned by `degrees` about a stage point.
+void drawTurned (juce::Graphics& g, const CabinLayer& layer, juce::Point<float> pivot, float degrees)
+{
+    if (! layer.image.isValid())
+        return;
+    const auto& a = layer.area;
+    g.drawImageTransformed (layer.image, juce::AffineTransform::scale (a.getWidth() / (float) layer.image.getWidth(),
+                                                                       a.getHeight() / (float) layer.image.getHeight())
+                                             .translated (a.getX(), a.getY())
+                                             .rotated (juce::degreesToRadians (degrees), pivot.x, pivot.y));
+}
+
+struct Word
+{
+    const char* text;
+    float x, y, maxWidth;
+    bool cream;
+    int effect; // -1, or the effect column whose alpha it takes
+};
+
+const Word fixedWords[] = {
+    { "COMP", 363.667f, 773, 88, false, -1 }, { "GAIN", 485.333f, 773, 106, false, -1 }, { "IN", 88, 773, 66, false, -1 },
+    { "OUT", 1584, 773, 66, false, -1 },      { "DLY", 1082, 773, 34, false, 0 },       { "PHS", 1122, 773, 34, false, 1 },
+    { "REV", 1162, 773, 34, false, 2 },       { "GATE", 98, 907, 62, true, -1 },       { "LIMITER", 1594, 907, 62, true, -1 },
+};
+} // namespace
+
+juce::Colour engravingGlow (float lit)
+{
+    const float l = std::min (1.0f, sixtyFourths (lit));
+    const float a = l < 0 ? 0.35f : 0.35f + 0.45f * l;
+    return juce::Colour ((juce::uint8) 0xff, (juce::uint8) 0xc0, (juce::uint8) 0x8a, (juce::uint8) std::clamp ((int) std::lround (255 * a), 0, 255));
+}
+
+CabinLayers::CabinLayers (const CabinState& s, CabinSource& src) : state (&s), source (&src)
+{
+    setInterceptsMouseClicks (false, false);
+    setOpaque (false);
+}
+
+CabinLayers::~CabinLayers() = default;
+
+void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const juce::Rectangle<float> wheel (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
+    if (wheel.expanded (85).intersects (area))
+        drawTurned (g, light[CabinLight::wheel], { geo::wheelCentre.x, geo::wheelCentre.y }, state.wheelDeg);
+    if (light[CabinLight::front].area.intersects (area))
+        drawLayer (g, light[CabinLight::front]);
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto& instrument = geo::instruments[i];
+        const auto box = geo::needleBox (instrument);
+        if (! juce::Rectangle<float> (box.x, box.y, box.width, box.height).intersects (area))
+            continue;
+        drawTurned (g, light[CabinLight::firstNeedle + i], { instrument.pivot.x, instrument.pivot.y },
+                    needleAngle (i, instrumentValue (state, i)));
+    }
+    if (light[CabinLight::glass].area.intersects (area))
+        drawLayer (g, light[CabinLight::glass]);
+}
+
+void paintRoundWell (juce::Graphics& g, juce::Point<float> c, float d)
+{
+    const auto box = juce::Rectangle<float> (d, d).withCentre (c);
+    g.setColour (juce::Colour (0x99000000));
+    g.fillEllipse (box);
+    g.setColour (juce::Colour (0x40ffc08a));
+    g.drawEllipse (box.reduced (0.6f), 1.2f);
+}
+
+void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box)
+{
+    const float r = std::min (box.getWidth(), box.getHeight()) / 2;
+    g.setColour (juce::Colour (0xcc000000));
+    g.fillRoundedRectangle (box, r);
+    g.setColour (juce::Colour (0x40ffc08a));
+    g.drawRoundedRectangle (box.reduced (0.5f), r, 1.0f);
+}
+
+void engraveText (juce::Graphics& g, const juce::String& text, juce::Colour ink, bool bold, juce::Colour under,
+                  juce::Point<float> centre, float maxWidth)
+{
+    auto font = face::font (14.0f);
+    if (bold)
+        font = font.boldened();
+    const float w = face::textWidth (font, text);
+    if (w > maxWidth && w > 0)
+        font = font.withHorizontalScale (maxWidth / w);
+    const float shown = std::min (w, maxWidth);
+    const juce::Rectangle<float> box (centre.x - shown / 2 - 2, centre.y - 9, shown + 4, 18);
+    g.setFont (font);
+    g.setColour (under);
+    g.drawText (text, box.translated (0, 1), juce::Justification::centred, false);
+    g.setColour (ink);
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+
+void CabinLayers::paint (juce::Graphics& g)
+{
+    if (! (liveWorld && liveWorld()))
+        if (const auto* light = source->composedLight())
+            paintCabinParts (g, *state, *light, g.getClipBounds().toFloat());
+
+    const auto glow = engravingGlow (state->lit);
+    for (const auto& label : labels)
+    {
+        paintRoundWell (g, label.centre, label.plate);
+        engraveText (g, label.text.toUpperCase(), juce::Colour (darkInk), false, glow, { label.centre.x, 773 }, label.width - 6);
+    }
+    paintRoundWell (g, { geo::compWell.x, geo::compWell.y }, geo::compWell.diameter);
+    paintSlotWell (g, { geo::squeezeWell.x, geo::squeezeWell.y, geo::squeezeWell.width, geo::squeezeWell.height });
+    paintRoundWell (g, { geo::gainWell.x, geo::gainWell.y }, geo::gainWell.diameter);
+    for (const auto& w : geo::effectWells)
+        paintSlotWell (g, { w.x, w.y, w.width, w.height });
+    paintSlotWell (g, { geo::cabinetWell.x, geo::cabinetWell.y, geo::cabinetWell.width, geo::cabinetWell.height });
+    for (const auto& word : fixedWords)
+    {
+        auto ink = juce::Colour (word.cream ? creamInk : darkInk);
+        if (word.effect == 1)
+            ink = ink.withMultipliedAlpha (phaserAlpha);
+        engraveText (g, word.text, ink, false, word.cream ? juce::Colours::transparentBlack : glow, { word.x, word.y }, word.maxWidth);
+    }
+}
+} // namespace tonewell::solvane
