@@ -1,0 +1,83 @@
+#include "devtools/GalleryWorlds.h"
+
+#include "devtools/GalleryGlContext.h"
+#include "gl/PixelImage.h"
+#include "products/WherryProducts.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace tonewell::devtools
+{
+namespace
+{
+// One context for the gallery's run: the X server resets when its last client leaves.
+bool haveContext()
+{
+    static const bool current = [] {
+        static GalleryGlContext context;
+        if (context.isCurrent())
+            juce::gl::loadFunctions();
+        return context.isCurrent();
+    }();
+    return current;
+}
+} // namespace
+
+juce::Image worldFrame (brasslark::Drive& world, int width, int height, int gear, bool turbo)
+{
+    if (! haveContext())
+        return {};
+    juce::Image picture;
+    if (world.buildGl())
+    {
+        world.setGear (gear);
+        world.setTurbo (turbo);
+        world.setHold (false);
+        world.setLive (false);
+        world.setSteer (0.0f);
+        world.settle (gear, turbo);
+        world.render (width, height, 0, 0, 0, 1.0f);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (world.readPixels (rgba, w, h))
+            picture = gl::imageFromPixels (rgba, w, h);
+    }
+    else
+    {
+        std::fprintf (stderr, "gallery: the %s world does not build: %s\n", world.name(), world.glError().c_str());
+    }
+    world.releaseGl();
+    return picture;
+}
+
+void worldStates (std::vector<Shot>& shots)
+{
+    struct World
+    {
+        const char* stem;
+        const char* product;
+        brasslark::WorldFactory factory;
+    };
+    const World worlds[] = { { "plains", "BrassLarkAmp", brasslark::mars() } };
+    for (const auto& w : worlds)
+    {
+        auto drive = w.factory();
+        const int top = drive->gearCount();
+        const auto first = worldFrame (*drive, 1440, 270, 1, false);
+        if (first.isNull())
+            continue;
+        shots.push_back ({ juce::String ("world-") + w.stem + "-gear-1",
+                           juce::String (w.product) + ": the " + drive->name() + " world drawn by the GPU in its 1440 x 270 windscreen box, start place, clock 0, gear 1",
+                           first });
+        const auto storm = worldFrame (*drive, 1440, 270, top, true);
+        if (storm.isValid())
+            shots.push_back ({ juce::String ("world-") + w.stem + "-top-turbo",
+                               juce::String (w.product) + ": the " + drive->name() + " world in the top gear (" + juce::String (top)
+                                   + ") with TURBO: storm light and driving dust",
+                               storm });
+    }
+}
+} // namespace tonewell::devtools
