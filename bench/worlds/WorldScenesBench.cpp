@@ -1,5 +1,5 @@
 // Cost of drawing a world on the GPU (llvmpipe under xvfb-run here): milliseconds a settled
-// frame by timestamp queries round each render, median of 300, at the design-size windscreen
+// frame by timestamp queries round each render and by the wall clock, medians of 300, at the design-size windscreen
 // box and at render scale 0.5; and the cost of building the world's GL objects once its
 // terrain exists. Needs an X display; skips without one.
 #include "worlds/plains/PlainsDrive.h"
@@ -18,10 +18,19 @@ using tonewell::brasslark::PlainsDrive;
 
 namespace
 {
+// The blit lands in the harness's framebuffer object, never the pixel buffer's own.
 tonewell::test::GlHarness& bench()
 {
-    static tonewell::test::GlHarness harness (16, 16);
+    static tonewell::test::GlHarness harness (1440, 270);
     return harness;
+}
+
+GLuint blitTarget()
+{
+    bench().bind();
+    GLint name = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &name);
+    return (GLuint) name;
 }
 
 PlainsDrive& plains()
@@ -34,20 +43,37 @@ PlainsDrive& plains()
     return *drive;
 }
 
-// Milliseconds between two timestamps taken round one render; the scene's own elapsed-time
-// query runs inside them.
-double timedFrame (PlainsDrive& d, int width, int height, float scale)
+// One render timed two ways: milliseconds between two timestamp queries round it (the
+// scene's own elapsed-time query runs inside them), and wall-clock milliseconds from a
+// finished pipeline to a finished frame.
+struct Timing
 {
+    double query, wall;
+};
+
+Timing timedFrame (PlainsDrive& d, int width, int height, float scale)
+{
+    const GLuint target = blitTarget();
     GLuint stamps[2] = {};
     glGenQueries (2, stamps);
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
     glQueryCounter (stamps[0], GL_TIMESTAMP);
-    d.render (width, height, 0, 0, 0, scale);
+    d.render (width, height, target, 0, 0, scale);
     glQueryCounter (stamps[1], GL_TIMESTAMP);
+    glFinish();
+    const auto wall = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
     GLuint64 begin = 0, end = 0;
     glGetQueryObjectui64v (stamps[0], GL_QUERY_RESULT, &begin);
     glGetQueryObjectui64v (stamps[1], GL_QUERY_RESULT, &end);
     glDeleteQueries (2, stamps);
-    return (double) (end - begin) * 1e-6;
+    return { (double) (end - begin) * 1e-6, wall };
+}
+
+double median (std::vector<double>& v)
+{
+    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 // state.range (0): gear; 1: TURBO. Median of 300 settled frames (after 10 to warm up).
@@ -67,16 +93,21 @@ void settledFrames (benchmark::State& state, float scale)
     d.settle ((int) state.range (0), state.range (1) != 0);
     for (int i = 0; i < 10; ++i)
         timedFrame (d, 1440, 270, scale);
-    std::vector<double> ms;
+    std::vector<double> query, wall;
     for (auto _ : state)
     {
-        ms.clear();
+        query.clear();
+        wall.clear();
         for (int i = 0; i < 300; ++i)
-            ms.push_back (timedFrame (d, 1440, 270, scale));
-        std::nth_element (ms.begin(), ms.begin() + 150, ms.end());
-        state.SetIterationTime (ms[150] * 1e-3);
+        {
+            const auto t = timedFrame (d, 1440, 270, scale);
+            query.push_back (t.query);
+            wall.push_back (t.wall);
+        }
+        state.SetIterationTime (median (query) * 1e-3);
     }
-    state.counters["median_ms"] = ms[150];
+    state.counters["query_ms"] = median (query);
+    state.counters["wall_ms"] = median (wall);
     state.counters["view_px"] = d.viewWidth() * d.viewHeight();
     d.releaseGl();
 }

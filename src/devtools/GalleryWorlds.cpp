@@ -24,6 +24,31 @@ bool haveContext()
     }();
     return current;
 }
+
+// A colour target for the world's blit: the pixel buffer's own framebuffer goes through the
+// X server, which refuses that kind of drawable.
+struct BlitTarget
+{
+    GLuint framebuffer = 0, colour = 0;
+
+    BlitTarget (int width, int height)
+    {
+        using namespace juce::gl;
+        glGenRenderbuffers (1, &colour);
+        glBindRenderbuffer (GL_RENDERBUFFER, colour);
+        glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers (1, &framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    }
+    ~BlitTarget()
+    {
+        using namespace juce::gl;
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers (1, &framebuffer);
+        glDeleteRenderbuffers (1, &colour);
+    }
+};
 } // namespace
 
 juce::Image worldFrame (brasslark::Drive& world, int width, int height, int gear, bool turbo)
@@ -39,7 +64,8 @@ juce::Image worldFrame (brasslark::Drive& world, int width, int height, int gear
         world.setLive (false);
         world.setSteer (0.0f);
         world.settle (gear, turbo);
-        world.render (width, height, 0, 0, 0, 1.0f);
+        const BlitTarget target (width, height);
+        world.render (width, height, target.framebuffer, 0, 0, 1.0f);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         if (world.readPixels (rgba, w, h))

@@ -16,10 +16,12 @@ void main()
     float h = terrainH (pr, a, b, c);
     // The outer band blends into the coarser level's height: the mean of the neighbours along
     // the odd axis (both diagonals when odd in both), so the levels meet without cracks.
+    // The coarse height is only looked up where it counts: in the band, at odd vertices.
     vec2 d = mod (aGrid, 2.0) * uCellSize;
-    float coarse = 0.5 * (terrainH (pr - d) + terrainH (pr + d));
     float band = max (abs (aGrid.x - 64.0), abs (aGrid.y - 64.0));
-    h = mix (h, coarse, clamp ((band - 48.0) / 15.0, 0.0, 1.0) * uMorphOn);
+    float alpha = clamp ((band - 48.0) / 15.0, 0.0, 1.0) * uMorphOn;
+    if (alpha > 0.0 && (d.x > 0.0 || d.y > 0.0))
+        h = mix (h, 0.5 * (terrainH (pr - d) + terrainH (pr + d)), alpha);
     vPos = vec3 (pr.x, h, pr.y);
     vA = a;
     vB = b;
