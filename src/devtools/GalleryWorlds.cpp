@@ -98,6 +98,18 @@ void worldStates (std::vector<Shot>& shots)
         shots.push_back ({ juce::String ("world-") + w.stem + "-gear-1",
                            juce::String (w.product) + ": the " + drive->name() + " world drawn by the GPU in its 1440 x 270 windscreen box, start place, clock 0, gear 1",
                            first });
+        // A wreck 30 m ahead: the nearest one the world reports, approached from the south.
+        drive->placeAt (31500.0, 3000.0, 0.0);
+        const auto near = juce::StringArray::fromTokens (juce::String (drive->report (3000.0)).upToFirstOccurrenceOf ("\n", false, false), " ", "");
+        if (near.size() >= 3)
+        {
+            drive->placeAt (near[1].getDoubleValue(), near[2].getDoubleValue() + 30.0, 0.0);
+            const auto wreck = worldFrame (*drive, 1440, 270, 1, false);
+            if (wreck.isValid())
+                shots.push_back ({ juce::String ("world-") + w.stem + "-wreck",
+                                   juce::String (w.product) + ": the " + drive->name() + " world 30 m short of a wrecked " + near[0] + ", gear 1", wreck });
+            drive->placeAt (31500.0, 3000.0, 0.0);
+        }
         const auto storm = worldFrame (*drive, 1440, 270, top, true);
         if (storm.isValid())
             shots.push_back ({ juce::String ("world-") + w.stem + "-top-turbo",
