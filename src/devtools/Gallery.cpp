@@ -20,6 +20,7 @@
 #include "devtools/GalleryMidiInputs.h"
 #include "devtools/GalleryDashboard.h"
 #include "devtools/GallerySolvane.h"
+#include "devtools/GalleryWorlds.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1203,6 +1204,7 @@ std::vector<Shot> renderGallery()
     consoleChannelStates (shots);
     dashboardStates (shots);
     solvaneStates (shots);
+    worldStates (shots);
     consolePresetStates (shots);
     return shots;
 }

@@ -1,5 +1,6 @@
 #include "devtools/GalleryDashboard.h"
 
+#include "devtools/GalleryWorlds.h"
 #include "art/ArtSet.h"
 #include "dashboard/BrassLarkEditor.h"
 #include "face/AmpFaceEditor.h"
@@ -175,11 +176,22 @@ void editorStates (std::vector<Shot>& shots)
             continue;
         dash->windscreen->setMode (1);
         dash->chooseChannel (1);
+        // The world as the GPU draws it, where the gallery has a GL context and the world
+        // builds: posed as the windscreen's still, in the channel's gear and TURBO.
+        auto& screen = *dash->windscreen;
+        const auto world = worldFrame (*screen.drive, 1440, 270, screen.gear.load(), screen.turbo.load());
+        if (world.isValid())
+        {
+            screen.poster = [world] { return world; };
+            screen.posterShown = false;
+            screen.setMode (2);
+        }
+        const juce::String behind = world.isValid() ? "its world drawn by the GPU" : "the \"1993\" view";
         const auto stem = "dashboard-editor-" + juce::String (amp.product).toLowerCase();
         dash->setSize (1672, 941);
         dash->navHeader.timerCallback();
         dash->speedHud.timerCallback();
-        shots.push_back ({ stem + "-1672", juce::String (amp.product) + " dashboard at its design size, 1672 x 941: the second channel (TURBO lit), the \"1993\" view behind the glass",
+        shots.push_back ({ stem + "-1672", juce::String (amp.product) + " dashboard at its design size, 1672 x 941: the second channel (TURBO lit), " + behind + " behind the glass",
                            snapshot (*dash) });
         dash->setSize (836, 470);
         shots.push_back ({ stem + "-836", juce::String (amp.product) + " dashboard at half size, 836 x 470", snapshot (*dash) });

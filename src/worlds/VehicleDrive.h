@@ -6,19 +6,21 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tonewell::worlds
 {
 // The Drive slots every dashboard world answers alike from its vehicle state (gear, TURBO,
-// steering, hearing, pace, placement), and the stand-in scene that builds on the world's
-// terrain. A world's drive adds its name, look and clock. Message thread, like Drive.
-template <typename World>
+// steering, hearing, pace, placement), and the scene that draws the world (the stand-in by
+// default; a scene made from the world when it takes one). A world's drive adds its name,
+// look and clock. Message thread, like Drive.
+template <typename World, typename Scene = UnbuiltScene>
 class VehicleDrive : public brasslark::Drive
 {
 public:
     // gearCount is clamped to 1..3 by the world.
-    explicit VehicleDrive (int gearCount, const char* sceneName) : world (gearCount), scene (sceneName) {}
+    explicit VehicleDrive (int gearCount, const char* sceneName) : world (gearCount), scene (makeScene (world, sceneName)) {}
 
     int gearCount() const override { return world.gearCount; }
     void setGear (int gear) override { world.gear = world.clampGear (gear); }
@@ -71,10 +73,20 @@ public:
 
     World& state() { return world; }
     const World& state() const { return world; }
-    const UnbuiltScene& drawing() const { return scene; }
+    const Scene& drawing() const { return scene; }
+    Scene& drawing() { return scene; }
 
 protected:
     World world;
-    UnbuiltScene scene;
+    Scene scene;
+
+private:
+    static Scene makeScene (World& w, const char* sceneName)
+    {
+        if constexpr (std::is_constructible_v<Scene, World&>)
+            return Scene (w);
+        else
+            return Scene (sceneName);
+    }
 };
 } // namespace tonewell::worlds

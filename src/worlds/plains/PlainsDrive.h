@@ -1,14 +1,14 @@
 #pragma once
 
 #include "worlds/VehicleDrive.h"
+#include "worlds/plains/PlainsScene.h"
 #include "worlds/plains/PlainsWorld.h"
 
 namespace tonewell::brasslark
 {
-// BrassLark's world: a vehicle crossing an endless dry plain past wrecked craft. The GL
-// scene is not drawn yet: buildGl generates the terrain and then reports that no scene was
-// built, so the windscreen shows its processor-drawn view.
-class PlainsDrive : public worlds::VehicleDrive<PlainsWorld>
+// BrassLark's world: a vehicle crossing an endless dry plain past wrecked craft, drawn by
+// its OpenGL scene (buildGl generates the terrain first, once per world).
+class PlainsDrive : public worlds::VehicleDrive<PlainsWorld, PlainsScene>
 {
 public:
     // gearCount is clamped to 1..3.
