@@ -1,0 +1,21 @@
+# The Solvane world's drawing: the cabin art loader without GL, the scene with GL (under
+# xvfb-run; skips without a display).
+tw_add_gtest(solvane_cabin_art_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/LayerCropTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/CabinArtLoaderTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GeneratedTexturesTest.cpp
+    LIBS tw_solvane_cabin_art
+    TIMEOUT 120)
+target_include_directories(solvane_cabin_art_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+if(TONEWELL_WITH_JUCE AND TARGET tw_solvane_gl)
+    tw_add_gtest(solvane_scene_tests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/SceneBuildTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/FrameDrawTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CabinLayersTest.cpp
+        LIBS tw_solvane_gl tw_gl_harness JUCE
+        TIMEOUT 300)
+    target_include_directories(solvane_scene_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
