@@ -30,7 +30,7 @@ struct CraftKindParams
 
 extern const std::array<CraftKindParams, craftKindCount> craftKindParams;
 
-// A hard shape placed in the world: km, radius in km.
+// A hard shape placed in the world: points in km, radius in metres.
 struct WorldShape
 {
     double a[3] {};

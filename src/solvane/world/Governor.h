@@ -71,7 +71,7 @@ public:
 
 private:
     void commonReset();
-    double medianAfter (double time) const;
+    double medianAfter (double time);
     std::vector<double> scratch;
 };
 } // namespace tonewell::solvane

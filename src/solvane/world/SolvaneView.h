@@ -85,8 +85,12 @@ public:
     void settle (SolvaneShared& shared);
     void applyInputs (SolvaneShared& shared);
 
-    RoutePoint routeAt (double d) { return route.at (d); }
-    double routeTurn (double t, double x, double z, double heading, double d) { return route.turn (t, x, z, heading, d); }
+    // The route's cache grows on demand, also from const callers (the path predictor).
+    RoutePoint routeAt (double d) const { return route.at (d); }
+    double routeTurn (double t, double x, double z, double heading, double d) const
+    {
+        return route.turn (t, x, z, heading, d);
+    }
     void buildCorridor();
     void placeStation();
     void makeBolt (Bolt& out, std::uint32_t seed, const Point3& start, const Point3& end);
@@ -180,7 +184,7 @@ public:
     CraftTraffic traffic;
     Governor governor;
 
-    Route route;
+    mutable Route route;
     // The sun: elevation 13 degrees, azimuth 0.899 rad.
     std::array<double, 3> sun {};
     bool cockpitInstruments = true;
