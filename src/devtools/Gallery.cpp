@@ -18,6 +18,9 @@
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
 #include "devtools/GalleryDashboard.h"
+#if TONEWELL_SOLVANE_GALLERY
+#include "devtools/SolvaneGallery.h"
+#endif
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1199,6 +1202,9 @@ std::vector<Shot> renderGallery()
     consoleStates (shots);
     consoleChannelStates (shots);
     dashboardStates (shots);
+#if TONEWELL_SOLVANE_GALLERY
+    solvaneWorldStates (shots);
+#endif
     consolePresetStates (shots);
     return shots;
 }

@@ -104,7 +104,121 @@ vec2 cover (vec2 xz, float lod, float soft)
     return vec2 (smoothstep (0.36 - soft, 0.70 + soft, v + 0.12 * uStorm), v);
 }
 
-vec3 upperDeck (vec3 c, vec3 d, vec3 haze)
+
+uint uhash (uint x)
+{
+    x ^= x >> 16; x *= 0x7FEB352Du; x ^= x >> 15; x *= 0x846CA68Bu; x ^= x >> 16;
+    return x;
+}
+float h01 (uint h) { return float (h >> 8) / 16777216.0; }
+uint uhash2 (ivec2 c, uint seed) { return uhash (uint (c.x) ^ uhash (uint (c.y) + seed)); }
+float hash12 (ivec2 c, uint seed) { return h01 (uhash2 (c, seed)); }
+vec2 hash22 (ivec2 c, uint seed)
+{
+    uint h = uhash2 (c, seed);
+    return vec2 (h01 (h), h01 (uhash (h ^ 0x9E3779B9u)));
+}
+
+const vec2 SHEAR = vec2 (0.938, -0.346);
+
+// Kelvin-Helmholtz rolls across the shear: (u, R, inside).
+vec3 billowFrame (vec2 xz)
+{
+    vec2 q = xz + 0.85 * uWindHi.xz;
+    float s = dot (q, SHEAR), a = dot (q, vec2 (-SHEAR.y, SHEAR.x));
+    ivec2 id = ivec2 (int (floor (s / 3.6)), int (floor (a / 12.0)));
+    vec2 hh = hash22 (id, 3u);
+    float a0 = 12.0 * float (id.y) + 2.5 + 0.9 * hh.x, a1 = 12.0 * float (id.y) + 9.5 - 0.9 * hh.y;
+    float inside = min (a - a0, a1 - a);
+    float R = 0.62 * (0.85 + 0.3 * hash12 (id, 4u));
+    float u = (fract (s / 3.6) - 0.5) * 3.6 + 0.15 * sin (0.5 * a + 2.1 * float (id.x));
+    return vec3 (u, R * smoothstep (-0.05, 0.5, inside), inside);
+}
+
+float billowDistance (vec3 p, float h, out vec3 normal)
+{
+    vec3 f = billowFrame (p.xz);
+    float R = f.y;
+    normal = vec3 (0.0, -1.0, 0.0);
+    if (R < 0.02) return 9.0;
+    float hc = R + 0.03;
+    vec2 x = vec2 (f.x, h);
+    vec2 c0 = vec2 (-0.1 * R, hc), c1 = vec2 (0.82 * R, hc + 0.48 * R), c2 = vec2 (0.42 * R, hc + 0.12 * R);
+    float d0 = length (x - c0) - R, d1 = length (x - c1) - 0.42 * R, eye = 0.33 * R - length (x - c2);
+    float body = min (d0, d1);
+    float dist = max (body, eye);
+    vec2 n = eye > body ? -(x - c2) : (d0 < d1 ? x - c0 : x - c1);
+    if (dist < 0.3)
+        dist += 0.16 * (volume ((p + uWindHi) * vec3 (1.6, 2.2, 1.6)).g - 0.5) * R / 0.42;
+    normal = normalize (vec3 (SHEAR.x * n.x, -n.y, SHEAR.y * n.x));
+    return dist;
+}
+
+float pouchDistance (vec3 p, float h, out vec3 normal)
+{
+    vec2 q = (p.xz + uWindHi.xz) / 0.75;
+    vec2 b = floor (q - 0.5);
+    float best = 1e9;
+    vec3 grad = vec3 (0.0, -1.0, 0.0);
+    for (int k = 0; k < 4; ++k)
+    {
+        vec2 id = b + vec2 (float (k & 1), float (k >> 1));
+        vec2 hh = hash22 (ivec2 (id), 17u);
+        vec2 c = id + 0.5 + (hh - 0.5) * 0.45;
+        float r = 0.50 + 0.14 * hh.x, ry = 0.20 + 0.20 * hh.y;
+        vec3 e = vec3 ((q.x - c.x) / r, (h - 0.03) / ry, (q.y - c.y) / r);
+        float l = length (e);
+        if (l < best)
+        {
+            best = l;
+            grad = vec3 (e.x / (0.75 * r), -e.y / ry, e.z / (0.75 * r));
+        }
+    }
+    normal = normalize (grad);
+    return best - 1.0;
+}
+
+vec3 reliefMarch (vec3 c, vec3 d, vec3 haze, float j, float kb, float km)
+{
+    float cs = dot (d, uSun);
+    float H = kb > 0.01 ? 1.5 : 0.55;
+    float tIn = (yUp - H - uCamP.y) / d.y, tOut = (yUp - uCamP.y) / d.y;
+    vec3 acc = vec3 (0.0);
+    float T = 1.0;
+    float nr = clamp (ceil ((tOut - tIn) / 0.12), uRelief, 3.0 * uRelief);
+    float dt = (tOut - tIn) / nr;
+    for (int i = 0; i < 24; ++i)
+    {
+        if (float (i) >= nr) break;
+        float t = tIn + (float (i) + j) * dt;
+        vec3 p = uCamP + d * t;
+        float h = yUp - p.y;
+        vec3 nb = vec3 (0.0, -1.0, 0.0), nm = nb;
+        float db = 9.0, dm = 9.0;
+        if (kb > 0.01) db = billowDistance (p, h, nb) / 0.07;
+        if (km > 0.01 && h < 0.5) dm = pouchDistance (p, h, nm) / 0.12;
+        float a = max (kb * (1.0 - smoothstep (-0.7, 0.7, db)), km * (1.0 - smoothstep (-0.6, 0.6, dm)));
+        if (a > 0.003)
+        {
+            bool billow = db < dm;
+            vec3 n = billow ? nb : nm;
+            float sunL = max (0.8 * dot (n, uSun) + 0.2, 0.0);
+            float under = max (-n.y, 0.0);
+            float ao = 0.35 + 0.65 * smoothstep (0.0, 0.45, h);
+            float glowB = billow ? 0.75 : 0.35;
+            vec3 col = (0.75 * DECK_DARK + HAZE_LO * glowB * under * under + DECK_LIT * 0.7 * sunL * uSunK.w) * ao
+                       + HAZE_SUN * 0.6 * exp ((cs - 1.0) * 4.0) * (1.0 - sunL) + vec3 (0.9, 0.92, 1.0) * 0.5 * uFlicker * under;
+            col = fogTo (col, haze, t, 1.4 * hazeLength (yUp));
+            float aa = min (1.0, 1.4 * a);
+            acc += T * aa * col;
+            T *= 1.0 - aa;
+            if (T < 0.03) break;
+        }
+    }
+    return acc + T * c;
+}
+
+vec3 upperDeck (vec3 c, vec3 d, vec3 haze, float j)
 {
     float cs = dot (d, uSun);
     float t = (yVeil - uCamP.y) / d.y;
@@ -118,12 +232,48 @@ vec3 upperDeck (vec3 c, vec3 d, vec3 haze)
     t = (yUp - uCamP.y) / d.y;
     p = uCamP + d * t;
     vec2 cv = cover (p.xz, planeLod (t, d.y, 0.052), 0.12 * (1.0 - smoothstep (0.05, 0.25, d.y)));
+    float kb = 0.0, km = 0.0;
+    vec3 frameB = vec3 (0.0);
+    if (uBillows + uMammatus > 0.003)
+    {
+        float tm = (yUp - 0.75 - uCamP.y) / d.y;
+        vec3 pm = uCamP + d * tm;
+        vec4 g = slab ((pm.xz + uWindHi.xz) * 0.0105 + vec2 (0.13, 0.57), planeLod (tm, d.y, 0.0105));
+        kb = uBillows * smoothstep (0.30, 0.45, g.g) * (1.0 - smoothstep (0.12, 0.19, d.y));
+        km = uMammatus * smoothstep (0.62 - 0.42 * uStorm, 0.74 - 0.42 * uStorm, g.a) * smoothstep (0.30, 0.60, cv.x);
+    }
+    if (kb > 0.003)
+    {
+        frameB = billowFrame (p.xz);
+        float lane = smoothstep (0.45, 0.85, abs (frameB.x + 0.06) / 0.62) * smoothstep (-0.8, 0.4, frameB.z);
+        cv.x = max (cv.x * (1.0 - kb * lane), cv.x * kb * 0.15 * (1.0 - lane));
+    }
     float thick = smoothstep (0.4, 1.0, cv.y + 0.12 * uStorm);
     vec3 cc = mix (DECK_LIT, DECK_DARK, thick) + HAZE_SUN * 0.8 * (1.0 - thick) * exp ((cs - 1.0) * 4.0);
     float fine = slab ((p.xz + uWindHi.xz) * 0.25, planeLod (t, d.y, 0.25)).b;
     cc *= 0.92 + 0.16 * fine;
     cc += vec3 (0.9, 0.92, 1.0) * 0.25 * uFlicker * (1.0 - thick);
-    return mix (c, fogTo (cc, haze, t, hazeLength (yUp)), cv.x);
+    c = mix (c, fogTo (cc, haze, t, hazeLength (yUp)), cv.x);
+    if (kb + km > 0.01)
+        c = reliefMarch (c, d, haze, j, kb, km);
+    if (uVirga >= 0.5)
+    {
+        float t0 = (yUp - 1.7 - uCamP.y) / d.y, t1 = (yUp - 0.05 - uCamP.y) / d.y;
+        float acc = 0.0;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (float (i) >= uVirga) break;
+            float tt = mix (t0, t1, (float (i) + 0.5) / uVirga);
+            vec3 pp = uCamP + d * tt;
+            vec2 q = pp.xz + uWindHi.xz;
+            float column = slab (vec2 (0.55 * q.x, q.y) * 0.16, planeLod (tt, d.y, 0.16)).g;
+            float gate = smoothstep (0.55, 0.78, cover (pp.xz, planeLod (tt, d.y, 0.052), 0.0).y);
+            float a = smoothstep (0.52, 0.72, column) * gate * smoothstep (yUp - 1.7, yUp - 0.5, pp.y) * 0.13 * 4.0 / uVirga;
+            acc += a * (1.0 - acc);
+        }
+        c = mix (c, fogTo (VIRGA, haze, 0.5 * (t0 + t1), hazeLength (2.4)), acc);
+    }
+    return c;
 }
 
 vec3 lowerDecks (vec3 d, vec3 haze)
@@ -232,7 +382,7 @@ float shipShadow (vec3 p)
 
 // The march: light gathered and what is left, where it went half-opaque, and the light and
 // transmittance in front of each of three layer depths.
-vec3 march (vec3 d, vec3 haze, float tCap, float gloryK, bool shade, float j, vec3 tL,
+vec3 march (vec3 d, vec3 haze, float tCap, vec3 gloryK, bool shade, float j, vec3 tL,
             out float T, out float tHit, out vec3 lightAt[3], out vec3 tAt)
 {
     vec3 acc = vec3 (0.0);
@@ -360,6 +510,87 @@ float station (vec3 d, out vec3 colour, out float dist)
     return alpha;
 }
 
+
+// Closest approach of the view ray to the segment a-b: (miss over the radius, distance along
+// the ray, parameter), and the side direction.
+vec3 tube (vec3 d, vec3 a, vec3 b, float ra, float rb, out vec3 side)
+{
+    vec3 u = b - a, w0 = a - uCamP;
+    float uu = dot (u, u), ud = dot (u, d), wd = dot (w0, d), wu = dot (w0, u);
+    float den = uu - ud * ud;
+    float s = clamp (den > 1e-9 ? (ud * wd - wu) / den : 0.0, 0.0, 1.0);
+    vec3 q = a + u * s;
+    float t = dot (q - uCamP, d);
+    vec3 miss = uCamP + d * t - q;
+    side = length (miss) > 1e-6 ? normalize (miss) : vec3 (0.0, 1.0, 0.0);
+    return vec3 (length (miss) / mix (ra, rb, s), t, s);
+}
+
+// The volcanic plume: colour, alpha and distance (alpha 0: none).
+float plumeOf (vec3 d, out vec3 colour, out float dist)
+{
+    vec2 dr = uPlumeDrift;
+    float trail = smoothstep (0.2, 1.0, length (dr));
+    float x = uPlume.x, top = uPlume.y, z = uPlume.z;
+    vec3 B = vec3 (x, -2.4, z), M = vec3 (x + 0.12 * dr.x, mix (-2.4, top, 0.55), z + 0.12 * dr.y);
+    vec3 H = vec3 (x + 0.35 * dr.x, top - 0.35, z + 0.35 * dr.y), E = vec3 (x + 1.7 * dr.x, top + 0.1, z + 1.7 * dr.y);
+    float rh = 0.70 + 0.35 * smoothstep (0.0, 2.5, top);
+    vec3 side, s2;
+    vec3 best = tube (d, B, M, 0.42, 0.58, side);
+    vec3 c = tube (d, M, H, 0.58, 0.85 * rh, s2);
+    if (c.x < best.x) { best = c; side = s2; }
+    c = tube (d, H, H, rh, rh, s2);
+    if (c.x < best.x) { best = c; side = s2; }
+    float ash = 0.0, fade = 1.0;
+    if (trail > 0.01)
+    {
+        c = tube (d, H, E, 0.85 * rh, 1.4 * rh, s2);
+        c.x /= sqrt (trail);
+        if (c.x < best.x)
+        {
+            best = c;
+            side = s2;
+            vec3 rp = uCamP + d * c.y;
+            ash = clamp (length (rp.xz - H.xz) / max (length (E.xz - H.xz), 0.1), 0.0, 1.0);
+            fade = 1.0 - 0.8 * ash;
+        }
+    }
+    float k = best.x;
+    dist = best.y;
+    if (k > 1.8 || dist <= 0.0) return 0.0;
+    vec3 rp = uCamP + d * dist;
+    vec3 nz = volume (rp * vec3 (0.75, 0.6, 0.75) + vec3 (0.0, -0.04 * uTime, 0.0)).rgb;
+    float edge = k + 0.7 * (nz.g - 0.5) + 0.4 * (nz.r - 0.5);
+    float alpha = (1.0 - smoothstep (0.3, 1.05, edge)) * fade * 0.95 * uPlume.w;
+    vec3 n = normalize (side * min (k, 1.0) - d * sqrt (max (1.0 - k * k, 0.0)) + 0.9 * (nz - 0.5));
+    float lit = clamp (0.45 + 0.55 * dot (n, uSun), 0.0, 1.0);
+    colour = mix (vec3 (0.11, 0.085, 0.07), vec3 (0.46, 0.33, 0.23), lit * (0.25 + 0.75 * uSunK.w)) * (0.85 + 0.3 * nz.b);
+    colour = mix (colour, vec3 (0.40, 0.33, 0.28), 0.4 * ash);
+    colour = fogTo (colour, hazeColour (d), dist, 1.15 * hazeLength (1.0));
+    return alpha < 0.003 ? 0.0 : min (alpha, 0.95);
+}
+
+vec3 rays (vec3 d, float tEnd)
+{
+    float cs = dot (d, uSun);
+    vec3 w = d * uSun.y - uSun * d.y;
+    vec2 dir = w.xz / max (length (w.xz), 1e-4);
+    vec2 P0 = uCamP.xz + uSun.xz * (yUp - uCamP.y) / max (uSun.y, 1e-3);
+    float acc = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        vec2 q = P0 + dir * (3.0 + 3.0 * float (i)) + uWindHi.xz;
+        q += (texture (uNoise2, q * 0.0125 + vec2 (0.71, 0.23), 1.2).gb - 0.5) * 4.0;
+        vec2 uv = vec2 (0.42 * q.x, q.y) * 0.052;
+        float v = 0.72 * texture (uNoise2, uv, 1.2).r + 0.38 * texture (uNoise2, uv * 3.3 + vec2 (0.31, 0.77), 1.2).a - 0.08;
+        acc += 0.45 - smoothstep (0.36, 0.70, v + 0.12 * uStorm);
+    }
+    acc /= 3.0;
+    float phase = (0.2 + 1.4 * exp ((cs - 1.0) * 7.0)) * (1.0 - smoothstep (0.990, 0.998, cs)) + 0.3 * exp ((-cs - 1.0) * 8.0);
+    float depth = 1.0 - exp (-max (tEnd - 2.0, 0.0) / 7.0);
+    return (0.55 * SUN + HAZE_SUN) * uRays * phase * depth * acc * 0.32;
+}
+
 void main()
 {
     yHi = mix (1.6, 2.4, uStorm);
@@ -380,6 +611,12 @@ void main()
         aNb = station (d, nbCol, nbDist) * uStation.w;
         if (aNb > 0.99) tCap = nbDist;
     }
+
+    // The plume.
+    vec3 plumeCol = vec3 (0.0);
+    float plumeDist = 1e9, aPl = 0.0;
+    if (uPlume.w > 0.003)
+        aPl = plumeOf (d, plumeCol, plumeDist);
 
     // Craft from their own target.
     float craftA = 0.0, tC = 1e9;
@@ -412,17 +649,17 @@ void main()
     }
 
     // Glory and the ship's shadow around the antisolar point.
-    float gloryK = 1.0;
+    vec3 gloryK = vec3 (1.0);
     bool shade = false;
     if (uGlory > 0.003 && -cs > cos (radians (40.0)))
     {
         float th = degrees (acos (-cs)) / 40.0;
         float g = pow (texture (uGloryLut, vec2 (th * 63.0 / 64.0 + 0.5 / 64.0, 0.5)).r, 2.5);
-        gloryK = 1.0 + uGlory * g * 1.5;
+        gloryK = 1.0 + uGlory * g * vec3 (1.45, 1.5, 1.6);
         shade = th * 40.0 < 6.0;
     }
 
-    vec3 tL = vec3 (aNb > 0.003 ? nbDist : 1e9, 1e9, craftA > 0.0 ? tC : 1e9);
+    vec3 tL = vec3 (aNb > 0.003 ? nbDist : 1e9, aPl > 0.003 ? plumeDist : 1e9, craftA > 0.0 ? tC : 1e9);
     float T, tHit;
     vec3 lightAt[3];
     vec3 tAt;
@@ -434,7 +671,7 @@ void main()
         vec3 bg;
         if (d.y > 0.01)
         {
-            bg = upperDeck (skyColour (d), d, haze);
+            bg = upperDeck (skyColour (d), d, haze, j);
             bg = mix (bg, haze, 1.0 - exp (-0.022 / max (d.y, 0.004)));
         }
         else if (d.y < -0.002)
@@ -449,17 +686,25 @@ void main()
 
     // Layers, farthest first, each over what lies behind it and under the light in front.
     col += acc;
-    bool nbOn = aNb > 0.003, craftOn = craftA > 0.0;
-    vec3 nbLit = fogTo (nbCol, haze, nbDist, 1.1 * hazeLength (0.0));
-    for (int pass = 0; pass < 2; ++pass)
+    vec3 layerCol[3] = vec3[3] (fogTo (nbCol, haze, nbDist, 1.1 * hazeLength (0.0)), plumeCol, craftC);
+    float layerA[3] = float[3] (aNb > 0.003 ? aNb : 0.0, aPl > 0.003 ? aPl : 0.0, craftA);
+    bool done[3] = bool[3] (false, false, false);
+    for (int pass = 0; pass < 3; ++pass)
     {
-        bool nbFirst = ! craftOn || (nbOn && nbDist >= tC);
-        bool doNb = nbOn && (pass == 0 ? nbFirst : ! nbFirst);
-        bool doCraft = craftOn && (pass == 0 ? ! nbFirst : nbFirst);
-        if (doNb)
-            col = lightAt[0] + tAt[0] * aNb * nbLit + (1.0 - aNb) * (col - lightAt[0]);
-        if (doCraft)
-            col = lightAt[2] + tAt[2] * craftA * craftC + (1.0 - craftA) * (col - lightAt[2]);
+        int far = -1;
+        for (int l = 0; l < 3; ++l)
+            if (! done[l] && layerA[l] > 0.0 && (far < 0 || tL[l] > tL[far])) far = l;
+        if (far < 0) break;
+        done[far] = true;
+        col = lightAt[far] + tAt[far] * layerA[far] * layerCol[far] + (1.0 - layerA[far]) * (col - lightAt[far]);
+    }
+
+    if (uRays > 0.003)
+    {
+        float tEnd = tHit < 1e8 ? tHit : T_MAX;
+        if (aPl > 0.3) tEnd = min (tEnd, plumeDist);
+        if (craftSolid) tEnd = min (tEnd, tC);
+        col += rays (d, tEnd);
     }
 
     col += FLASH_COL * 0.06 * uFlicker;
@@ -467,6 +712,7 @@ void main()
 
     float depth = tHit < 1e8 ? tHit : (d.y > 0.0 ? min ((yUp - uCamP.y) / d.y, T_MAX) : T_MAX);
     if (aNb > 0.5) depth = min (depth, nbDist);
+    if (aPl > 0.5) depth = min (depth, plumeDist);
     if (craftA > 0.5 && (craftSolid || tC < tHit)) depth = min (depth, tC);
     fragColour = vec4 (col, log2 (1.0 + depth) / log2 (27.0));
 }

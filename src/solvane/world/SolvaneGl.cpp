@@ -1,5 +1,7 @@
 #include "solvane/world/SolvaneGl.h"
 
+#include "solvane/world/Noise.h"
+
 #include "gl/CurrentContext.h"
 #include "gl/GlProgram.h"
 #include "shaders/ShaderLoader.h"
@@ -41,6 +43,7 @@ double SolvaneGl::levelScale (int level) { return levelRow (level).scale; }
 
 SolvaneGl::SolvaneGl()
 {
+    noise = { fractalNoise2, gradientNoise3, cellNoise3 };
     layers.onWindow = [this] (CabinLayers::Rows rows) { setWindowRows (rows); };
 }
 
@@ -302,6 +305,14 @@ void SolvaneGl::setCraftKind (int kind, int mainMesh, const float chanA[32], con
         if ((mesh.strandChannels >> c & 1u) != 0 && chanB[c * 4 + 1] > 0.0f)
             k.needsSecondPass = true;
     k.present = true;
+}
+
+void SolvaneGl::addCraftPiece (int kind, const Piece& piece)
+{
+    if (kind < 0 || kind >= (int) kinds.size() || ! kinds[(std::size_t) kind].present || piece.mesh < 0
+        || piece.mesh >= (int) meshes.size())
+        return;
+    kinds[(std::size_t) kind].pieces.push_back (piece);
 }
 
 void SolvaneGl::deleteTarget (Target& t)

@@ -44,9 +44,20 @@ public:
         unsigned strandChannels = 0; // bit c: a vertex of a strand channel c (1, 2, 5, 6, 7)
     };
 
+    // A spinning part: its mesh turns about its own up axis (+z), tilted onto the axis, at
+    // the pivot (metres in the craft's frame), rate turns a second.
+    struct Piece
+    {
+        int mesh = -1;
+        double pivot[3] {};
+        double axis[3] { 0, 0, 1 };
+        double rate = 0.0;
+    };
+
     struct CraftGpu
     {
         int mainMesh = -1;
+        std::vector<Piece> pieces;
         float chanA[32] {}, chanB[32] {};
         bool needsSecondPass = false;
         bool present = false;
@@ -83,15 +94,21 @@ public:
                     std::uint32_t indexCount, const float boundsMin[3], const float boundsMax[3]);
     // Makes a kind drawable with its main mesh and channel tables (8 x 4 floats each).
     void setCraftKind (int kind, int mainMesh, const float chanA[32], const float chanB[32]);
+    // Adds a spinning part to a present kind.
+    void addCraftPiece (int kind, const Piece& piece);
+    bool craftKindPresent (int kind) const { return kind >= 0 && kind < 5 && kinds[(std::size_t) kind].present; }
 
     // The cached location of a uniform; -1 (asked once) when the program lacks it.
     static GLint uniform (Program& program, const char* name);
 
     // Draws one frame into the window rectangle of the bound output framebuffer of W x H.
     void drawFrame (int W, int H, const SceneFrame& frame, SubFrame sub);
-    // Draws the cabin's shown layers of the clean set over the whole W x H output, mixed
-    // toward the dirty and flash sets by the two shares.
-    void drawCabin (int W, int H, float dirtyShare, float flashShare);
+    // Draws the cabin's shown layers of the base set over the whole W x H output (drums
+    // first, glass last), mixed toward the dirty and flash sets by the two shares. turns:
+    // each layer's turn in degrees; drums: the note and sharp drums' positions in cells.
+    void drawCabin (int W, int H, int baseLight, float dirtyShare, float flashShare,
+                    const std::array<double, cabinLayerCount>& turns, const double drums[2]);
+    void bindIndexArray() const;
     void setOutputFramebuffer (GLuint framebuffer) { output = framebuffer; }
     void countFrame() { ++frameCounter; }
     void resetFrameCounter() { frameCounter = 0; }
@@ -100,11 +117,14 @@ public:
     void beginGpuTimer();
     void endGpuTimer();
     float gpuMilliseconds() const { return smoothedMs; }
+    float lastGpuMilliseconds() const { return lastMs; }
     bool timerQueries() const { return timerSupported; }
 
     void setSceneRepeats (int n) { repeats = std::clamp (n, 1, 9); }
     CabinLayers& cabin() { return layers; }
+    const CabinLayers& cabinLayers() const { return layers; }
     CabinArtLoader& artLoader() { return loader; }
+    const CabinArtLoader& artLoader() const { return loader; }
 
     // For hosts and tests.
     int sceneWidth() const { return sceneSize[0]; }

@@ -2,9 +2,10 @@
 // and the cabin layers over it. GL thread only.
 #include "solvane/world/SolvaneGl.h"
 
+#include "solvane/world/Noise.h"
+
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 using namespace juce::gl;
 
@@ -27,27 +28,41 @@ constexpr Level frameLevels[4] = { { 36, 1.0, 4, 8, 9, 0.10, 4 },
 
 int roundHalfUp (double x) { return (int) std::floor (x + 0.5); }
 
-// Sub-pixel offsets from the Halton sequences of bases 2 and 3, in (-0.5, 0.5).
-const std::array<std::array<double, 2>, 16>& jitterTable()
+// A spinning part's own turn (row by row): about +z by the angle, then +z tilted onto the axis
+// by the shortest turn.
+void pieceRotation (const SolvaneGl::Piece& piece, double clock, double* out)
 {
-    static std::array<std::array<double, 2>, 16> table {};
-    static std::once_flag once;
-    std::call_once (once, []
+    const double angle = piece.rate * 2.0 * 3.14159265358979323846 * clock;
+    const double c = std::cos (angle), s = std::sin (angle);
+    const double spin[9] { c, -s, 0, s, c, 0, 0, 0, 1 };
+    double a[3] { piece.axis[0], piece.axis[1], piece.axis[2] };
+    const double length = std::sqrt (a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    double tilt[9] { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    if (length > 0.0)
     {
-        for (int n = 0; n < 16; ++n)
-            for (int axis = 0; axis < 2; ++axis)
-            {
-                const int base = axis == 0 ? 2 : 3;
-                double f = 1.0, r = 0.0;
-                for (int m = n + 1; m > 0; m /= base)
-                {
-                    f /= base;
-                    r += f * (m % base);
-                }
-                table[(std::size_t) n][(std::size_t) axis] = r - 0.5;
-            }
-    });
-    return table;
+        for (auto& v : a)
+            v /= length;
+        if (a[2] < -0.9999)
+            tilt[4] = tilt[8] = -1.0; // turned over about x
+        else if (a[2] <= 0.9999)
+        {
+            // Rodrigues' turn taking +z to a: about k = z x a.
+            const double k[3] { -a[1], a[0], 0.0 };
+            const double sine = std::sqrt (k[0] * k[0] + k[1] * k[1]), cosine = a[2];
+            const double kx = k[0] / sine, ky = k[1] / sine, v = 1.0 - cosine;
+            const double r[9] { cosine + kx * kx * v, kx * ky * v, ky * sine,
+                                kx * ky * v, cosine + ky * ky * v, -kx * sine,
+                                -ky * sine, kx * sine, cosine };
+            std::copy (r, r + 9, tilt);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            out[i * 3 + j] = 0.0;
+            for (int n = 0; n < 3; ++n)
+                out[i * 3 + j] += tilt[i * 3 + n] * spin[n * 3 + j];
+        }
 }
 
 void set3 (GLint at, const double* v) { glUniform3f (at, (float) v[0], (float) v[1], (float) v[2]); }
@@ -192,8 +207,8 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
 
     // 7. Jitter.
     const int k = ((frameCounter % 16) + 16) % 16;
-    const auto& jitter = jitterTable()[(std::size_t) k];
-    const float jx = (float) (2.0 * jitter[0] / sw), jy = (float) (2.0 * jitter[1] / sh);
+    const auto jitter = haltonJitter (k);
+    const float jx = (float) (2.0 * jitter.first / sw), jy = (float) (2.0 * jitter.second / sh);
     const float frameNumber = (float) (((frameCounter % 1024) + 1024) % 1024);
 
     // 8. Craft.
@@ -508,6 +523,23 @@ void SolvaneGl::drawCraftPass (const SceneFrame& f)
         const double rel[3] { c->position[0] - camera[0], c->position[1], c->position[2] - camera[2] };
         const auto& k = kinds[(std::size_t) c->kind];
         drawCraft (p.id, k.mainMesh, c->rotation, rel, k, 0, c->scale, c->phase, std::max (0.0, c->fade), c->jet);
+        for (const auto& piece : k.pieces)
+        {
+            double turn[9], placed[9], at[3];
+            pieceRotation (piece, f.trafficClock, turn);
+            for (int i = 0; i < 3; ++i)
+            {
+                at[i] = rel[i];
+                for (int j = 0; j < 3; ++j)
+                {
+                    placed[i * 3 + j] = 0.0;
+                    for (int n = 0; n < 3; ++n)
+                        placed[i * 3 + j] += c->rotation[i * 3 + n] * turn[n * 3 + j];
+                    at[i] += c->rotation[i * 3 + j] * piece.pivot[j] * c->scale * 0.001;
+                }
+            }
+            drawCraft (p.id, piece.mesh, placed, at, k, 0, c->scale, c->phase, std::max (0.0, c->fade), 0.0);
+        }
     }
     glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto* c : list)
@@ -551,8 +583,9 @@ void SolvaneGl::drawCraft (GLuint, int mesh, const double* rotation, const doubl
         m[i] = (float) (rotation[i] * scale * 0.001);
         n[i] = (float) rotation[i];
     }
-    glUniformMatrix3fv (uniform (p, "uM"), 1, GL_FALSE, m);
-    glUniformMatrix3fv (uniform (p, "uN"), 1, GL_FALSE, n);
+    // The traffic keeps its rotations row by row.
+    glUniformMatrix3fv (uniform (p, "uM"), 1, GL_TRUE, m);
+    glUniformMatrix3fv (uniform (p, "uN"), 1, GL_TRUE, n);
     glUniform3f (uniform (p, "uT"), (float) position[0], (float) position[1], (float) position[2]);
     glUniform1f (uniform (p, "uPhase"), (float) phase);
     glUniform4fv (uniform (p, "uChanA[0]"), 8, kind.chanA);
@@ -566,13 +599,16 @@ void SolvaneGl::drawCraft (GLuint, int mesh, const double* rotation, const doubl
     glDrawElements (GL_TRIANGLES, (GLsizei) gm.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SolvaneGl::drawCabin (int W, int H, float dirtyShare, float flashShare)
+void SolvaneGl::bindIndexArray() const { glBindVertexArray (indexArray); }
+
+void SolvaneGl::drawCabin (int W, int H, int baseLight, float dirtyShare, float flashShare,
+                           const std::array<double, cabinLayerCount>& turns, const double drums[2])
 {
-    const auto& clean = layers.set (0).shown;
+    if (cabinProgram.id == 0)
+        return;
+    const auto& base = layers.set (std::clamp (baseLight, 0, 2)).shown;
     const auto& dirty = layers.set (1).shown;
     const auto& flash = layers.set (2).shown;
-    if (clean.count < cabinLayerCount || cabinProgram.id == 0)
-        return;
     auto& p = cabinProgram;
     glViewport (0, 0, W, H);
     glUseProgram (p.id);
@@ -582,32 +618,37 @@ void SolvaneGl::drawCabin (int W, int H, float dirtyShare, float flashShare)
     glUniform1i (uniform (p, "uClean"), 0);
     glUniform1i (uniform (p, "uDirty"), 1);
     glUniform1i (uniform (p, "uFlash"), 2);
+    glUniform2f (uniform (p, "uMix"), dirtyShare, flashShare);
     glBindVertexArray (indexArray);
-    for (int i = 0; i < cabinLayerCount; ++i)
+    // The drums sit behind the dashboard's openings; the glass goes over everything.
+    static constexpr int order[cabinLayerCount] = { 11, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    for (int i : order)
     {
-        const GLuint texture = clean.textures[(std::size_t) i];
-        if (texture == 0)
-            continue;
+        const GLuint texture = base.textures[(std::size_t) i];
         const auto& place = layers.placement (i);
-        const GLuint d = dirty.count == cabinLayerCount && dirty.textures[(std::size_t) i] ? dirty.textures[(std::size_t) i] : texture;
-        const GLuint fl = flash.count == cabinLayerCount && flash.textures[(std::size_t) i] ? flash.textures[(std::size_t) i] : texture;
+        if (texture == 0 || ! place.placed)
+            continue;
+        const GLuint d = dirtyShare > 0.0f && dirty.textures[(std::size_t) i] != 0 ? dirty.textures[(std::size_t) i] : texture;
+        const GLuint fl = flashShare > 0.0f && flash.textures[(std::size_t) i] != 0 ? flash.textures[(std::size_t) i] : texture;
+        const double r = turns[(std::size_t) i] * 3.14159265358979323846 / 180.0;
         glUniform4f (uniform (p, "uRect"), (float) place.centreX, (float) place.centreY, (float) place.halfWidth,
                      (float) place.halfHeight);
-        glUniform2f (uniform (p, "uRot"), 1.0f, 0.0f);
-        glUniform2f (uniform (p, "uMix"), d != texture ? dirtyShare : 0.0f, fl != texture ? flashShare : 0.0f);
-        // Drums sit at their first cell; the frame turns them through uDrum when it has a note.
-        glUniform4f (uniform (p, "uDrum"), 0.0f, 0.0f, 0.0f, 0.0f);
-        glActiveTexture (GL_TEXTURE0);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glActiveTexture (GL_TEXTURE1);
-        glBindTexture (GL_TEXTURE_2D, d);
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, fl);
+        glUniform2f (uniform (p, "uRot"), (float) std::cos (r), (float) std::sin (r));
+        const bool drum = i == 11 || i == 12;
+        glUniform4f (uniform (p, "uDrum"), drum ? (float) drums[i - 11] : 0.0f, drum ? 8.0f : 0.0f,
+                     drum ? (float) (place.halfHeight * 2.0 / 40.74366543152521) : 0.0f, drum ? 1.2732395f : 0.0f);
+        const GLuint units[3] { texture, d, fl };
+        for (int u = 0; u < 3; ++u)
+        {
+            glActiveTexture (GL_TEXTURE0 + (GLenum) u);
+            glBindTexture (GL_TEXTURE_2D, units[u]);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, drum ? (GLint) GL_REPEAT : (GLint) GL_CLAMP_TO_EDGE);
+        }
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
     }
-    for (GLenum unit : std::initializer_list<GLenum> { (GLenum) GL_TEXTURE2, (GLenum) GL_TEXTURE1, (GLenum) GL_TEXTURE0 })
+    for (int u = 2; u >= 0; --u)
     {
-        glActiveTexture (unit);
+        glActiveTexture (GL_TEXTURE0 + (GLenum) u);
         glBindTexture (GL_TEXTURE_2D, 0);
     }
     glDisable (GL_BLEND);

@@ -15,7 +15,13 @@ if(TONEWELL_WITH_JUCE AND TARGET tw_solvane_gl)
             ${CMAKE_CURRENT_LIST_DIR}/SceneBuildTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/FrameDrawTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CabinLayersTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/WorldSceneTest.cpp
         LIBS tw_solvane_gl tw_gl_harness JUCE
         TIMEOUT 300)
     target_include_directories(solvane_scene_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
+
+if(TONEWELL_WITH_JUCE AND TARGET tw_solvane_shipped_art)
+    tw_add_gtest(solvane_shipped_art_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedArtTest.cpp
+        LIBS tw_solvane_shipped_art JUCE)
 endif()
