@@ -100,7 +100,10 @@ struct Pose
 
 juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, GLuint target)
 {
-    auto drive = solvane::makeSolvaneDrive (optionsOf (art), solvane::glSceneMaker());
+    auto options = optionsOf (art);
+    if (! pose.cabin)
+        options.picture = nullptr; // the world alone: no cabin pictures to load
+    auto drive = solvane::makeSolvaneDrive (std::move (options), solvane::glSceneMaker());
     if (! drive->buildGl())
         return {};
     drive->setGear (pose.gear);

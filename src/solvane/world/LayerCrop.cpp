@@ -78,8 +78,10 @@ bool cropLayer (const CabinPicture& picture, int layer, float scale, MappedBytes
     Box excludeA, excludeB;
     if (layer == 0)
     {
-        excludeA = { (int) (233 * t), (int) (688 * t), (int) (273 * t), (int) (730 * t) };
-        excludeB = { (int) (271 * t), (int) (688 * t), (int) (301 * t), (int) (730 * t) };
+        const auto from = [t] (double v) { return (int) std::ceil (v * t); };
+        const auto to = [t] (double v) { return (int) std::floor (v * t); };
+        excludeA = { from (233), from (688), to (273), to (730) };
+        excludeB = { from (271), from (688), to (301), to (730) };
     }
     Box opaque, window;
     for (int y = 0; y < h; ++y)

@@ -3,6 +3,7 @@
 #include "solvane/world/SolvaneGl.h"
 
 #include "solvane/world/Noise.h"
+#include "solvane/world/PortableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ int roundHalfUp (double x) { return (int) std::floor (x + 0.5); }
 void pieceRotation (const SolvaneGl::Piece& piece, double clock, double* out)
 {
     const double angle = piece.rate * 2.0 * 3.14159265358979323846 * clock;
-    const double c = std::cos (angle), s = std::sin (angle);
+    const double c = math::cos (angle), s = math::sin (angle);
     const double spin[9] { c, -s, 0, s, c, 0, 0, 0, 1 };
     double a[3] { piece.axis[0], piece.axis[1], piece.axis[2] };
     const double length = std::sqrt (a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
@@ -71,22 +72,22 @@ void set3 (GLint at, const double* v) { glUniform3f (at, (float) v[0], (float) v
 void SolvaneGl::setCamera (const SceneFrame& f, int W, int H, int wy, int wh)
 {
     const double yaw = f.heading + f.yawShake, p = f.pitch, q = f.roll;
-    const double F[3] { std::cos (p) * std::sin (yaw), std::sin (p), std::cos (p) * std::cos (yaw) };
-    const double R0[3] { std::cos (yaw), 0.0, -std::sin (yaw) };
-    const double U0[3] { -std::sin (p) * std::sin (yaw), std::cos (p), -std::sin (p) * std::cos (yaw) };
+    const double F[3] { math::cos (p) * math::sin (yaw), math::sin (p), math::cos (p) * math::cos (yaw) };
+    const double R0[3] { math::cos (yaw), 0.0, -math::sin (yaw) };
+    const double U0[3] { -math::sin (p) * math::sin (yaw), math::cos (p), -math::sin (p) * math::cos (yaw) };
     double R[3], U[3], Ft[3], Ut[3];
     for (int i = 0; i < 3; ++i)
     {
-        R[i] = std::cos (q) * R0[i] + std::sin (q) * U0[i];
-        U[i] = std::cos (q) * U0[i] - std::sin (q) * R0[i];
+        R[i] = math::cos (q) * R0[i] + math::sin (q) * U0[i];
+        U[i] = math::cos (q) * U0[i] - math::sin (q) * R0[i];
     }
     const double tX = 1.125, tC = tX * H / W;
     const double b = 2.0 * wy / H - 1.0, t = 2.0 * (wy + wh) / H - 1.0;
     const double o = -0.20943951023931953;
     for (int i = 0; i < 3; ++i)
     {
-        Ut[i] = std::cos (o) * U[i] - std::sin (o) * F[i];
-        Ft[i] = std::cos (o) * F[i] + std::sin (o) * U[i];
+        Ut[i] = math::cos (o) * U[i] - math::sin (o) * F[i];
+        Ft[i] = math::cos (o) * F[i] + math::sin (o) * U[i];
     }
     const double now[15] { R[0], R[1], R[2], Ut[0], Ut[1], Ut[2], Ft[0], Ft[1], Ft[2], f.shipX, f.climb, f.shipZ,
                            tX, tC * (t - b) / 2, tC * (t + b) / 2 };
@@ -276,7 +277,7 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
     glUniform1f (uniform (s, "uGlowA"), f.glowA);
     glUniform1f (uniform (s, "uFlicker"), f.flicker);
     glUniform4fv (uniform (s, "uStation"), 1, f.station);
-    glUniform2f (uniform (s, "uSelf"), (float) std::sin (f.heading), (float) std::cos (f.heading));
+    glUniform2f (uniform (s, "uSelf"), (float) math::sin (f.heading), (float) math::cos (f.heading));
     glUniform1f (uniform (s, "uSteps"), (float) level.steps);
     glUniform1f (uniform (s, "uNearStep"), (float) level.nearStep);
     glUniform1f (uniform (s, "uVirga"), (float) level.virga);
@@ -633,7 +634,7 @@ void SolvaneGl::drawCabin (int W, int H, int baseLight, float dirtyShare, float 
         const double r = turns[(std::size_t) i] * 3.14159265358979323846 / 180.0;
         glUniform4f (uniform (p, "uRect"), (float) place.centreX, (float) place.centreY, (float) place.halfWidth,
                      (float) place.halfHeight);
-        glUniform2f (uniform (p, "uRot"), (float) std::cos (r), (float) std::sin (r));
+        glUniform2f (uniform (p, "uRot"), (float) math::cos (r), (float) math::sin (r));
         const bool drum = i == 11 || i == 12;
         glUniform4f (uniform (p, "uDrum"), drum ? (float) drums[i - 11] : 0.0f, drum ? 8.0f : 0.0f,
                      drum ? (float) (place.halfHeight * 2.0 / 40.74366543152521) : 0.0f, drum ? 1.2732395f : 0.0f);

@@ -1,6 +1,7 @@
 // The scene's generated textures: the glory table from Mie scattering, and the noise images'
 // renormalised channels.
 #include "solvane/world/GeneratedTextures.h"
+#include "solvane/world/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,51 @@ TEST (GeneratedTextures, BytesRoundHalvesUpAndClamp)
     EXPECT_EQ (textureByte (-1.0), 0);
     EXPECT_EQ (textureByte (2.0), 255);
     EXPECT_EQ (textureByte (1.0 / 255.0 * 3.5), 4);
+}
+
+TEST (GeneratedTextures, TheWorldsNoiseImagesAreCentredAndTileSeamlessly)
+{
+    const NoiseFunctions noise { fractalNoise2, gradientNoise3, cellNoise3 };
+    const auto slab = noiseSlab (noise);
+    ASSERT_EQ (slab.size(), 256u * 256u * 4u);
+    for (int c : { 0, 1, 3 })
+    {
+        EXPECT_NEAR (channelMean (slab, c), 127.5, 0.5) << c;
+        EXPECT_NEAR (channelDeviation (slab, c), 51.0, 1.5) << c;
+    }
+    // Across the wrap a texel differs from its neighbour no more than inside the image.
+    const auto at = [&slab] (int x, int y, int c) { return (int) slab[((std::size_t) y * 256 + (std::size_t) x) * 4 + (std::size_t) c]; };
+    for (int c = 0; c < 4; ++c)
+    {
+        double inside = 0, wrap = 0, insideRows = 0, wrapRows = 0;
+        for (int y = 0; y < 256; ++y)
+        {
+            inside += std::abs (at (128, y, c) - at (127, y, c));
+            wrap += std::abs (at (0, y, c) - at (255, y, c));
+            insideRows += std::abs (at (y, 128, c) - at (y, 127, c));
+            wrapRows += std::abs (at (y, 0, c) - at (y, 255, c));
+        }
+        EXPECT_LT (wrap, 2.0 * inside + 256) << "columns, channel " << c;
+        EXPECT_LT (wrapRows, 2.0 * insideRows + 256) << "rows, channel " << c;
+    }
+
+    const auto volume = noiseVolume (noise);
+    ASSERT_EQ (volume.size(), 40u * 40u * 40u * 4u);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR (channelMean (volume, c), 127.5, 0.5) << c;
+    const auto v = [&volume] (int x, int y, int z, int c)
+    { return (int) volume[(((std::size_t) z * 40 + (std::size_t) y) * 40 + (std::size_t) x) * 4 + (std::size_t) c]; };
+    for (int c = 0; c < 4; ++c)
+    {
+        double inside = 0, wrap = 0;
+        for (int a = 0; a < 40; ++a)
+            for (int b = 0; b < 40; ++b)
+            {
+                inside += std::abs (v (20, a, b, c) - v (19, a, b, c)) + std::abs (v (a, 20, b, c) - v (a, 19, b, c))
+                          + std::abs (v (a, b, 20, c) - v (a, b, 19, c));
+                wrap += std::abs (v (0, a, b, c) - v (39, a, b, c)) + std::abs (v (a, 0, b, c) - v (a, 39, b, c))
+                        + std::abs (v (a, b, 0, c) - v (a, b, 39, c));
+            }
+        EXPECT_LT (wrap, 2.0 * inside + 1600) << "channel " << c;
+    }
 }

@@ -93,7 +93,8 @@ TEST (ShippedArt, CraftComeFromTheFoldersCraftChildOnly)
 
     const auto craft = art.folder.getChildFile ("craft");
     craft.getChildFile ("caravan3d").createDirectory();
-    craft.getChildFile ("caravan3d/caravan.txt").replaceWithText ("spin fan.mesh 0 0 0 0 0 1 2\n");
+    const char line[] = "spin fan.mesh 0 0 0 0 0 1 2\n";
+    craft.getChildFile ("caravan3d/caravan.txt").replaceWithData (line, sizeof (line) - 1);
     craft.getChildFile ("caravan3d/caravan.mesh").replaceWithData ("CBMESH1", 7);
     EXPECT_EQ (options.text ("caravan3d/caravan.txt"), "spin fan.mesh 0 0 0 0 0 1 2\n");
     EXPECT_EQ (options.bytes ("caravan3d/caravan.mesh").size(), 7u);

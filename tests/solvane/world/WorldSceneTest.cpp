@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <set>
 
 using namespace tonewell;
 using namespace tonewell::solvane;
@@ -101,4 +103,50 @@ TEST (WorldScene, TheLayerUploadSwitchChoosesPixelBuffers)
         gl.releaseScene();
     }
     unsetenv ("SOLVANE_LAYER_UPLOAD");
+}
+
+TEST (WorldScene, CraftKindsWithoutAMeshAreSkippedAndRetriedByTheNextBuild)
+{
+    tonewell::test::GlHarness harness (8, 8);
+    SKIP_WITHOUT_GL (harness);
+    // A one-triangle mesh file, and which kinds have one.
+    const solvane::test::TriangleMesh triangle;
+    std::vector<uint8_t> file { 'C', 'B', 'M', 'E', 'S', 'H', '1', 0, 3, 0, 0, 0, 3, 0, 0, 0 };
+    file.insert (file.end(), triangle.records.begin(), triangle.records.end());
+    for (auto index : triangle.indices)
+        for (int b = 0; b < 4; ++b)
+            file.push_back ((uint8_t) (index >> (8 * b)));
+    auto kinds = std::make_shared<std::set<std::string>> (std::set<std::string> { "caravan" });
+
+    SolvaneView::Options art;
+    art.bytes = [kinds, file] (const std::string& name) -> std::vector<uint8_t>
+    {
+        for (const auto& kind : *kinds)
+            if (name == kind + "3d/" + kind + ".mesh")
+                return file;
+        if (name.find ("3d/") != std::string::npos && name.find ("rotor") != std::string::npos)
+            return { 'C', 'B' }; // a damaged part: left out
+        return {};
+    };
+    art.text = [] (const std::string& name) -> std::string
+    { return name.find ("airship") != std::string::npos ? "spin rotor.mesh 0 0 10 0 0 1 2\n" : ""; };
+
+    auto drive = makeSolvaneDrive (art, glSceneMaker());
+    auto* solvaneDrive = dynamic_cast<SolvaneDrive*> (drive.get());
+    ASSERT_NE (solvaneDrive, nullptr);
+    ASSERT_TRUE (drive->buildGl()) << drive->glError();
+    const auto present = [&]
+    {
+        std::vector<bool> out;
+        for (int k = 0; k < craftKindCount; ++k)
+            out.push_back (solvaneDrive->state().traffic.slots[(std::size_t) k].loaded);
+        return out;
+    };
+    EXPECT_EQ (present(), (std::vector<bool> { false, true, false, false, false }));
+    drive->releaseGl();
+
+    kinds->insert ("airship_city");
+    ASSERT_TRUE (drive->buildGl()) << drive->glError();
+    EXPECT_EQ (present(), (std::vector<bool> { true, true, false, false, false }));
+    drive->releaseGl();
 }

@@ -5,7 +5,7 @@ tw_add_gtest(solvane_cabin_art_tests
         ${CMAKE_CURRENT_LIST_DIR}/LayerCropTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CabinArtLoaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/GeneratedTexturesTest.cpp
-    LIBS tw_solvane_cabin_art
+    LIBS tw_solvane_cabin_art tw_solvane_world
     TIMEOUT 120)
 target_include_directories(solvane_cabin_art_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
