@@ -112,19 +112,17 @@ juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, 
     constexpr int w = 1672, h = 941;
     if (pose.strike)
     {
-        // A hard pick after a settled start: the strike's flash lights the clouds.
-        drive->render (w, h, target, 0, 0, 1.0f);
+        // A hard pick heard after silence, then the channel settled again: the picture
+        // converges on the moment of the strike.
         drive->setLit (true);
         for (int i = 0; i < 4; ++i)
         {
             drive->hear (i == 2 ? 0.25f : 0.001f, 1.0f);
             drive->step (0.016);
         }
-        for (int i = 0; i < 16; ++i)
-            drive->render (w, h, target, 0, 0, 1.0f);
+        drive->settle (pose.gear, false);
     }
-    else
-        drive->render (w, h, target, 0, 0, 1.0f);
+    drive->render (w, h, target, 0, 0, 1.0f);
     std::vector<uint8_t> rgba;
     int rw = 0, rh = 0;
     juce::Image image;
