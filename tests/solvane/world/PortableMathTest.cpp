@@ -1,0 +1,138 @@
+// The world's own maths against long-double references and the special cases of the classic
+// algorithms; the seed hash against its defining properties.
+#include "solvane/world/Hash.h"
+#include "solvane/world/PortableMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace math = tonewell::solvane::math;
+using tonewell::solvane::hash01;
+
+namespace
+{
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// Distance in units of the last place of the reference.
+double ulps (double got, long double reference)
+{
+    const double r = (double) reference;
+    const double ulp = std::nextafter (std::fabs (r), inf) - std::fabs (r);
+    return (double) (std::fabs ((long double) got - reference) / (long double) (ulp > 0 ? ulp : 4.9e-324));
+}
+
+// Arguments for every path: tiny, the kernels, the one-step reductions, both refinements
+// near multiples of pi/2, and the medium range the world's clock reaches.
+std::vector<double> trigSample()
+{
+    std::vector<double> xs { 1e-300, 1e-9, 3.7e-8, 0.1, 0.5, 0.7853981633974483, 0.79, 1.0, 1.5707963267948966,
+                             1.5707963267948968, 2.0, 2.356194490192345, 2.4, 3.141592653589793, 4.71238898038469,
+                             6.283185307179586, 10.0, 100.0, 355.0, 1000.5, 12345.678, 99999.0, 1e6, 1647099.0 };
+    for (int k = 1; k < 60; k += 7)
+        xs.push_back (k * 1.5707963267948966); // near multiples of pi/2: cancellation
+    const size_t n = xs.size();
+    for (size_t i = 0; i < n; ++i)
+        xs.push_back (-xs[i]);
+    for (int i = 0; i < 200; ++i)
+        xs.push_back (-400.0 + 4.0037 * i); // the clock's and headings' range
+    return xs;
+}
+} // namespace
+
+TEST (PortableMath, SineAndCosineAreWithinOneUlpOfLongDouble)
+{
+    for (const double x : trigSample())
+    {
+        EXPECT_LE (ulps (math::sin (x), sinl ((long double) x)), 1.0) << "sin " << x;
+        EXPECT_LE (ulps (math::cos (x), cosl ((long double) x)), 1.0) << "cos " << x;
+    }
+}
+
+TEST (PortableMath, SpecialArgumentsOfSineAndCosine)
+{
+    EXPECT_EQ (math::sin (1e-300), 1e-300);          // tiny: returned as it is
+    EXPECT_EQ (math::cos (1e-10), 1.0);
+    EXPECT_TRUE (std::signbit (math::sin (-0.0)));
+    EXPECT_TRUE (std::isnan (math::sin (inf)));
+    EXPECT_TRUE (std::isnan (math::cos (-inf)));
+    EXPECT_TRUE (std::isnan (math::sin (notANumber)));
+    // Beyond 2^20 pi/2 the platform answers.
+    for (const double x : { 2e6, -3.5e7, 1e15 })
+    {
+        EXPECT_EQ (math::sin (x), std::sin (x)) << x;
+        EXPECT_EQ (math::cos (x), std::cos (x)) << x;
+    }
+}
+
+TEST (PortableMath, ExponentialIsWithinOneUlpAndOverflowsWhereTheClassicOneDoes)
+{
+    for (const double x : { -745.0, -700.3, -20.5, -1.0, -0.3, -1e-12, 0.0, 1e-20, 0.2, 0.5, 0.7, 1.0, 1.04, 2.5, 37.1, 700.0, 709.7 })
+        EXPECT_LE (ulps (math::exp (x), expl ((long double) x)), 1.0) << x;
+
+    struct Case { double x, expected; };
+    for (const auto& c : { Case { 709.79, inf }, Case { -745.14, 0.0 }, Case { inf, inf }, Case { -inf, 0.0 }, Case { 0.0, 1.0 } })
+        EXPECT_EQ (math::exp (c.x), c.expected) << c.x;
+    EXPECT_TRUE (std::isnan (math::exp (notANumber)));
+    EXPECT_GT (math::exp (-745.0), 0.0); // a subnormal, not 0
+}
+
+TEST (PortableMath, ArcTangentsAreWithinOneUlp)
+{
+    for (const double x : { 0.0, 1e-30, 0.1, 0.4375, 0.5, 0.6875, 0.9, 1.0, 1.1875, 2.0, 2.4375, 10.0, 1e10, 1e30 })
+        for (const double s : { 1.0, -1.0 })
+            EXPECT_LE (ulps (math::atan (s * x), atanl ((long double) (s * x))), 1.0) << s * x;
+    for (const double y : { -3.0, -0.5, 0.25, 2.0, 7.0 })
+        for (const double x : { -5.0, -1.0, -0.1, 0.3, 1.0, 4.0 })
+            EXPECT_LE (ulps (math::atan2 (y, x), atan2l ((long double) y, (long double) x)), 1.0) << y << ", " << x;
+}
+
+TEST (PortableMath, SpecialCasesOfTheTwoArgumentArcTangent)
+{
+    const double pi = 3.141592653589793;
+    struct Case { double y, x, expected; };
+    for (const auto& c : { Case { 0.0, -0.0, pi }, Case { -0.0, -1.0, -pi }, Case { 1.0, 0.0, pi / 2 }, Case { -1.0, 0.0, -pi / 2 },
+                           Case { 0.0, 2.0, 0.0 }, Case { inf, inf, pi / 4 }, Case { -inf, -inf, -3 * pi / 4 },
+                           Case { 3.0, -inf, pi }, Case { -3.0, inf, -0.0 }, Case { inf, 5.0, pi / 2 },
+                           Case { 1e300, 1e-300, pi / 2 }, Case { 1e-300, -1e300, pi }, Case { 0.5, 1.0, math::atan (0.5) } })
+    {
+        EXPECT_EQ (math::atan2 (c.y, c.x), c.expected) << c.y << ", " << c.x;
+    }
+    EXPECT_TRUE (std::signbit (math::atan2 (-0.0, 3.0)));
+    EXPECT_TRUE (std::isnan (math::atan2 (notANumber, 1.0)));
+    // Headings: atan2 (east, north), 0 facing north.
+    EXPECT_EQ (math::atan2 (0.0, 1.0), 0.0);
+    EXPECT_NEAR (math::atan2 (1.0, 0.0), pi / 2, 0.0);
+}
+
+TEST (SeedHash, TruncatesWrapsAndTreatsTheUnfiniteAsZero)
+{
+    EXPECT_EQ (hash01 (0.0), hash01 (notANumber));
+    EXPECT_EQ (hash01 (0.0), hash01 (inf));
+    EXPECT_EQ (hash01 (0.0), hash01 (-inf));
+    EXPECT_EQ (hash01 (2.9), hash01 (2.0));
+    EXPECT_EQ (hash01 (-2.9), hash01 (-2.0));
+    EXPECT_EQ (hash01 (-1.0), hash01 (4294967295.0));
+    EXPECT_EQ (hash01 (4294967296.0 + 17.0), hash01 (17.0));
+    EXPECT_NE (hash01 (1.0), hash01 (2.0));
+    // From the mixing steps by hand: h1 of 0 is 0xC10EDA53.
+    const std::uint32_t h1 = 0xC10EDA53u, h2 = (h1 ^ (h1 >> 13)) * 0xC2B2AE35u, h3 = h2 ^ (h2 >> 16);
+    EXPECT_EQ (hash01 (0.0), h3 / 4294967296.0);
+}
+
+TEST (SeedHash, SpreadsEvenlyOverTheUnitInterval)
+{
+    int bins[10] {};
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double h = hash01 (i * 104729.0 + 7919.0);
+        ASSERT_GE (h, 0.0);
+        ASSERT_LT (h, 1.0);
+        ++bins[(int) (h * 10)];
+    }
+    for (const int b : bins)
+        EXPECT_NEAR (b, 2000, 200);
+}
