@@ -25,8 +25,8 @@ public:
     // Frees every GL object and stops the art loader; safe when nothing was built.
     virtual void release() = 0;
     // Draws the world into (x, y, width, height) of the target framebuffer. settled: a settle
-    // came since the last render, so the picture converges at once. Draws nothing unless
-    // built and the size is positive.
+    // came since the last render, so the picture converges at once (snap the view's
+    // phenomenon weights first). Draws nothing unless built and the size is positive.
     virtual void render (int width, int height, unsigned target, int x, int y, float scale, bool settled) = 0;
     // Smoothed GPU ms a frame, and the last frame's (the governor's input); -1 before any.
     virtual float gpuMilliseconds() const = 0;
