@@ -241,3 +241,38 @@ TEST (CraftAvoidance, AMemberWellClearNeverManoeuvres)
     EXPECT_EQ (m.displacement[1], 0.0);
     EXPECT_GT (m.closestClearance, 1000.0);
 }
+
+TEST (CraftAvoidance, AManoeuvreEndsNoSoonerThanTwoAndAHalfSecondsAfterClearingByHalfAgainTheWanted)
+{
+    auto traffic = onlyKinds ({});
+    traffic.adopt (1, sphereAt (0.0, 5.0));
+    CraftTraffic::Craft craft;
+    craft.kind = 1;
+    craft.live = true;
+    craft.start[0] = 0.006; // 6 m to the right of the cabin, inside the hull
+    craft.members = craftMembers (craftKindParams[1], 3.0, 0.0);
+    traffic.crafts[1] = craft;
+    ShipNow standing;
+    standing.speed = 0.0;
+    const double wanted = craftAvoidParams[1].clearance;
+    double clearSince = -1.0, ended = -1.0;
+    bool started = false;
+    for (int i = 0; i < 2400 && ended < 0.0; ++i)
+    {
+        traffic.step (standing, 0.05);
+        const auto& m = traffic.crafts[1].members[0];
+        started = started || m.avoiding;
+        if (m.closestClearance < 1.5 * wanted)
+            clearSince = -1.0;
+        else if (clearSince < 0.0)
+            clearSince = traffic.clock;
+        if (started && ! m.avoiding)
+            ended = traffic.clock;
+    }
+    ASSERT_TRUE (started);
+    ASSERT_GT (ended, 0.0);
+    ASSERT_GT (clearSince, 0.0);
+    EXPECT_GE (ended - clearSince, 2.5 - 1e-9);
+    EXPECT_LE (ended - clearSince, 2.5 + 0.1);
+    EXPECT_GT (traffic.crafts[1].members[0].displacement[0], 0.0); // it slid away on its own side
+}

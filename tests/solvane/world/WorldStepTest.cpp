@@ -1,4 +1,5 @@
 // The world step through the world object, as the host drives it.
+#include "solvane/world/Hash.h"
 #include "solvane/world/SolvaneDrive.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +281,33 @@ TEST (WorldStep, TheLevelSetterClampsAndReportsChanges)
     v.setLevel (3);
     EXPECT_EQ (v.level, 3);
     EXPECT_EQ (reported, (std::vector<int> { 3 }));
+}
+
+TEST (WorldStep, StationsStandBesideTheRouteNeverOnIt)
+{
+    auto w = makeWorld();
+    auto& v = w->state();
+    for (int i = 0; i < 36000; ++i) // half an hour: a station about every 11 minutes
+    {
+        w->step (0.05);
+        ASSERT_GE (v.station.alpha, 0.0);
+        ASSERT_LE (v.station.alpha, 1.0);
+    }
+    ASSERT_GE (v.stations.size(), 3u);
+    for (const auto& [j, p] : v.stations)
+    {
+        // Clear of the route for 700 units either side of the station's own place on it.
+        const std::uint32_t h = uhash ((std::uint32_t) (j + 1000));
+        const double at = (8.0 * ((h >> 8) & 255u) / 255.0 + 22.0 * j + 6.0) / 0.034;
+        double nearest = 1e9;
+        for (double u = at - 700.0; u <= at + 700.0; u += 2.0)
+        {
+            const auto r = v.routeAt (u);
+            nearest = std::min (nearest, std::hypot (r.x - p[0], r.z - p[2]));
+        }
+        EXPECT_GE (nearest, 2.5 - 0.05) << "station " << j;
+        EXPECT_LT (nearest, 8.5) << "station " << j;
+        EXPECT_GE (p[1], 0.25);
+        EXPECT_LE (p[1], 0.55);
+    }
 }
