@@ -12,4 +12,5 @@ list(APPEND SOLVANE_WORLD_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Governor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SolvaneView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameLights.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CabinLightChoice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SolvaneDrive.cpp)
