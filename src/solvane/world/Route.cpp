@@ -54,8 +54,11 @@ RoutePoint Route::at (double d)
 
 double Route::turn (double t, double x, double z, double heading, double d)
 {
-    const RoutePoint p = at (d);
-    const double a = direction (d);
+    return turn (t, x, z, heading, d, at (d), direction (d));
+}
+
+double Route::turn (double t, double x, double z, double heading, double d, RoutePoint p, double a)
+{
     const double c = std::clamp (((x - p.x) * math::cos (a) - (z - p.z) * math::sin (a)) * 0.35, -0.5, 0.5);
     double e = a - c - heading;
     e -= twoPi * std::floor (e / twoPi + 0.5);

@@ -25,6 +25,8 @@ public:
     RoutePoint at (double d);
     // Wanted turn rate (rad/s) for a ship at (x, z) heading h, its route parameter d, at time t.
     double turn (double t, double x, double z, double heading, double d);
+    // The same, given the route's point p and direction a at d (callers that have them).
+    static double turn (double t, double x, double z, double heading, double d, RoutePoint p, double a);
 
     std::size_t cachedPoints() const { return points.size(); }
 

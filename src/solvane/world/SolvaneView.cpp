@@ -605,14 +605,14 @@ std::vector<double> SolvaneView::predictPath() const
     for (int i = 0; i < 721; ++i)
     {
         out.insert (out.end(), { t - clock, x, z, h });
-        const double g = routeTurn (t, x, z, h, d);
         const RoutePoint p = routeAt (d);
+        const double a = Route::direction (d);
+        const double g = Route::turn (t, x, z, h, d, p, a);
         r += (g - r) * 0.5104583404430469; // 1 - e^(-0.5 / 0.7): the turn's lag at this step
         const double mid = h + r * 0.25;
         h += r * 0.5;
         x += v * math::sin (mid) * 0.5;
         z += v * math::cos (mid) * 0.5;
-        const double a = Route::direction (d);
         const double sa = math::sin (a), ca = math::cos (a);
         d += (sa * (x - p.x) + ca * (z - p.z)) * 0.25 / cruise + (math::cos (h) * ca + math::sin (h) * sa) * 0.5;
         t += 0.5;
