@@ -89,15 +89,6 @@ void SolvaneGlScene::release()
     built = false;
 }
 
-float SolvaneGlScene::artScale (int width, float inUse)
-{
-    const double s = width / 1672.0;
-    const float q = (float) std::clamp (std::ceil (8.0 * s - 0.001) / 8.0, 0.25, 2.0);
-    if (inUse <= 0.0f || q > inUse + 0.001f || q < 0.8f * inUse)
-        return q;
-    return inUse;
-}
-
 bool SolvaneGlScene::setComplete (int light) const
 {
     return gl.cabinLayers().set (light).shown.count == cabinLayerCount;
@@ -113,19 +104,14 @@ void SolvaneGlScene::cabinUpkeep (int w)
     auto& layers = gl.cabin();
     if (! gl.artLoader().started() || layers.missingArt())
         return;
-    scaleInUse = artScale (w, scaleInUse);
+    scaleInUse = (float) cabinArtScale (w, scaleInUse);
     layers.setRenderScale (scaleInUse);
     const double now = std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-    const double m = std::clamp (view.stormEase, 0.0, 1.0);
-    const int target = view.stormTarget;
-    const bool holding[3] { target == 0 || m < 0.999, target == 1 || m > 0.001, true };
+    const auto wanted = wants.update (now, view.stormTarget, std::clamp (view.stormEase, 0.0, 1.0));
     for (int light = 0; light < cabinLightCount; ++light)
     {
-        if (holding[light])
-            wantedUntil[(std::size_t) light] = now + 4.0;
-        const bool wanted = holding[light] || now < wantedUntil[(std::size_t) light];
         const auto& set = layers.set (light);
-        if (wanted)
+        if (wanted[(std::size_t) light])
         {
             const bool shownNow = set.shown.count == cabinLayerCount && std::abs (set.shown.scale - scaleInUse) <= 0.001f;
             const bool asked = set.requested && std::abs (set.pending.scale - scaleInUse) <= 0.001f;
@@ -230,17 +216,12 @@ void SolvaneGlScene::frameFrom (SolvaneView& v, SceneFrame& f)
 
 void SolvaneGlScene::drawCabin (int w, int h)
 {
-    const double m = std::clamp (view.stormEase, 0.0, 1.0);
-    const bool clean = setComplete (0), dirty = setComplete (1);
-    const int base = ((m <= 0.999 && clean) || (m > 0.999 && ! dirty)) ? 0 : 1;
-    const bool mixing = base == 0 && m >= 0.001 && m <= 0.999 && dirty;
-    const double f = view.cabinFlash();
-    const bool flash = f > 0.001 && setComplete (2);
+    const auto blend = cabinBlend (view.stormEase, setComplete (0), setComplete (1), setComplete (2), view.cabinFlash());
     std::array<double, cabinLayerCount> turns {};
     for (int i = 0; i < cabinLayerCount; ++i)
         turns[(std::size_t) i] = view.layerTurn (gl.cabinLayers().placement (i).turn);
     const double drums[2] { view.letterDrum.position, view.sharpDrum.position };
-    gl.drawCabin (w, h, base, mixing ? (float) m : 0.0f, flash ? (float) f : 0.0f, turns, drums);
+    gl.drawCabin (w, h, (int) blend.base, blend.mix[0], blend.mix[1], turns, drums);
 }
 
 void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float, bool settled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "solvane/world/CabinLightChoice.h"
 #include "solvane/world/SolvaneGl.h"
 #include "solvane/world/SolvaneScene.h"
 
@@ -32,8 +33,6 @@ public:
     bool isReady() const override;
     void setLiveFrame (bool live) override { cabinOn = live; }
 
-    // The art scale for an output w pixels wide, kept unless it grows or falls below 0.8 of it.
-    static float artScale (int width, float inUse);
     // The view's state as one frame's inputs.
     static void frameFrom (SolvaneView& view, SceneFrame& frame);
 
@@ -55,7 +54,7 @@ private:
     GLuint framebuffer = 0, colour = 0;
     int size[2] {};
     float scaleInUse = 0.0f;
-    std::array<double, 3> wantedUntil {};
+    CabinLightWants wants;
 };
 
 // The scene maker the world object takes: a GL scene over the view.

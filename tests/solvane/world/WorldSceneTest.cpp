@@ -17,18 +17,6 @@ using namespace tonewell;
 using namespace tonewell::solvane;
 using namespace juce::gl;
 
-TEST (WorldScene, TheArtScaleGrowsAtOnceButShrinksOnlyWellBelowItself)
-{
-    struct Case
-    {
-        int width;
-        float inUse, expected;
-    };
-    for (const auto& c : { Case { 1672, 0.0f, 1.0f }, Case { 1800, 1.0f, 1.125f }, Case { 1421, 1.0f, 1.0f },
-                           Case { 1254, 1.0f, 0.75f }, Case { 100, 0.0f, 0.25f }, Case { 9000, 0.0f, 2.0f } })
-        EXPECT_FLOAT_EQ (SolvaneGlScene::artScale (c.width, c.inUse), c.expected) << c.width;
-}
-
 TEST (WorldScene, ASettledRenderShowsTheWorldWithItsCabinAndReadsBack)
 {
     tonewell::test::GlHarness harness (160, 90);
