@@ -21,6 +21,9 @@
 #include "devtools/GalleryDashboard.h"
 #include "devtools/GallerySolvane.h"
 #include "devtools/GalleryWorlds.h"
+#if TONEWELL_SOLVANE_GALLERY
+#include "devtools/SolvaneGallery.h"
+#endif
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1205,6 +1208,9 @@ std::vector<Shot> renderGallery()
     dashboardStates (shots);
     solvaneStates (shots);
     worldStates (shots);
+#if TONEWELL_SOLVANE_GALLERY
+    solvaneWorldStates (shots);
+#endif
     consolePresetStates (shots);
     return shots;
 }

@@ -1,0 +1,168 @@
+#include "devtools/SolvaneGallery.h"
+
+#include "devtools/OffscreenGl.h"
+
+#include "art/CraftMeshes.h"
+#include "art/SolvaneArt.h"
+#include "gl/PixelImage.h"
+#include "solvane/world/CabinPicture.h"
+#include "solvane/world/SolvaneDrive.h"
+#include "solvane/world/SolvaneGlScene.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <map>
+#include <mutex>
+
+using namespace juce::gl;
+
+namespace tonewell::devtools
+{
+void loadGlFunctions() { juce::gl::loadFunctions(); }
+
+namespace
+{
+// The art program's Solvane pieces, drawn on demand: cabin pictures straight-alpha RGBA,
+// craft files as bytes. The pieces' drawing is not made for several threads at once.
+struct MemoryArt
+{
+    std::mutex drawing;
+    std::map<juce::String, art::ArtPiece> pieces;
+
+    MemoryArt()
+    {
+        for (auto& p : art::solvaneArt())
+            pieces.emplace (p.name, p);
+        for (auto& p : art::craftPieces())
+            pieces.emplace (p.name, p);
+    }
+
+    bool picture (const std::string& name, int light, solvane::CabinPicture& out)
+    {
+        const std::lock_guard<std::mutex> lock (drawing);
+        const auto found = pieces.find (art::cabinFileName (name, light));
+        if (found == pieces.end() || ! found->second.picture)
+            return false;
+        const juce::Image image = found->second.picture().convertedToFormat (juce::Image::ARGB);
+        const int w = image.getWidth(), h = image.getHeight();
+        if (w <= 0 || h <= 0 || ! out.pixels.resize ((std::size_t) w * (std::size_t) h * 4))
+            return false;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        std::uint8_t* to = out.pixels.data();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, to += 4)
+            {
+                const auto c = data.getPixelColour (x, y); // unpremultiplied
+                to[0] = c.getRed();
+                to[1] = c.getGreen();
+                to[2] = c.getBlue();
+                to[3] = c.getAlpha();
+            }
+        out.width = w;
+        out.height = h;
+        return true;
+    }
+
+    std::vector<std::uint8_t> bytes (const std::string& name)
+    {
+        const std::lock_guard<std::mutex> lock (drawing);
+        const auto found = pieces.find ("craft/" + juce::String (name));
+        if (found == pieces.end() || ! found->second.bytes)
+            return {};
+        const auto block = found->second.bytes();
+        const auto* begin = static_cast<const std::uint8_t*> (block.getData());
+        return { begin, begin + block.getSize() };
+    }
+};
+
+solvane::SolvaneView::Options optionsOf (const std::shared_ptr<MemoryArt>& art)
+{
+    solvane::SolvaneView::Options options;
+    options.picture = [art] (const std::string& name, int light, solvane::CabinPicture& out)
+    { return art->picture (name, light, out); };
+    options.bytes = [art] (const std::string& name) { return art->bytes (name); };
+    options.text = [art] (const std::string& name)
+    {
+        const auto b = art->bytes (name);
+        return std::string (b.begin(), b.end());
+    };
+    return options;
+}
+
+struct Pose
+{
+    const char* name;
+    const char* caption;
+    int gear;
+    bool strike;
+    bool cabin;
+};
+
+juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, GLuint target)
+{
+    auto options = optionsOf (art);
+    if (! pose.cabin)
+        options.picture = nullptr; // the world alone: no cabin pictures to load
+    auto drive = solvane::makeSolvaneDrive (std::move (options), solvane::glSceneMaker());
+    if (! drive->buildGl())
+        return {};
+    drive->setGear (pose.gear);
+    drive->settle (pose.gear, false);
+    drive->setLive (pose.cabin);
+    constexpr int w = 1672, h = 941;
+    if (pose.strike)
+    {
+        // A hard pick heard after silence, then the channel settled again: the picture
+        // converges on the moment of the strike.
+        drive->setLit (true);
+        for (int i = 0; i < 4; ++i)
+        {
+            drive->hear (i == 2 ? 0.25f : 0.001f, 1.0f);
+            drive->step (0.016);
+        }
+        drive->settle (pose.gear, false);
+    }
+    drive->render (w, h, target, 0, 0, 1.0f);
+    std::vector<uint8_t> rgba;
+    int rw = 0, rh = 0;
+    juce::Image image;
+    if (drive->readPixels (rgba, rw, rh))
+        image = gl::imageFromPixels (rgba, rw, rh);
+    drive->releaseGl();
+    return image;
+}
+} // namespace
+
+void solvaneWorldStates (std::vector<Shot>& shots)
+{
+    OffscreenGl context;
+    if (! context.failure().empty())
+        return;
+    GLuint target = 0, colour = 0;
+    glGenFramebuffers (1, &target);
+    glGenRenderbuffers (1, &colour);
+    glBindRenderbuffer (GL_RENDERBUFFER, colour);
+    glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, 1672, 941);
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+
+    const auto art = std::make_shared<MemoryArt>();
+    const Pose poses[] = {
+        { "solvane-world-clean", "Solvane world on CLEAN: the storm over the cloud sea, settled", 1, false, false },
+        { "solvane-world-dirty", "Solvane world on DIRTY: calm over the cloud sea, settled", 2, false, false },
+        { "solvane-world-strike", "Solvane world on CLEAN just after a hard pick's lightning strike", 1, true, false },
+        { "solvane-cabin-clean", "Solvane world on CLEAN seen from the cabin (cabin drawn on the GPU)", 1, false, true },
+        { "solvane-cabin-dirty", "Solvane world on DIRTY seen from the cabin", 2, false, true },
+        { "solvane-cabin-strike", "Solvane cabin lit by a lightning strike on CLEAN", 1, true, true },
+    };
+    for (const auto& pose : poses)
+    {
+        auto image = drawWorld (art, pose, target);
+        if (image.isValid())
+            shots.push_back ({ pose.name, pose.caption, image });
+    }
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers (1, &target);
+    glDeleteRenderbuffers (1, &colour);
+}
+} // namespace tonewell::devtools

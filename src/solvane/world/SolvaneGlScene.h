@@ -1,0 +1,62 @@
+#pragma once
+
+#include "solvane/world/CabinLightChoice.h"
+#include "solvane/world/SolvaneGl.h"
+#include "solvane/world/SolvaneScene.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+
+namespace tonewell::solvane
+{
+// The world's OpenGL scene as the world object drives it: keeps its own framebuffer, looks
+// after the cabin art (which light sets at which scale), turns the view into the frame's
+// inputs, draws the world (a converging burst of sixteen after a settle, else one frame),
+// lays the cabin over it and blits the result to the host's framebuffer. GL thread only,
+// but the destructor, which touches no GL.
+class SolvaneGlScene final : public SolvaneScene
+{
+public:
+    SolvaneGlScene (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art);
+
+    bool build() override;
+    std::string error() const override { return failure.empty() ? gl.errorText() : failure; }
+    void release() override;
+    void render (int width, int height, unsigned target, int x, int y, float scale, bool settled) override;
+    float gpuMilliseconds() const override { return gl.gpuMilliseconds(); }
+    float lastGpuMilliseconds() const override { return gl.lastGpuMilliseconds(); }
+    bool readPixels (std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    int width() const override { return size[0]; }
+    int height() const override { return size[1]; }
+    void setSamples (int count) override { gl.setSceneRepeats (count); }
+    bool isReady() const override;
+    void setLiveFrame (bool live) override { cabinOn = live; }
+
+    // The view's state as one frame's inputs.
+    static void frameFrom (SolvaneView& view, SceneFrame& frame);
+
+    SolvaneGl& drawing() { return gl; }
+
+private:
+    void uploadCraft();
+    void cabinUpkeep (int width);
+    void drawCabin (int width, int height);
+    bool setComplete (int light) const;
+
+    SolvaneView& view;
+    SolvaneShared& shared;
+    SolvaneView::Options art;
+    SolvaneGl gl;
+    SceneFrame frame;
+    std::string failure;
+    bool built = false, cabinOn = true;
+    GLuint framebuffer = 0, colour = 0;
+    int size[2] {};
+    float scaleInUse = 0.0f;
+    CabinLightWants wants;
+};
+
+// The scene maker the world object takes: a GL scene over the view.
+SceneMaker glSceneMaker();
+} // namespace tonewell::solvane
