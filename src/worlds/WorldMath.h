@@ -15,6 +15,13 @@ inline double smoothstep (double e0, double e1, double v)
     return t * t * (3.0 - 2.0 * t);
 }
 
+// Derivative of smoothstep (e0, e1, v) by v: the shaders' "common/dss.glsl".
+inline double dss (double e0, double e1, double v)
+{
+    const double t = std::clamp ((v - e0) / (e1 - e0), 0.0, 1.0);
+    return 6.0 * t * (1.0 - t) / (e1 - e0);
+}
+
 // Into 0..worldPeriod, from either side.
 inline double wrapWorld (double v)
 {
