@@ -11,6 +11,7 @@
 #include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
 #include "worlds/titan/TitanDrive.h"
+#include "worlds/titan/TitanScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,11 @@ brasslark::WorldFactory ice()
 
 brasslark::WorldFactory titan()
 {
-    return [] { return std::make_unique<copperwren::TitanDrive> ((int) copperwren::channels().entries.size() / 2); };
+    return [] {
+        return std::make_unique<copperwren::TitanDrive> (
+            (int) copperwren::channels().entries.size() / 2,
+            [] (copperwren::TitanWorld& world) { return std::make_unique<copperwren::TitanScene> (world); });
+    };
 }
 
 const channels::Channels& channels()

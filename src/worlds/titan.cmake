@@ -8,3 +8,5 @@ list(APPEND WORLDS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/titan/TitanDrive.cpp
     )
 list(APPEND WORLDS_SOURCES ${CMAKE_CURRENT_LIST_DIR}/titan/TitanPrologues.cpp)
+# Its OpenGL scene joins the worlds' GL library.
+list(APPEND WORLDS_GL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/titan/TitanScene.cpp)
