@@ -405,6 +405,7 @@ void TitanScene::render (int width, int height, unsigned target, int x, int y, f
 
 void TitanScene::takeMeasurement (float ms)
 {
+    latestMs = ms;
     smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
 }
 

@@ -28,6 +28,8 @@ public:
     void release() override;
     void render (int width, int height, unsigned target, int x, int y, float scale) override;
     float frameMs() const override { return smoothedMs; }
+    // The latest single measurement, unsmoothed (-1 before one); for benchmarks.
+    float lastFrameMs() const { return latestMs; }
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) override;
     int viewWidth() const override { return targetWidth; }
     int viewHeight() const override { return targetHeight; }
@@ -71,7 +73,7 @@ private:
     bool timerOk = false;
     std::array<unsigned, 4> queries {};
     int queryNext = 0, queryPending = 0;
-    float smoothedMs = -1.0f;
+    float smoothedMs = -1.0f, latestMs = -1.0f;
     int frameCount = 0;
     std::string failure;
 };
