@@ -54,5 +54,11 @@ void main()
     gl_Position.x += aZero;
     float fadeZ = smoothstep (0.6, 2.0, v.z) * (1.0 - smoothstep (30.0, 46.0, v.z));
     vA = 0.75 * min (1.0, 1.5 * sq (rpx / rad)) * fadeZ * mix (1.0, 2.0 * rad / (2.0 * rad + vLen), 0.85);
+    if (vA <= 0.0)
+    {
+        // Invisible (mist right at the eye, drops beyond the box): no pixels to pay for.
+        gl_Position = vec4 (2.0, 2.0, 2.0, 1.0);
+        return;
+    }
     vCol = mix (0.8 * uAmb, uAmb, 1.0 - exp (-v.z / 300.0));
 }

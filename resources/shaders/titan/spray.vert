@@ -73,6 +73,12 @@ void main()
     float fade = smoothstep (0.0, 0.3, age) * (1.0 - smoothstep (0.7, 1.0, age / life));
     vA = gate * fade * (mist ? 0.16 * smoothstep (2.0, 6.0, P.z) : 0.75 * min (1.0, 1.5 * sq (rpx / rad)))
          * mix (1.0, 2.0 * rad / (2.0 * rad + vLen), 0.7);
+    if (vA <= 0.0)
+    {
+        // Invisible (mist right at the eye, drops beyond the box): no pixels to pay for.
+        gl_Position = vec4 (2.0, 2.0, 2.0, 1.0);
+        return;
+    }
     vCol = mix (uAmb * (mist ? 1.05 : 0.9), 0.9 * uFoamC, clamp (uFoam, 0.0, 1.0));
     vSoft = mist ? 1.0 : 0.0;
 }
