@@ -24,6 +24,7 @@
 #if TONEWELL_SOLVANE_GALLERY
 #include "devtools/SolvaneGallery.h"
 #endif
+#include "devtools/TitanGallery.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1211,6 +1212,7 @@ std::vector<Shot> renderGallery()
 #if TONEWELL_SOLVANE_GALLERY
     solvaneWorldStates (shots);
 #endif
+    titanStates (shots);
     consolePresetStates (shots);
     return shots;
 }

@@ -10,6 +10,8 @@
 #include "face/ArtFolders.h"
 #include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
+#include "worlds/titan/TitanDrive.h"
+#include "worlds/titan/TitanScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,57 +71,6 @@ std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
 {
     return channels::makeEngine (processor, tableOf (processor.getProduct()));
 }
-
-// CopperWren's titan world until its simulation lands: its gears and speeds, the titan look
-// of the processor-drawn view, and a GL build that always fails with a plain reason, so the
-// windscreen logs it once and shows that view.
-class TitanStandIn : public brasslark::Drive
-{
-public:
-    explicit TitanStandIn (int gears) : gears (std::clamp (gears, 1, 4)) {}
-
-    const char* name() const override { return "Titan"; }
-    int gearCount() const override { return gears; }
-    void setGear (int g) override { gear = clampGear (g); }
-    void setTurbo (bool on) override { turbo = on; }
-    void setSteer (float) override {}
-    void hear (float, float) override {}
-    void setLit (bool) override {}
-    void step (double dt) override { speed += (speedFor (gear, turbo) - speed) * (float) (1.0 - std::exp (-std::max (0.0, dt) / paceTau())); }
-    void settle (int g, bool t) override
-    {
-        gear = clampGear (g);
-        turbo = t;
-        speed = speedFor (gear, turbo);
-    }
-    void placeAt (double, double, double) override { settle (gear, turbo); }
-    float pace() const override { return speed; }
-    float speedFor (int g, bool t) const override
-    {
-        static constexpr float table[] = { 2.4f, 5.0f, 8.6f, 13.5f };
-        return (t ? 2.0f : 1.0f) * table[clampGear (g) - 1];
-    }
-    double paceTau() const override { return 0.45; }
-    int cpuLook() const override { return 2; }
-    std::string report (double) const override { return {}; }
-    bool buildGl() override { return false; }
-    std::string glError() const override { return "the titan scene is not drawn by this build"; }
-    void releaseGl() override {}
-    void render (int, int, unsigned, int, int, float) override {}
-    float frameMs() const override { return -1.0f; }
-    bool readPixels (std::vector<uint8_t>&, int&, int&) override { return false; }
-    int viewWidth() const override { return 0; }
-    int viewHeight() const override { return 0; }
-    void setDraws (int) override {}
-
-private:
-    int clampGear (int g) const { return g <= 0 ? 1 : std::min (g, gears); }
-
-    int gears;
-    int gear = 1;
-    bool turbo = false;
-    float speed = 2.4f;
-};
 
 int gearsOf (const channels::Channels& table)
 {
@@ -195,7 +146,11 @@ brasslark::WorldFactory ice()
 
 brasslark::WorldFactory titan()
 {
-    return [] { return std::make_unique<TitanStandIn> ((int) copperwren::channels().entries.size() / 2); };
+    return [] {
+        return std::make_unique<copperwren::TitanDrive> (
+            (int) copperwren::channels().entries.size() / 2,
+            [] (copperwren::TitanWorld& world) { return std::make_unique<copperwren::TitanScene> (world); });
+    };
 }
 
 const channels::Channels& channels()

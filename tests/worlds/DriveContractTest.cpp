@@ -3,6 +3,7 @@
 
 #include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
+#include "worlds/titan/TitanDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,35 @@ struct IceWorldTraits
     }
 };
 
+struct TitanWorldTraits
+{
+    using World = tonewell::copperwren::TitanDrive;
+    static constexpr const char* name = "Titan";
+    static constexpr int look = 2;
+    static constexpr float speeds[4] = { 2.4f, 5.0f, 8.6f, 13.5f };
+    static constexpr int maxGears = 4;
+
+    static std::unique_ptr<World> make (int gears) { return std::make_unique<World> (gears); }
+    static int draws (const World& w) { return w.draws(); }
+    static float steer (const World& w) { return w.state().steer; }
+    static float heardLevel (const World& w) { return w.state().heardPeak; }
+    static float heardAttack (const World& w) { return w.state().heardRatio; }
+
+    static uint64_t stateHash (const World& w)
+    {
+        const auto& s = w.state();
+        tonewell::worlds::test::StateHash h;
+        h.add (s.x).add (s.z).add (s.heading).add (s.pitch).add (s.roll).add (s.camY).add (s.odometer).add (s.t);
+        h.add (s.speed).add (s.boost).add (s.down).add (s.froth).add (s.white).add (s.rotorPhase);
+        h.add (s.envSlow).add (s.punch).add (s.envFast).add (s.rise).add (s.hits).add (s.lastHit);
+        h.add (s.gear).add (s.turbo).add (s.steer).add (s.yawRate).add (s.lastSteer).add (s.seedSea);
+        for (const auto& b : s.buoys)
+            h.add (b.x).add (b.z).add (b.kind).add (b.seed);
+        h.add (s.fields).add (s.glass.drops).add (s.glass.trails).add (s.glass.wipeStart);
+        return h.value();
+    }
+};
+
 template <typename Traits>
 class DriveContract : public ::testing::Test
 {
@@ -79,7 +109,7 @@ protected:
     }
 };
 
-using Worlds = ::testing::Types<PlainsWorldTraits, IceWorldTraits>;
+using Worlds = ::testing::Types<PlainsWorldTraits, IceWorldTraits, TitanWorldTraits>;
 TYPED_TEST_SUITE (DriveContract, Worlds);
 
 TYPED_TEST (DriveContract, AnswersItsFixedValues)

@@ -1,0 +1,108 @@
+// GPU time of one titan frame (the settled start of the drive, adaptive scale off) at the
+// CopperWren windscreen's design size and at half scale, and the program build, on the
+// context xvfb-run gives (llvmpipe in CI). Frame times come from the scene's own timer
+// queries; the reported figure is the median of 300 frames.
+#include "worlds/titan/TitanDrive.h"
+#include "worlds/titan/TitanScene.h"
+
+#include "GlHarness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace tonewell::copperwren;
+using namespace juce::gl;
+
+namespace
+{
+constexpr int designWidth = 1325, designHeight = 222; // the windscreen box on the 1672 x 941 stage
+
+struct Drawn
+{
+    TitanScene* scene = nullptr;
+    std::unique_ptr<TitanDrive> drive;
+};
+
+Drawn makeDrive()
+{
+    Drawn d;
+    d.drive = std::make_unique<TitanDrive> (3, [&d] (TitanWorld& world) {
+        auto scene = std::make_unique<TitanScene> (world);
+        d.scene = scene.get();
+        return scene;
+    });
+    return d;
+}
+
+GLuint bound()
+{
+    GLint name = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &name);
+    return (GLuint) name;
+}
+
+void titanFrame (benchmark::State& state)
+{
+    const float scale = (float) state.range (0) / 100.0f;
+    tonewell::test::GlHarness harness (designWidth, designHeight);
+    if (! harness.failure().empty())
+    {
+        state.SkipWithError ("no OpenGL here");
+        return;
+    }
+    auto d = makeDrive();
+    if (! d.drive->buildGl())
+    {
+        state.SkipWithError (d.drive->glError().c_str());
+        return;
+    }
+    d.drive->settle (3, true);
+    std::vector<double> ms;
+    for (auto _ : state)
+    {
+        ms.clear();
+        // Each frame's query is read back at the start of the next; one more frame collects the last.
+        for (int i = 0; i <= 300; ++i)
+        {
+            harness.bind();
+            d.drive->render (designWidth, designHeight, bound(), 0, 0, scale);
+            glFinish();
+            if (i > 0 && d.scene->lastFrameMs() >= 0.0f)
+                ms.push_back (d.scene->lastFrameMs());
+        }
+    }
+    if (! ms.empty())
+    {
+        std::nth_element (ms.begin(), ms.begin() + (long) ms.size() / 2, ms.end());
+        state.counters["median_ms"] = ms[ms.size() / 2];
+    }
+    d.drive->releaseGl();
+}
+BENCHMARK (titanFrame)->Arg (100)->Arg (50)->Iterations (1)->Unit (benchmark::kSecond);
+
+void titanProgramBuild (benchmark::State& state)
+{
+    tonewell::test::GlHarness harness (16, 16);
+    if (! harness.failure().empty())
+    {
+        state.SkipWithError ("no OpenGL here");
+        return;
+    }
+    auto d = makeDrive();
+    d.drive->settle (1, false); // the textures are made before the clock starts
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (d.drive->buildGl());
+        glFinish();
+        state.PauseTiming();
+        d.drive->releaseGl();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (titanProgramBuild)->Iterations (3)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
