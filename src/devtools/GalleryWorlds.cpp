@@ -1,6 +1,6 @@
 #include "devtools/GalleryWorlds.h"
 
-#include "devtools/GalleryGlContext.h"
+#include "devtools/OffscreenGl.h"
 #include "gl/PixelImage.h"
 #include "products/WherryProducts.h"
 
@@ -13,16 +13,9 @@ namespace tonewell::devtools
 {
 namespace
 {
-// One context for the gallery's run: the X server resets when its last client leaves.
 bool haveContext()
 {
-    static const bool current = [] {
-        static GalleryGlContext context;
-        if (context.isCurrent())
-            juce::gl::loadFunctions();
-        return context.isCurrent();
-    }();
-    return current;
+    return OffscreenGl::shared().failure().empty();
 }
 
 // A colour target for the world's blit: the pixel buffer's own framebuffer goes through the

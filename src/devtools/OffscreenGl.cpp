@@ -4,7 +4,8 @@
 
 namespace tonewell::devtools
 {
-// Loads JUCE's GL entry points for the current context (in a unit that may see JUCE's header).
+// Loads JUCE's GL entry points for the current context (GlFunctions.cpp: JUCE's GL header
+// must not meet the GLX one).
 void loadGlFunctions();
 
 struct OffscreenGl::Handles
@@ -61,6 +62,12 @@ OffscreenGl::OffscreenGl() : handles (std::make_unique<Handles>())
         return;
     }
     loadGlFunctions();
+}
+
+OffscreenGl& OffscreenGl::shared()
+{
+    static OffscreenGl context;
+    return context;
 }
 
 OffscreenGl::~OffscreenGl()

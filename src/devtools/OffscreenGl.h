@@ -14,6 +14,10 @@ public:
     OffscreenGl();
     ~OffscreenGl();
 
+    // The one context of a gallery run, made on first use: the X server resets when its
+    // last client leaves, so contexts made one after another may find no display.
+    static OffscreenGl& shared();
+
     // Empty when the context is up; otherwise why not.
     const std::string& failure() const { return whyNot; }
 

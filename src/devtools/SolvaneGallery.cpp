@@ -18,8 +18,6 @@ using namespace juce::gl;
 
 namespace tonewell::devtools
 {
-void loadGlFunctions() { juce::gl::loadFunctions(); }
-
 namespace
 {
 // The art program's Solvane pieces, drawn on demand: cabin pictures straight-alpha RGBA,
@@ -135,8 +133,7 @@ juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, 
 
 void solvaneWorldStates (std::vector<Shot>& shots)
 {
-    OffscreenGl context;
-    if (! context.failure().empty())
+    if (! OffscreenGl::shared().failure().empty())
         return;
     GLuint target = 0, colour = 0;
     glGenFramebuffers (1, &target);

@@ -1,12 +1,12 @@
 #include "devtools/TitanGallery.h"
 
+#include "devtools/OffscreenGl.h"
+
 #include "dashboard/DashLayout.h"
 #include "gl/PixelImage.h"
 #include "products/WherryProducts.h"
 
 #include <juce_opengl/juce_opengl.h>
-
-#include <GL/glx.h>
 
 #include <cmath>
 
@@ -15,65 +15,6 @@ namespace tonewell::devtools
 namespace
 {
 using namespace juce::gl;
-
-// A core 3.2 context on an off-screen pixel buffer, current while it lives; failure() says
-// why there is none.
-class OffscreenContext
-{
-public:
-    OffscreenContext()
-    {
-        display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-        {
-            why = "no X display";
-            return;
-        }
-        const int attributes[] = { GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                                   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None };
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count);
-        if (configs == nullptr || count == 0)
-        {
-            why = "no pixel-buffer configuration";
-            return;
-        }
-        const GLXFBConfig config = configs[0];
-        XFree (configs);
-        using Create = GLXContext (*) (Display*, GLXFBConfig, GLXContext, Bool, const int*);
-        auto create = reinterpret_cast<Create> (glXGetProcAddressARB (reinterpret_cast<const GLubyte*> ("glXCreateContextAttribsARB")));
-        const int contextAttributes[] = { 0x2091, 3, 0x2092, 2, 0x9126, 0x1, None }; // core 3.2
-        context = create != nullptr ? create (display, config, nullptr, True, contextAttributes) : nullptr;
-        const int bufferAttributes[] = { GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None };
-        buffer = glXCreatePbuffer (display, config, bufferAttributes);
-        if (context == nullptr || buffer == 0 || ! glXMakeContextCurrent (display, buffer, buffer, context))
-        {
-            why = "no OpenGL 3.2 context";
-            return;
-        }
-        juce::gl::loadFunctions();
-    }
-
-    ~OffscreenContext()
-    {
-        if (display == nullptr)
-            return;
-        glXMakeContextCurrent (display, None, None, nullptr);
-        if (context != nullptr)
-            glXDestroyContext (display, context);
-        if (buffer != 0)
-            glXDestroyPbuffer (display, buffer);
-        XCloseDisplay (display);
-    }
-
-    const juce::String& failure() const { return why; }
-
-private:
-    Display* display = nullptr;
-    GLXPbuffer buffer = 0;
-    GLXContext context = nullptr;
-    juce::String why;
-};
 
 juce::Image saying (int w, int h, const juce::String& text)
 {
@@ -133,10 +74,9 @@ void titanStates (std::vector<Shot>& shots)
         { "titan-top-turbo", "Titan world, CopperWren windscreen at design size: settled start in the top gear with TURBO",
           top, true },
     };
-    OffscreenContext context;
     for (const auto& s : states)
     {
-        juce::String why = context.failure();
+        juce::String why = OffscreenGl::shared().failure();
         juce::Image image;
         if (why.isEmpty())
             image = settledFrame (w, h, s.gear, s.turbo, why);
