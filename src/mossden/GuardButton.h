@@ -20,7 +20,7 @@ struct Spring
 // off. The three pictures (closed, open, on) share the fit of the open guard's visible
 // pixels and cross-fade as the cover and the light move. Message thread.
 class GuardButton : public juce::Component,
-                    private juce::Timer
+                    public juce::Timer
 {
 public:
     // The pictures must outlive the button; any may be null.

@@ -49,10 +49,12 @@ MossdenEditor::MossdenEditor (AmpProcessor& p)
 {
     monitor.setVisible (false);
     auto& workspace = processor.getWorkspace();
-    // The construction's changes, the developer's channel among them, are one history step.
-    workspace.beginEdit();
+    // The construction's changes, the developer's channel among them, are one history step:
+    // what was pending before is committed first, everything after as one entry. (An edit
+    // bracket would fold them into the baseline, leaving the user no way back.)
+    workspace.commit();
     build();
-    workspace.endEdit();
+    workspace.commit();
 }
 
 void MossdenEditor::build()

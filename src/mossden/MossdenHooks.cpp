@@ -34,7 +34,8 @@ void MossdenEditor::mouseDown (const juce::MouseEvent& e)
     {
         steeringDrag = true;
         pressMoved = false;
-        grabKeyboardFocus();
+        if (isShowing())
+            grabKeyboardFocus();
         dragStartX = point.x;
         return;
     }
