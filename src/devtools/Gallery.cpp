@@ -18,6 +18,7 @@
 #include "constants/Palette.h"
 #include "devtools/GalleryConsoleMenus.h"
 #include "devtools/GalleryDashboard.h"
+#include "devtools/GalleryMossden.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1199,6 +1200,7 @@ std::vector<Shot> renderGallery()
     consoleStates (shots);
     consoleChannelStates (shots);
     dashboardStates (shots);
+    mossdenStates (shots);
     consolePresetStates (shots);
     return shots;
 }
