@@ -378,3 +378,45 @@ TEST (MossdenHooks, TheRunsSkySwitchIsNotStored)
     settings().set ("stars", "opengl");
 }
 } // namespace tonewell::mossden::test
+
+namespace tonewell::mossden::test
+{
+// Lit by the guitar, in this build as in every other: the processor hands the sky the
+// loudest peak and the sharpest attack since the last take, and the sky flares with them.
+TEST (MossdenHooks, LitByTheGuitarTheSkyHearsThePickingAndFlares)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    editor.flipLit (false);
+    ASSERT_TRUE (editor.litByGuitar());
+    auto& processor = *amp.processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int block = 0; block < 40; ++block)
+    {
+        // Near silence, then a hard pick at -12 dBFS.
+        const float level = block < 38 ? 0.001f : 0.25f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, level * std::sin ((float) (block * 256 + i) * 0.06f));
+        processor.processBlock (buffer, midi);
+    }
+    const auto heard = editor.hear();
+    EXPECT_NEAR (heard.level, 0.25f, 0.02f);
+    EXPECT_GT (heard.ratio, 6.3f) << "an attack of at least 8 dB over the slow energy";
+    Flight flight;
+    stepFlight (flight, 1.0 / 60, 0, 0, heard);
+    EXPECT_GE (uniformsOf (flight).shine, 0.8f);
+
+    // Nothing processed since: the take falls back to the input level and a steady ratio.
+    const auto again = editor.hear();
+    EXPECT_FLOAT_EQ (again.ratio, 1.0f);
+    EXPECT_NEAR (again.level, std::pow (10.0f, processor.meters.inputLevelDb.load() / 20), 1e-4f);
+    editor.flipLit (true);
+    EXPECT_FALSE (editor.litByGuitar());
+    processor.releaseResources();
+}
+} // namespace tonewell::mossden::test

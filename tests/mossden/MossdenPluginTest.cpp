@@ -43,6 +43,7 @@ void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
     ASSERT_NE (editor, nullptr);
     // The cockpit keeps the stage's shape; the missing-data screen is 720 x 420.
     EXPECT_NE (editor->getWidth(), 720);
+
     EXPECT_NEAR (editor->getWidth() / (double) editor->getHeight(), 1672.0 / 941.0, 0.02);
     editor->addToDesktop (0);
     editor->setVisible (true);
@@ -63,6 +64,16 @@ void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
     EXPECT_GT (energy, 1.0) << "the plug-in keeps sounding with its cockpit open";
+    // Only the cockpit reads the developer's channel switch. The LV2 host reads the changed
+    // channel back from the plug-in's ports; JUCE's VST3 host keeps the value it last set.
+    if (plugin.getPluginDescription().pluginFormatName == "LV2")
+    {
+        juce::String channel;
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (64) == "Channel")
+                channel = parameter->getCurrentValueAsText();
+        EXPECT_EQ (channel, "Crunch");
+    }
     editor->setVisible (false);
     editor.reset();
     plugin.releaseResources();
@@ -72,6 +83,7 @@ void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
 TEST (MossdenPlugin, Vst3AndLv2OpenTheCockpitAndPlay)
 {
     tonewell::mossden::test::artFolder();
+    setenv ("MOSSDEN_DETENT", "2", 1);
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     juce::VST3PluginFormat vst3;
     const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
@@ -85,4 +97,5 @@ TEST (MossdenPlugin, Vst3AndLv2OpenTheCockpitAndPlay)
     auto viaLv2 = instantiate (lv2, build.lv2Uri);
     ASSERT_NE (viaLv2, nullptr);
     openCockpitAndPlay (*viaLv2);
+    unsetenv ("MOSSDEN_DETENT");
 }
