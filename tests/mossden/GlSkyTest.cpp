@@ -30,6 +30,13 @@ int lineCount (const juce::File& file)
     return lines.size();
 }
 
+// Whether this display runs OpenGL; the probe's own context is gone before the sky's starts.
+bool glHere()
+{
+    tonewell::test::GlHarness probe (4, 4);
+    return probe.failure().empty();
+}
+
 bool pumpUntil (std::function<bool()> done, int ms)
 {
     for (int waited = 0; waited < ms; waited += 20)
@@ -115,18 +122,20 @@ struct Windowed
 
 TEST (MossdenGlSky, AShaderThatDoesNotBuildLogsOnceAndTheCpuSkyTakesOver)
 {
-    tonewell::test::GlHarness probe (4, 4);
-    SKIP_WITHOUT_GL (probe);
+    if (! glHere())
+        GTEST_SKIP() << "no OpenGL here";
     MossdenEditor::testFragment = "void main() { not a shader }\n";
     const auto log = gpuLogFile();
     const int before = lineCount (log);
     Windowed w;
     ASSERT_NE (w.editor->glSky, nullptr);
-    ASSERT_TRUE (pumpUntil ([&w] { return w.editor->glSky->failed.load(); }, 20000));
+    // The check of the sky made at construction (before the seam was set) may find the
+    // failure first; either way the failure is noticed once.
+    ASSERT_TRUE (pumpUntil ([&w] { return w.editor->glFailed || (w.editor->glSky != nullptr && w.editor->glSky->failed.load()); }, 20000));
     EXPECT_EQ (lineCount (log), before + 1);
     EXPECT_TRUE (log.loadFileAsString().contains (juce::CharPointer_UTF8 ("the sky: its shader did not build \xe2\x80\x94 fragment: ")));
-    ASSERT_FALSE (w.checks.empty());
-    w.checks.back()();
+    for (auto& check : w.checks)
+        check();
     EXPECT_TRUE (w.editor->glFailed);
     EXPECT_EQ (w.editor->glSky, nullptr);
     EXPECT_TRUE (w.editor->space.isVisible());
@@ -140,8 +149,8 @@ TEST (MossdenGlSky, AShaderThatDoesNotBuildLogsOnceAndTheCpuSkyTakesOver)
 
 TEST (MossdenGlSky, AWorkingSkyRendersFirstFramesAndKeepsTheMenuOpen)
 {
-    tonewell::test::GlHarness probe (4, 4);
-    SKIP_WITHOUT_GL (probe);
+    if (! glHere())
+        GTEST_SKIP() << "no OpenGL here";
     Windowed w;
     ASSERT_NE (w.editor->glSky, nullptr);
     juce::Image frame;
