@@ -5,6 +5,7 @@
 #include "face/AmpFaceEditor.h"
 #include "processor/AmpProcessor.h"
 #include "products/FaceEditorHook.h"
+#include "products/MossdenProduct.h"
 #include "products/ProductSpec.h"
 
 namespace tonewell
@@ -15,6 +16,9 @@ juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor)
         // The dashboard amps open their dashboard, which the dashboard library builds.
         if (p.getProduct().spec != nullptr)
             return brasslark::makeDashboardEditor (p);
+        // The Mossden amp opens its cockpit, which the Mossden library builds.
+        if (juce::String (p.getProduct().name) == "MossdenAmp")
+            return mossden::makeEditor (p);
         const auto places = face::StandInFace::placesFor (gate.product);
         if (! places.has_value())
             return new juce::GenericAudioProcessorEditor (p);

@@ -25,6 +25,7 @@
 #include "devtools/SolvaneGallery.h"
 #endif
 #include "devtools/TitanGallery.h"
+#include "devtools/GalleryMossden.h"
 #include "devtools/MenuPicture.h"
 #include "devtools/ParameterHost.h"
 #include "devtools/TonePictures.h"
@@ -1213,6 +1214,7 @@ std::vector<Shot> renderGallery()
     solvaneWorldStates (shots);
 #endif
     titanStates (shots);
+    mossdenStates (shots);
     consolePresetStates (shots);
     return shots;
 }

@@ -1,0 +1,146 @@
+// The Mossden cockpit on the art the art program draws: the CPU sky's step (microseconds)
+// and paint, the whole cockpit's repaint at the design size with the CPU sky moving, and the
+// message thread's share of a core while audio runs, under the CPU, still and OpenGL skies
+// (run under xvfb-run; the OpenGL row needs a display with GL).
+#include "GuiBenchMain.h"
+#include "PaintTiming.h"
+#include "art/ArtSet.h"
+#include "mossden/MossdenEditor.h"
+#include "mossden/SkyModes.h"
+#include "processor/AmpProcessor.h"
+#include "products/ProductRegistry.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+void installArt()
+{
+    static const juce::File faces = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mossden-bench-faces");
+    const auto folder = faces.getChildFile ("MossdenAmp");
+    if (! folder.getChildFile ("cockpit.webp").existsAsFile())
+        tonewell::art::writeProductArt (faces, "MossdenAmp", 3);
+    setenv ("MOSSDEN_ART_DIR", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+void CpuSkyStep (benchmark::State& state)
+{
+    tonewell::mossden::StarField field;
+    for (auto _ : state)
+    {
+        field.step (1.0f / 60, 1.0f, 0.3f);
+        benchmark::DoNotOptimize (field.stars[0].z);
+    }
+}
+
+void CpuSkyPaint (benchmark::State& state)
+{
+    tonewell::mossden::Space space;
+    space.setBounds (0, 0, 1368, 241);
+    space.setVisible (true);
+    double t = 10.0;
+    space.clock = [&t] { return t += 1.0 / 60; };
+    space.flight = (float) state.range (0) / 3;
+    const auto ms = tonewell::bench::paintTimes (state, space, 200, [&space] (int) { space.tick(); });
+    space.clock = nullptr;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+struct Amp
+{
+    std::unique_ptr<juce::AudioProcessor> owner;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    tonewell::mossden::MossdenEditor* view = nullptr;
+
+    explicit Amp (const char* sky)
+    {
+        installArt();
+        setenv ("MOSSDEN_SKY", sky, 1);
+        owner = tonewell::products::createForCode ("Mssd", juce::AudioProcessor::wrapperType_VST3);
+        editor.reset (owner->createEditor());
+        unsetenv ("MOSSDEN_SKY");
+        view = dynamic_cast<tonewell::mossden::MossdenEditor*> (editor.get());
+        view->setSize (1672, 941);
+    }
+};
+
+void CockpitRepaint (benchmark::State& state)
+{
+    Amp amp ("cpu");
+    auto& view = *amp.view;
+    double t = 10.0;
+    view.space.clock = [&t] { return t += 1.0 / 60; };
+    view.chooseChannel (2);
+    const auto ms = tonewell::bench::paintTimes (state, view, 200, [&view] (int) { view.space.tick(); });
+    view.space.clock = nullptr;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+// The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
+// thread at real-time pace, and the message loop turned for three seconds: the CPU time the
+// message thread spent over the wall time.
+void MessageThreadShare (benchmark::State& state)
+{
+    static const char* skies[] = { "cpu", "off", "opengl" };
+    const char* sky = skies[state.range (0)];
+    Amp amp (sky);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 128);
+    processor.prepareToPlay (48000.0, 128);
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        auto next = std::chrono::steady_clock::now();
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+            processor.processBlock (buffer, midi);
+            next += std::chrono::microseconds (2667);
+            std::this_thread::sleep_until (next);
+        }
+    });
+    amp.view->addToDesktop (0);
+    amp.view->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // the sky starts
+    double share = 0;
+    for (auto _ : state)
+    {
+        const double cpu0 = threadSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        share = (threadSeconds() - cpu0) / wall;
+    }
+    running = false;
+    audio.join();
+    state.SetLabel ((juce::String (sky) + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
+    state.counters["message_thread_percent"] = 100.0 * share;
+    amp.view->removeFromDesktop();
+}
+} // namespace
+
+BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (MessageThreadShare)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    return runGuiBenchmarks (argc, argv);
+}

@@ -1,0 +1,62 @@
+#include "mossden/MossdenArtSet.h"
+
+#include "face/ArtFolders.h"
+
+#include <atomic>
+
+namespace tonewell::mossden
+{
+const char* const productName = "MossdenAmp";
+const char* const artVariable = "MOSSDEN_ART_DIR";
+
+namespace
+{
+std::atomic<int> loads { 0 };
+
+juce::Image load (const char* file)
+{
+    return face::loadArt (productName, file, artVariable);
+}
+} // namespace
+
+Art loadArtSet()
+{
+    ++loads;
+    Art a;
+    a.cockpit = load ("cockpit.webp");
+    static const char* lampFiles[] = { "lamp-0.webp", "lamp-1.webp", "lamp-2.webp", "lamp-3.webp" };
+    for (int i = 0; i < 4; ++i)
+        a.lamps[i] = load (lampFiles[i]);
+    a.knobDrive = load ("knob-drive.webp");
+    a.knobTone = load ("knob-tone.webp");
+    a.socket = load ("socket.webp");
+    a.throttleGrip = load ("throttle-grip.webp");
+    a.guardClosed = load ("guard-closed.webp");
+    a.guardOpen = load ("guard-open.webp");
+    a.guardOn = load ("guard-on.webp");
+    a.faderCap = load ("fader-cap.webp");
+    return a;
+}
+
+const Art& art()
+{
+    static const Art set = loadArtSet();
+    return set;
+}
+
+int artLoads()
+{
+    return loads.load();
+}
+
+const char* skyStillFile (int channel)
+{
+    static const char* files[] = { "sky-clean.jpg", "sky-edge.jpg", "sky-crunch.jpg", "sky-hi-gain.jpg" };
+    return files[juce::jlimit (0, 3, channel)];
+}
+
+juce::Image skyStill (int channel)
+{
+    return load (skyStillFile (channel));
+}
+} // namespace tonewell::mossden

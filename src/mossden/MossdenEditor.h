@@ -1,0 +1,109 @@
+#pragma once
+
+#include "console/Console.h"
+#include "face/ColumnFader.h"
+#include "face/Monitor.h"
+#include "gl/Steering.h"
+#include "mossden/GlSky.h"
+#include "mossden/GuardButton.h"
+#include "mossden/Lever.h"
+#include "mossden/MossdenPlaces.h"
+#include "mossden/Space.h"
+#include "mossden/StillSky.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <memory>
+
+namespace vardo::appkit
+{
+class SettingsStore;
+}
+
+namespace tonewell::mossden
+{
+// The Mossden amp's editor: the shared console dressed as the cockpit of a small craft under
+// a night sky. It adds the sky behind the glass (OpenGL, CPU or still) or a monitor view in
+// its place, the four-detent channel lever, the guarded turbo switch, the two corner faders
+// for gate and limiter, and steering by a drag across the glass or the arrow keys. Message
+// thread; the OpenGL sky renders on its context's thread and reads only atomics.
+class MossdenEditor : private Pieces,
+                      public face::Console
+{
+public:
+    explicit MossdenEditor (AmpProcessor& processor);
+    ~MossdenEditor() override;
+
+    // Component events.
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void visibilityChanged() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
+
+    // Console hooks.
+    void showChannel (int channel) override;
+    bool channelKey (const juce::KeyPress& key) override;
+    void chooseChannel (int channel) override;
+    void setBoost (bool on) override;
+    void addWindowSections (juce::PopupMenu& menu) override;
+    void placeScene() override;
+
+    // The sky: chooseSky stores a mode and applies it; applySky makes the mode real.
+    void chooseSky (int mode);
+    void applySky();
+    // The sky mode the menu shows: OpenGL counts as CPU once OpenGL failed.
+    int shownSkyMode() const;
+    // The monitor view 0..5 (0: stars only), stored.
+    void chooseView (int view);
+    // Flips "Lit by the guitar" from the value the menu showed.
+    void flipLit (bool shown);
+    bool litByGuitar() const;
+    // Whether a press at a stage point may steer: on the glass where the cockpit is clear.
+    bool onClearGlass (juce::Point<float> stagePoint) const;
+    // The steer callback's value: the inputs' clamped sum.
+    float steerValue() const { return steering.total(); }
+
+    // The playing as the OpenGL sky hears it (render thread; never locks).
+    Heard hear();
+
+    Space space;
+    StillSky stillSky;
+    face::Monitor monitor;
+    int skyMode = 0;
+    juce::OpenGLContext glContext;
+    std::unique_ptr<GlSky> glSky;
+    bool glFailed = false;
+    worlds::Steering steering;
+    float dragStartX = 0;
+    bool steeringDrag = false;
+    bool pressMoved = false;
+    Lever lever;
+    GuardButton guard;
+    face::ColumnFader gateFader, limiterFader;
+    // Set by tests: shows the window menu instead of popping it up.
+    std::function<void (juce::PopupMenu&)> showWindowMenu;
+    // Set by tests: runs after a delay instead of the message thread's timer.
+    std::function<void (int, std::function<void()>)> later;
+    // Set by tests before construction ends: the sky shaders (embedded when empty).
+    static std::string testVertex, testFragment;
+
+private:
+    void build();
+    void leverMoved (float position);
+    void leverPicked (int detent);
+    void steerTo (float value);
+    void bindGuard();
+    void bindCornerFader (face::ColumnFader& fader, float cx, float cy, float angle, bool mirrored, const juce::String& id,
+                          const juce::String& onId, float low, float high, std::function<void()> secondary, const juce::String& word);
+    void paintFilterKey (int index, juce::Graphics& g, juce::Rectangle<float> bounds, bool lit, float glow);
+    void leverTo (int detent, bool callBack);
+    void showView (int view);
+    vardo::appkit::SettingsStore& settings() const;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MossdenEditor)
+    JUCE_DECLARE_NON_COPYABLE (MossdenEditor)
+};
+} // namespace tonewell::mossden

@@ -1,0 +1,12 @@
+// The Mossden record's editor, reached from the console's factory once the cockpit art is
+// found.
+#include "mossden/MossdenEditor.h"
+#include "products/MossdenProduct.h"
+
+namespace tonewell::mossden
+{
+juce::AudioProcessorEditor* makeEditor (AmpProcessor& processor)
+{
+    return new MossdenEditor (processor);
+}
+} // namespace tonewell::mossden

@@ -1,0 +1,112 @@
+#include "mossden/Space.h"
+
+#include <cmath>
+
+namespace tonewell::mossden
+{
+namespace
+{
+float smooth (float t)
+{
+    t = std::clamp (t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+juce::Colour withAlphaOf (juce::Colour c, float alpha)
+{
+    return c.withAlpha ((juce::uint8) juce::roundToInt (std::clamp (alpha, 0.0f, 1.0f) * 255));
+}
+} // namespace
+
+Space::Space()
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { tick(); });
+}
+
+Space::~Space()
+{
+    detachVBlank();
+}
+
+void Space::detachVBlank()
+{
+    vblank.reset();
+}
+
+void Space::tick()
+{
+    if (! isVisible())
+        return;
+    const double now = clock ? clock() : juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const double dt = ticks.accept (now);
+    if (dt < 0)
+        return;
+    field.step ((float) dt, flight, std::clamp (steer, -1.0f, 1.0f));
+    repaint();
+}
+
+void Space::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto scene = window.getWidth() > 0 && window.getHeight() > 0 ? window : bounds;
+    const float sw = scene.getWidth(), sh = scene.getHeight();
+    const float shift = 0.75f * sh * field.s2;
+    const auto vp = scene.getCentre().translated (shift, 0);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff070616), vp, juce::Colour (0xff010104), scene.getTopLeft().translated (shift, 0), true));
+    g.fillAll();
+
+    const auto turn = juce::AffineTransform::rotation (-0.19198623f * field.s3, vp.x, vp.y);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (turn);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    for (const auto& layer : field.layers)
+    {
+        const auto& image = field.nebulae[(size_t) layer.image];
+        const float t = layer.phase;
+        const float opacity = 0.8f * std::sin (juce::MathConstants<float>::pi * t);
+        if (opacity <= 0 || ! image.isValid())
+            continue;
+        const float iw = (float) image.getWidth(), ih = (float) image.getHeight();
+        const float k = (3.2f * t * t + 0.7f) * sw / iw;
+        const auto place = juce::AffineTransform::translation (-iw / 2, -ih / 2)
+                               .rotated (0.15f * layer.angle)
+                               .scaled (k)
+                               .translated (vp.x + layer.drift * sw / 2 + layer.offsetX * sw * 0.35f * t, vp.y + layer.offsetY * sw * 0.35f * t);
+        g.setOpacity (opacity);
+        g.drawImageTransformed (image, place);
+        g.setOpacity (1.0f);
+    }
+
+    const float v = std::clamp ((field.speed - 0.5f) / 1.1f, 0.0f, 1.0f);
+    if (v > 0)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffcfc4ff).withAlpha (0.35f * v), vp, juce::Colours::transparentBlack,
+                                                 vp.translated (1.4f * sh, 0), true));
+        g.fillRect (bounds.expanded (sw));
+    }
+
+    const float k = 0.03f + 0.1f * std::min (1.0f, field.speed / 1.6f);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    for (const auto& s : field.stars)
+    {
+        const juce::Point<float> head (vp.x + s.x / s.z * sw / 2, vp.y + s.y / s.z * sw / 2);
+        const auto turned = head.transformedBy (turn);
+        if (turned.x < -4 || turned.x >= w + 4 || turned.y < -4 || turned.y >= h + 4)
+            continue;
+        const float fade = smooth ((1 - s.z) / 0.12f) * std::clamp ((1 - s.z) * 1.35f, 0.0f, 1.0f);
+        auto tint = s.w < 0.12f ? juce::Colour (0xffb79cff) : (s.w < 0.18f ? juce::Colour (0xffffc89a) : juce::Colour (0xffe8ecff));
+        tint = tint.interpolatedWith (juce::Colour (0xffd6e2ff), 0.6f * v);
+        const float size = 2.6f * (1 - s.z) * (1 - s.z) + 0.5f;
+        const float depth = s.z + field.speed * k;
+        const juce::Point<float> tail (vp.x + (s.x + field.lateral * k) / depth * sw / 2, vp.y + s.y / depth * sw / 2);
+        g.setColour (withAlphaOf (tint, (0.35f + 0.5f * v) * fade));
+        g.drawLine ({ tail, head }, 0.8f * size);
+        g.setColour (withAlphaOf (tint, fade));
+        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (head));
+    }
+}
+} // namespace tonewell::mossden

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tonewell::mossden
+{
+// The still sky: the current channel's still picture, scaled once per channel and physical
+// size and drawn one image pixel to one screen pixel. Forgets the picture while hidden.
+// Message thread.
+class StillSky : public juce::Component
+{
+public:
+    StillSky();
+    ~StillSky() override;
+
+    int channel = 0;       // the channel to show (the loader clamps it)
+    int cachedChannel = -1;
+    juce::Image source, scaled;
+
+    void paint (juce::Graphics& g) override;
+    void visibilityChanged() override;
+};
+} // namespace tonewell::mossden

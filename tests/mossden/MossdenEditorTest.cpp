@@ -1,0 +1,422 @@
+// The cockpit editor on the test art: how it opens (developer channel, window view, one
+// history step), its switch row, corner faders and guard, the cockpit picture's cache and
+// live layer, and its hooks: steering on the glass, the window menu, channel keys.
+#include "MossdenFixture.h"
+
+#include "appkit/SettingsStore.h"
+#include "editor/UiText.h"
+#include "face/FactoryMissingEditor.h"
+#include "mossden/Cockpit.h"
+#include "mossden/SkyModes.h"
+#include "products/Rig.h"
+
+#include "FaceProbe.h"
+#include "ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace tonewell::mossden::test
+{
+using face::test::mouseAt;
+
+namespace
+{
+vardo::appkit::SettingsStore& settings()
+{
+    return vardo::appkit::SettingsStore::forName (juce::String ("MossdenAmp"));
+}
+
+size_t undoSteps (AmpProcessor& p)
+{
+    return p.getWorkspace().activeSlot().undo.size();
+}
+
+float plainValue (MossdenEditor& editor, const char* id)
+{
+    auto* p = editor.parameter (id);
+    return p->convertFrom0to1 (p->getValue());
+}
+
+juce::KeyPress key (juce::juce_wchar c)
+{
+    return juce::KeyPress ((int) c, juce::ModifierKeys(), c);
+}
+} // namespace
+
+TEST (MossdenEditor, OpensOnlyOnTheCockpitArt)
+{
+    Amp amp;
+    juce::TemporaryFile empty;
+    empty.getFile().createDirectory();
+    {
+        ScopedEnv nowhere ("MOSSDEN_ART_DIR", empty.getFile().getFullPathName().toStdString());
+        std::unique_ptr<juce::AudioProcessorEditor> missing (amp.processor->createEditor());
+        EXPECT_NE (dynamic_cast<ui::FactoryMissingEditor*> (missing.get()), nullptr);
+    }
+    EXPECT_NO_THROW (amp.open());
+}
+
+TEST (MossdenEditor, TheDevelopersChannelIsOneHistoryStepAndGarbageMeansClean)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    {
+        Amp amp;
+        const auto before = undoSteps (*amp.processor);
+        ScopedEnv detent ("MOSSDEN_DETENT", "2");
+        auto& editor = amp.open();
+        EXPECT_EQ (juce::String (editor.rig.channels.entries[(size_t) editor.rig.channelIndex()].name), "Crunch");
+        EXPECT_EQ (editor.lever.detent, 2);
+        EXPECT_EQ (editor.lever.position, 2.0f);
+        EXPECT_FLOAT_EQ (editor.space.flight, 2.0f / 3);
+        EXPECT_EQ (undoSteps (*amp.processor), before + 1);
+    }
+    struct Case
+    {
+        const char* value;
+        int channel;
+    };
+    for (const auto c : { Case { "x9", 0 }, Case { "3abc", 3 }, Case { "", 0 }, Case { "17", 3 } })
+    {
+        Amp amp;
+        ScopedEnv detent ("MOSSDEN_DETENT", c.value);
+        auto& editor = amp.open();
+        EXPECT_EQ (editor.rig.channelIndex(), c.channel) << c.value;
+        EXPECT_EQ (editor.lever.detent, c.channel) << c.value;
+    }
+}
+
+TEST (MossdenEditor, TheStoredWindowViewIsClamped)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    struct Case
+    {
+        juce::var stored;
+        int view;
+    };
+    for (const auto& c : { Case { 9, 5 }, Case { -4, 0 }, Case { 1, 1 } })
+    {
+        settings().set ("window", c.stored);
+        Amp amp;
+        auto& editor = amp.open();
+        EXPECT_EQ (editor.monitor.mode, c.view) << c.stored.toString();
+        EXPECT_EQ (editor.monitor.isVisible(), c.view != 0);
+        EXPECT_EQ (editor.monitor.isTimerRunning(), c.view != 0);
+    }
+    settings().set ("window", 3);
+}
+
+TEST (MossdenEditor, TheSwitchRowIsFourPitchesWideAndPresEndsAt1418)
+{
+    const auto width = [] (const char* s) { return ui::textWidth (s, ui::font (17.9609375f), 0.04f); };
+    const float pitch = std::max ({ (width ("HPF") + width ("LPF")) / 2, (width ("FAT") + width ("BRIGHT")) / 2,
+                                    (width ("BRIGHT") + width ("DEPTH")) / 2, (width ("DEPTH") + width ("PRES")) / 2 })
+                        + 7.5f;
+    const auto row = places().keyRow;
+    EXPECT_FLOAT_EQ (row.pitch, pitch);
+    EXPECT_FLOAT_EQ (row.width, 4 * pitch);
+    EXPECT_NEAR (row.x + 3.5f * pitch + width ("PRES") / 2, 1418.0f, 1e-3f);
+}
+
+TEST (MossdenEditor, TheGateFaderSweepsItsRangeAsOneStepAndGreysWhenTheGateIsOff)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    auto& fader = editor.gateFader;
+    const auto before = undoSteps (*amp.processor);
+    fader.onGestureStart();
+    for (float p = 0; p <= 1.0f; p += 0.125f)
+        fader.onChange (p);
+    EXPECT_NEAR (plainValue (editor, "gate_threshold"), -40.0f, 0.05f);
+    fader.onChange (0);
+    EXPECT_NEAR (plainValue (editor, "gate_threshold"), -70.0f, 0.05f);
+    fader.onChange (1);
+    fader.onGestureEnd();
+    EXPECT_EQ (undoSteps (*amp.processor), before + 1);
+
+    auto* threshold = editor.parameter ("gate_threshold");
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-80.0f));
+    EXPECT_EQ (fader.getValue(), 0.0f);
+
+    editor.limiterFader.onGestureStart();
+    editor.limiterFader.onChange (0.5f);
+    editor.limiterFader.onGestureEnd();
+    EXPECT_NEAR (plainValue (editor, "limiter_ceiling"), -1.55f, 0.06f); // the parameter steps by 0.1 dB
+
+    auto* gateOn = editor.parameter ("gate_on");
+    gateOn->setValueNotifyingHost (0.0f);
+    EXPECT_FLOAT_EQ (fader.getAlpha(), 0.6f);
+    gateOn->setValueNotifyingHost (1.0f);
+    EXPECT_FLOAT_EQ (fader.getAlpha(), 1.0f);
+}
+
+TEST (MossdenEditor, TheGuardDrivesTheBoostAndFollowsIt)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    auto& guard = editor.guard;
+    const auto click = [&guard] (float y) { guard.mouseDown (mouseAt (guard, { 80, y })); };
+    click (150);
+    EXPECT_EQ (plainValue (editor, "preamp_boost"), 0.0f);
+    click (150);
+    EXPECT_EQ (plainValue (editor, "preamp_boost"), 1.0f);
+    click (10);
+    EXPECT_EQ (plainValue (editor, "preamp_boost"), 0.0f);
+
+    // A preset or automation moves the guard without a callback.
+    editor.setBoost (true);
+    EXPECT_TRUE (guard.isOpen());
+    EXPECT_TRUE (guard.isOn());
+    editor.setBoost (false);
+    EXPECT_FALSE (guard.isOpen());
+}
+
+TEST (MossdenCockpit, TheCacheFollowsThePixelScaleAndTheLiveLayerTheHistory)
+{
+    artFolder();
+    Cockpit cockpit;
+    cockpit.setBounds (0, 0, 1672, 941);
+    const auto paintAt = [&cockpit] (float scale) {
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (0, 0, 10, 10);
+        cockpit.paint (g);
+    };
+    paintAt (1.0f);
+    EXPECT_EQ (cockpit.baseRenders, 1);
+    paintAt (1.0005f);
+    EXPECT_EQ (cockpit.baseRenders, 1);
+    paintAt (1.002f);
+    EXPECT_EQ (cockpit.baseRenders, 2);
+
+    cockpit.activeSlot = 2;
+    cockpit.canUndo = false;
+    juce::Image live (juce::Image::ARGB, 1672, 941, true);
+    {
+        juce::Graphics g (live);
+        cockpit.paintLive (g);
+    }
+    const auto isAccent = [&live] (int x, int y) {
+        const auto p = live.getPixelAt (x, y);
+        return p.getAlpha() > 200 && p.getRed() > 200 && p.getGreen() > 100 && p.getGreen() < 170 && p.getBlue() < 100;
+    };
+    EXPECT_TRUE (isAccent (967, 29));
+    for (int x : { 626, 726, 834, 901, 1035 })
+        EXPECT_FALSE (isAccent (x, 29)) << x;
+}
+
+//==============================================================================
+TEST (MossdenHooks, ADragAcrossTheGlassSteersAndAStillClickOpensTheMenu)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    editor.setSize (1672, 941);
+    std::vector<juce::StringArray> menus;
+    editor.showWindowMenu = [&menus] (juce::PopupMenu& menu) {
+        juce::StringArray headers;
+        for (const auto& item : itemsOf (menu))
+            if (item.header)
+                headers.add (item.text);
+        menus.push_back (headers);
+    };
+    auto& stage = editor.stage;
+    const juce::Point<float> start (400, 150);
+    editor.mouseDown (mouseAt (stage, start));
+    ASSERT_TRUE (editor.steeringDrag);
+    editor.mouseDrag (mouseAt (stage, start + juce::Point<float> (171, 0), juce::ModifierKeys::leftButtonModifier, 1, start));
+    EXPECT_FLOAT_EQ (editor.space.steer, 0.5f);
+    editor.mouseDrag (mouseAt (stage, start + juce::Point<float> (342, 0), juce::ModifierKeys::leftButtonModifier, 1, start));
+    EXPECT_FLOAT_EQ (editor.space.steer, 1.0f);
+    editor.mouseDrag (mouseAt (stage, start + juce::Point<float> (700, 0), juce::ModifierKeys::leftButtonModifier, 1, start));
+    EXPECT_FLOAT_EQ (editor.space.steer, 1.0f);
+    editor.mouseUp (mouseAt (stage, start + juce::Point<float> (700, 0), juce::ModifierKeys::leftButtonModifier, 1, start));
+    EXPECT_FLOAT_EQ (editor.space.steer, 0.0f);
+    EXPECT_TRUE (menus.empty());
+
+    editor.mouseDown (mouseAt (stage, start));
+    editor.mouseUp (mouseAt (stage, start));
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (menus[0], juce::StringArray ({ "WINDOW", "STARS" }));
+
+    // Where the cockpit is painted, or with the right button, the press is the console's.
+    for (const auto& press : { std::pair (juce::Point<float> (400, 280), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)),
+                               std::pair (juce::Point<float> (100, 150), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)),
+                               std::pair (start, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)) })
+    {
+        EXPECT_FALSE (editor.onClearGlass (press.first) && press.second.isLeftButtonDown()) << press.first.toString();
+    }
+    editor.mouseDown (mouseAt (editor.lever, { 200, 136 }));
+    EXPECT_FALSE (editor.steeringDrag);
+}
+
+TEST (MossdenHooks, ArrowKeysSteerTogetherToNothingAndLosingFocusLetsGo)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    editor.steering.keysChanged (true, true);
+    EXPECT_EQ (editor.space.steer, 0.0f);
+    editor.steering.keysChanged (false, true);
+    EXPECT_EQ (editor.space.steer, 1.0f);
+    editor.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_EQ (editor.space.steer, 0.0f);
+    // Without the focus the arrows are the console's (which has no use for them).
+    EXPECT_FALSE (editor.keyStateChanged (true));
+
+    editor.steering.dragSteer = 0.7f;
+    editor.setVisible (true);
+    editor.setVisible (false);
+    EXPECT_EQ (editor.space.steer, 0.0f);
+    EXPECT_EQ (editor.steering.dragSteer.load(), 0.0f);
+}
+
+TEST (MossdenHooks, NumberKeysMoveTheLeverAndTheChannel)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    EXPECT_TRUE (editor.channelKey (key ('4')));
+    EXPECT_EQ (editor.rig.channelIndex(), 3);
+    EXPECT_EQ (editor.lever.detent, 3);
+    EXPECT_FALSE (editor.channelKey (key ('5')));
+    EXPECT_FALSE (editor.channelKey (key ('0')));
+    editor.lever.dragging = true;
+    EXPECT_TRUE (editor.channelKey (key ('2')));
+    EXPECT_EQ (editor.rig.channelIndex(), 3);
+    editor.chooseChannel (1);
+    EXPECT_EQ (editor.rig.channelIndex(), 3);
+    editor.lever.dragging = false;
+    editor.chooseChannel (1);
+    EXPECT_EQ (editor.rig.channelIndex(), 1);
+    editor.chooseChannel (4);
+    EXPECT_EQ (editor.rig.channelIndex(), 1);
+
+    // The console's own channel changes move the lever without calling it back.
+    editor.showChannel (7);
+    EXPECT_EQ (editor.lever.detent, 3);
+    EXPECT_EQ (editor.stillSky.channel, 7);
+    EXPECT_EQ (editor.rig.channelIndex(), 1);
+}
+
+TEST (MossdenHooks, TheWindowMenuOffersViewsSkiesAndTheFullScreenOnlyStandalone)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
+    {
+        settings().set ("window", 3);
+        Amp amp (wrapper);
+        auto& editor = amp.open();
+        juce::PopupMenu menu;
+        editor.addWindowSections (menu);
+        const auto items = itemsOf (menu);
+        const bool standalone = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+        EXPECT_EQ (find (items, "Full screen") != nullptr, standalone);
+        juce::StringArray texts;
+        for (const auto& item : items)
+            texts.add (item.text);
+        juce::StringArray expected { "WINDOW", "Stars only", "Spectrum", "Wave", "Shape", "Envelope", "Transfer" };
+        if (standalone)
+            expected.add ("Full screen");
+        expected.addArray (juce::StringArray { "STARS", "OpenGL", "CPU", "Off", "Lit by the guitar" });
+        EXPECT_EQ (texts, expected);
+        EXPECT_TRUE (find (items, "Shape")->ticked);
+        EXPECT_TRUE (find (items, "CPU")->ticked);
+        EXPECT_FALSE (find (items, "Lit by the guitar")->enabled);
+
+        find (items, "Stars only")->action();
+        EXPECT_EQ (editor.monitor.mode, 0);
+        EXPECT_FALSE (editor.monitor.isVisible());
+        EXPECT_EQ ((int) settings().get ("window", -1), 0);
+        find (items, "Off")->action();
+        EXPECT_EQ ((juce::String) settings().get ("stars", {}).toString(), "off");
+        EXPECT_TRUE (editor.stillSky.isVisible());
+        EXPECT_FALSE (editor.space.isVisible());
+    }
+    settings().set ("window", 3);
+    settings().set ("stars", "opengl");
+}
+
+TEST (MossdenHooks, AFailedOpenGlIsGreyedAndTheCpuSkyStandsIn)
+{
+    settings().set ("stars", "opengl");
+    Amp amp;
+    auto& editor = amp.open();
+    EXPECT_EQ (editor.skyMode, 0);
+    ASSERT_NE (editor.glSky, nullptr);
+    EXPECT_FALSE (editor.space.isVisible());
+    // The context has not started here (no window); a failure it reports is found 800 ms on.
+    editor.glSky->failed = true;
+    editor.glFailed = true;
+    editor.applySky();
+    EXPECT_EQ (editor.glSky, nullptr);
+    EXPECT_TRUE (editor.space.isVisible());
+
+    juce::PopupMenu menu;
+    editor.addWindowSections (menu);
+    const auto items = itemsOf (menu);
+    const auto* gl = find (items, juce::String (juce::CharPointer_UTF8 ("OpenGL \xe2\x80\x94 not available here")));
+    ASSERT_NE (gl, nullptr);
+    EXPECT_FALSE (gl->enabled);
+    EXPECT_FALSE (gl->ticked);
+    EXPECT_TRUE (find (items, "CPU")->ticked);
+    EXPECT_FALSE (find (items, "Lit by the guitar")->enabled);
+    EXPECT_EQ (settings().get ("stars", {}).toString(), "opengl");
+}
+
+TEST (MossdenHooks, TheRunsSkySwitchIsNotStored)
+{
+    settings().set ("stars", "off");
+    ScopedEnv sky ("MOSSDEN_SKY", "CPU");
+    Amp amp;
+    auto& editor = amp.open();
+    EXPECT_EQ (editor.skyMode, 1);
+    EXPECT_TRUE (editor.space.isVisible());
+    EXPECT_EQ (settings().get ("stars", {}).toString(), "off");
+    settings().set ("stars", "opengl");
+}
+} // namespace tonewell::mossden::test
+
+namespace tonewell::mossden::test
+{
+// Lit by the guitar, in this build as in every other: the processor hands the sky the
+// loudest peak and the sharpest attack since the last take, and the sky flares with them.
+TEST (MossdenHooks, LitByTheGuitarTheSkyHearsThePickingAndFlares)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    editor.flipLit (false);
+    ASSERT_TRUE (editor.litByGuitar());
+    auto& processor = *amp.processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int block = 0; block < 40; ++block)
+    {
+        // Near silence, then a hard pick at -12 dBFS.
+        const float level = block < 38 ? 0.001f : 0.25f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, level * std::sin ((float) (block * 256 + i) * 0.06f));
+        processor.processBlock (buffer, midi);
+    }
+    const auto heard = editor.hear();
+    EXPECT_NEAR (heard.level, 0.25f, 0.02f);
+    EXPECT_GT (heard.ratio, 6.3f) << "an attack of at least 8 dB over the slow energy";
+    Flight flight;
+    stepFlight (flight, 1.0 / 60, 0, 0, heard);
+    EXPECT_GE (uniformsOf (flight).shine, 0.8f);
+
+    // Nothing processed since: the take falls back to the input level and a steady ratio.
+    const auto again = editor.hear();
+    EXPECT_FLOAT_EQ (again.ratio, 1.0f);
+    EXPECT_NEAR (again.level, std::pow (10.0f, processor.meters.inputLevelDb.load() / 20), 1e-4f);
+    editor.flipLit (true);
+    EXPECT_FALSE (editor.litByGuitar());
+    processor.releaseResources();
+}
+} // namespace tonewell::mossden::test
