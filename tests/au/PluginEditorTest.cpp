@@ -131,12 +131,13 @@ TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
         {
             ASSERT_NE (plugin, nullptr) << build.name;
             ASSERT_TRUE (plugin->hasEditor()) << build.name;
-            // No factory cabinet is installed here either: take the silent cabinet out.
+            plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+            plugin->prepareToPlay (48000.0, 512);
+            // No factory cabinet is installed here either: take the silent cabinet out, once
+            // prepared (JUCE's LV2 host drops a control port value set before it prepares).
             for (auto* parameter : plugin->getParameters())
                 if (parameter->getName (64) == "Cabinet" && parameter->getNumSteps() == 2)
                     parameter->setValueNotifyingHost (0.0f);
-            plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
-            plugin->prepareToPlay (48000.0, 512);
             std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
             ASSERT_NE (editor, nullptr) << build.name;
             EXPECT_EQ (editor->getWidth(), 720) << build.name;
@@ -158,7 +159,7 @@ TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
                 plugin->processBlock (buffer, midi);
                 energy += buffer.getRMSLevel (0, 0, 512);
             }
-            EXPECT_GT (energy, 0.01) << build.name << " plays on behind the screen";
+            EXPECT_GT (energy, 0.01) << build.name << " (" << plugin->getPluginDescription().pluginFormatName << ") plays on behind the screen";
             editor.reset();
             plugin->releaseResources();
         }

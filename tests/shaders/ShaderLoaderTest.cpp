@@ -66,7 +66,7 @@ TEST (ShaderTable, FindsWrittenSourcesByExactPathOnly)
     ASSERT_NE (sky.data, nullptr);
     EXPECT_NE (std::string (sky.data, (size_t) sky.size).find ("attribute vec2 position;"), std::string::npos);
 
-    for (const char* path : { "Mossden/sky.vert", "mossden/SKY.vert", "common/sky.vert" /* listed, not written */,
+    for (const char* path : { "Mossden/sky.vert", "mossden/SKY.vert", "io/common.glsl" /* listed, not written */,
                               "ice/sky.vert" /* not listed */, "sky.vert", "" })
     {
         const auto none = shaders::find (path);
