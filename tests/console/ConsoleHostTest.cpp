@@ -46,6 +46,22 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
+// These tests are about the consoles in a host, not the worlds behind their glass: on a
+// software renderer a live world frame can take a second, and JUCE's GL thread holds the
+// message thread for the whole frame whenever the console repaints. Each amp opens on its
+// processor-drawn view (the live worlds in a host have tests of their own).
+void keepTheWorldsOnTheProcessor()
+{
+    const juce::File support (juce::SystemStats::getEnvironmentVariable ("TONEWELL_APP_SUPPORT", {}));
+    for (const char* product : { "BrassLarkAmp", "TinFinchAmp", "CopperWrenAmp", "MorrowgateAmp" })
+    {
+        const auto file = support.getChildFile ("Quarrybell").getChildFile (product).getChildFile ("settings.json");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("{\"landscape\": \"1993\"}\n");
+    }
+    setenv ("MOSSDEN_SKY", "cpu", 1);
+}
+
 void openConsoleAndPlay (juce::AudioPluginInstance& plugin, const juce::String& what)
 {
     ASSERT_TRUE (plugin.hasEditor()) << what;
@@ -223,6 +239,7 @@ TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
 {
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
+    keepTheWorldsOnTheProcessor();
     for (size_t i = 1; i < std::size (pluginBuilds); ++i)
     {
         const auto& build = pluginBuilds[i];
@@ -240,6 +257,7 @@ TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
         openConsoleAndPlay (*viaLv2, juce::String (build.name) + " LV2");
     }
     unsetenv ("TONEWELL_FACTORY_DIR");
+    unsetenv ("MOSSDEN_SKY");
 }
 
 // A host's MIDI reaches each amp's console through the plug-in's MIDI input, in both formats.
@@ -247,6 +265,7 @@ TEST (ConsoleHost, HostMidiPicksTheChannelAndPlaysTheControlsOnce)
 {
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
+    keepTheWorldsOnTheProcessor();
     for (size_t i = 1; i < std::size (pluginBuilds); ++i)
     {
         const auto& build = pluginBuilds[i];
@@ -263,4 +282,5 @@ TEST (ConsoleHost, HostMidiPicksTheChannelAndPlaysTheControlsOnce)
         midiPlaysTheConsole (*viaLv2, juce::String (build.name) + " LV2");
     }
     unsetenv ("TONEWELL_FACTORY_DIR");
+    unsetenv ("MOSSDEN_SKY");
 }
