@@ -2,7 +2,7 @@
 // in the page's order), the same keys in the document's "world" between the rows and the
 // turbo, single-precision values as their exact doubles, a still per channel, the filter
 // keys drawn at twice their box, the poster hooks (a pose per channel, null live frames
-// without the OpenGL sky); and the whole export on screen with the CPU sky, to done.txt.
+// without the OpenGL sky). The whole export runs in the MossdenAmp program's test.
 #include "MossdenFixture.h"
 
 #include "exports/JsonText.h"
@@ -157,38 +157,5 @@ TEST (MossdenWebFace, TheHookWritesTheCockpitFilesAndHandsOverAPosterPerChannel)
     plan.pose (0);
     EXPECT_EQ (editor.rig.channelIndex(), 0);
     EXPECT_EQ (editor.lever.position, 0.0f);
-}
-
-// Needs a display (xvfb-run): the editor is on screen, as a developer runs the export.
-TEST (MossdenWebFace, TheWholeExportWithTheCpuSkyReachesDoneOnStills)
-{
-    const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    Amp amp (juce::AudioProcessor::wrapperType_Standalone);
-    juce::TemporaryFile out ("webface");
-    const auto folder = out.getFile();
-    ScopedEnv exportVar ("TONEWELL_WEB_EXPORT", folder.getFullPathName().toStdString());
-    ScopedEnv cpu ("MOSSDEN_SKY", "cpu");
-    ScopedEnv crunch ("MOSSDEN_DETENT", "2");
-    auto& editor = amp.open();
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    const auto done = folder.getChildFile ("done.txt");
-    for (int i = 0; i < 1200 && ! done.exists(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    editor.setVisible (false);
-    ASSERT_EQ (readText (done), "done");
-
-    const auto doc = json::parse (readText (folder.getChildFile ("places.json")).toStdString());
-    EXPECT_EQ (doc["posters"].size(), 4u) << "one poster per channel";
-    EXPECT_EQ (doc["window"], doc["world"]["glass"]);
-    EXPECT_FALSE (juce::String (doc["posterWindow"].get<std::string>()).startsWith ("live: ")) << "the stills stand in";
-    EXPECT_TRUE (folder.getChildFile ("cockpit.json").existsAsFile());
-    for (const auto& sprite : doc["spriteBounds"].items())
-        EXPECT_TRUE (folder.getChildFile ("sprites/" + juce::String (sprite.key()) + ".webp").existsAsFile()) << sprite.key();
-    // The last posed channel stays.
-    EXPECT_EQ (editor.rig.channelIndex(), 3);
-    EXPECT_FALSE (folder.getChildFile ("errors.txt").exists()) << readText (folder.getChildFile ("errors.txt"));
 }
 } // namespace tonewell::mossden::test
