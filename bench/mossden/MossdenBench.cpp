@@ -90,12 +90,21 @@ void CockpitRepaint (benchmark::State& state)
 
 // The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
 // thread at real-time pace, and the message loop turned for three seconds: the CPU time the
-// message thread spent over the wall time.
+// message thread spent over the wall time. Rows 0-2 keep the stored window view (a monitor
+// view by default); row 3 is the still sky with stars only, nothing in the glass moving.
 void MessageThreadShare (benchmark::State& state)
 {
-    static const char* skies[] = { "cpu", "off", "opengl" };
+    static const char* skies[] = { "cpu", "off", "opengl", "off" };
     const char* sky = skies[state.range (0)];
     Amp amp (sky);
+    const bool starsOnly = state.range (0) == 3;
+    if (starsOnly)
+    {
+        // As "Stars only" shows it, without storing the choice.
+        amp.view->monitor.mode = 0;
+        amp.view->monitor.stopTimer();
+        amp.view->monitor.setVisible (false);
+    }
     auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
     processor.setPlayConfigDetails (2, 2, 48000.0, 128);
     processor.prepareToPlay (48000.0, 128);
@@ -129,7 +138,8 @@ void MessageThreadShare (benchmark::State& state)
     }
     running = false;
     audio.join();
-    state.SetLabel ((juce::String (sky) + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
+    state.SetLabel ((juce::String (sky) + (starsOnly ? ", stars only" : ", window view " + juce::String (amp.view->monitor.mode))
+                     + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
     state.counters["message_thread_percent"] = 100.0 * share;
     amp.view->removeFromDesktop();
 }
@@ -138,7 +148,7 @@ void MessageThreadShare (benchmark::State& state)
 BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (MessageThreadShare)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (MessageThreadShare)->DenseRange (0, 3)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -143,7 +143,7 @@ juce::Image drawCockpit()
             g.setColour (violet.withAlpha (0.55f));
             g.fillRoundedRectangle (leverBay.getX() + 12, y - 2, 18, 4, 2);
         }
-        engrave (g, "CHANNEL", 13, leverBay.withHeight (22).translated (0, 6), juce::Justification::centred, inkDim, lip, 0.3f);
+        // No "CHANNEL" or "TURBO" here: the cockpit letters both over the art in its accent.
         const auto turbo = rect (m::turboFrame);
         {
             juce::Graphics::ScopedSaveState state (g);
@@ -162,7 +162,6 @@ juce::Image drawCockpit()
             }
         }
         recess (g, roundedBox (turbo, 8), wellFloor, 3);
-        engrave (g, "TURBO", 13, { turbo.getX(), turbo.getBottom() + 10, turbo.getWidth(), 20 }, juce::Justification::centred, inkDim, lip, 0.35f);
 
         // Sliders, level faders and meters.
         for (const auto& slider : m::sliders)

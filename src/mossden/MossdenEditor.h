@@ -50,6 +50,9 @@ public:
     void setBoost (bool on) override;
     void addWindowSections (juce::PopupMenu& menu) override;
     void placeScene() override;
+    // The cockpit's part of the web face: sprites, stills, "cockpit.json" and one poster
+    // per channel with the OpenGL sky's first frame in the glass.
+    void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& extras) override;
 
     // The sky: chooseSky stores a mode and applies it; applySky makes the mode real.
     void chooseSky (int mode);

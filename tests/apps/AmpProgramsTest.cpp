@@ -1,11 +1,13 @@
 // The five amp programs as a user starts them, with the build's art: each opens a window
 // named after its product at its console's size (not the smaller missing-art screen), and
-// says why it is silent on a machine without a sound card. Each is ended by its pid.
+// says why it is silent on a machine without a sound card; and MossdenAmp with the web-face
+// export and the CPU sky writes its face to done.txt. Each is ended by its pid.
 #include "JackSession.h"
 #include "ProgramOutput.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -98,4 +100,49 @@ TEST (AmpPrograms, EachOpensItsConsoleInAWindowOfItsOwn)
     for (auto& program : programs)
         program->kill();
     outputs.clear();
+}
+
+// The export never quits by itself: the test waits for done.txt, reads what a page would,
+// then ends the program by its pid.
+TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    const auto folder = home.dir.getChildFile ("web face");
+    home.point ("TONEWELL_FACTORY_DIR", TONEWELL_FACTORY);
+    home.point ("JACK_DEFAULT_SERVER", "tonewell-no-such-server");
+    home.point ("JACK_NO_START_SERVER", "1");
+    home.point ("TONEWELL_WEB_EXPORT", folder.getFullPathName());
+    home.point ("MOSSDEN_SKY", "cpu");
+
+    juce::String file;
+    for (const auto& f : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
+        if (juce::File (f).getFileName() == "MossdenAmp")
+            file = f;
+    ASSERT_TRUE (file.isNotEmpty());
+    juce::ChildProcess program;
+    ASSERT_TRUE (program.start (juce::StringArray { file }, juce::ChildProcess::wantStdErr));
+    ProgramOutput output (program);
+    const auto done = folder.getChildFile ("done.txt");
+    // Five poses 2.5 s apart and three WebP sets each: one to two minutes on a busy machine.
+    for (int waited = 0; waited < 360000 && ! done.exists() && program.isRunning(); waited += 250)
+        juce::Thread::sleep (250);
+    const bool ran = program.isRunning();
+    program.kill();
+    ASSERT_TRUE (ran) << output.soFar();
+    ASSERT_EQ (done.loadFileAsString(), "done");
+
+    const auto doc = nlohmann::ordered_json::parse (folder.getChildFile ("places.json").loadFileAsString().toStdString());
+    EXPECT_EQ (doc["posters"].size(), 4u) << "one poster per channel";
+    EXPECT_EQ (doc["window"], doc["world"]["glass"]);
+    EXPECT_FALSE (juce::String (doc["posterWindow"].get<std::string>()).startsWith ("live: ")) << "the CPU sky has no live frames";
+    EXPECT_EQ (doc["stills"].size(), 4u);
+    for (const auto& still : doc["stills"])
+        EXPECT_TRUE (folder.getChildFile (still.get<std::string>()).existsAsFile()) << still;
+    EXPECT_TRUE (folder.getChildFile ("cockpit.json").existsAsFile());
+    for (const auto& sprite : doc["spriteBounds"].items())
+        EXPECT_TRUE (folder.getChildFile ("sprites/" + juce::String (sprite.key()) + ".webp").existsAsFile()) << sprite.key();
+    EXPECT_FALSE (folder.getChildFile ("errors.txt").exists()) << folder.getChildFile ("errors.txt").loadFileAsString();
 }

@@ -71,7 +71,8 @@ Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    for (int i = 0; i < 600 && ! (done.exists() && done.getLastModificationTime() >= start); ++i)
+    // A main poster and four poses, 2.5 s apart, and their WebP sets.
+    for (int i = 0; i < 2400 && ! (done.exists() && done.getLastModificationTime() >= start); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     run.exported = parameterValues (processor);
     editor->setVisible (false);
@@ -91,12 +92,16 @@ TEST (WebFaceProgram, AnAmpEditorWithItsArtWritesAWebFaceAPageCanRedraw)
     ScopedEnv configVar ("XDG_CONFIG_HOME", home.getFile().getChildFile (".config").getFullPathName().toStdString());
     ScopedEnv factory ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY);
     ScopedEnv exportVar ("TONEWELL_WEB_EXPORT", folder.getFullPathName().toStdString());
+    // The cockpit poses every channel in turn and stays on the last: opened there, the export
+    // ends where it began. The CPU sky gives still posters, the same on every run.
+    ScopedEnv channel ("MOSSDEN_DETENT", "3");
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
 
     auto processor = tonewell::products::createForCode ("Mssd", juce::AudioProcessor::wrapperType_Standalone);
     ASSERT_NE (processor, nullptr);
     const auto first = exportOnce (*processor, folder);
     ASSERT_TRUE (first.done);
-    EXPECT_EQ (first.exported, first.opened) << "an export without poses changes no parameter";
+    EXPECT_EQ (first.exported, first.opened) << "posing every channel and ending on the first changes no parameter";
     EXPECT_FALSE (folder.getChildFile ("errors.txt").exists()) << readText (folder.getChildFile ("errors.txt"));
 
     const auto text = readText (folder.getChildFile ("places.json"));

@@ -170,6 +170,19 @@ TEST (MossdenEditor, TheGuardDrivesTheBoostAndFollowsIt)
     EXPECT_TRUE (guard.isOn());
     editor.setBoost (false);
     EXPECT_FALSE (guard.isOpen());
+
+    // A right click asks for the turbo's output menu and leaves the guard as it was.
+    std::vector<juce::String> shown;
+    setMenuHook ([&shown] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) {
+        juce::PopupMenu::MenuItemIterator it (menu);
+        shown.push_back (it.next() ? it.getItem().text : juce::String());
+    });
+    guard.mouseDown (mouseAt (guard, { 80, 150 }, juce::ModifierKeys::rightButtonModifier));
+    setMenuHook ({});
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0], "TURBO OUTPUT");
+    EXPECT_FALSE (guard.isOpen());
+    EXPECT_EQ (plainValue (editor, "preamp_boost"), 0.0f);
 }
 
 TEST (MossdenCockpit, TheCacheFollowsThePixelScaleAndTheLiveLayerTheHistory)

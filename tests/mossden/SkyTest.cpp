@@ -4,6 +4,7 @@
 #include "mossden/SkyModes.h"
 #include "mossden/SkyProgram.h"
 #include "mossden/StarField.h"
+#include "shaders/ShaderLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,14 @@ TEST (MossdenShaderText, TheNewerDialectIsMadeByTextAndOnlyFromThreePointTwo)
     EXPECT_EQ (SkyProgram::vertexSource (vertex, "#version 150\n"), "#version 150\nin vec2 position;\nout vec2 v;\nvoid main() { v = position; }\n");
     EXPECT_EQ (SkyProgram::fragmentSource (fragment, "#version 150\n"),
                "#version 150\nout  vec4 fragColor;\nin vec2 v;\nuniform sampler2D t;\nvoid main() { fragColor = texture (t, v); }\n");
+
+    // The replacement is plain text, so the sky's own sources may hold the old words only
+    // where they are the keywords: none of them is left once converted.
+    const auto converted = SkyProgram::vertexSource (shaders::load ("mossden/sky.vert", {}), "#version 150\n")
+                           + SkyProgram::fragmentSource (shaders::load ("mossden/sky.frag", {}), "#version 150\n");
+    ASSERT_NE (converted.find ("void main"), std::string::npos);
+    for (const char* word : { "attribute", "varying", "texture2D", "gl_FragColor" })
+        EXPECT_EQ (converted.find (word), std::string::npos) << word;
 }
 
 //==============================================================================
