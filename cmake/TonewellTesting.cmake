@@ -4,13 +4,14 @@ include(GoogleTest)
 set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
     "Folder with the NAM example models and their reference outputs")
 
-# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>])
+# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [WHOLE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>])
 #   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
 #         otherwise GoogleTest's own main.
+#   WHOLE: one CTest test runs the whole program, so its suites' costly set-up runs once.
 #   RESOURCE_LOCK: tests holding the same lock never run at the same time.
 #   A test whose libraries are not built in this configuration (JUCE off) is left out.
 function(tw_add_gtest name)
-    cmake_parse_arguments(T "JUCE" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "JUCE;WHOLE" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     if(T_JUCE AND NOT TONEWELL_WITH_JUCE)
         return()
     endif()
@@ -38,8 +39,13 @@ function(tw_add_gtest name)
     if(T_RESOURCE_LOCK)
         list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ${properties})
+    if(T_WHOLE)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ${properties})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES ${properties})
+    endif()
 endfunction()
 
 # tw_add_bench(<name> SOURCES <files...> [LIBS <targets...>]): Google Benchmark program.

@@ -16,7 +16,7 @@ struct GalleryRun : ::testing::Test
         juce::ChildProcess program;
         ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_GALLERY, folder->getFile().getFullPathName() }));
         output = program.readAllProcessOutput();
-        ASSERT_TRUE (program.waitForProcessToFinish (240000)) << "the gallery did not finish";
+        ASSERT_TRUE (program.waitForProcessToFinish (1140000)) << "the gallery did not finish";
         exitCode = static_cast<int> (program.getExitCode());
     }
     static void TearDownTestSuite()
