@@ -1,0 +1,423 @@
+// The ice world drawn with OpenGL against a context of its own (llvmpipe under xvfb-run):
+// a picture with sky above the ice, the off-screen target's size and the blit, the snow
+// pass and its flake count, failures that leave nothing allocated, release and rebuild,
+// and settled frames that come out alike on every run.
+#include "StateHash.h"
+
+#include "shaders/ShaderLoader.h"
+#include "worlds/ice/IceDrive.h"
+
+#include "GlHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+using tonewell::test::GlHarness;
+using tonewell::tinfinch::IceDrive;
+using namespace juce::gl;
+
+namespace
+{
+#define SKIP_WITHOUT_GL(harness) \
+    if (! (harness).failure().empty()) GTEST_SKIP() << "no OpenGL here: " << (harness).failure()
+
+// One context for the whole run: Xvfb resets when its last client leaves, and a context
+// made while it resets finds no display.
+GlHarness& bench()
+{
+    static GlHarness harness (480, 270);
+    return harness;
+}
+
+GLuint harnessTarget (GlHarness& harness)
+{
+    harness.bind();
+    GLint name = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &name);
+    return (GLuint) name;
+}
+
+void fillTarget (GlHarness& harness, float r, float g, float b)
+{
+    harness.bind();
+    glClearColor (r, g, b, 1.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+}
+
+// Generating the terrain is the slow part: the tests share one world and pose it afresh.
+IceDrive& sharedDrive()
+{
+    static const auto drive = [] {
+        auto d = std::make_unique<IceDrive> (3);
+        d->placeAt (31500.0, 3000.0, 0.0);
+        return d;
+    }();
+    return *drive;
+}
+
+// The drive at the fixed start, clock 0, settled in a gear.
+IceDrive& posed (int gear, bool turbo)
+{
+    auto& d = sharedDrive();
+    d.setLit (false);
+    d.setClock (0.0, 0.0);
+    d.placeAt (31500.0, 3000.0, 0.0);
+    d.settle (gear, turbo);
+    return d;
+}
+
+uint64_t hashOf (const std::vector<uint8_t>& pixels)
+{
+    return tonewell::worlds::test::StateHash().add (pixels).value();
+}
+
+struct Frame
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+
+    const uint8_t* at (int x, int y) const { return &pixels[((size_t) y * (size_t) width + (size_t) x) * 4]; }
+    int brightness (int x, int y) const { return at (x, y)[0] + at (x, y)[1] + at (x, y)[2]; }
+};
+
+Frame settledFrame (IceDrive& d, int width, int height, GLuint target)
+{
+    Frame f;
+    d.render (width, height, target, 0, 0, 1.0f);
+    EXPECT_TRUE (d.readPixels (f.pixels, f.width, f.height));
+    return f;
+}
+
+struct Released
+{
+    IceDrive& drive;
+    ~Released() { drive.releaseGl(); }
+};
+
+// The draw calls of the frames rendered while it watches, per pass.
+struct DrawCount
+{
+    explicit DrawCount (IceDrive& d) : drive (d)
+    {
+        drive.drawing().watchDraws ([this] (const char* pass, int vertices, int instances) {
+            auto& p = passes[pass];
+            ++p.calls;
+            p.vertices += vertices;
+            p.instances += instances;
+        });
+    }
+    ~DrawCount() { drive.drawing().watchDraws ({}); }
+
+    struct Pass
+    {
+        int calls = 0, vertices = 0, instances = 0;
+    };
+    IceDrive& drive;
+    std::map<std::string, Pass> passes;
+};
+
+int countOf (GLboolean (*isOne) (GLuint))
+{
+    int n = 0;
+    for (GLuint name = 1; name < 400; ++name)
+        n += isOne (name) == GL_TRUE ? 1 : 0;
+    return n;
+}
+
+GLboolean isProgram (GLuint n) { return glIsProgram (n); }
+GLboolean isTexture (GLuint n) { return glIsTexture (n); }
+GLboolean isBuffer (GLuint n) { return glIsBuffer (n); }
+GLboolean isArray (GLuint n) { return glIsVertexArray (n); }
+GLboolean isFramebuffer (GLuint n) { return glIsFramebuffer (n); }
+} // namespace
+
+TEST (IceScene, SettledFrameShowsTheBlackSkyOverTheIceAndRepeatsBitForBit)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const GLuint target = harnessTarget (harness);
+    auto& d = posed (1, false);
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    const Frame first = settledFrame (d, 480, 270, target);
+    const Frame again = settledFrame (d, 480, 270, target);
+    d.releaseGl();
+    ASSERT_EQ (first.width, 480);
+    ASSERT_EQ (first.height, 270);
+    EXPECT_EQ (hashOf (first.pixels), hashOf (again.pixels));
+
+    // A second world of its own, generated again, draws the same picture.
+    IceDrive other (3);
+    other.placeAt (31500.0, 3000.0, 0.0);
+    other.settle (1, false);
+    ASSERT_TRUE (other.buildGl()) << other.glError();
+    const Frame separate = settledFrame (other, 480, 270, target);
+    other.releaseGl();
+    EXPECT_EQ (hashOf (first.pixels), hashOf (separate.pixels));
+
+    // Rows are bottom up. Opaque everywhere; the top rows are the airless sky, far darker
+    // than the bright snow at the bottom, which is bluish white.
+    for (size_t i = 3; i < first.pixels.size(); i += 4)
+        ASSERT_EQ (first.pixels[i], 255) << "pixel " << i / 4;
+    int darkSky = 0;
+    for (int x = 0; x < 480; ++x)
+        darkSky += first.brightness (x, 265) < 60 ? 1 : 0;
+    EXPECT_GT (darkSky, 400) << "the sky is not black";
+    const uint8_t* snow = first.at (240, 4);
+    EXPECT_GT (first.brightness (240, 4), 450);
+    EXPECT_GE (snow[2], snow[0]) << "the snow is not cold";
+    std::set<uint32_t> colours;
+    for (int x = 0; x < 480; ++x)
+    {
+        uint32_t c = 0;
+        std::memcpy (&c, first.at (x, 60), 4);
+        colours.insert (c);
+    }
+    EXPECT_GT (colours.size(), 40u) << "the ice has no detail";
+}
+
+TEST (IceScene, RendersAtTheScaledSizeAndBlitsToTheWholeRectangle)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    auto& d = posed (1, false);
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    Released released { d };
+
+    struct Case { int width, height; float scale; int w, h; };
+    for (const auto& c : { Case { 2, 2, 0.5f, 2, 2 }, Case { 480, 270, 0.5f, 240, 135 }, Case { 480, 270, 1.0f, 480, 270 },
+                           Case { 5, 7, 0.5f, 2, 4 }, Case { 480, 270, 0.001f, 2, 2 } })
+    {
+        // A marker colour the world never paints (pure magenta) shows what the blit missed.
+        fillTarget (harness, 1.0f, 0.0f, 1.0f);
+        const GLuint target = harnessTarget (harness);
+        d.render (c.width, c.height, target, 0, 0, c.scale);
+        EXPECT_EQ (d.viewWidth(), c.w) << c.width << " x " << c.scale;
+        EXPECT_EQ (d.viewHeight(), c.h) << c.height << " x " << c.scale;
+        GLint bound = -1;
+        glGetIntegerv (GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ ((GLuint) bound, target);
+
+        const auto pixels = harness.readPixels();
+        int wrong = 0;
+        for (int y = 0; y < harness.height(); ++y)
+            for (int x = 0; x < harness.width(); ++x)
+            {
+                const uint8_t* p = &pixels[((size_t) y * (size_t) harness.width() + (size_t) x) * 4];
+                const bool marker = p[0] == 255 && p[1] == 0 && p[2] == 255;
+                const bool inside = x < c.width && y < c.height;
+                wrong += marker == inside;
+            }
+        EXPECT_EQ (wrong, 0) << c.width << " x " << c.height << " at " << c.scale;
+    }
+}
+
+TEST (IceScene, SnowFallsOnlyInWeatherAndAllFlakesInTheWorst)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const GLuint target = harnessTarget (harness);
+    auto& d = posed (1, false);
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    Released released { d };
+
+    struct Case { float weather; int flakes; };
+    for (const auto& c : { Case { 0.0f, 0 }, Case { 0.005f, 0 }, Case { 0.006f, 328 }, Case { 0.333f, 1178 }, Case { 0.88f, 2600 },
+                           Case { 1.0f, 2600 } })
+    {
+        d.state().snow = c.weather;
+        DrawCount count (d);
+        d.render (160, 90, target, 0, 0, 1.0f);
+        const auto snow = count.passes.find ("snow");
+        if (c.flakes == 0)
+        {
+            EXPECT_TRUE (snow == count.passes.end()) << c.weather;
+        }
+        else
+        {
+            ASSERT_TRUE (snow != count.passes.end()) << c.weather;
+            EXPECT_EQ (snow->second.calls, 1);
+            EXPECT_EQ (snow->second.vertices, 6 * c.flakes) << c.weather;
+        }
+        EXPECT_EQ (count.passes["sky"].calls, 1);
+        EXPECT_EQ (count.passes["terrain"].calls, 8);
+    }
+
+    // The top gear with TURBO brings the full weather, and the snow changes the picture.
+    d.settle (3, false);
+    const Frame calm = settledFrame (d, 160, 90, target);
+    {
+        d.settle (3, true);
+        DrawCount count (d);
+        const Frame storm = settledFrame (d, 160, 90, target);
+        EXPECT_EQ (count.passes["snow"].vertices, 6 * 2600);
+        int changed = 0;
+        for (size_t i = 0; i < calm.pixels.size(); i += 4)
+            changed += std::memcmp (&calm.pixels[i], &storm.pixels[i], 3) != 0;
+        EXPECT_GT (changed, 160 * 90 / 4);
+    }
+}
+
+TEST (IceScene, DrawsAsManyTimesAsAskedAndTimesItsFrames)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const GLuint target = harnessTarget (harness);
+    auto& d = posed (1, false);
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    Released released { d };
+    EXPECT_LT (d.frameMs(), 0.0f);
+    for (int i = 0; i < 8 && d.frameMs() < 0.0f; ++i)
+    {
+        d.step (0.02);
+        d.render (64, 32, target, 0, 0, 1.0f);
+        glFinish();
+    }
+    EXPECT_GT (d.frameMs(), 0.0f);
+
+    struct Case { int asked, draws; };
+    for (const auto& c : { Case { 0, 1 }, Case { 3, 3 }, Case { 40, 16 } })
+    {
+        d.setDraws (c.asked);
+        EXPECT_EQ (d.drawing().draws(), c.draws);
+        DrawCount count (d);
+        d.render (64, 32, target, 0, 0, 1.0f);
+        EXPECT_EQ (count.passes["sky"].calls, c.draws) << c.asked;
+    }
+    d.setDraws (1);
+}
+
+TEST (IceScene, StructuresAndTheirLampsAreDrawnNearby)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const GLuint target = harnessTarget (harness);
+    auto& d = posed (1, false);
+    // The nearest structure the world reports, 40 m ahead of the vehicle.
+    const std::string near = d.report (3000.0);
+    ASSERT_FALSE (near.empty());
+    double x = 0, z = 0;
+    char variant[16] = {};
+    ASSERT_EQ (std::sscanf (near.c_str(), "%15s %lf %lf", variant, &x, &z), 3);
+    d.placeAt (x, z + 40.0, 0.0);
+    d.settle (1, false);
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    Released released { d };
+    if (! d.drawing().instances())
+        GTEST_SKIP() << "no instanced attributes here";
+
+    d.setLit (false);
+    DrawCount dark (d);
+    const Frame unlit = settledFrame (d, 320, 180, target);
+    EXPECT_GT (dark.passes["steel"].instances, 0);
+    EXPECT_EQ (dark.passes["glow"].calls, 0) << "glow in silence";
+
+    // Lit and loud: the lamps glow, the lamp bodies show and the picture changes.
+    d.setLit (true);
+    d.state().fast = 1.0f;
+    DrawCount lit (d);
+    const Frame glowing = settledFrame (d, 320, 180, target);
+    EXPECT_GT (lit.passes["glow"].calls, 0);
+    EXPECT_NE (hashOf (unlit.pixels), hashOf (glowing.pixels));
+    d.state().fast = 0.0f;
+    d.setLit (false);
+}
+
+TEST (IceScene, NothingIsDrawnOrReadBeforeABuildAndARender)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    IceDrive d (2);
+    std::vector<uint8_t> pixels { 7 };
+    int w = 3, h = 4;
+    EXPECT_FALSE (d.readPixels (pixels, w, h));
+
+    fillTarget (harness, 0.0f, 1.0f, 0.0f);
+    const auto before = harness.readPixels();
+    d.render (64, 32, harnessTarget (harness), 0, 0, 1.0f);
+    EXPECT_EQ (harness.readPixels(), before) << "drawn before a build";
+    EXPECT_EQ (d.viewWidth(), 0);
+
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    EXPECT_FALSE (d.readPixels (pixels, w, h));
+    EXPECT_EQ (pixels.size(), 1u);
+    EXPECT_EQ (w, 3);
+    d.render (64, 32, harnessTarget (harness), 0, 0, 1.0f);
+    EXPECT_TRUE (d.readPixels (pixels, w, h));
+    EXPECT_EQ (pixels.size(), 64u * 32 * 4);
+    EXPECT_EQ (w, 64);
+    EXPECT_EQ (h, 32);
+
+    d.releaseGl();
+    EXPECT_TRUE (d.drawing().holdsNothing());
+    EXPECT_FALSE (d.readPixels (pixels, w, h));
+    EXPECT_EQ (d.viewWidth(), 0);
+    EXPECT_EQ (d.viewHeight(), 0);
+    d.releaseGl(); // again: harmless
+    EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
+}
+
+TEST (IceScene, ABrokenShaderNamesItsProgramAndLeavesNothingAllocated)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    harness.bind();
+    const int programs = countOf (isProgram), textures = countOf (isTexture), buffers = countOf (isBuffer),
+              arrays = countOf (isArray), framebuffers = countOf (isFramebuffer);
+
+    struct Case { const char* path; const char* text; const char* error; };
+    for (const auto& c : { Case { "ice/steel.frag", "out vec4 c;\nvoid main() { c = undefinedThing; }\n",
+                                  "the steel shader did not build \xe2\x80\x94 fragment: " },
+                           Case { "ice/terrain.vert", "", "the terrain shader did not build \xe2\x80\x94 " },
+                           Case { "ice/glow.vert", "in vec2 aCell;\nvoid main() { gl_Position = vec4 (nothing); }\n",
+                                  "the glow shader did not build \xe2\x80\x94 vertex: " },
+                           Case { "ice/snow.frag", "this is not glsl\n", "the snow shader did not build \xe2\x80\x94 fragment: " } })
+    {
+        IceDrive d (3);
+        d.drawing().setSourceLoader ([&c] (const char* path) {
+            return std::string (path) == c.path ? std::string (c.text) : tonewell::shaders::load (path, {});
+        });
+        EXPECT_FALSE (d.buildGl()) << c.path;
+        EXPECT_EQ (d.glError().rfind (c.error, 0), 0u) << d.glError();
+        EXPECT_TRUE (d.drawing().holdsNothing()) << c.path;
+        EXPECT_EQ (countOf (isProgram), programs) << c.path;
+        EXPECT_EQ (countOf (isTexture), textures) << c.path;
+        EXPECT_EQ (countOf (isBuffer), buffers) << c.path;
+        EXPECT_EQ (countOf (isArray), arrays) << c.path;
+        EXPECT_EQ (countOf (isFramebuffer), framebuffers) << c.path;
+
+        fillTarget (harness, 0.0f, 0.0f, 1.0f);
+        const auto before = harness.readPixels();
+        d.render (64, 32, harnessTarget (harness), 0, 0, 1.0f);
+        EXPECT_EQ (harness.readPixels(), before) << c.path;
+        std::vector<uint8_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_FALSE (d.readPixels (pixels, w, h));
+        d.releaseGl();
+        EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
+    }
+}
+
+TEST (IceScene, ReleaseThenBuildKeepsTheTerrainAndDrawsTheSamePicture)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const GLuint target = harnessTarget (harness);
+    auto& d = posed (2, false);
+    const float* field = d.state().terrain.layers.field.data();
+
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    const Frame first = settledFrame (d, 200, 100, target);
+    d.releaseGl();
+    EXPECT_EQ (d.viewWidth(), 0);
+
+    ASSERT_TRUE (d.buildGl()) << d.glError();
+    EXPECT_EQ (d.state().terrain.layers.field.data(), field) << "the terrain was made again";
+    const Frame second = settledFrame (d, 200, 100, target);
+    d.releaseGl();
+    EXPECT_EQ (hashOf (first.pixels), hashOf (second.pixels));
+}
