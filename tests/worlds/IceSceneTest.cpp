@@ -4,6 +4,7 @@
 // and settled frames that come out alike on every run.
 #include "StateHash.h"
 
+#include "gl/GlProgram.h"
 #include "shaders/ShaderLoader.h"
 #include "worlds/ice/IceDrive.h"
 
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -420,4 +423,113 @@ TEST (IceScene, ReleaseThenBuildKeepsTheTerrainAndDrawsTheSamePicture)
     const Frame second = settledFrame (d, 200, 100, target);
     d.releaseGl();
     EXPECT_EQ (hashOf (first.pixels), hashOf (second.pixels));
+}
+
+namespace
+{
+// The shaders' terrainH on a 64 x 64 grid of points 9 m apart round a camera at (x, z),
+// written as floats: one point a pixel, its height in red.
+std::vector<float> shaderHeights (const tonewell::tinfinch::IceTerrain& terrain, double x, double z)
+{
+    const std::string fragment = std::string ("#version 150\n#define HTEX(uv) textureLod(uHeight, uv, 0.0)\n")
+                                 + tonewell::shaders::load ("ice/height.glsl", {})
+                                 + "out vec4 o;\nvoid main() { vec2 pr = uCamFrac + (gl_FragCoord.xy - 32.5) * 9.0;"
+                                   " o = vec4 (terrainH (pr), pr, 1.0); }\n";
+    const std::string vertex = "#version 150\nin vec2 aPos;\nvoid main() { gl_Position = vec4 (aPos, 0.0, 1.0); }\n";
+    std::string error;
+    const GLuint program = tonewell::gl::linkProgram (vertex, fragment, error, {});
+    EXPECT_NE (program, 0u) << error;
+    if (program == 0)
+        return {};
+
+    GLuint height = 0, colour = 0, framebuffer = 0;
+    glGenTextures (1, &height);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, height);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, 1024, 0, GL_RGBA, GL_FLOAT, terrain.layers.field.data());
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenTextures (1, &colour);
+    glBindTexture (GL_TEXTURE_2D, colour);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, 64, 64, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glViewport (0, 0, 64, 64);
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_BLEND);
+    glBindTexture (GL_TEXTURE_2D, height);
+
+    const auto u = tonewell::tinfinch::IceTerrain::uniformsFor (x, z);
+    glUseProgram (program);
+    const auto at = [program] (const char* name) { return glGetUniformLocation (program, name); };
+    glUniform1i (at ("uHeight"), 0);
+    glUniform2fv (at ("uCamCell"), 1, u.camCell);
+    glUniform2fv (at ("uCamFrac"), 1, u.camFrac);
+    const char* offsets[4] = { "uTexOff0", "uTexOff1", "uTexOff2", "uTexOff3" };
+    for (int k = 0; k < 4; ++k)
+        glUniform2fv (at (offsets[k]), 1, u.texOff[k]);
+    glUniform4fv (at ("uLinOff"), 1, u.linOff);
+    glUniform2fv (at ("uLinBase"), 1, u.linBase);
+    glUniform2fv (at ("uChaosOff"), 1, u.chaosOff);
+    glUniform2fv (at ("uChaosBase"), 1, u.chaosBase);
+    glUniform2fv (at ("uStructOff"), 1, u.structOff);
+    glUniform2fv (at ("uStructBase"), 1, u.structBase);
+    bench().drawQuad (program);
+
+    std::vector<float> out (64 * 64 * 4);
+    glReadPixels (0, 0, 64, 64, GL_RGBA, GL_FLOAT, out.data());
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers (1, &framebuffer);
+    glDeleteTextures (1, &colour);
+    glDeleteTextures (1, &height);
+    glDeleteProgram (program);
+    return out;
+}
+} // namespace
+
+TEST (IceShaders, TerrainHeightAgreesWithTheProcessorNearTheCamera)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const auto& terrain = posed (1, false).state().terrain;
+
+    // Round a steel structure (its foot drift) and inside a chaos patch (its blocks), far
+    // out where float positions would have lost the detail.
+    std::vector<tonewell::tinfinch::Structure> near;
+    terrain.structuresNear (6, 31500.0, 3000.0, near);
+    ASSERT_FALSE (near.empty());
+    double chaosX = 31500.0, chaosZ = 3000.0;
+    for (int i = 0; i < 100000 && terrain.chaosMaskAt (chaosX, chaosZ) < 0.9; ++i)
+    {
+        chaosX += 20.0;
+        chaosZ += 7.3;
+    }
+    ASSERT_GE (terrain.chaosMaskAt (chaosX, chaosZ), 0.9);
+
+    struct Case { const char* where; double x, z; };
+    for (const auto& c : { Case { "by a structure", near[0].x + 20.3, near[0].z + 31.7 }, Case { "in chaos", chaosX + 0.4, chaosZ + 0.6 },
+                           Case { "far out", 612345.6, 598765.4 } })
+    {
+        const auto heights = shaderHeights (terrain, c.x, c.z);
+        ASSERT_EQ (heights.size(), 64u * 64 * 4) << c.where;
+        const double kx = std::floor (c.x), kz = std::floor (c.z);
+        const float fx = (float) (c.x - kx), fz = (float) (c.z - kz);
+        double worst = 0.0;
+        int off = 0;
+        for (size_t i = 0; i < 64 * 64; ++i)
+        {
+            const float prx = heights[4 * i + 1], prz = heights[4 * i + 2];
+            const float dist = std::hypot (prx - fx, prz - fz);
+            const double curvature = (double) dist * dist / (2.0 * 1560000.0);
+            const double cpu = terrain.heightAt (kx + prx, kz + prz, dist);
+            const double error = std::fabs (heights[4 * i] + curvature - cpu);
+            worst = std::max (worst, error);
+            off += error > 0.02 ? 1 : 0;
+        }
+        // Block and cell edges may fall on either side of a boundary for a handful of points.
+        EXPECT_LE (off, 8) << c.where << ": worst " << worst << " m";
+    }
 }

@@ -368,11 +368,11 @@ void IceScene::release()
     deleteTexture (detailTex);
     deleteArray (gridVao);
     deleteBuffer (gridBuffer);
-    for (size_t k = 0; k < rings.size(); ++k)
+    for (auto& ring : rings)
     {
-        deleteBuffer (rings[k].ebo);
-        rings[k] = {};
-        rings[k].cellSize = std::ldexp (1.0, (int) k);
+        deleteBuffer (ring.ebo);
+        ring = {};
+        ring.indexCount = 0;
     }
     fullIndices.clear();
     scratchIndices.clear();
