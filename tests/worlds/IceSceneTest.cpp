@@ -1,7 +1,8 @@
 // The ice world drawn with OpenGL against a context of its own (llvmpipe under xvfb-run):
 // a picture with sky above the ice, the off-screen target's size and the blit, the snow
 // pass and its flake count, failures that leave nothing allocated, release and rebuild,
-// and settled frames that come out alike on every run.
+// settled frames that come out alike on every run, and the shaders' terrain height and
+// slope against the processor's.
 #include "StateHash.h"
 
 #include "gl/GlProgram.h"
@@ -427,14 +428,32 @@ TEST (IceScene, ReleaseThenBuildKeepsTheTerrainAndDrawsTheSamePicture)
 
 namespace
 {
-// The shaders' terrainH on a 64 x 64 grid of points 9 m apart round a camera at (x, z),
-// written as floats: one point a pixel, its height in red.
-std::vector<float> shaderHeights (const tonewell::tinfinch::IceTerrain& terrain, double x, double z)
+// A texture of one level, linearly filtered and repeating.
+GLuint levelTexture (GLenum format, GLenum type, int side, const void* texels)
 {
+    GLuint texture = 0;
+    glGenTextures (1, &texture);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D (GL_TEXTURE_2D, 0, format, side, side, 0, GL_RGBA, type, texels);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+// The shaders' terrain functions on a 64 x 64 grid of points spacing metres apart round a
+// camera at (x, z), written as floats, one point a pixel: with gradients false the height
+// and the point (pr.x, pr.y); with gradients the height and terrainGrad's (dh/dx, dh/dz).
+std::vector<float> shaderTerrain (const tonewell::tinfinch::IceTerrain& terrain, double x, double z, float spacing,
+                                  bool gradients)
+{
+    const std::string point = "vec2 pr = uCamFrac + (gl_FragCoord.xy - 32.5) * " + std::to_string (spacing) + ";";
     const std::string fragment = std::string ("#version 150\n#define HTEX(uv) textureLod(uHeight, uv, 0.0)\n")
                                  + tonewell::shaders::load ("ice/height.glsl", {})
-                                 + "out vec4 o;\nvoid main() { vec2 pr = uCamFrac + (gl_FragCoord.xy - 32.5) * 9.0;"
-                                   " o = vec4 (terrainH (pr), pr, 1.0); }\n";
+                                 + (gradients ? tonewell::shaders::load ("ice/grad.glsl", {}) : std::string())
+                                 + "out vec4 o;\nvoid main() { " + point + " vec4 a, b, c; float h = terrainH (pr, a, b, c);"
+                                 + (gradients ? " o = vec4 (h, terrainGrad (pr, a, b, c).g, 1.0); }\n" : " o = vec4 (h, pr, 1.0); }\n");
     const std::string vertex = "#version 150\nin vec2 aPos;\nvoid main() { gl_Position = vec4 (aPos, 0.0, 1.0); }\n";
     std::string error;
     const GLuint program = tonewell::gl::linkProgram (vertex, fragment, error, {});
@@ -442,14 +461,14 @@ std::vector<float> shaderHeights (const tonewell::tinfinch::IceTerrain& terrain,
     if (program == 0)
         return {};
 
-    GLuint height = 0, colour = 0, framebuffer = 0;
-    glGenTextures (1, &height);
+    const auto& layers = terrain.layers;
+    GLuint colour = 0, framebuffer = 0;
+    glActiveTexture (GL_TEXTURE2);
+    const GLuint grad1 = levelTexture (GL_RGBA8, GL_UNSIGNED_BYTE, 1024, layers.gradA.data());
+    glActiveTexture (GL_TEXTURE3);
+    const GLuint grad2 = levelTexture (GL_RGBA8, GL_UNSIGNED_BYTE, 1024, layers.gradB.data());
     glActiveTexture (GL_TEXTURE0);
-    glBindTexture (GL_TEXTURE_2D, height);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, 1024, 0, GL_RGBA, GL_FLOAT, terrain.layers.field.data());
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLuint height = levelTexture (GL_RGBA32F, GL_FLOAT, 1024, layers.field.data());
     glGenTextures (1, &colour);
     glBindTexture (GL_TEXTURE_2D, colour);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, 64, 64, 0, GL_RGBA, GL_FLOAT, nullptr);
@@ -466,6 +485,10 @@ std::vector<float> shaderHeights (const tonewell::tinfinch::IceTerrain& terrain,
     glUseProgram (program);
     const auto at = [program] (const char* name) { return glGetUniformLocation (program, name); };
     glUniform1i (at ("uHeight"), 0);
+    glUniform1i (at ("uGrad1"), 2);
+    glUniform1i (at ("uGrad2"), 3);
+    glUniform2f (at ("uGS1"), layers.gradScale[0], layers.gradScale[1]);
+    glUniform2f (at ("uGS2"), layers.gradScale[2], layers.gradScale[3]);
     glUniform2fv (at ("uCamCell"), 1, u.camCell);
     glUniform2fv (at ("uCamFrac"), 1, u.camFrac);
     const char* offsets[4] = { "uTexOff0", "uTexOff1", "uTexOff2", "uTexOff3" };
@@ -485,6 +508,8 @@ std::vector<float> shaderHeights (const tonewell::tinfinch::IceTerrain& terrain,
     glDeleteFramebuffers (1, &framebuffer);
     glDeleteTextures (1, &colour);
     glDeleteTextures (1, &height);
+    glDeleteTextures (1, &grad1);
+    glDeleteTextures (1, &grad2);
     glDeleteProgram (program);
     return out;
 }
@@ -513,7 +538,7 @@ TEST (IceShaders, TerrainHeightAgreesWithTheProcessorNearTheCamera)
     for (const auto& c : { Case { "by a structure", near[0].x + 20.3, near[0].z + 31.7 }, Case { "in chaos", chaosX + 0.4, chaosZ + 0.6 },
                            Case { "far out", 612345.6, 598765.4 } })
     {
-        const auto heights = shaderHeights (terrain, c.x, c.z);
+        const auto heights = shaderTerrain (terrain, c.x, c.z, 9.0f, false);
         ASSERT_EQ (heights.size(), 64u * 64 * 4) << c.where;
         const double kx = std::floor (c.x), kz = std::floor (c.z);
         const float fx = (float) (c.x - kx), fz = (float) (c.z - kz);
@@ -531,5 +556,100 @@ TEST (IceShaders, TerrainHeightAgreesWithTheProcessorNearTheCamera)
         }
         // Block and cell edges may fall on either side of a boundary for a handful of points.
         EXPECT_LE (off, 8) << c.where << ": worst " << worst << " m";
+    }
+}
+
+namespace
+{
+// A terrain whose four layers are smooth waves, so that the slopes in its gradient textures
+// are the slopes of its heights: the closed-form parts of the shaders' gradient (lineae,
+// chaos blocks, drifts) can then be checked against differences of the processor's height.
+tonewell::tinfinch::IceTerrain smoothTerrain()
+{
+    using tonewell::worlds::TerrainLayers;
+    namespace layers = tonewell::worlds::layers;
+    constexpr double tau = 6.283185307179586;
+    tonewell::tinfinch::IceTerrain t;
+    auto& l = t.layers;
+    const unsigned n = TerrainLayers::size;
+    l.field.resize ((size_t) n * n * 4);
+    for (unsigned row = 0; row < n; ++row)
+        for (unsigned col = 0; col < n; ++col)
+        {
+            const double u = (col + 0.5) / n, v = (row + 0.5) / n;
+            float* texel = &l.field[((size_t) row * n + col) * 4];
+            texel[0] = (float) (0.5 + 0.4 * std::sin (tau * (u + 2 * v)));
+            texel[1] = (float) (0.5 + 0.4 * std::cos (tau * (2 * u - v)));
+            texel[2] = (float) (0.5 + 0.45 * std::sin (tau * (3 * u + v) + 1.0));
+            texel[3] = (float) (0.5 + 0.45 * std::sin (tau * u) * std::cos (tau * v));
+        }
+    const auto h = [&] (unsigned row, unsigned col, int k) { return l.field[((size_t) (row % n) * n + col % n) * 4 + (size_t) k]; };
+    const int channels[4] = { 0, 2, 1, 3 }; // r, b, g, a
+    for (int k = 0; k < 4; ++k)
+        l.gradScale[(size_t) k] = layers::gradientScale (l.field, n, channels[k]);
+    for (auto* out : { &l.gradA, &l.gradB })
+        out->resize ((size_t) n * n * 4);
+    for (unsigned row = 0; row < n; ++row)
+        for (unsigned col = 0; col < n; ++col)
+            for (int pair = 0; pair < 2; ++pair)
+                for (int half = 0; half < 2; ++half)
+                {
+                    const int k = 2 * pair + half, channel = channels[k];
+                    const float du = (h (row, col + 1, channel) - h (row, col + n - 1, channel)) * 0.5f * (float) n;
+                    const float dv = (h (row + 1, col, channel) - h (row + n - 1, col, channel)) * 0.5f * (float) n;
+                    auto* texel = &(pair == 0 ? l.gradA : l.gradB)[((size_t) row * n + col) * 4 + (size_t) (2 * half)];
+                    texel[0] = layers::encodeGradient (du, l.gradScale[(size_t) k]);
+                    texel[1] = layers::encodeGradient (dv, l.gradScale[(size_t) k]);
+                }
+    t.generated = true;
+    return t;
+}
+} // namespace
+
+TEST (IceShaders, TerrainGradientIsTheSlopeOfTheHeight)
+{
+    auto& harness = bench();
+    SKIP_WITHOUT_GL (harness);
+    const auto terrain = smoothTerrain();
+
+    double chaosX = 31500.0, chaosZ = 3000.0;
+    for (int i = 0; i < 100000 && terrain.chaosMaskAt (chaosX, chaosZ) < 0.9; ++i)
+    {
+        chaosX += 20.0;
+        chaosZ += 7.3;
+    }
+    ASSERT_GE (terrain.chaosMaskAt (chaosX, chaosZ), 0.9);
+    std::vector<tonewell::tinfinch::Structure> near;
+    terrain.structuresNear (6, 31500.0, 3000.0, near);
+    ASSERT_FALSE (near.empty());
+
+    struct Case { const char* where; double x, z; };
+    for (const auto& c : { Case { "by a structure", near[0].x + 4.3, near[0].z + 5.7 }, Case { "in chaos", chaosX + 0.4, chaosZ + 0.6 },
+                           Case { "far out", 612345.6, 598765.4 } })
+    {
+        // Points 3.1 m apart out to 100 m, where every term counts.
+        const auto values = shaderTerrain (terrain, c.x, c.z, 3.1f, true);
+        ASSERT_EQ (values.size(), 64u * 64 * 4) << c.where;
+        const double kx = std::floor (c.x), kz = std::floor (c.z);
+        const double fx = c.x - kx, fz = c.z - kz;
+        int agree = 0;
+        double worst = 0.0;
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 64; ++i)
+            {
+                const double px = fx + (i + 0.5 - 32.5) * 3.1, pz = fz + (j + 0.5 - 32.5) * 3.1;
+                const auto dist = (float) std::hypot (px - fx, pz - fz);
+                const auto h = [&] (double dx, double dz) { return terrain.heightAt (kx + px + dx, kz + pz + dz, dist); };
+                const double e = 0.02;
+                // The curvature's share of the slope is the shaders' own: take it out.
+                const double gx = values[(size_t) (j * 64 + i) * 4 + 1] + (px - fx) / 1560000.0;
+                const double gz = values[(size_t) (j * 64 + i) * 4 + 2] + (pz - fz) / 1560000.0;
+                const double sx = (h (e, 0) - h (-e, 0)) / (2 * e), sz = (h (0, e) - h (0, -e)) / (2 * e);
+                const double error = std::max (std::fabs (gx - sx), std::fabs (gz - sz));
+                worst = std::max (worst, error);
+                agree += error < 0.01 + 0.03 * std::hypot (sx, sz) ? 1 : 0;
+            }
+        // Points beside a chaos or structure cell's edge, where the height steps, may differ.
+        EXPECT_GT (agree, 64 * 64 * 995 / 1000) << c.where << ", worst " << worst;
     }
 }
