@@ -192,14 +192,14 @@ TEST (IceScene, RendersAtTheScaledSizeAndBlitsToTheWholeRectangle)
     ASSERT_TRUE (d.buildGl()) << d.glError();
     Released released { d };
 
-    struct Case { int width, height; float scale; int w, h; };
-    for (const auto& c : { Case { 2, 2, 0.5f, 2, 2 }, Case { 480, 270, 0.5f, 240, 135 }, Case { 480, 270, 1.0f, 480, 270 },
-                           Case { 5, 7, 0.5f, 2, 4 }, Case { 480, 270, 0.001f, 2, 2 } })
+    struct Case { int x, y, width, height; float scale; int w, h; };
+    for (const auto& c : { Case { 0, 0, 2, 2, 0.5f, 2, 2 }, Case { 0, 0, 480, 270, 0.5f, 240, 135 }, Case { 0, 0, 480, 270, 1.0f, 480, 270 },
+                           Case { 0, 0, 5, 7, 0.5f, 2, 4 }, Case { 0, 0, 480, 270, 0.001f, 2, 2 }, Case { 37, 11, 300, 150, 0.5f, 150, 75 } })
     {
         // A marker colour the world never paints (pure magenta) shows what the blit missed.
         fillTarget (harness, 1.0f, 0.0f, 1.0f);
         const GLuint target = harnessTarget (harness);
-        d.render (c.width, c.height, target, 0, 0, c.scale);
+        d.render (c.width, c.height, target, c.x, c.y, c.scale);
         EXPECT_EQ (d.viewWidth(), c.w) << c.width << " x " << c.scale;
         EXPECT_EQ (d.viewHeight(), c.h) << c.height << " x " << c.scale;
         GLint bound = -1;
@@ -213,7 +213,7 @@ TEST (IceScene, RendersAtTheScaledSizeAndBlitsToTheWholeRectangle)
             {
                 const uint8_t* p = &pixels[((size_t) y * (size_t) harness.width() + (size_t) x) * 4];
                 const bool marker = p[0] == 255 && p[1] == 0 && p[2] == 255;
-                const bool inside = x < c.width && y < c.height;
+                const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
                 wrong += marker == inside;
             }
         EXPECT_EQ (wrong, 0) << c.width << " x " << c.height << " at " << c.scale;
