@@ -371,8 +371,7 @@ void IceScene::release()
     for (auto& ring : rings)
     {
         deleteBuffer (ring.ebo);
-        ring = {};
-        ring.indexCount = 0;
+        ring = {}; // no indices, no hole, cell 1, origin 0
     }
     fullIndices.clear();
     scratchIndices.clear();
