@@ -1,11 +1,13 @@
 #include "devtools/GalleryWorlds.h"
 
 #include "devtools/OffscreenGl.h"
+#include "face/DashboardGeometry.h"
 #include "gl/PixelImage.h"
 #include "products/WherryProducts.h"
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -79,35 +81,46 @@ void worldStates (std::vector<Shot>& shots)
         const char* stem;
         const char* product;
         brasslark::WorldFactory factory;
+        const char* nearStem;    // the shot short of the nearest object the world reports
+        const char* nearCaption; // "... 30 m short of <caption> <object>"
+        const char* topCaption;
+        const face::DashboardGeometry& geometry; // its windscreen box, at design size
     };
-    const World worlds[] = { { "plains", "BrassLarkAmp", brasslark::mars() } };
+    const World worlds[] = {
+        { "plains", "BrassLarkAmp", brasslark::mars(), "wreck", "a wrecked", "storm light and driving dust", face::brassLarkGeometry() },
+        { "ice", "TinFinchAmp", brasslark::ice(), "structure", "a steel", "the heaviest snow", face::tinFinchGeometry() },
+    };
     for (const auto& w : worlds)
     {
         auto drive = w.factory();
         const int top = drive->gearCount();
-        const auto first = worldFrame (*drive, 1440, 270, 1, false);
+        const int width = (int) std::nearbyint (w.geometry.windscreen.width), height = (int) std::nearbyint (w.geometry.windscreen.height);
+        const juce::String box = juce::String (width) + " x " + juce::String (height);
+        const auto first = worldFrame (*drive, width, height, 1, false);
         if (first.isNull())
             continue;
         shots.push_back ({ juce::String ("world-") + w.stem + "-gear-1",
-                           juce::String (w.product) + ": the " + drive->name() + " world drawn by the GPU in its 1440 x 270 windscreen box, start place, clock 0, gear 1",
+                           juce::String (w.product) + ": the " + drive->name() + " world drawn by the GPU in its " + box + " windscreen box, start place, clock 0, gear 1",
                            first });
-        // A wreck 30 m ahead: the nearest one the world reports, approached from the south.
+        // An object 30 m ahead: the nearest one the world reports, approached from the south.
         drive->placeAt (31500.0, 3000.0, 0.0);
         const auto near = juce::StringArray::fromTokens (juce::String (drive->report (3000.0)).upToFirstOccurrenceOf ("\n", false, false), " ", "");
         if (near.size() >= 3)
         {
             drive->placeAt (near[1].getDoubleValue(), near[2].getDoubleValue() + 30.0, 0.0);
-            const auto wreck = worldFrame (*drive, 1440, 270, 1, false);
+            const auto wreck = worldFrame (*drive, width, height, 1, false);
             if (wreck.isValid())
-                shots.push_back ({ juce::String ("world-") + w.stem + "-wreck",
-                                   juce::String (w.product) + ": the " + drive->name() + " world 30 m short of a wrecked " + near[0] + ", gear 1", wreck });
+                shots.push_back ({ juce::String ("world-") + w.stem + "-" + w.nearStem,
+                                   juce::String (w.product) + ": the " + drive->name() + " world 30 m short of " + w.nearCaption + " "
+                                       + near[0] + ", gear 1",
+                                   wreck });
             drive->placeAt (31500.0, 3000.0, 0.0);
         }
-        const auto storm = worldFrame (*drive, 1440, 270, top, true);
+        const auto storm = worldFrame (*drive, width, height, top, true);
         if (storm.isValid())
             shots.push_back ({ juce::String ("world-") + w.stem + "-top-turbo",
                                juce::String (w.product) + ": the " + drive->name() + " world in the top gear (" + juce::String (top)
-                                   + ") with TURBO: storm light and driving dust",
+                                   + ") with TURBO: " + w.topCaption,
                                storm });
     }
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "worlds/VehicleDrive.h"
+#include "worlds/ice/IceScene.h"
 #include "worlds/ice/IceWorld.h"
 
 namespace tonewell::tinfinch
 {
-// TinFinch's world: a vehicle crossing the frozen surface of a moon. The GL scene is not
-// drawn yet: buildGl generates the terrain and then reports that no scene was built, so
-// the windscreen shows its processor-drawn view.
-class IceDrive : public worlds::VehicleDrive<IceWorld>
+// TinFinch's world: a vehicle crossing the frozen surface of a moon under Jupiter, drawn by
+// its OpenGL scene (buildGl generates the terrain first, once per world). A scene that does
+// not build leaves its reason in glError, and the windscreen logs it and shows its
+// processor-drawn view.
+class IceDrive : public worlds::VehicleDrive<IceWorld, IceScene>
 {
 public:
     // gearCount is clamped to 1..3.
