@@ -1,6 +1,6 @@
 // Drawing frames of the Solvane scene under llvmpipe and reading them back: sizes, the
 // converging burst, multisampled craft, the two craft uploads, repeatable pictures, and a
-// resize that keeps the picture.
+// resize that keeps the picture, and scene repeats that do not change it.
 #include "GlHarness.h"
 #include "SceneFixture.h"
 
@@ -225,4 +225,22 @@ TEST (FrameDraw, AResizeCarriesTheHistoryOverSoThePictureStays)
 
     EXPECT_TRUE (carried != fresh) << "the history was dropped at the resize";
     EXPECT_LT (meanAbsoluteDifference (carried, settled), meanAbsoluteDifference (fresh, settled));
+}
+
+TEST (FrameDraw, NineSceneRepeatsLeaveThePictureAsOne)
+{
+    tonewell::test::GlHarness harness (96, 54);
+    SKIP_WITHOUT_GL (harness);
+    std::vector<uint8_t> pictures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Drawn d (harness);
+        ASSERT_TRUE (d.built) << d.gl.errorText();
+        d.gl.setSceneRepeats (i == 0 ? 1 : 9);
+        auto f = solvane::test::fixedFrame();
+        solvane::test::addTriangleCraft (d.gl, f);
+        pictures[i] = d.settle (f);
+        EXPECT_EQ (d.gl.errorText(), "");
+    }
+    EXPECT_TRUE (pictures[0] == pictures[1]) << "a GPU load multiplier must not change the picture";
 }
