@@ -1,6 +1,6 @@
 // Drawing frames of the Solvane scene under llvmpipe and reading them back: sizes, the
-// converging burst, multisampled craft, the two craft uploads, repeatable pictures, and a
-// resize that keeps the picture, and scene repeats that do not change it.
+// converging burst, multisampled craft, the two craft uploads, repeatable pictures, a
+// resize that keeps the picture and scene repeats that do not change it.
 #include "GlHarness.h"
 #include "SceneFixture.h"
 
