@@ -1,9 +1,11 @@
 // The Solvane scene on the GPU. Frames: the settled world drawn again and again at 1672 x 941,
 // at quality level 0 (full scale) and level 2 (half scale); each frame's GPU time comes from
-// a GL_TIME_ELAPSED query and the median of 300 is reported as gpu_median_ms. Build: the
+// a GL_TIME_ELAPSED query and the median of 300 is reported as gpu_median_ms. Governed: the
+// quality governor fed by this machine's frames, its settled level and rate. Build: the
 // scene's programs, generated textures and objects. Light set: thirteen full-stage layers
 // loaded, cropped and resampled by the loader thread and uploaded, at art scale 1.
 // Run under xvfb-run; without a display every benchmark says so and skips.
+#include "solvane/world/Governor.h"
 #include "solvane/world/SolvaneGl.h"
 
 #include "GlHarness.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 using namespace tonewell;
 using namespace tonewell::solvane;
@@ -102,6 +105,44 @@ void settledFrames (benchmark::State& state)
     state.counters["scene_h"] = bench.gl.sceneHeight();
 }
 BENCHMARK (settledFrames)->ArgName ("level")->Arg (0)->Arg (2)->Iterations (300)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// The governor driven by this machine's own frames: each frame's wall time and GPU time feed
+// it, and the next frame is drawn at the level it chose. Reported: the level it holds at the
+// end, and the frame rate over the last hundred frames.
+void governedFrames (benchmark::State& state)
+{
+    Bench bench (1672, 941);
+    if (! bench.ready)
+    {
+        state.SkipWithError ("no OpenGL scene here");
+        return;
+    }
+    Governor governor;
+    GLuint query = 0;
+    glGenQueries (1, &query);
+    std::vector<double> frameSeconds;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        glBeginQuery (GL_TIME_ELAPSED, query);
+        bench.gl.drawFrame (1672, 941, benchFrame (governor.level), {});
+        bench.gl.countFrame();
+        glEndQuery (GL_TIME_ELAPSED);
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v (query, GL_QUERY_RESULT, &ns);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        governor.update (seconds, (double) ns * 1e-6);
+        frameSeconds.push_back (seconds);
+    }
+    glDeleteQueries (1, &query);
+    const std::size_t tail = std::min<std::size_t> (100, frameSeconds.size());
+    double sum = 0.0;
+    for (std::size_t i = frameSeconds.size() - tail; i < frameSeconds.size(); ++i)
+        sum += frameSeconds[i];
+    state.counters["settled_level"] = governor.level;
+    state.counters["fps"] = sum > 0.0 ? (double) tail / sum : 0.0;
+}
+BENCHMARK (governedFrames)->Iterations (300)->Unit (benchmark::kMillisecond);
 
 void sceneBuild (benchmark::State& state)
 {

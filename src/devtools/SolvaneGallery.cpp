@@ -11,6 +11,7 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -94,7 +95,33 @@ struct Pose
     int gear;
     bool strike;
     bool cabin;
+    bool craft = false;
 };
+
+// Steps the world (at most ten minutes) until a member of a craft that has faded in flies
+// within 0.5 km of the ship and 40 degrees of its heading: a frame that shows craft.
+bool flyUntilACraftIsAhead (solvane::SolvaneDrive& world)
+{
+    const auto& v = world.state();
+    for (int i = 0; i < 12000; ++i)
+    {
+        for (const auto& craft : v.traffic.crafts)
+        {
+            if (! craft.live || craft.leaving || craft.fade < 0.9)
+                continue;
+            for (const auto& member : craft.members)
+            {
+                const auto pose = solvane::memberPose (craft, member, v.traffic.clock);
+                const double dx = pose.position[0] - v.shipX, dz = pose.position[2] - v.shipZ;
+                const double off = std::remainder (std::atan2 (dx, dz) - v.heading, 2.0 * juce::MathConstants<double>::pi);
+                if (std::hypot (dx, dz) < 0.5 && std::abs (off) < 0.7)
+                    return true;
+            }
+        }
+        world.step (0.05);
+    }
+    return false;
+}
 
 juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, GLuint target)
 {
@@ -108,6 +135,13 @@ juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, 
     drive->settle (pose.gear, false);
     drive->setLive (pose.cabin);
     constexpr int w = 1672, h = 941;
+    if (pose.craft)
+    {
+        auto* world = dynamic_cast<solvane::SolvaneDrive*> (drive.get());
+        if (world == nullptr || ! flyUntilACraftIsAhead (*world))
+            return {};
+        drive->settle (pose.gear, false);
+    }
     if (pose.strike)
     {
         // A hard pick heard after silence, then the channel settled again: the picture
@@ -148,6 +182,7 @@ void solvaneWorldStates (std::vector<Shot>& shots)
         { "solvane-world-clean", "Solvane world on CLEAN: the storm over the cloud sea, settled", 1, false, false },
         { "solvane-world-dirty", "Solvane world on DIRTY: calm over the cloud sea, settled", 2, false, false },
         { "solvane-world-strike", "Solvane world on CLEAN just after a hard pick's lightning strike", 1, true, false },
+        { "solvane-world-craft", "Solvane world on DIRTY with a craft ahead, settled (the world flown until one comes)", 2, false, false, true },
         { "solvane-cabin-clean", "Solvane world on CLEAN seen from the cabin (cabin drawn on the GPU)", 1, false, true },
         { "solvane-cabin-dirty", "Solvane world on DIRTY seen from the cabin", 2, false, true },
         { "solvane-cabin-strike", "Solvane cabin lit by a lightning strike on CLEAN", 1, true, true },

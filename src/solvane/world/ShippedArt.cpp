@@ -28,6 +28,19 @@ juce::File craftFolder()
     return face::facesFolder (product).getChildFile ("craft");
 }
 
+// A craft asset named by the art (a description's spin lines name files too): only a file
+// inside the craft folder, so that no name reaches elsewhere ("..", an absolute path).
+juce::File craftAsset (const std::string& name)
+{
+    if (name.empty())
+        return {};
+    const auto folder = craftFolder();
+    const auto file = folder.getChildFile (juce::String (name));
+    if (! file.isAChildOf (folder) || ! file.existsAsFile())
+        return {};
+    return file;
+}
+
 // The whole file into the calling thread's buffer, which only grows.
 bool readWhole (const juce::File& file, std::vector<std::uint8_t>& buffer, std::size_t& size)
 {
@@ -85,18 +98,16 @@ SolvaneView::Options shippedArt()
     options.bytes = [] (const std::string& name) -> std::vector<std::uint8_t>
     {
         juce::MemoryBlock block;
-        const auto file = craftFolder().getChildFile (juce::String (name));
-        if (! file.existsAsFile() || ! file.loadFileAsData (block))
+        const auto file = craftAsset (name);
+        if (file == juce::File() || ! file.loadFileAsData (block))
             return {};
         const auto* begin = static_cast<const std::uint8_t*> (block.getData());
         return { begin, begin + block.getSize() };
     };
     options.text = [] (const std::string& name) -> std::string
     {
-        if (name.empty())
-            return {};
-        const auto file = craftFolder().getChildFile (juce::String (name));
-        if (! file.existsAsFile())
+        const auto file = craftAsset (name);
+        if (file == juce::File())
             return {};
         return file.loadFileAsString().toStdString();
     };

@@ -1,5 +1,6 @@
 // Drawing frames of the Solvane scene under llvmpipe and reading them back: sizes, the
-// converging burst, multisampled craft, the two craft uploads, and repeatable pictures.
+// converging burst, multisampled craft, the two craft uploads, repeatable pictures, a
+// resize that keeps the picture and scene repeats that do not change it.
 #include "GlHarness.h"
 #include "SceneFixture.h"
 
@@ -192,4 +193,54 @@ TEST (FrameDraw, ASettledPictureIsTheSameOnEveryRun)
         run = d.settle (f);
     }
     EXPECT_EQ (runs[0], runs[1]);
+}
+
+TEST (FrameDraw, AResizeCarriesTheHistoryOverSoThePictureStays)
+{
+    tonewell::test::GlHarness harness (96, 54);
+    SKIP_WITHOUT_GL (harness);
+    Drawn d (harness);
+    ASSERT_TRUE (d.built) << d.gl.errorText();
+    const auto f = solvane::test::fixedFrame();
+    const auto settled = d.settle (f);
+    const int fullWidth = d.gl.sceneWidth();
+
+    // The governor drops to level 2: new, smaller targets, the old history resampled into them.
+    auto smaller = f;
+    smaller.level = 2;
+    d.clear();
+    d.gl.resetFrameCounter();
+    d.gl.drawFrame (96, 54, smaller, {});
+    d.gl.countFrame();
+    ASSERT_LT (d.gl.sceneWidth(), fullWidth);
+    const auto carried = harness.readPixels();
+
+    // The same frame at the same size and jitter without a history: a single sample.
+    d.clear();
+    d.gl.forgetHistory();
+    d.gl.resetFrameCounter();
+    d.gl.drawFrame (96, 54, smaller, {});
+    d.gl.countFrame();
+    const auto fresh = harness.readPixels();
+
+    EXPECT_TRUE (carried != fresh) << "the history was dropped at the resize";
+    EXPECT_LT (meanAbsoluteDifference (carried, settled), meanAbsoluteDifference (fresh, settled));
+}
+
+TEST (FrameDraw, NineSceneRepeatsLeaveThePictureAsOne)
+{
+    tonewell::test::GlHarness harness (96, 54);
+    SKIP_WITHOUT_GL (harness);
+    std::vector<uint8_t> pictures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Drawn d (harness);
+        ASSERT_TRUE (d.built) << d.gl.errorText();
+        d.gl.setSceneRepeats (i == 0 ? 1 : 9);
+        auto f = solvane::test::fixedFrame();
+        solvane::test::addTriangleCraft (d.gl, f);
+        pictures[i] = d.settle (f);
+        EXPECT_EQ (d.gl.errorText(), "");
+    }
+    EXPECT_TRUE (pictures[0] == pictures[1]) << "a GPU load multiplier must not change the picture";
 }

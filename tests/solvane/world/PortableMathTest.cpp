@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -49,6 +51,45 @@ TEST (PortableMath, SineAndCosineAreWithinOneUlpOfLongDouble)
     {
         EXPECT_LE (ulps (math::sin (x), sinl ((long double) x)), 1.0) << "sin " << x;
         EXPECT_LE (ulps (math::cos (x), cosl ((long double) x)), 1.0) << "cos " << x;
+    }
+}
+
+TEST (PortableMath, SineAndCosineGiveTheClassicLibrarysBitsOnAFixedSample)
+{
+    // Bits of the classic library's results (its 1993 release, built independently). The
+    // rows marked "revised" take the FreeBSD cosine kernel, which rounds these near-half
+    // cases one unit the other way; the world follows that kernel.
+    struct Case { double x; std::uint64_t sinBits, cosBits; };
+    const Case cases[] {
+        { 0.1, 0x3fb98eaecb8bcb2cull, 0x3fefd712f9a817c1ull }, // cos revised (1993: ...c0)
+        { 0.5, 0x3fdeaee8744b05f0ull, 0x3fec1528065b7d50ull },
+        { 0.79, 0x3fe6bb36c9347c8eull, 0x3fe685e69c8569afull },
+        { 1.0, 0x3feaed548f090ceeull, 0x3fe14a280fb5068cull },
+        { 1.5707963267948966, 0x3ff0000000000000ull, 0x3c91a62633145c07ull },
+        { 2.0, 0x3fed18f6ead1b446ull, 0xbfdaa22657537205ull },
+        { 2.4, 0x3fe59d64f5c3d19bull, 0xbfe798bab490d185ull },
+        { 3.141592653589793, 0x3ca1a62633145c07ull, 0xbff0000000000000ull },
+        { 4.71238898038469, 0xbff0000000000000ull, 0xbcaa79394c9e8a0aull },
+        { 10.0, 0xbfe1689ef5f34f52ull, 0xbfead9ac890c6b1full },
+        { 100.0, 0xbfe03425b78c4db8ull, 0x3feb981dbf665fdfull },
+        { 355.0, 0xbeff9bd0307d1de3ull, 0xbfefffffffc18e4cull },
+        { 1000.5, 0x3fefd948c50a7a0dull, 0x3fb8dbff75eb664full },
+        { 12345.678, 0xbfe687d5890974a5ull, 0x3fe6b94c3bbe24b8ull },
+        { 99999.0, 0x3feb8727670dd450ull, 0xbfe050e628324337ull },
+        { 1000000.0, 0xbfd6664b2568d867ull, 0x3fedf9df9906d32cull },
+        { 1647099.0, 0xbfd4b02e5be91e9eull, 0x3fee4831257a62daull },
+        { 29 * 1.5707963267948966, 0x3ff0000000000000ull, 0xbc26d61b58c99c43ull }, // second split
+        { -57 * 1.5707963267948966, 0xbff0000000000000ull, 0x3d03dbfd02bf10fbull },
+        { -287.89639999999997, 0x3fecf160e2a05c75ull, 0x3fdb4c8e0d52f806ull }, // sin revised (1993: ...76)
+        { -107.72989999999999, 0xbfe9606a94a0fab9ull, 0x3fe37e88f1017c59ull }, // sin revised (1993: ...ba)
+        { 24.392200000000003, 0xbfe5970a39cfb545ull, 0x3fe79e8b3ebdef67ull }, // cos revised (1993: ...66)
+        { 240.5920000000001, 0x3feeec534ef5731full, 0xbfd076929d51113aull },  // sin revised (1993: ...1e)
+    };
+    const auto bits = [] (double v) { std::uint64_t b; std::memcpy (&b, &v, sizeof b); return b; };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (bits (math::sin (c.x)), c.sinBits) << "sin " << c.x;
+        EXPECT_EQ (bits (math::cos (c.x)), c.cosBits) << "cos " << c.x;
     }
 }
 

@@ -102,6 +102,7 @@ TEST (SceneBuild, ReleaseFreesEverythingAndTheSceneBuildsAgain)
 
     SolvaneGl gl;
     gl.setPictureLoader (plainPictures());
+    gl.setSceneRepeats (3); // the repeats' scratch targets are released too
     for (int round = 0; round < 2; ++round)
     {
         ASSERT_TRUE (gl.buildScene()) << gl.errorText();

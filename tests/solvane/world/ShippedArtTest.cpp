@@ -101,4 +101,14 @@ TEST (ShippedArt, CraftComeFromTheFoldersCraftChildOnly)
     EXPECT_TRUE (options.text ("caravan3d").empty()) << "a folder reads as nothing";
     EXPECT_TRUE (options.bytes ("caravan3d/none.mesh").empty());
     EXPECT_TRUE (options.text ("").empty());
+
+    // Names from the art (spin lines name files) never reach outside the craft folder.
+    art.folder.getChildFile ("secret.txt").replaceWithText ("not craft");
+    const auto outside = art.folder.getChildFile ("secret.txt").getFullPathName().toStdString();
+    for (const std::string& name : { std::string ("../secret.txt"), std::string ("caravan3d/../../secret.txt"), outside })
+    {
+        EXPECT_TRUE (options.text (name).empty()) << name;
+        EXPECT_TRUE (options.bytes (name).empty()) << name;
+    }
+    EXPECT_EQ (options.text ("caravan3d/../caravan3d/caravan.txt"), "spin fan.mesh 0 0 0 0 0 1 2\n");
 }
