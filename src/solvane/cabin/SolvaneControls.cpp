@@ -163,12 +163,18 @@ void SolvaneEditor::buildControls()
     stage.addAndMakeVisible (telegraph);
     telegraph.setBounds (boxOf (geo::lever));
     if (auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter()))
+        // Some hosts (LV2) set the bypass on every audio block, so an unchanged value repaints
+        // nothing: on a host that calls the plug-in on the message thread the repaint would
+        // land inside the audio call.
         bypassWatch = std::make_unique<juce::ParameterAttachment> (*bypass, [this] (float v) {
+            const bool was = bypassed;
             bypassOn (v);
             const int place = bypassed ? 0 : rig.channelIndex() + 1;
-            if (! telegraph.dragging && telegraph.detent != place)
+            const bool moves = ! telegraph.dragging && telegraph.detent != place;
+            if (moves)
                 moveLever (place, false);
-            telegraph.repaint();
+            if (moves || bypassed != was)
+                telegraph.repaint();
         }, nullptr);
 
     // Columns.

@@ -13,6 +13,7 @@
 #include "solvane/cabin/CabinLayers.h"
 #include "solvane/cabin/CabinState.h"
 #include "solvane/cabin/LightSets.h"
+#include "solvane/cabin/SolvaneWorld.h"
 #include "worlds/Drive.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -26,9 +27,7 @@
 
 namespace tonewell::solvane
 {
-// The world behind the cabin glass: a new world on each call, or none while no world is
-// built into the program (the cabin then paints itself over the stand-in sky).
-brasslark::WorldFactory& worldFactory();
+class SolvaneDrive;
 
 // The art a console look points at, loaded before the console and outliving it.
 struct SolvaneArtHolder
@@ -160,6 +159,8 @@ public:
     CabinLayers cabinLayers;
     std::function<bool()> liveWorld;
     std::unique_ptr<brasslark::Windscreen> windscreen;
+    // The windscreen's world seen as the Solvane world (not owned); null for any other world.
+    SolvaneDrive* drive = nullptr;
     bool wasLive = false, built = false, everLive = false, liveWaitExpired = false;
     double liveWaitStart = 0;
     juce::OpenGLContext glContext;
@@ -205,6 +206,9 @@ private:
     void wireCabinet();
     void applySwitches();
     void sendSteer();
+    void readAutopilot();
+    void handOver (int semitone, float cents);
+    float worldFlash() const;
     void repaintCabin();
     void repaintRegions (const CabinState& before);
     void writeSnapshot();

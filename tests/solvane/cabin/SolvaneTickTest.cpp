@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/SolvaneDrive.h"
+#endif
+
 namespace tonewell::solvane::test
 {
 namespace
@@ -40,6 +44,16 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 12)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Lightning on the cabin: the world's to give while it runs in the live view, else the cabin's own.
+void setFlash (SolvaneEditor& editor, float flash)
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (editor.drive != nullptr)
+        editor.drive->shared().cabinFlash = flash;
+#endif
+    editor.cabin.flash = flash;
 }
 
 // Ticks at 60 frames a second until `done` or `limit` seconds; the seconds it took.
@@ -77,15 +91,15 @@ TEST (SolvaneTick, CleanFadesToSetOneAndSettlesHoldingOneSet)
     EXPECT_EQ (std::lround (64 * editor.cabin.lit), 64);
     EXPECT_TRUE (near (paintedPicture (editor).getPixelAt (100, 800), setColour (1)));
 
-    // A flash brings in set 2 and blends it over the cabin.
-    editor.cabin.flash = 0.6f;
+    // A flash (from the world when there is one) brings in set 2 and blends it over the cabin.
+    setFlash (editor, 0.6f);
     ASSERT_TRUE (waitFor ([&] {
         editor.tick (0.0f);
         return editor.lightSets.slots[2] != nullptr;
     }));
     const auto flashed = paintedPicture (editor).getPixelAt (100, 800);
     EXPECT_TRUE (near (flashed, setColour (1).interpolatedWith (setColour (2), 38.0f / 64.0f), 16)) << flashed.toDisplayString (true);
-    editor.cabin.flash = 0.0f;
+    setFlash (editor, 0.0f);
     tickUntil (editor, [&] { return heldSets (editor) == 1; }, 2.0);
     EXPECT_EQ (heldSets (editor), 1);
 }
