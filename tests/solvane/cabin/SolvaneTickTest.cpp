@@ -124,6 +124,50 @@ TEST (SolvaneTick, WhileTheLiveWorldDrawsTheCabinNoLightIsHeldAndThePictureIsEmp
     EXPECT_EQ (editor.picture->stateKey(), 393344);
 }
 
+#if TONEWELL_SOLVANE_WORLD
+TEST (SolvaneTick, OnScreenTheWorldDrawsTheCabinAndTheTickFeedsIt)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    ASSERT_NE (editor.drive, nullptr);
+    auto& shared = editor.drive->shared();
+
+    // The wheel, the tuner and the world's autopilot meet in the tick.
+    editor.tunerNote = 9;
+    editor.cabin.wheelDeg = 30.0f;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (shared.tunerNote.load(), 9);
+    EXPECT_TRUE (shared.tunerPending.load());
+    EXPECT_NEAR (shared.dragAngle.load(), editor.cabin.wheelDeg, 1e-4f);
+    editor.tunerNote = -1;
+    shared.autopilotTurn = 0.13f; // half a wheel of the world's own turn
+    for (int i = 0; i < 600; ++i)
+        editor.tick (1.0f / 60.0f);
+    EXPECT_NEAR (editor.autopilotShare, 0.5f, 1e-4f);
+    EXPECT_NEAR (editor.cabin.wheelDeg, 45.0f, 0.5f);
+    EXPECT_EQ (shared.tunerNote.load(), -1);
+    shared.autopilotTurn = 0.0f;
+
+    // On screen the world comes up on the GPU and draws the cabin itself: no CPU light is kept
+    // and the cabin picture paints nothing of its own.
+    editor.setSize (836, 470);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    for (int i = 0; i < 2000 && ! editor.liveNow() && ! editor.windscreen->status().glFailed; ++i)
+    {
+        editor.tick (1.0f / 60.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    ASSERT_TRUE (editor.liveNow()) << editor.windscreen->status().message;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (heldSets (editor), 0);
+    EXPECT_FALSE (editor.standInSky.isVisible());
+    EXPECT_EQ (paintedPicture (editor).getPixelAt (100, 800).getAlpha(), 0);
+    editor.setVisible (false);
+    editor.removeFromDesktop();
+}
+#endif
+
 TEST (SolvaneTick, TheTunerTurnsTheDrumsAndLongFramesCountAsATenth)
 {
     Solvane amp;
