@@ -108,6 +108,7 @@ public:
     bool channelKey (const juce::KeyPress& key) override;
     void chooseChannel (int index) override;
     void layExtras (const Layout& places) override;
+    void webExtras (const juce::File& dir, juce::DynamicObject& root, juce::DynamicObject& world) override;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -180,6 +181,8 @@ public:
     bool forcedLive = false;
     juce::String hoverName;
     bool webExport = false;
+    // The world's first frame kept by the web-face export; null until one arrives.
+    juce::Image webStill;
     float pinnedSteer = 0;
     bool steerPinned = false;
     int tunerNote = -1;
@@ -210,6 +213,12 @@ private:
     void handOver (int semitone, float cents);
     float worldFlash() const;
     void repaintCabin();
+    // Web-face export: the stand-in sky at twice the stage, the cabin set written again, the
+    // medallion's light and the face's controls.
+    static juce::Image skyImage (float lit);
+    void refreshCabin (const juce::File& dir);
+    juce::var emblemJson (const juce::File& dir);
+    void worldJson (juce::DynamicObject& world);
     void repaintRegions (const CabinState& before);
     void writeSnapshot();
     void runTour (double t);
