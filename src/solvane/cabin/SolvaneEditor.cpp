@@ -121,6 +121,9 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
     if (bypassWatch != nullptr)
         bypassWatch->sendInitialUpdate();
     refreshChannel();
+    // The console opens with the lever standing on its place, not sliding there.
+    telegraph.position = telegraph.target;
+    telegraph.velocity = 0;
     cabin.litLead = cabin.lit = rig.channelIndex() == 0 ? 1.0f : 0.0f;
 
     viewMode = 0;

@@ -420,7 +420,9 @@ bool SolvaneEditor::liveNow() const
 {
     if (forcedLive)
         return true;
-    if (webExport || windscreen == nullptr)
+    // Stills (snapshots, the web face) are component renders, which never hold the GPU's
+    // picture: there the cabin always paints itself.
+    if (webExport || stillMode || windscreen == nullptr)
         return false;
     return windscreen->isVisible() && windscreen->mode == 0 && glContext.isAttached() && ! windscreen->glFailed.load()
            && windscreen->gpuFrames.load() > 0;

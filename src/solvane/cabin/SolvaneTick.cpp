@@ -74,7 +74,7 @@ void SolvaneEditor::tick (float dt)
     }
     if (cpu && ! built)
         cpu = false;
-    if (cpu && windscreen != nullptr && ! everLive && ! liveWaitExpired && getPeer() != nullptr && windscreen->mode == 0
+    if (cpu && windscreen != nullptr && ! stillMode && ! everLive && ! liveWaitExpired && getPeer() != nullptr && windscreen->mode == 0
         && ! windscreen->status().glFailed)
     {
         const double t = now();

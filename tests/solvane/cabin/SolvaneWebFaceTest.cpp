@@ -142,7 +142,6 @@ TEST (SolvaneWebFace, TheWholeExportReachesDoneWithAPosterPerStop)
     EXPECT_TRUE (doc["world"]["liveCabin"].get<bool>());
     EXPECT_EQ (doc["window"], doc["world"]["windscreen"]);
     EXPECT_EQ (doc["posters"].size(), 3u) << "one poster per stop";
-
     EXPECT_TRUE (decodeWebp (folder.getChildFile ("still.webp")).isValid());
     for (const auto& sprite : doc["spriteBounds"].items())
         EXPECT_TRUE (folder.getChildFile ("sprites/" + juce::String (sprite.key()) + ".webp").existsAsFile()) << sprite.key();
