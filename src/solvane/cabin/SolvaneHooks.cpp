@@ -424,8 +424,10 @@ bool SolvaneEditor::liveNow() const
     // picture: there the cabin always paints itself.
     if (webExport || stillMode || windscreen == nullptr)
         return false;
+    // The host's frame count is taken back to 0 once a second, so the world's own cue (its
+    // scene drew a frame, the cabin with it) tells that a frame was drawn.
     return windscreen->isVisible() && windscreen->mode == 0 && glContext.isAttached() && ! windscreen->glFailed.load()
-           && windscreen->gpuFrames.load() > 0;
+           && windscreen->cue.load();
 }
 
 worlds::Ear::Heard SolvaneEditor::hear()
