@@ -3,6 +3,8 @@
 // snapshot pair and the tour log).
 #include "SolvaneFixture.h"
 
+#include "FakeDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +169,61 @@ TEST (SolvaneTick, OnScreenTheWorldDrawsTheCabinAndTheTickFeedsIt)
     editor.removeFromDesktop();
 }
 #endif
+
+TEST (SolvaneTick, OnScreenTheCabinWaitsThreeSecondsForTheWorldThenLightsItself)
+{
+    // A world that builds its GL but never shows the cabin.
+    const auto builtIn = worldFactory();
+    worldFactory() = [] { return std::unique_ptr<brasslark::Drive> (new brasslark::test::FakeDrive()); };
+    Solvane amp;
+    auto& editor = amp.open();
+    worldFactory() = builtIn;
+    editor.setSize (836, 470);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_FALSE (editor.windscreen->status().glFailed);
+    for (double t : { 0.0, 1.0, 2.9 })
+    {
+        amp.seconds = 100.0 + t;
+        editor.tick (1.0f / 60.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (heldSets (editor), 0) << t;
+        EXPECT_EQ (editor.composedLight(), nullptr) << t;
+    }
+    amp.seconds = 103.1;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_TRUE (editor.liveWaitExpired);
+    EXPECT_EQ (heldSets (editor), 1) << "the first light after the wait is built at once";
+    EXPECT_NE (editor.composedLight(), nullptr);
+    editor.setVisible (false);
+    editor.removeFromDesktop();
+}
+
+TEST (SolvaneTick, TheNeedlesFollowTheWorldTapOrElseTheInputLevel)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    auto& meters = amp.processor->meters;
+    // A hard pick: a peak of -10 dBFS with an onset ratio of 6 dB counts one onset and kicks.
+    const int onsets = editor.cabin.onsetCount;
+    meters.litPeak = 0.316f;
+    meters.litRatio = 4.0f;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (editor.cabin.onsetCount, onsets + 1);
+    EXPECT_EQ (editor.cabin.kick, 1.0f);
+    EXPECT_EQ (meters.litPeak.load(), -1.0f) << "the tap is taken";
+    EXPECT_NEAR (editor.earPeak.load(), 0.316f, 1e-6f);
+    // With the tap idle the gas needle follows the input level alone and nothing kicks.
+    editor.cabin.gas = 0.0f;
+    const int counted = editor.cabin.onsetCount;
+    for (int i = 0; i < 120; ++i)
+    {
+        meters.inputLevelDb = -12.0f;
+        editor.tick (1.0f / 60.0f);
+    }
+    EXPECT_GT (editor.cabin.gas, 0.9f);
+    EXPECT_EQ (editor.cabin.onsetCount, counted);
+}
 
 TEST (SolvaneTick, TheTunerTurnsTheDrumsAndLongFramesCountAsATenth)
 {
