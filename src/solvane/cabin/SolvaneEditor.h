@@ -177,6 +177,8 @@ public:
     std::unique_ptr<emberline::Readout> readout;
     int cabinetPreview = -1;
     std::vector<std::unique_ptr<Spot>> spots;
+    // The spots over the signed tone names, rebuilt with every layout of a channel.
+    std::vector<std::unique_ptr<Spot>> toneSpots;
     MedallionRing medallion;
     bool forcedLive = false;
     juce::String hoverName;
@@ -203,6 +205,9 @@ public:
 
 private:
     void buildControls();
+    Spot* makeSpot (std::vector<std::unique_ptr<Spot>>& into, juce::Rectangle<float> box, const juce::String& label,
+                    std::function<void()> action);
+    void layToneSpots();
     void wireColumn (Effect effect, const char* id, const juce::String& label);
     void wirePhaser();
     void wireComp();

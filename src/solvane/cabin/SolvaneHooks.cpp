@@ -3,6 +3,8 @@
 // LANDSCAPE section and the effect menus. Message thread except the GL callbacks and hear.
 #include "solvane/cabin/SolvaneEditor.h"
 
+#include "solvane/cabin/Signs.h"
+
 #include "appkit/SettingsStore.h"
 #include "editor/DelayBlock.h"
 #include "face/menus/PhaserMenu.h"
@@ -386,6 +388,22 @@ void SolvaneEditor::layExtras (const Layout& places)
         cabinLayers.labels.push_back ({ text, k.box.getCentre(), places.knobScale * 76.0f, w });
     }
     cabinLayers.repaint();
+    layToneSpots();
+}
+
+void SolvaneEditor::layToneSpots()
+{
+    bool hovered = false;
+    for (const auto& s : toneSpots)
+        hovered = hovered || s->isMouseOver();
+    toneSpots.clear();
+    if (hovered)
+        nameTag.show ({}, {});
+    // Only a signed name gets a spot: a word names itself.
+    for (const auto& label : cabinLayers.labels)
+        if (signs::kindFor (label.text).has_value())
+            makeSpot (toneSpots, { label.centre.x - label.width / 2, 763, label.width, 20 }, label.text.toUpperCase(), nullptr)
+                ->setComponentID ("sign-" + label.text.toLowerCase());
 }
 
 //==============================================================================

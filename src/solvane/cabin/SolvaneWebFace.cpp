@@ -7,6 +7,7 @@
 #include "exports/WebFaceForms.h"
 #include "face/WebpWriter.h"
 #include "products/Rig.h"
+#include "solvane/cabin/Signs.h"
 
 #include <cmath>
 
@@ -86,16 +87,17 @@ void SolvaneEditor::worldJson (juce::DynamicObject& world)
         gears.add (i + 1);
     world.setProperty ("channelGears", gears);
 
-    // The place names stand where the lever's sign spots centre them.
     auto* lever = new juce::DynamicObject();
     lever->setProperty ("box", boxJson (telegraph));
     lever->setProperty ("slotX", 210.0);
     lever->setProperty ("stops", juce::Array<juce::var> { 796.0, 842.0, 888.0 });
+    // Each place's name stands at the middle of its sign as the lever paints it.
+    const auto park = signs::parkMark().getBounds();
+    const auto clean = signs::bounds (signs::Kind::Clean), dirty = signs::bounds (signs::Kind::Dirty);
     juce::Array<juce::var> names;
-    for (const char* id : { "sign-park", "sign-clean", "sign-dirty" })
-        if (auto* sign = stage.findChildWithID (id))
-            names.add (named (juce::String (id).fromFirstOccurrenceOf ("-", false, false).toUpperCase(),
-                              sign->getBounds().toFloat().getCentre()));
+    names.add (named ("PARK", { 237.55f + park.getWidth() / 2, 796 + (park.getY() + park.getBottom()) / 2 }));
+    names.add (named ("CLEAN", { 237 + 0.6f * clean.getWidth(), 842 }));
+    names.add (named ("DIRTY", { 237 + 0.6f * dirty.getWidth(), 888 }));
     lever->setProperty ("names", names);
     lever->setProperty ("capWidth", 44.0);
     lever->setProperty ("capHeight", 28.0);
