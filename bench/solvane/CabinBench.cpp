@@ -119,7 +119,10 @@ void CabinIdleWithAudio (benchmark::State& state)
     bool live = false;
     for (auto _ : state)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000); // the world comes up, the lights settle
+        // The world comes up (its art loads on a thread of its own) or the lights settle.
+        for (int waited = 0; world && waited < 150 && ! editor->liveNow(); ++waited)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
         const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audioCpu.load();
         const auto wall0 = std::chrono::steady_clock::now();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (4000);
