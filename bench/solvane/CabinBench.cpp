@@ -1,7 +1,9 @@
 // The MorrowgateAmp cabin console on the art the art program draws: a full repaint at the
 // design size, 1672 x 941, with JUCE's software renderer and the CPU cabin (no world built
 // in), the wheel turning and the needles moving between frames, median and worst of 200
-// paints; and one light set's build at scale 1 and 2.
+// paints; one light set's build at scale 1 and 2; and the share of a core the open console
+// takes while the audio runs, with the live world on the GPU (llvmpipe under Xvfb) and with
+// the CPU cabin alone.
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "art/ArtSet.h"
@@ -9,7 +11,12 @@
 #include "products/ProductRegistry.h"
 #include "solvane/cabin/SolvaneEditor.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <time.h>
 
 namespace
 {
@@ -27,7 +34,10 @@ void CabinRepaint (benchmark::State& state)
     installArt();
     auto owner = tonewell::products::createForCode ("Slvn", juce::AudioProcessor::wrapperType_VST3);
     auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    const auto builtIn = tonewell::solvane::worldFactory();
+    tonewell::solvane::worldFactory() = {};
     tonewell::solvane::SolvaneEditor editor (processor);
+    tonewell::solvane::worldFactory() = builtIn;
     editor.setSize (1672, 941);
     editor.lightSets.setScale (1.0f);
     editor.tick (0.02f);
@@ -48,8 +58,89 @@ void LightSetBuild (benchmark::State& state)
         benchmark::DoNotOptimize (tonewell::solvane::buildLight (1, scale));
     state.SetLabel ("set 1 at scale " + std::to_string ((int) scale));
 }
+double cpuSeconds (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+// Everything the process spends but the audio thread's own work, over 4 s of an open console
+// (836 x 470 on screen) with a tone restruck every half second. Argument 1: the live world.
+void CabinIdleWithAudio (benchmark::State& state)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    installArt();
+    const bool world = state.range (0) == 1;
+    state.SetLabel (world ? "live world on the GPU" : "CPU cabin, no world");
+    auto owner = tonewell::products::createForCode ("Slvn", juce::AudioProcessor::wrapperType_Standalone);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    processor.prepareToPlay (rate, block);
+    const auto builtIn = tonewell::solvane::worldFactory();
+    if (! world)
+        tonewell::solvane::worldFactory() = {};
+    auto editor = std::make_unique<tonewell::solvane::SolvaneEditor> (processor);
+    tonewell::solvane::worldFactory() = builtIn;
+    editor->setSize (836, 470);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    std::atomic<bool> running { true };
+    std::atomic<double> audioCpu { 0.0 };
+    std::thread audio ([&] {
+        const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+        long long n = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+            for (int i = 0; i < block; ++i, ++n)
+            {
+                const double t = (double) (n % 24000) / rate;
+                const float x = (float) (0.5 * std::exp (-4.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.setSample (ch, i, x);
+            }
+            processor.processBlock (buffer, midi);
+            audioCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+            next += std::chrono::microseconds ((long long) (1e6 * block / rate));
+            std::this_thread::sleep_until (next);
+        }
+    });
+
+    double share = 0.0;
+    bool live = false;
+    for (auto _ : state)
+    {
+        // The world comes up (its art loads on a thread of its own) or the lights settle.
+        for (int waited = 0; world && waited < 150 && ! editor->liveNow(); ++waited)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+        const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audioCpu.load();
+        const auto wall0 = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (4000);
+        const double cpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpu0 - (audioCpu.load() - audio0);
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        share = 100.0 * cpu / wall;
+        live = editor->liveNow();
+    }
+    running = false;
+    audio.join();
+    editor.reset();
+    processor.releaseResources();
+    state.counters["console_cpu_percent"] = share;
+    state.counters["live"] = live ? 1 : 0;
+}
 } // namespace
 
+BENCHMARK (CabinIdleWithAudio)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CabinRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (LightSetBuild)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
 

@@ -8,6 +8,10 @@
 #include "products/Rig.h"
 #include "solvane/cabin/SolvaneEditor.h"
 
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/SolvaneDrive.h"
+#endif
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -53,6 +57,16 @@ void settleLights (SolvaneEditor& editor)
             break;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
+}
+
+// Lightning on the cabin: the world's to give while it runs in the live view, else the cabin's own.
+void setFlash (SolvaneEditor& editor, float flash)
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (editor.drive != nullptr)
+        editor.drive->shared().cabinFlash = flash;
+#endif
+    editor.cabin.flash = flash;
 }
 
 juce::Image shotAt (SolvaneEditor& editor, int w, int h)
@@ -112,14 +126,14 @@ void solvaneStates (std::vector<Shot>& shots)
         for (const auto& l : lightings)
         {
             editor.cabin.lit = editor.cabin.litLead = l.lit;
-            editor.cabin.flash = l.flash;
+            setFlash (editor, l.flash);
             settleLights (editor);
             editor.cabin.lit = editor.cabin.litLead = l.lit;
             editor.cabin.flash = l.flash;
             shots.push_back ({ juce::String ("solvane-cabin-") + l.name, juce::String ("The CPU cabin over the stand-in sky, ") + l.caption,
                                snapshot (editor) });
         }
-        editor.cabin.flash = 0.0f;
+        setFlash (editor, 0.0f);
 
         for (auto effect : { SolvaneEditor::delay, SolvaneEditor::phaser, SolvaneEditor::reverb })
         {
@@ -130,7 +144,10 @@ void solvaneStates (std::vector<Shot>& shots)
         }
         juce::PopupMenu window;
         editor.addWindowSections (window);
-        menuShot (shots, "solvane-menu-landscape", "The window menu with its LANDSCAPE section (no world built in: the view is off)", window);
+        menuShot (shots, "solvane-menu-landscape",
+                  editor.windscreen != nullptr ? "The window menu with its LANDSCAPE section, the live view chosen"
+                                               : "The window menu with its LANDSCAPE section (no world built in: the view is off)",
+                  window);
     }
     unsetenv ("SOLVANE_ART_DIR");
     art.deleteRecursively();

@@ -1,5 +1,7 @@
 #include "solvane/cabin/CabinLayers.h"
 
+#include "solvane/cabin/Signs.h"
+
 #include "face/FaceFont.h"
 #include "face/SolvaneGeometry.h"
 #include "solvane/cabin/Cabin.h"
@@ -31,14 +33,33 @@ struct Word
     const char* text;
     float x, y, maxWidth;
     bool cream;
-    int effect; // -1, or the effect column whose alpha it takes
+    int effect;                       // -1, or the effect column whose alpha it takes
+    float signWidth, signHeight;      // the room a sign of the name may take
 };
 
 const Word fixedWords[] = {
-    { "COMP", 363.667f, 773, 88, false, -1 }, { "GAIN", 485.333f, 773, 106, false, -1 }, { "IN", 88, 773, 66, false, -1 },
-    { "OUT", 1584, 773, 66, false, -1 },      { "DLY", 1082, 773, 34, false, 0 },       { "PHS", 1122, 773, 34, false, 1 },
-    { "REV", 1162, 773, 34, false, 2 },       { "GATE", 98, 907, 62, true, -1 },       { "LIMITER", 1594, 907, 62, true, -1 },
+    { "Comp", 363.667f, 773, 88, false, -1, 80, 14 },   { "Gain", 485.333f, 773, 106, false, -1, 98, 14 },
+    { "In", 88, 773, 66, false, -1, 58, 14 },           { "Out", 1584, 773, 66, false, -1, 58, 14 },
+    { "Delay", 1082, 773, 34, false, 0, 23.333f, 14 },  { "Phaser", 1122, 773, 34, false, 1, 23.333f, 14 },
+    { "Reverb", 1162, 773, 34, false, 2, 23.333f, 14 }, { "Gate", 98, 907, 62, true, -1, 58, 20 },
+    { "Limiter", 1594, 907, 62, true, -1, 58, 20 },
 };
+
+// The name's sign fitted into w x h (never enlarged), or the engraved word when it has none.
+void engrave (juce::Graphics& g, const juce::String& name, juce::Colour ink, juce::Colour under, juce::Point<float> centre, float w, float h,
+              float wordWidth)
+{
+    if (const auto kind = signs::kindFor (name))
+    {
+        const auto b = signs::bounds (*kind);
+        if (b.getWidth() > 0 && b.getHeight() > 0)
+        {
+            signs::draw (g, *kind, ink, under, centre, std::min ({ w / b.getWidth(), h / b.getHeight(), 1.0f }));
+            return;
+        }
+    }
+    engraveText (g, name.toUpperCase(), ink, false, under, centre, wordWidth);
+}
 } // namespace
 
 juce::Colour engravingGlow (float lit)
@@ -123,7 +144,7 @@ void CabinLayers::paint (juce::Graphics& g)
     for (const auto& label : labels)
     {
         paintRoundWell (g, label.centre, label.plate);
-        engraveText (g, label.text.toUpperCase(), juce::Colour (darkInk), false, glow, { label.centre.x, 773 }, label.width - 6);
+        engrave (g, label.text, juce::Colour (darkInk), glow, { label.centre.x, 773 }, label.width - 14, 14, label.width - 6);
     }
     paintRoundWell (g, { geo::compWell.x, geo::compWell.y }, geo::compWell.diameter);
     paintSlotWell (g, { geo::squeezeWell.x, geo::squeezeWell.y, geo::squeezeWell.width, geo::squeezeWell.height });
@@ -136,7 +157,8 @@ void CabinLayers::paint (juce::Graphics& g)
         auto ink = juce::Colour (word.cream ? creamInk : darkInk);
         if (word.effect == 1)
             ink = ink.withMultipliedAlpha (phaserAlpha);
-        engraveText (g, word.text, ink, false, word.cream ? juce::Colours::transparentBlack : glow, { word.x, word.y }, word.maxWidth);
+        engrave (g, word.text, ink, word.cream ? juce::Colours::transparentBlack : glow, { word.x, word.y }, word.signWidth, word.signHeight,
+                 word.maxWidth);
     }
 }
 } // namespace tonewell::solvane

@@ -3,6 +3,8 @@
 // medallion ring and the hot spots along the rails. Message thread.
 #include "solvane/cabin/SolvaneEditor.h"
 
+#include "solvane/cabin/Signs.h"
+
 #include "cabinet/Presets.h"
 #include "cabinet/State.h"
 #include "face/LineDrawing.h"
@@ -115,6 +117,12 @@ void SolvaneEditor::MedallionRing::timerCallback()
 //==============================================================================
 SolvaneEditor::Spot* SolvaneEditor::spot (juce::Rectangle<float> box, const juce::String& label, std::function<void()> action)
 {
+    return makeSpot (spots, box, label, std::move (action));
+}
+
+SolvaneEditor::Spot* SolvaneEditor::makeSpot (std::vector<std::unique_ptr<Spot>>& into, juce::Rectangle<float> box, const juce::String& label,
+                                              std::function<void()> action)
+{
     auto s = std::make_unique<Spot>();
     s->label = label;
     s->action = std::move (action);
@@ -127,7 +135,7 @@ SolvaneEditor::Spot* SolvaneEditor::spot (juce::Rectangle<float> box, const juce
     stage.addAndMakeVisible (*s);
     nameTag.toFront (false);
     s->setBounds (rounded (box));
-    spots.push_back (std::move (s));
+    into.push_back (std::move (s));
     return raw;
 }
 
@@ -159,16 +167,41 @@ void SolvaneEditor::buildControls()
     telegraph.handleX = 24;
     telegraph.hoverGlow = 0xccff8a3d;
     telegraph.onDetent = [this] (int place) { onPlace (place); };
+    // The places are engraved, not lettered: the park mark and the clean and dirty signs, the
+    // current one bright.
+    telegraph.paintArt = [] (juce::Graphics& g, int place) {
+        const juce::Colour ink (cream);
+        const auto dim = ink.withAlpha ((juce::uint8) std::min (255, (int) std::lround (ink.getAlpha() * 0.45f)));
+        const auto mark = place == 0 ? ink : dim;
+        signs::drawParkMark (g, juce::Colour (0xff000000).withAlpha ((juce::uint8) std::min (255, (int) std::lround (153.0f * mark.getAlpha() / 255.0f))),
+                             { 0, 1 });
+        signs::drawParkMark (g, mark, { 0, 0 });
+        const struct
+        {
+            signs::Kind kind;
+            float y;
+            int place;
+        } lit[] = { { signs::Kind::Clean, 842, 1 }, { signs::Kind::Dirty, 888, 2 } };
+        for (const auto& l : lit)
+            signs::draw (g, l.kind, place == l.place ? ink : dim, juce::Colours::transparentBlack,
+                         { 237 + 0.6f * signs::bounds (l.kind).getWidth(), l.y }, 1.2f);
+    };
     telegraph.setComponentID ("lever");
     stage.addAndMakeVisible (telegraph);
     telegraph.setBounds (boxOf (geo::lever));
     if (auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter()))
+        // Some hosts (LV2) set the bypass on every audio block, so an unchanged value repaints
+        // nothing: on a host that calls the plug-in on the message thread the repaint would
+        // land inside the audio call.
         bypassWatch = std::make_unique<juce::ParameterAttachment> (*bypass, [this] (float v) {
+            const bool was = bypassed;
             bypassOn (v);
             const int place = bypassed ? 0 : rig.channelIndex() + 1;
-            if (! telegraph.dragging && telegraph.detent != place)
+            const bool moves = ! telegraph.dragging && telegraph.detent != place;
+            if (moves)
                 moveLever (place, false);
-            telegraph.repaint();
+            if (moves || bypassed != was)
+                telegraph.repaint();
         }, nullptr);
 
     // Columns.
@@ -205,10 +238,18 @@ void SolvaneEditor::buildControls()
     squeeze.startTimerHz (30);
 
     // Lever signs.
-    const float signX = 234;
-    spot ({ signX, 785, 60, 22 }, "PARK", [this] { moveLever (0, true); })->setComponentID ("sign-park");
-    spot ({ signX, 831, 76, 22 }, "CLEAN", [this] { moveLever (1, true); })->setComponentID ("sign-clean");
-    spot ({ signX, 877, 76, 22 }, "DIRTY", [this] { moveLever (2, true); })->setComponentID ("sign-dirty");
+    // Each spot is its sign as the lever draws it, grown by 3 px on each side.
+    const auto park = signs::parkMark().getBounds();
+    spot ({ 234, 792.45f + park.getY(), std::max (0.0f, park.getWidth() + 7.1f), std::max (0.0f, park.getHeight() + 7.1f) }, "PARK",
+          [this] { moveLever (0, true); })
+        ->setComponentID ("sign-park");
+    const auto clean = signs::bounds (signs::Kind::Clean), dirty = signs::bounds (signs::Kind::Dirty);
+    spot ({ 234, 842 - 0.6f * clean.getHeight() - 3, 1.2f * clean.getWidth() + 6, 1.2f * clean.getHeight() + 6 }, "CLEAN",
+          [this] { moveLever (1, true); })
+        ->setComponentID ("sign-clean");
+    spot ({ 234, 888 - 0.6f * dirty.getHeight() - 3, 1.2f * dirty.getWidth() + 6, 1.2f * dirty.getHeight() + 6 }, "DIRTY",
+          [this] { moveLever (2, true); })
+        ->setComponentID ("sign-dirty");
 
     // Medallion.
     medallion.ink = juce::Colour (0xccff8a3d);

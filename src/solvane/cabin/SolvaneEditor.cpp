@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/SolvaneDrive.h"
+#endif
+
 namespace tonewell::solvane
 {
 namespace
@@ -38,12 +42,6 @@ face::ConsoleLook solvaneLook (const face::FaceArt& art)
 
 const char* const viewWords[] = { "world", "1993", "still" };
 } // namespace
-
-brasslark::WorldFactory& worldFactory()
-{
-    static brasslark::WorldFactory factory;
-    return factory;
-}
 
 juce::String envText (const char* name)
 {
@@ -93,6 +91,9 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
         if (auto world = make())
         {
             windscreen = std::make_unique<brasslark::Windscreen> (std::move (world));
+#if TONEWELL_SOLVANE_WORLD
+            drive = dynamic_cast<SolvaneDrive*> (windscreen->drive.get());
+#endif
             stage.addAndMakeVisible (*windscreen, 0);
             windscreen->setBounds (stage.getLocalBounds());
             windscreen->setInterceptsMouseClicks (false, false);
@@ -120,6 +121,9 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
     if (bypassWatch != nullptr)
         bypassWatch->sendInitialUpdate();
     refreshChannel();
+    // The console opens with the lever standing on its place, not sliding there.
+    telegraph.position = telegraph.target;
+    telegraph.velocity = 0;
     cabin.litLead = cabin.lit = rig.channelIndex() == 0 ? 1.0f : 0.0f;
 
     viewMode = 0;

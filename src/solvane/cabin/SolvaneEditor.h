@@ -13,6 +13,7 @@
 #include "solvane/cabin/CabinLayers.h"
 #include "solvane/cabin/CabinState.h"
 #include "solvane/cabin/LightSets.h"
+#include "solvane/cabin/SolvaneWorld.h"
 #include "worlds/Drive.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -26,9 +27,7 @@
 
 namespace tonewell::solvane
 {
-// The world behind the cabin glass: a new world on each call, or none while no world is
-// built into the program (the cabin then paints itself over the stand-in sky).
-brasslark::WorldFactory& worldFactory();
+class SolvaneDrive;
 
 // The art a console look points at, loaded before the console and outliving it.
 struct SolvaneArtHolder
@@ -109,6 +108,7 @@ public:
     bool channelKey (const juce::KeyPress& key) override;
     void chooseChannel (int index) override;
     void layExtras (const Layout& places) override;
+    void webExtras (const juce::File& dir, juce::DynamicObject& root, juce::DynamicObject& world) override;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -160,6 +160,8 @@ public:
     CabinLayers cabinLayers;
     std::function<bool()> liveWorld;
     std::unique_ptr<brasslark::Windscreen> windscreen;
+    // The windscreen's world seen as the Solvane world (not owned); null for any other world.
+    SolvaneDrive* drive = nullptr;
     bool wasLive = false, built = false, everLive = false, liveWaitExpired = false;
     double liveWaitStart = 0;
     juce::OpenGLContext glContext;
@@ -175,10 +177,14 @@ public:
     std::unique_ptr<emberline::Readout> readout;
     int cabinetPreview = -1;
     std::vector<std::unique_ptr<Spot>> spots;
+    // The spots over the signed tone names, rebuilt with every layout of a channel.
+    std::vector<std::unique_ptr<Spot>> toneSpots;
     MedallionRing medallion;
     bool forcedLive = false;
     juce::String hoverName;
     bool webExport = false;
+    // The world's first frame kept by the web-face export; null until one arrives.
+    juce::Image webStill;
     float pinnedSteer = 0;
     bool steerPinned = false;
     int tunerNote = -1;
@@ -199,13 +205,25 @@ public:
 
 private:
     void buildControls();
+    Spot* makeSpot (std::vector<std::unique_ptr<Spot>>& into, juce::Rectangle<float> box, const juce::String& label,
+                    std::function<void()> action);
+    void layToneSpots();
     void wireColumn (Effect effect, const char* id, const juce::String& label);
     void wirePhaser();
     void wireComp();
     void wireCabinet();
     void applySwitches();
     void sendSteer();
+    void readAutopilot();
+    void handOver (int semitone, float cents);
+    float worldFlash() const;
     void repaintCabin();
+    // Web-face export: the stand-in sky at twice the stage, the cabin set written again, the
+    // medallion's light and the face's controls.
+    static juce::Image skyImage (float lit);
+    void refreshCabin (const juce::File& dir);
+    juce::var emblemJson (const juce::File& dir);
+    void worldJson (juce::DynamicObject& world);
     void repaintRegions (const CabinState& before);
     void writeSnapshot();
     void runTour (double t);

@@ -3,6 +3,8 @@
 // LANDSCAPE section and the effect menus. Message thread except the GL callbacks and hear.
 #include "solvane/cabin/SolvaneEditor.h"
 
+#include "solvane/cabin/Signs.h"
+
 #include "appkit/SettingsStore.h"
 #include "editor/DelayBlock.h"
 #include "face/menus/PhaserMenu.h"
@@ -386,6 +388,22 @@ void SolvaneEditor::layExtras (const Layout& places)
         cabinLayers.labels.push_back ({ text, k.box.getCentre(), places.knobScale * 76.0f, w });
     }
     cabinLayers.repaint();
+    layToneSpots();
+}
+
+void SolvaneEditor::layToneSpots()
+{
+    bool hovered = false;
+    for (const auto& s : toneSpots)
+        hovered = hovered || s->isMouseOver();
+    toneSpots.clear();
+    if (hovered)
+        nameTag.show ({}, {});
+    // Only a signed name gets a spot: a word names itself.
+    for (const auto& label : cabinLayers.labels)
+        if (signs::kindFor (label.text).has_value())
+            makeSpot (toneSpots, { label.centre.x - label.width / 2, 763, label.width, 20 }, label.text.toUpperCase(), nullptr)
+                ->setComponentID ("sign-" + label.text.toLowerCase());
 }
 
 //==============================================================================
@@ -420,10 +438,14 @@ bool SolvaneEditor::liveNow() const
 {
     if (forcedLive)
         return true;
-    if (webExport || windscreen == nullptr)
+    // Stills (snapshots, the web face) are component renders, which never hold the GPU's
+    // picture: there the cabin always paints itself.
+    if (webExport || stillMode || windscreen == nullptr)
         return false;
+    // The host's frame count is taken back to 0 once a second, so the world's own cue (its
+    // scene drew a frame, the cabin with it) tells that a frame was drawn.
     return windscreen->isVisible() && windscreen->mode == 0 && glContext.isAttached() && ! windscreen->glFailed.load()
-           && windscreen->gpuFrames.load() > 0;
+           && windscreen->cue.load();
 }
 
 worlds::Ear::Heard SolvaneEditor::hear()

@@ -9,6 +9,11 @@
 #include "products/Rig.h"
 
 #include <cmath>
+#include <limits>
+
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/SolvaneDrive.h"
+#endif
 
 namespace tonewell::solvane
 {
@@ -69,7 +74,7 @@ void SolvaneEditor::tick (float dt)
     }
     if (cpu && ! built)
         cpu = false;
-    if (cpu && windscreen != nullptr && ! everLive && ! liveWaitExpired && getPeer() != nullptr && windscreen->mode == 0
+    if (cpu && windscreen != nullptr && ! stillMode && ! everLive && ! liveWaitExpired && getPeer() != nullptr && windscreen->mode == 0
         && ! windscreen->status().glFailed)
     {
         const double t = now();
@@ -105,7 +110,7 @@ void SolvaneEditor::tick (float dt)
         standInSky.setVisible (windscreen->mode == 0 && ! windscreen->status().glFailed && ! held);
 
     // 3. Autopilot share and steering.
-    autopilotShare = 0;
+    readAutopilot();
     const float total = std::clamp (steering.baseSteer.load() + steering.dragSteer.load() + steering.keySteer.load(), -1.0f, 1.0f);
     if (dragMode == 1)
     {
@@ -194,9 +199,10 @@ void SolvaneEditor::tick (float dt)
     cabin.cents = cabin.notePresent ? cents : 0.0f;
     turnDrums (cabin, d);
 
-    // 6. Hand-over to the world host (the world's own fields join with the world).
-    if (windscreen != nullptr)
-        windscreen->steering.baseSteer = steering.total();
+    // 6. Hand-over to the world.
+    handOver (d, cents);
+    if (drive != nullptr && ! held && windscreen->mode == 0)
+        cabin.flash = worldFlash();
 
     // 7. The readout's ink.
     if (readout != nullptr)
@@ -235,6 +241,49 @@ void SolvaneEditor::tick (float dt)
         return;
     }
     repaintRegions (before);
+}
+
+void SolvaneEditor::readAutopilot()
+{
+    autopilotShare = 0;
+#if TONEWELL_SOLVANE_WORLD
+    if (drive != nullptr && windscreen->mode == 0 && ! windscreen->status().glFailed)
+    {
+        const float share = drive->shared().autopilotTurn.load() / 0.26f;
+        autopilotShare = std::isnan (share) ? 0.0f : share;
+    }
+#endif
+}
+
+void SolvaneEditor::handOver (int semitone, float cents)
+{
+    if (windscreen == nullptr)
+        return;
+    windscreen->steering.baseSteer = steering.total();
+    if (windscreen->steering.onSteer)
+        windscreen->steering.onSteer (windscreen->steering.total());
+#if TONEWELL_SOLVANE_WORLD
+    if (drive == nullptr)
+        return;
+    auto& shared = drive->shared();
+    shared.dragAngle = cabin.wheelDeg;
+    shared.dragActive = dragMode == 1;
+    const bool note = semitone >= 0;
+    shared.tunerNote = note && ! std::isnan (cents) ? semitone : -1;
+    shared.tunerCents = note ? cents : std::numeric_limits<float>::quiet_NaN();
+    shared.tunerPending = true;
+#else
+    juce::ignoreUnused (semitone, cents);
+#endif
+}
+
+float SolvaneEditor::worldFlash() const
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (drive != nullptr)
+        return std::clamp (drive->shared().cabinFlash.load(), 0.0f, 1.0f);
+#endif
+    return cabin.flash;
 }
 
 void SolvaneEditor::repaintCabin()

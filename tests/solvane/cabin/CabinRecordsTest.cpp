@@ -1,6 +1,7 @@
-// The cabin's records: a fresh state, the needles' calibration, note names and how the
-// tuner drums roll from one note to the next.
+// The cabin's records: a fresh state, the needles' calibration, note names, how the tuner drums
+// roll from one note to the next, and the engraved signs of the controls.
 #include "solvane/cabin/CabinState.h"
+#include "solvane/cabin/Signs.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +93,70 @@ TEST (CabinRecords, WithoutANoteTheDrumsGoHomeWithoutSpinningBack)
     // Face 7 rounds up to a whole turn: the drum rolls one face forward to face 0.
     EXPECT_NEAR (s.noteDrum.pos, -1.0f, 1e-3f);
     EXPECT_EQ (s.lastNote, -1);
+}
+} // namespace tonewell::solvane::test
+
+namespace tonewell::solvane::test
+{
+TEST (Signs, NamesFindTheirSignsExactlyWhateverTheCase)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<signs::Kind> kind;
+    };
+    const Case cases[] = { { " Gain ", signs::Kind::Gain },    { "MID", signs::Kind::Middle },    { "bass cut", signs::Kind::BassCut },
+                           { "basscut", std::nullopt },        { "", std::nullopt },              { "Input", signs::Kind::In },
+                           { "output", signs::Kind::Out },     { "Limiter", signs::Kind::Limiter }, { "clean", std::nullopt },
+                           { "presence", signs::Kind::Presence } };
+    for (const auto& c : cases)
+        EXPECT_EQ (signs::kindFor (c.name), c.kind) << "'" << c.name << "'";
+}
+
+TEST (Signs, BoundsHoldTheFillsAndHalfOfEveryStroke)
+{
+    EXPECT_EQ (signs::bounds (signs::Kind::Gain), juce::Rectangle<float> (-13, -7, 26, 13.5f));
+    // The dirty sign's zigzag runs from -14 to 14 and from -5 to 5; its 2.6 wide stroke adds 1.3.
+    const auto dirty = signs::bounds (signs::Kind::Dirty);
+    EXPECT_LE (dirty.getX(), -15.3f + 1e-3f);
+    EXPECT_GE (dirty.getBottom(), 6.3f - 1e-3f);
+    EXPECT_LT (dirty.getWidth(), 31.5f);
+    EXPECT_EQ (signs::bounds (signs::Kind::Clean), signs::bounds (signs::Kind::Middle));
+    EXPECT_TRUE (signs::partsOf (signs::Kind::Clean).strokes[0].path == signs::partsOf (signs::Kind::Middle).strokes[0].path);
+    EXPECT_TRUE (signs::partsOf ((signs::Kind) 18).strokes.empty());
+    // The slanted P of PARK: 14 units tall, its left edge at 0.
+    const auto park = signs::parkMark().getBounds();
+    EXPECT_NEAR (park.getHeight(), 14.0f, 0.01f);
+    EXPECT_NEAR (park.getX(), 0.0f, 1e-3f);
+    EXPECT_NEAR (park.getCentreY(), 0.0f, 0.01f);
+}
+
+TEST (Signs, ALightInkCastsItsOwnShadowAndACutIsAGroove)
+{
+    // The gain wedge's lower edge ends 6.75 below the centre; the shadow reaches a unit lower.
+    const auto shadowBelow = [] (juce::Colour ink, juce::Colour under) {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        signs::draw (g, signs::Kind::Gain, ink, under, { 50, 50 }, 1.0f);
+        return image.getPixelAt (60, 57).getAlpha();
+    };
+    EXPECT_GT (shadowBelow (juce::Colour (0xffefe4c9), juce::Colours::transparentBlack), 60);
+    EXPECT_EQ (shadowBelow (juce::Colour (0xff120a05), juce::Colours::transparentBlack), 0);
+    EXPECT_GT (shadowBelow (juce::Colour (0xff120a05), juce::Colour (0xffffc08a)), 60);
+
+    signs::Parts groove;
+    juce::Path cut;
+    cut.startNewSubPath (10, 20);
+    cut.lineTo (30, 20);
+    groove.strokes.push_back ({ cut, 6.0f, true });
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (image);
+        signs::drawParts (g, groove, {}, juce::Colour (0x80ffffff), 1.0f);
+    }
+    const auto c = image.getPixelAt (20, 20);
+    EXPECT_NEAR (c.getAlpha(), 0x80, 2);
+    EXPECT_NEAR (c.getRed(), 0x15, 4);
+    EXPECT_NEAR (c.getBlue(), 0x0e, 4);
 }
 } // namespace tonewell::solvane::test

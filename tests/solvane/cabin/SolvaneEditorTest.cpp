@@ -27,9 +27,12 @@ TEST (SolvaneEditor, AFreshAmpPlaysDirtyThroughAPlateAndOpensItsCabinAsOneEdit)
     EXPECT_EQ (editor.getHeight(), 576);
     EXPECT_EQ (editor.telegraph.detent, 2);
     EXPECT_EQ (editor.cabin.lit, 0.0f);
-    // Without a world built in there is no world host and no GL context.
+    // The world host and the editor's GL context come with the world built in, and only then.
     EXPECT_EQ (editor.windscreen != nullptr, (bool) worldFactory());
-    EXPECT_EQ (editor.glContext.isAttached(), (bool) worldFactory());
+    EXPECT_EQ (editor.glContext.getTargetComponent() == &editor, (bool) worldFactory());
+#if TONEWELL_SOLVANE_WORLD
+    EXPECT_NE (editor.drive, nullptr);
+#endif
     for (const char* id : { "lever", "delay", "phaser", "reverb", "comp", "squeeze", "cabinet", "medallion", "gate", "limiter",
                             "delay-plate", "sign-park", "sign-comp" })
         EXPECT_NE (editor.stage.findChildWithID (id), nullptr) << id;

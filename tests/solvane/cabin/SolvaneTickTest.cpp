@@ -3,9 +3,15 @@
 // snapshot pair and the tour log).
 #include "SolvaneFixture.h"
 
+#include "FakeDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/SolvaneDrive.h"
+#endif
 
 namespace tonewell::solvane::test
 {
@@ -40,6 +46,16 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 12)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Lightning on the cabin: the world's to give while it runs in the live view, else the cabin's own.
+void setFlash (SolvaneEditor& editor, float flash)
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (editor.drive != nullptr)
+        editor.drive->shared().cabinFlash = flash;
+#endif
+    editor.cabin.flash = flash;
 }
 
 // Ticks at 60 frames a second until `done` or `limit` seconds; the seconds it took.
@@ -77,15 +93,15 @@ TEST (SolvaneTick, CleanFadesToSetOneAndSettlesHoldingOneSet)
     EXPECT_EQ (std::lround (64 * editor.cabin.lit), 64);
     EXPECT_TRUE (near (paintedPicture (editor).getPixelAt (100, 800), setColour (1)));
 
-    // A flash brings in set 2 and blends it over the cabin.
-    editor.cabin.flash = 0.6f;
+    // A flash (from the world when there is one) brings in set 2 and blends it over the cabin.
+    setFlash (editor, 0.6f);
     ASSERT_TRUE (waitFor ([&] {
         editor.tick (0.0f);
         return editor.lightSets.slots[2] != nullptr;
     }));
     const auto flashed = paintedPicture (editor).getPixelAt (100, 800);
     EXPECT_TRUE (near (flashed, setColour (1).interpolatedWith (setColour (2), 38.0f / 64.0f), 16)) << flashed.toDisplayString (true);
-    editor.cabin.flash = 0.0f;
+    setFlash (editor, 0.0f);
     tickUntil (editor, [&] { return heldSets (editor) == 1; }, 2.0);
     EXPECT_EQ (heldSets (editor), 1);
 }
@@ -108,6 +124,105 @@ TEST (SolvaneTick, WhileTheLiveWorldDrawsTheCabinNoLightIsHeldAndThePictureIsEmp
     editor.cabin.flash = 0.0f;
     editor.generation = 3;
     EXPECT_EQ (editor.picture->stateKey(), 393344);
+}
+
+#if TONEWELL_SOLVANE_WORLD
+TEST (SolvaneTick, OnScreenTheWorldDrawsTheCabinAndTheTickFeedsIt)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    ASSERT_NE (editor.drive, nullptr);
+    auto& shared = editor.drive->shared();
+
+    // The wheel, the tuner and the world's autopilot meet in the tick.
+    editor.tunerNote = 9;
+    editor.cabin.wheelDeg = 30.0f;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (shared.tunerNote.load(), 9);
+    EXPECT_TRUE (shared.tunerPending.load());
+    EXPECT_NEAR (shared.dragAngle.load(), editor.cabin.wheelDeg, 1e-4f);
+    editor.tunerNote = -1;
+    shared.autopilotTurn = 0.13f; // half a wheel of the world's own turn
+    for (int i = 0; i < 600; ++i)
+        editor.tick (1.0f / 60.0f);
+    EXPECT_NEAR (editor.autopilotShare, 0.5f, 1e-4f);
+    EXPECT_NEAR (editor.cabin.wheelDeg, 45.0f, 0.5f);
+    EXPECT_EQ (shared.tunerNote.load(), -1);
+    shared.autopilotTurn = 0.0f;
+
+    // On screen the world comes up on the GPU and draws the cabin itself: no CPU light is kept
+    // and the cabin picture paints nothing of its own.
+    editor.setSize (836, 470);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    for (int i = 0; i < 2000 && ! editor.liveNow() && ! editor.windscreen->status().glFailed; ++i)
+    {
+        editor.tick (1.0f / 60.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    ASSERT_TRUE (editor.liveNow()) << editor.windscreen->status().message;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (heldSets (editor), 0);
+    EXPECT_FALSE (editor.standInSky.isVisible());
+    EXPECT_EQ (paintedPicture (editor).getPixelAt (100, 800).getAlpha(), 0);
+    editor.setVisible (false);
+    editor.removeFromDesktop();
+}
+#endif
+
+TEST (SolvaneTick, OnScreenTheCabinWaitsThreeSecondsForTheWorldThenLightsItself)
+{
+    // A world that builds its GL but never shows the cabin.
+    const auto builtIn = worldFactory();
+    worldFactory() = [] { return std::unique_ptr<brasslark::Drive> (new brasslark::test::FakeDrive()); };
+    Solvane amp;
+    auto& editor = amp.open();
+    worldFactory() = builtIn;
+    editor.setSize (836, 470);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_FALSE (editor.windscreen->status().glFailed);
+    for (double t : { 0.0, 1.0, 2.9 })
+    {
+        amp.seconds = 100.0 + t;
+        editor.tick (1.0f / 60.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (heldSets (editor), 0) << t;
+        EXPECT_EQ (editor.composedLight(), nullptr) << t;
+    }
+    amp.seconds = 103.1;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_TRUE (editor.liveWaitExpired);
+    EXPECT_EQ (heldSets (editor), 1) << "the first light after the wait is built at once";
+    EXPECT_NE (editor.composedLight(), nullptr);
+    editor.setVisible (false);
+    editor.removeFromDesktop();
+}
+
+TEST (SolvaneTick, TheNeedlesFollowTheWorldTapOrElseTheInputLevel)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    auto& meters = amp.processor->meters;
+    // A hard pick: a peak of -10 dBFS with an onset ratio of 6 dB counts one onset and kicks.
+    const int onsets = editor.cabin.onsetCount;
+    meters.litPeak = 0.316f;
+    meters.litRatio = 4.0f;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (editor.cabin.onsetCount, onsets + 1);
+    EXPECT_EQ (editor.cabin.kick, 1.0f);
+    EXPECT_EQ (meters.litPeak.load(), -1.0f) << "the tap is taken";
+    EXPECT_NEAR (editor.earPeak.load(), 0.316f, 1e-6f);
+    // With the tap idle the gas needle follows the input level alone and nothing kicks.
+    editor.cabin.gas = 0.0f;
+    const int counted = editor.cabin.onsetCount;
+    for (int i = 0; i < 120; ++i)
+    {
+        meters.inputLevelDb = -12.0f;
+        editor.tick (1.0f / 60.0f);
+    }
+    EXPECT_GT (editor.cabin.gas, 0.9f);
+    EXPECT_EQ (editor.cabin.onsetCount, counted);
 }
 
 TEST (SolvaneTick, TheTunerTurnsTheDrumsAndLongFramesCountAsATenth)
