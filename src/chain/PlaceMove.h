@@ -4,10 +4,10 @@
 
 namespace tonewell
 {
-// Moves an effect with a tail (the delay, the reverb) between the front and the back of the
-// cabinet. Its lines hold what it heard at the old place: heard at the new one, a tail made
-// before the cabinet would leave without it (or one made after would pass it again) and
-// jump in level and colour. So a move fades the effect's wet signal out where it stands,
+// Moves an effect with memory (the phaser's all-passes, the delay's and the reverb's lines)
+// between the front and the back of the cabinet. It holds what it heard at the old place:
+// heard at the new one, what was made before the cabinet would leave without it (or what
+// was made after would pass it again) and jump in level and colour. So a move fades the effect's wet signal out where it stands,
 // has the owner empty the effect, and fades the wet signal in at the new place, 15 ms each
 // way. Asking for the old place again before the effect was emptied fades it back in there.
 // Audio thread, except prepare.

@@ -464,6 +464,7 @@ private:
     void runChorusStage (Piece& piece) noexcept;
     void runPlacedEffects (Piece& piece, bool postCabinet) noexcept;
     void runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProcessor::*stage) (Piece&) noexcept) noexcept;
+    void runPhaserStage (Piece& piece) noexcept;
     void runPhaser (float* const* channels, int numChannels, int numSamples) noexcept;
     void runDelayStage (Piece& piece) noexcept;
     void runReverbStage (Piece& piece) noexcept;
@@ -831,7 +832,8 @@ private:
     } reverbParameters;
     dsp::Delay delay;
     dsp::Reverb reverb;
-    // Where the delay and the reverb stand, and their fades when they move.
+    // Where the phaser, the delay and the reverb stand, and their fades when they move.
+    PlaceMove phaserMove;
     PlaceMove delayMove;
     PlaceMove reverbMove;
     dsp::MixedWetPath bassDelayPath;

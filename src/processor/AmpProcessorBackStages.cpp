@@ -137,6 +137,7 @@ void AmpProcessor::prepareBackStages()
 
     updateDelay();
     updateReverb();
+    phaserMove.prepare (workingRate, placedAfterCabinet (phaserParameters.place));
     delayMove.prepare (workingRate, placedAfterCabinet (delayParameters.place));
     reverbMove.prepare (workingRate, placedAfterCabinet (reverbParameters.place));
 }
@@ -214,6 +215,7 @@ void AmpProcessor::updateChorus() noexcept
 //==============================================================================
 void AmpProcessor::runBackStages (Piece& piece) noexcept
 {
+    phaserMove.advance (placedAfterCabinet (phaserParameters.place), piece.n);
     delayMove.advance (placedAfterCabinet (delayParameters.place), piece.n);
     reverbMove.advance (placedAfterCabinet (reverbParameters.place), piece.n);
     {
@@ -227,7 +229,10 @@ void AmpProcessor::runPostCabinetEffects (Piece& piece) noexcept
 {
     runPlacedEffects (piece, true);
 
-    // An effect faded out at its old place is emptied; it starts at the new one.
+    // An effect faded out at its old place is emptied; it starts at the new one (the
+    // phaser from clean states at phase 0, as after a switch-on).
+    if (phaserMove.moveDue())
+        phaser.deinitialise();
     if (delayMove.moveDue())
         delay.clear();
     if (reverbMove.moveDue())
@@ -236,11 +241,8 @@ void AmpProcessor::runPostCabinetEffects (Piece& piece) noexcept
 
 void AmpProcessor::runPlacedEffects (Piece& piece, bool postCabinet) noexcept
 {
-    if (phaserParameters.mix != nullptr && placedAfterCabinet (phaserParameters.place) == postCabinet)
-    {
-        auto slot = piece.timer.time (DspReport::phaser);
-        runPhaser (piece.buffer.getArrayOfWritePointers(), piece.widths.back, piece.n);
-    }
+    if (phaserParameters.mix != nullptr && phaserMove.afterCabinet() == postCabinet)
+        runMovingEffect (piece, phaserMove, &AmpProcessor::runPhaserStage);
     if (delayMove.afterCabinet() == postCabinet)
         runMovingEffect (piece, delayMove, &AmpProcessor::runDelayStage);
     if (reverbMove.afterCabinet() == postCabinet)
@@ -272,6 +274,12 @@ void AmpProcessor::runChorusStage (Piece& piece) noexcept
     chorusTrace.advance (wasIdle, ran ? piece.n : 0, chorusPictureWanted.load (relaxed) && chorusActive, s.mix, s.rate);
     chorusRunning.store (! chorus.isIdle(), relaxed);
     chorusLamp.store (! chorus.isIdle(), relaxed);
+}
+
+void AmpProcessor::runPhaserStage (Piece& piece) noexcept
+{
+    auto slot = piece.timer.time (DspReport::phaser);
+    runPhaser (piece.buffer.getArrayOfWritePointers(), piece.widths.back, piece.n);
 }
 
 void AmpProcessor::runPhaser (float* const* channels, int numChannels, int numSamples) noexcept

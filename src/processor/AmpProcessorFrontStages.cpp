@@ -343,6 +343,11 @@ void AmpProcessor::updateEq() noexcept
         s.b3On = false;
     }
 
+    // An amp switching off fades out the sound it had: a louder EQ design would be heard
+    // only in its fade-out. The new design waits for the amp to come back, when the EQ
+    // starts from rest anyway.
+    if (! stationIsActive (Station::amp))
+        return;
     if (! dsp::EqSettings::equals (s, eqCascade.settings()))
         eqCascade.design (s, false);
 }

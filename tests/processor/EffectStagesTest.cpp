@@ -6,6 +6,7 @@
 #include "AllocationCounter.h"
 #include "devtools/BassTestProduct.h"
 
+#include "RigWithPhaser.h"
 #include "RigWithoutDefaultCabinet.h"
 
 #include <gtest/gtest.h>
@@ -26,47 +27,9 @@ constexpr double rate = 48000.0;
 constexpr int block = 480;
 constexpr double twoPi = 6.283185307179586;
 
-using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-void addFloat (Layout& layout, const char* id, float low, float high, float value)
-{
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (low, high), value));
-}
-
-void addBool (Layout& layout, const char* id, bool value)
-{
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id, value));
-}
-
-void addChoice (Layout& layout, const char* id, juce::StringArray choices, int value)
-{
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, id, choices, value));
-}
-
-void addPhaserParameters (const tw::Product&, Layout& layout)
-{
-    addBool (layout, "phaser_on", false);
-    addFloat (layout, "phaser_mix", 0.0f, 100.0f, 100.0f);
-    addFloat (layout, "phaser_rate", 0.05f, 8.0f, 1.0f);
-    addFloat (layout, "phaser_depth", 0.0f, 1.0f, 1.0f);
-    addFloat (layout, "phaser_feedback", 0.0f, 0.5f, 0.3f);
-    addChoice (layout, "phaser_stages", { "4", "6" }, 1);
-    addChoice (layout, "phaser_place", { "PRE", "POST" }, 0);
-}
-
-// The processor keeps a reference to its record, so the records live for the whole run.
 const tw::Product& phaserProduct (bool flag)
 {
-    static const auto make = [] (bool hasPhaser) {
-        tw::Product p = tw::rigProduct();
-        p.name = "Test Phaser";
-        p.hasPhaser = hasPhaser;
-        p.extendLayout = addPhaserParameters;
-        return p;
-    };
-    static const tw::Product with = make (true);
-    static const tw::Product without = make (false);
-    return flag ? with : without;
+    return tw::test::rigWithPhaserParameters (flag);
 }
 
 std::unique_ptr<tw::AmpProcessor> makeProcessor (const tw::Product& product)

@@ -4,10 +4,13 @@
 // jump of the controls never lifts it above the level the old or the new settings hold.
 #include "processor/AmpProcessor.h"
 
+#include "RigWithPhaser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -27,10 +30,10 @@ constexpr double twoPi = 6.283185307179586;
 // away (a filter ringing on, a loop feeding itself), not gain a user dialled in.
 constexpr float unlimitedBound = 1.0e5f;
 
-std::unique_ptr<tw::AmpProcessor> makeRig()
+std::unique_ptr<tw::AmpProcessor> makeRig (const tw::Product& product = tw::rigProduct())
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    auto p = std::make_unique<tw::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return p;
 }
@@ -345,7 +348,9 @@ double peakDb (const juce::AudioBuffer<float>& buffer)
 // notes played through it again and again, with the ticks a host's message thread gives.
 struct PhraseRig
 {
-    explicit PhraseRig (const std::vector<std::pair<const char*, float>>& settings = {})
+    explicit PhraseRig (const std::vector<std::pair<const char*, float>>& settings = {},
+                        const tw::Product& product = tw::rigProduct())
+        : p (makeRig (product))
     {
         for (const auto& [id, value] : settings)
             setPlain (*p, id, value);
@@ -375,8 +380,25 @@ struct PhraseRig
         return peak;
     }
 
+    // The level the settings hold from the second phrase after a change on: once two steps
+    // running moved it by no more than 0.5 dB, the last phrase. A level still moving nine
+    // phrases on holds the loudest of its last three: a loop of echoes without loss wanders
+    // for ever, by a dB or two from phrase to phrase.
+    double settle()
+    {
+        std::vector<double> levels { play(), play() };
+        while (levels.size() < 9)
+        {
+            levels.push_back (play());
+            const auto last = levels.size() - 1;
+            if (std::abs (levels[last] - levels[last - 1]) <= 0.5 && std::abs (levels[last - 1] - levels[last - 2]) <= 0.5)
+                return levels.back();
+        }
+        return *std::max_element (levels.end() - 3, levels.end());
+    }
+
     static constexpr int phrase = static_cast<int> (rate) / block;
-    std::unique_ptr<tw::AmpProcessor> p = makeRig();
+    std::unique_ptr<tw::AmpProcessor> p;
     const std::vector<float> part = guitarPart (phrase * block);
     juce::AudioBuffer<float> buffer { 2, block };
     juce::MidiBuffer midi;
@@ -387,13 +409,24 @@ struct PhraseRig
 
 // With the limiter off, a jump of a station's controls between blocks never lifts the output
 // above where the old and the new settings hold it: the phrase after each jump peaks no
-// higher than the louder of the phrase before it (settled on the old settings) and the same
-// phrase two phrases later (settled on the new ones), with a small margin for the filters
-// and tails that settle in between.
+// higher than the louder of the phrase before it (settled on the old settings) and the
+// phrase once the level has settled on the new ones, with a small margin for the filters
+// and tails that settle in between. The settled level is taken once the level has stopped
+// moving from phrase to phrase: the compressor's make-up takes seconds to follow an input
+// that dropped by 40 dB, and a jump made during that drift would be measured against a
+// level that was never its own.
 TEST (RigUnderJumps, JumpsNeverOvershootTheSettledLevel)
 {
     constexpr double marginDb = 1.5;
-    for (const unsigned seed : { 31u, 2718u })
+    // Other seeds for a longer look by hand: TONEWELL_JUMP_SEEDS=1,2,3 (about 20 s each).
+    std::vector<unsigned> seeds { 31u, 2718u };
+    if (const char* list = std::getenv ("TONEWELL_JUMP_SEEDS"))
+    {
+        seeds.clear();
+        for (const auto& t : juce::StringArray::fromTokens (list, ",", ""))
+            seeds.push_back (static_cast<unsigned> (t.getLargeIntValue()));
+    }
+    for (const unsigned seed : seeds)
     {
         PhraseRig rig;
         rig.play();
@@ -404,8 +437,7 @@ TEST (RigUnderJumps, JumpsNeverOvershootTheSettledLevel)
             const auto moved = jumps.jump();
             holdTheRest (*rig.p);
             const double after = rig.play();
-            rig.play();
-            const double settled = rig.play();
+            const double settled = rig.settle();
             ASSERT_TRUE (rig.finite) << "seed " << seed << ", jump " << jump;
             EXPECT_LE (after, std::max (before, settled) + marginDb)
                 << "seed " << seed << ", jump " << jump << " (" << moved << "): before " << before << " dB, settled " << settled << " dB";
@@ -424,6 +456,7 @@ struct JumpCase
 {
     const char* name;
     Settings first, then, jump;
+    const tw::Product* product = nullptr; // the rig when null
 };
 
 // A narrow cabinet (48 dB per octave on both sides of 1 to 1.2 kHz) sounds far apart from
@@ -438,6 +471,14 @@ Settings narrowCabinetWith (Settings effect)
 
 const Settings echoes { { "delay_on", 1.0f }, { "delay_mix", 100.0f }, { "delay_repeats", 50.0f }, { "delay_sync", 0.0f },
                         { "delay_time_ms", 300.0f } };
+const Settings phaser { { "phaser_on", 1.0f }, { "phaser_mix", 100.0f }, { "phaser_feedback", 0.5f }, { "phaser_depth", 1.0f } };
+// Lows the narrow cabinet takes away again.
+const Settings bassBoost { { "preamp_eq_lo_db", 15.0f }, { "preamp_eq_lo_hz", 100.0f }, { "preamp_eq_b1_db", 15.0f },
+                           { "preamp_eq_b1_hz", 100.0f }, { "drive_tone", 0.0f } };
+const Settings cutBand { { "preamp_eq_b1_db", -15.0f }, { "preamp_eq_b1_hz", 1737.9f }, { "preamp_eq_b1_q", 0.3f } };
+const Settings boosts { { "preamp_eq_hi_db", 15.0f }, { "preamp_eq_hi_hz", 2643.0f }, { "preamp_eq_b2_db", 15.0f }, { "preamp_eq_b2_q", 0.3f },
+                        { "preamp_eq_b2_hz", 5000.0f }, { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_hz", 8000.0f },
+                        { "preamp_eq_b3_q", 1.0f } };
 const Settings resonantBand { { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_q", 18.0f },
                               { "preamp_eq_b3_hz", 150.0f } };
 
@@ -452,10 +493,12 @@ Settings with (Settings a, const Settings& b)
 // jump peaks no higher than the louder of the phrase before it and the one settled two
 // phrases later, within 1 dB. An effect moving between the front and the back of the
 // cabinet fades out, leaves its old tail behind and fades in at the new place, where the
-// delay's loop opens over 5 ms (cut in mid-note, the first echo was a click); EQ bands
-// switched on fade in as if they had been playing; an amp coming back on does not wake
-// its EQ's old ringing; a second channel joining the front takes over the first one's
-// filters and lines, not what they held when it last ran, 48 dB louder.
+// delay's loop opens over 5 ms (cut in mid-note, the first echo was a click) and the
+// phaser's all-passes start clean (they held lows the cabinet had not yet cut); EQ bands
+// switched on fade in as if they had been playing; an amp switching off fades out with the
+// EQ it had, and coming back on does not wake its EQ's old ringing; a second channel
+// joining the front takes over the first one's filters and lines, not what they held when
+// it last ran, 48 dB louder.
 TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
 {
     const Settings louder { { "comp_on", 0.0f }, { "in_trim", 24.0f } };
@@ -468,10 +511,13 @@ TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
         { "reverb moved behind the cabinet", {},
           narrowCabinetWith ({ { "reverb_on", 1.0f }, { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_place", 0.0f } }),
           { { "reverb_place", 1.0f } } },
-        { "EQ boosts switched on", {}, { { "in_trim", 20.0f }, { "cab_on", 0.0f } },
-          { { "preamp_eq_hi_db", 15.0f }, { "preamp_eq_hi_hz", 2643.0f }, { "preamp_eq_b2_db", 15.0f }, { "preamp_eq_b2_q", 0.3f },
-            { "preamp_eq_b2_hz", 5000.0f }, { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_hz", 8000.0f },
-            { "preamp_eq_b3_q", 1.0f } } },
+        { "EQ boosts switched on", {}, { { "in_trim", 20.0f }, { "cab_on", 0.0f } }, boosts },
+        { "amp switched off as its EQ turns louder", {}, with (cutBand, { { "cab_on", 0.0f } }),
+          { { "preamp_on", 0.0f }, { "preamp_eq_b1_db", 15.0f }, { "preamp_eq_b1_hz", 400.0f }, { "preamp_eq_lo_db", 15.0f },
+            { "preamp_eq_hi_db", 15.0f } } },
+        { "phaser moved behind the cabinet", {},
+          narrowCabinetWith (with (with (phaser, bassBoost), { { "phaser_place", 0.0f } })), { { "phaser_place", 1.0f } },
+          &tw::test::rigWithPhaserParameters (true) },
         { "amp back on after its EQ rang louder", with (louder, resonantBand), with (quieter, { { "preamp_on", 0.0f } }),
           { { "preamp_on", 1.0f } } },
         { "front widened, drive out of the strip", with (louder, { { "stereo_mode", 1.0f } }),
@@ -481,7 +527,7 @@ TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
     };
     for (const auto& c : cases)
     {
-        PhraseRig rig (c.first);
+        PhraseRig rig (c.first, c.product != nullptr ? *c.product : tw::rigProduct());
         rig.play();
         for (const auto& [id, value] : c.then)
             setPlain (*rig.p, id, value);
