@@ -13,11 +13,14 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "FakeDrive.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tonewell::brasslark::test
 {
@@ -83,6 +86,38 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
                            it.getItem().action });
     return items;
 }
+
+// What a world saw of its last frames and of its end, written from the GL thread and read
+// after the world is gone.
+struct Ledger
+{
+    std::atomic<int> renders { 0 };
+    std::atomic<bool> inFrame { false }, released { false }, drawnAfterRelease { false };
+    std::atomic<bool> destroyed { false }, destroyedMidFrame { false }, releasedBeforeDestroyed { false };
+};
+
+// A world whose frames take a few milliseconds, so that a close easily falls inside one.
+struct SlowDrive : FakeDrive
+{
+    explicit SlowDrive (Ledger& l) : ledger (l) {}
+    ~SlowDrive() override
+    {
+        ledger.destroyedMidFrame = ledger.inFrame.load();
+        ledger.releasedBeforeDestroyed = ledger.released.load();
+        ledger.destroyed = true;
+    }
+    void render (int, int, unsigned, int, int, float) override
+    {
+        ledger.inFrame = true;
+        if (ledger.released)
+            ledger.drawnAfterRelease = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        ++ledger.renders;
+        ledger.inFrame = false;
+    }
+    void releaseGl() override { ledger.released = true; }
+    Ledger& ledger;
+};
 
 juce::KeyPress typed (juce::juce_wchar c)
 {
@@ -393,5 +428,32 @@ TEST (DashEditor, ADeveloperMayOpenOnAChannel)
         EXPECT_EQ (dash.channel(), channel) << text;
         EXPECT_EQ (editor.turboKey.isLit(), channel % 2 == 1);
     }
+}
+// Needs a display (xvfb-run): the editor's own context renders the world on its GL thread.
+TEST (DashEditor, ClosingWhileTheWorldRendersStopsTheContextBeforeTheWorldGoes)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    Ledger ledger;
+    {
+        Dash dash ("Brlk");
+        dash.settings().set ("landscape", "plains");
+        auto& editor = dash.open();
+        // The context is not created before the editor is on screen: the world can be swapped.
+        editor.windscreen->drive = std::make_unique<SlowDrive> (ledger);
+        editor.windscreen->setMode (0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (ledger.renders.load() < 8 && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_GE (ledger.renders.load(), 8) << "the world never rendered in the editor's context";
+        ASSERT_FALSE (ledger.released.load());
+        dash.editor.reset();
+    }
+    EXPECT_TRUE (ledger.destroyed.load());
+    EXPECT_TRUE (ledger.releasedBeforeDestroyed.load()) << "the world went before its GL objects were let go";
+    EXPECT_FALSE (ledger.destroyedMidFrame.load()) << "the world went while a frame of it was drawn";
+    EXPECT_FALSE (ledger.drawnAfterRelease.load());
 }
 } // namespace tonewell::brasslark::test
