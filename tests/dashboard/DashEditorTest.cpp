@@ -268,6 +268,46 @@ TEST (DashEditor, EveryChannelShowsOnLeverTurboHeaderAndWorld)
     }
 }
 
+// The channel changes that reach the editor from outside: a MIDI program change the
+// console polls, and the host moving the channel parameter.
+TEST (DashEditor, MidiAndTheHostsChannelShowOnLeverTurboHeaderAndWorld)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto& processor = *dash.processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    const auto expectShown = [&editor] (int detent, bool turbo, const char* word, int gear, const char* how) {
+        EXPECT_EQ (editor.gearLever.detent, detent) << how;
+        EXPECT_EQ (editor.turboKey.isLit(), turbo) << how;
+        EXPECT_EQ (editor.navHeader.gearWord, word) << how;
+        EXPECT_EQ (editor.windscreen->gear.load(), gear) << how;
+        EXPECT_EQ (editor.windscreen->turbo.load(), turbo) << how;
+    };
+    editor.chooseChannel (0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 0);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    editor.pollMidi();
+    ASSERT_EQ (dash.channel(), 3);
+    expectShown (1, true, "HI-GAIN", 2, "program change 3");
+
+    juce::RangedAudioParameter* channel = nullptr;
+    for (auto* p : processor.getParameters())
+        if (p->getName (64) == "Channel")
+            channel = dynamic_cast<juce::RangedAudioParameter*> (p);
+    ASSERT_NE (channel, nullptr);
+    channel->setValueNotifyingHost (channel->convertTo0to1 (2.0f));
+    for (int i = 0; i < 50 && dash.channel() != 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (dash.channel(), 2);
+    expectShown (1, false, "HI-GAIN", 2, "the host's channel 2");
+
+    processor.releaseResources();
+}
+
 TEST (DashEditor, LeverTurboAndKeysPickThePairAndItsTwin)
 {
     Dash dash ("Brlk");
@@ -356,8 +396,15 @@ TEST (DashEditor, CopperWrensWiperAndSearchlightKeysAreStored)
     left.onToggle (false);
     EXPECT_EQ ((int) dash.settings().get ("searchlights", -1), 2);
 
+    // Its learn key and speed read-out; its glass over the nav header and the screen picture
+    // (where the tuner is a dial); elsewhere the glass spans the header and the tuner strip.
+    EXPECT_TRUE (editor.learnGateKey.isVisible());
+    EXPECT_TRUE (editor.speedHud.isVisible());
+    EXPECT_EQ (editor.glassFilm.getBounds(), juce::Rectangle<int> (123, 531, 154, 91));
+
     Dash brass ("Brlk");
     auto& plain = brass.open();
+    EXPECT_EQ (plain.glassFilm.getBounds(), juce::Rectangle<int> (567, 426, 430, 189));
     EXPECT_TRUE (plain.wiperKeys.empty());
     EXPECT_FALSE (plain.speedHud.isVisible());
     EXPECT_FALSE (plain.learnGateKey.isVisible());
