@@ -308,6 +308,44 @@ TEST (DashEditor, MidiAndTheHostsChannelShowOnLeverTurboHeaderAndWorld)
     processor.releaseResources();
 }
 
+// A channel brought back by the workspace (undo, redo, another register, a state the host
+// restores) shows on the next tick of the processor, as any other channel change does.
+TEST (DashEditor, UndoRedoRegistersAndARestoredStateShowTheirChannel)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto& processor = *dash.processor;
+    const auto shows = [&] (int channel) {
+        for (int i = 0; i < 50 && (editor.gearLever.detent != channel / 2 || editor.turboKey.isLit() != (channel % 2 == 1)); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return dash.channel() == channel && editor.gearLever.detent == channel / 2 && editor.turboKey.isLit() == (channel % 2 == 1)
+               && editor.navHeader.gearWord == dash::gearWord (channel / 2, 2) && editor.windscreen->gear.load() == channel / 2 + 1
+               && editor.windscreen->turbo.load() == (channel % 2 == 1);
+    };
+    editor.chooseChannel (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    editor.chooseChannel (3);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (shows (3));
+
+    editor.undoKey->onClick();
+    EXPECT_TRUE (shows (0)) << "undo";
+    editor.redoKey->onClick();
+    EXPECT_TRUE (shows (3)) << "redo";
+    editor.registerKeys[1]->onClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const int inB = dash.channel();
+    editor.chooseChannel (inB == 2 ? 1 : 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    editor.registerKeys[0]->onClick();
+    EXPECT_TRUE (shows (3)) << "back to register A";
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (shows (0)) << "the restored state";
+}
+
 TEST (DashEditor, LeverTurboAndKeysPickThePairAndItsTwin)
 {
     Dash dash ("Brlk");
