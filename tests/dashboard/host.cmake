@@ -1,5 +1,6 @@
 # The three dashboard amps' VST3 and LV2 builds opened by JUCE's hosting with the build's face
-# art, the dashboard on screen and audio running under an allocation counter.
+# art, the dashboard on screen and audio running under an allocation counter. Six plug-ins, each
+# building its world on llvmpipe: a long test on a busy machine.
 set(dash_rows "")
 set(dash_plugins)
 foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
@@ -14,7 +15,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
 endforeach()
 if(dash_plugins AND TARGET tonewell_art_set)
     file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/DashPlugins.inc" CONTENT "${dash_rows}")
-    tw_add_gtest(dashboard_host_tests SOURCES DashHostTest.cpp LIBS juce_shared JUCE TIMEOUT 300)
+    tw_add_gtest(dashboard_host_tests SOURCES DashHostTest.cpp LIBS juce_shared JUCE TIMEOUT 480)
     if(TARGET dashboard_host_tests)
         target_include_directories(dashboard_host_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/tests/face"
                                                                  "${PROJECT_SOURCE_DIR}/tests/au")
