@@ -2,7 +2,8 @@
 // windscreen's view: 0 the world on the GPU, 1 the "1993 (CPU)" view, 2 the still) sitting
 // idle on screen at its first size with the build's art, timers and windscreen running,
 // while an audio thread plays through the processor in real time: the message thread's
-// share of a core over five seconds, after one to settle. Needs a display: run under
+// share of a core over five seconds, after one to settle; and the render pulse's settled
+// scale with the world on this machine's GPU. Needs a display: run under
 // xvfb-run (the GPU view then runs on llvmpipe). Settings go to a temporary home.
 #include "GuiBenchMain.h"
 
@@ -128,6 +129,70 @@ void DashboardIdleWithAudio (benchmark::State& state)
     state.counters["message_thread_cpu_percent"] = share;
 }
 } // namespace
+
+// The render pulse on this machine's GPU (llvmpipe under xvfb-run): the world on screen with
+// audio running until the render scale has held for eight seconds (a step down takes five
+// slow checks, a step up thirty calm ones), for at most 30 s of wall-clock time. Reports the scale it settled at,
+// the seconds that took, and the frame time and rate measured there.
+void WorldPulseSettles (benchmark::State& state)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    auto owner = tonewell::products::createForCode (codes[state.range (0)], juce::AudioProcessor::wrapperType_Standalone);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    state.SetLabel (juce::String (processor.getProduct().name).toStdString());
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
+    if (dash == nullptr)
+    {
+        state.SkipWithError ("no dashboard: is the art there?");
+        return;
+    }
+    dash->chooseView (0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    tonewell::brasslark::Windscreen::Status settled;
+    double settledAfter = 0.0;
+    {
+        const RealTimeAudio audio (processor);
+        for (auto _ : state)
+        {
+            // Wall-clock seconds: on llvmpipe a turn of the loop can wait for a whole frame
+            // while the context paints the face under the message thread's lock.
+            const auto start = std::chrono::steady_clock::now();
+            const auto since = [start] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(); };
+            float scale = dash->windscreen->status().renderScale;
+            double changedAt = 0.0;
+            while (since() - changedAt < 8.0 && since() < 30.0)
+            {
+                runLoopFor (500);
+                const float now = dash->windscreen->status().renderScale;
+                if (now != scale)
+                    changedAt = since();
+                scale = now;
+            }
+            settledAfter = changedAt;
+            settled = dash->windscreen->status();
+        }
+    }
+    editor->setVisible (false);
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.releaseResources();
+    state.counters["settled_scale"] = settled.renderScale;
+    state.counters["seconds_to_settle"] = settledAfter;
+    state.counters["gpu_ms_per_frame"] = settled.msPerFrame;
+    state.counters["fps"] = settled.fps;
+    state.counters["mode"] = settled.mode;
+}
+
+BENCHMARK (WorldPulseSettles)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (DashboardIdleWithAudio)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2 } })->Iterations (1)->Unit (benchmark::kMillisecond);
 

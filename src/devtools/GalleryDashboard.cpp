@@ -1,8 +1,10 @@
 #include "devtools/GalleryDashboard.h"
 
 #include "devtools/GalleryWorlds.h"
+#include "devtools/MenuPicture.h"
 #include "art/ArtSet.h"
 #include "dashboard/BrassLarkEditor.h"
+#include "products/ProductSpec.h"
 #include "face/AmpFaceEditor.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
@@ -154,6 +156,46 @@ struct Wherry
 const Wherry wherries[] = { { "BrassLarkAmp", "Brlk", "BRASSLARK_ART_DIR" }, { "TinFinchAmp", "Tnfc", "TINFINCH_ART_DIR" },
                             { "CopperWrenAmp", "Cpwr", "COPPERWREN_ART_DIR" } };
 
+juce::Image menuShot (const juce::PopupMenu& menu)
+{
+    MenuPicture picture (menu);
+    return snapshot (picture);
+}
+
+// The windscreen alone in its Still and failed-GPU views, and the editor's menus: the screen
+// menu and the settings menu's LANDSCAPE section, with the GPU view offered and after the
+// world's GL build failed.
+void windscreenAndMenuStates (std::vector<Shot>& shots, BrassLarkEditor& dash)
+{
+    auto& screen = *dash.windscreen;
+    const auto product = juce::String (dash.spec.name);
+    const auto still = stillPicture (dash.spec);
+    screen.poster = [still] { return still; };
+    screen.posterShown = false;
+    screen.setMode (2);
+    shots.push_back ({ "dashboard-windscreen-still",
+                       product + " windscreen, Still view: " + juce::String (still.isValid() ? "the product's still picture" : "no still picture, the world's frame instead"),
+                       snapshot (screen) });
+
+    dash.chooseScreen (dash.spec.firstScreen);
+    shots.push_back ({ "dashboard-menu-screen", product + " screen menu (right click on the header or the screen), its first screen ticked",
+                       menuShot (dash.screenMenu()) });
+    screen.setMode (0);
+    juce::PopupMenu offered;
+    dash.addWindowSections (offered);
+    shots.push_back ({ "dashboard-menu-landscape", product + " settings menu's LANDSCAPE section (plug-in), the GPU view in force",
+                       menuShot (offered) });
+
+    screen.glFailed = true;
+    screen.setMode (0);
+    shots.push_back ({ "dashboard-windscreen-gl-failed", product + " windscreen after its world's GL build failed: the \"1993 (CPU)\" view",
+                       snapshot (screen) });
+    juce::PopupMenu failed;
+    dash.addWindowSections (failed);
+    shots.push_back ({ "dashboard-menu-landscape-gl-failed", product + " LANDSCAPE section after the GL failure: the GPU view greyed, \"1993 (CPU)\" ticked",
+                       menuShot (failed) });
+}
+
 // Each dashboard editor on the art program's art, written into a temporary folder its art
 // variable points at, with the "1993" view behind the glass in its first frame; and the
 // screen a product without its art opens.
@@ -195,6 +237,8 @@ void editorStates (std::vector<Shot>& shots)
                            snapshot (*dash) });
         dash->setSize (836, 470);
         shots.push_back ({ stem + "-836", juce::String (amp.product) + " dashboard at half size, 836 x 470", snapshot (*dash) });
+        if (juce::String (amp.code) == "Brlk")
+            windscreenAndMenuStates (shots, *dash);
         editor.reset();
     }
     {

@@ -18,6 +18,7 @@ Engine::Engine (AmpProcessor& owner, const Channels& channels)
     rig.applyCabinet();
     syncParameter();
     appliedChannel = choice();
+    toldChannel = rig.channelIndex();
     publishPlaying();
 }
 
@@ -77,6 +78,12 @@ void Engine::update()
         {
             appliedChannel = chosen;
             publishPlaying();
+            if (current != toldChannel)
+            {
+                toldChannel = current;
+                if (onChange)
+                    onChange();
+            }
             return;
         }
         if (chosen == appliedChannel)
@@ -93,6 +100,7 @@ void Engine::update()
     }
 
     appliedChannel = choice();
+    toldChannel = rig.channelIndex();
     publishPlaying();
     if (onChange)
         onChange();
@@ -116,6 +124,7 @@ void Engine::selectChannel (int channel)
 {
     rig.switchTo (channel);
     syncParameter();
+    toldChannel = rig.channelIndex();
     appliedChannel = choice();
     publishPlaying();
 }

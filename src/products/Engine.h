@@ -30,6 +30,11 @@ public:
     AmpProcessor* processor = nullptr;
     juce::RangedAudioParameter* channelParameter = nullptr;
     int appliedChannel = 0;
+    // The channel the face was last told of (by onChange, or by selectChannel, whose callers
+    // refresh the face themselves). A workspace apply (undo, redo, a register, a restored
+    // state) moves the channel under a resting parameter without telling anyone; the next
+    // update tells the face then.
+    int toldChannel = 0;
 
 private:
     int choice() const;

@@ -13,11 +13,14 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "FakeDrive.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tonewell::brasslark::test
 {
@@ -83,6 +86,38 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
                            it.getItem().action });
     return items;
 }
+
+// What a world saw of its last frames and of its end, written from the GL thread and read
+// after the world is gone.
+struct Ledger
+{
+    std::atomic<int> renders { 0 };
+    std::atomic<bool> inFrame { false }, released { false }, drawnAfterRelease { false };
+    std::atomic<bool> destroyed { false }, destroyedMidFrame { false }, releasedBeforeDestroyed { false };
+};
+
+// A world whose frames take a few milliseconds, so that a close easily falls inside one.
+struct SlowDrive : FakeDrive
+{
+    explicit SlowDrive (Ledger& l) : ledger (l) {}
+    ~SlowDrive() override
+    {
+        ledger.destroyedMidFrame = ledger.inFrame.load();
+        ledger.releasedBeforeDestroyed = ledger.released.load();
+        ledger.destroyed = true;
+    }
+    void render (int, int, unsigned, int, int, float) override
+    {
+        ledger.inFrame = true;
+        if (ledger.released)
+            ledger.drawnAfterRelease = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (4));
+        ++ledger.renders;
+        ledger.inFrame = false;
+    }
+    void releaseGl() override { ledger.released = true; }
+    Ledger& ledger;
+};
 
 juce::KeyPress typed (juce::juce_wchar c)
 {
@@ -233,6 +268,84 @@ TEST (DashEditor, EveryChannelShowsOnLeverTurboHeaderAndWorld)
     }
 }
 
+// The channel changes that reach the editor from outside: a MIDI program change the
+// console polls, and the host moving the channel parameter.
+TEST (DashEditor, MidiAndTheHostsChannelShowOnLeverTurboHeaderAndWorld)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto& processor = *dash.processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    const auto expectShown = [&editor] (int detent, bool turbo, const char* word, int gear, const char* how) {
+        EXPECT_EQ (editor.gearLever.detent, detent) << how;
+        EXPECT_EQ (editor.turboKey.isLit(), turbo) << how;
+        EXPECT_EQ (editor.navHeader.gearWord, word) << how;
+        EXPECT_EQ (editor.windscreen->gear.load(), gear) << how;
+        EXPECT_EQ (editor.windscreen->turbo.load(), turbo) << how;
+    };
+    editor.chooseChannel (0);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 3), 0);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    editor.pollMidi();
+    ASSERT_EQ (dash.channel(), 3);
+    expectShown (1, true, "HI-GAIN", 2, "program change 3");
+
+    juce::RangedAudioParameter* channel = nullptr;
+    for (auto* p : processor.getParameters())
+        if (p->getName (64) == "Channel")
+            channel = dynamic_cast<juce::RangedAudioParameter*> (p);
+    ASSERT_NE (channel, nullptr);
+    channel->setValueNotifyingHost (channel->convertTo0to1 (2.0f));
+    for (int i = 0; i < 50 && dash.channel() != 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (dash.channel(), 2);
+    expectShown (1, false, "HI-GAIN", 2, "the host's channel 2");
+
+    processor.releaseResources();
+}
+
+// A channel brought back by the workspace (undo, redo, another register, a state the host
+// restores) shows on the next tick of the processor, as any other channel change does.
+TEST (DashEditor, UndoRedoRegistersAndARestoredStateShowTheirChannel)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    auto& processor = *dash.processor;
+    const auto shows = [&] (int channel) {
+        for (int i = 0; i < 50 && (editor.gearLever.detent != channel / 2 || editor.turboKey.isLit() != (channel % 2 == 1)); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return dash.channel() == channel && editor.gearLever.detent == channel / 2 && editor.turboKey.isLit() == (channel % 2 == 1)
+               && editor.navHeader.gearWord == dash::gearWord (channel / 2, 2) && editor.windscreen->gear.load() == channel / 2 + 1
+               && editor.windscreen->turbo.load() == (channel % 2 == 1);
+    };
+    editor.chooseChannel (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    editor.chooseChannel (3);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (shows (3));
+
+    editor.undoKey->onClick();
+    EXPECT_TRUE (shows (0)) << "undo";
+    editor.redoKey->onClick();
+    EXPECT_TRUE (shows (3)) << "redo";
+    editor.registerKeys[1]->onClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    const int inB = dash.channel();
+    editor.chooseChannel (inB == 2 ? 1 : 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    editor.registerKeys[0]->onClick();
+    EXPECT_TRUE (shows (3)) << "back to register A";
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (shows (0)) << "the restored state";
+}
+
 TEST (DashEditor, LeverTurboAndKeysPickThePairAndItsTwin)
 {
     Dash dash ("Brlk");
@@ -321,8 +434,15 @@ TEST (DashEditor, CopperWrensWiperAndSearchlightKeysAreStored)
     left.onToggle (false);
     EXPECT_EQ ((int) dash.settings().get ("searchlights", -1), 2);
 
+    // Its learn key and speed read-out; its glass over the nav header and the screen picture
+    // (where the tuner is a dial); elsewhere the glass spans the header and the tuner strip.
+    EXPECT_TRUE (editor.learnGateKey.isVisible());
+    EXPECT_TRUE (editor.speedHud.isVisible());
+    EXPECT_EQ (editor.glassFilm.getBounds(), juce::Rectangle<int> (123, 531, 154, 91));
+
     Dash brass ("Brlk");
     auto& plain = brass.open();
+    EXPECT_EQ (plain.glassFilm.getBounds(), juce::Rectangle<int> (567, 426, 430, 189));
     EXPECT_TRUE (plain.wiperKeys.empty());
     EXPECT_FALSE (plain.speedHud.isVisible());
     EXPECT_FALSE (plain.learnGateKey.isVisible());
@@ -393,5 +513,32 @@ TEST (DashEditor, ADeveloperMayOpenOnAChannel)
         EXPECT_EQ (dash.channel(), channel) << text;
         EXPECT_EQ (editor.turboKey.isLit(), channel % 2 == 1);
     }
+}
+// Needs a display (xvfb-run): the editor's own context renders the world on its GL thread.
+TEST (DashEditor, ClosingWhileTheWorldRendersStopsTheContextBeforeTheWorldGoes)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    Ledger ledger;
+    {
+        Dash dash ("Brlk");
+        dash.settings().set ("landscape", "plains");
+        auto& editor = dash.open();
+        // The context is not created before the editor is on screen: the world can be swapped.
+        editor.windscreen->drive = std::make_unique<SlowDrive> (ledger);
+        editor.windscreen->setMode (0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (ledger.renders.load() < 8 && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_GE (ledger.renders.load(), 8) << "the world never rendered in the editor's context";
+        ASSERT_FALSE (ledger.released.load());
+        dash.editor.reset();
+    }
+    EXPECT_TRUE (ledger.destroyed.load());
+    EXPECT_TRUE (ledger.releasedBeforeDestroyed.load()) << "the world went before its GL objects were let go";
+    EXPECT_FALSE (ledger.destroyedMidFrame.load()) << "the world went while a frame of it was drawn";
+    EXPECT_FALSE (ledger.drawnAfterRelease.load());
 }
 } // namespace tonewell::brasslark::test

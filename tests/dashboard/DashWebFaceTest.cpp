@@ -1,7 +1,8 @@
 // The dashboards' part of the web face, on the build's face art: "wherry.json" (CR LF, its
 // keys in the page's order, single-precision values as their exact doubles), the same keys
-// first in the document's "world", the stills and the nav glass, the art sprites (TinFinch
-// has no emblem of its own), the poster hooks; and the whole export of BrassLark on screen
+// first in the document's "world" and then what a page redraws the dashboard from (claimed
+// keys, speeds, header lines, filter signs), the stills and the nav glass, the art sprites
+// (TinFinch has no emblem of its own), the poster hooks; and the whole export of BrassLark on screen
 // with TONEWELL_WEB_EXPORT set, to done.txt.
 #include "dashboard/BrassLarkEditor.h"
 #include "dashboard/DashArt.h"
@@ -66,8 +67,10 @@ TEST (DashWebFace, TheHookWritesTheDashboardsFilesAndHandsOverItsPosters)
         const char* code;
         int gears;
         bool emblem; // an emblem sprite of its own
+        int claimed; // console keys the dashboard takes over (the searchlights)
+        int signSide;
     };
-    const Case cases[] = { { "Brlk", 2, true }, { "Tnfc", 3, false }, { "Cpwr", 3, true } };
+    const Case cases[] = { { "Brlk", 2, true, 0, 96 }, { "Tnfc", 3, false, 0, 96 }, { "Cpwr", 3, true, 2, 100 } };
     const std::vector<std::string> wherryKeys { "windscreen", "windscreenCorners", "lever", "turbo", "wiperKeys", "wiperKeySize", "gears" };
     for (const auto& c : cases)
     {
@@ -102,11 +105,47 @@ TEST (DashWebFace, TheHookWritesTheDashboardsFilesAndHandsOverItsPosters)
         // The document's world starts with the same keys and values, then the glass.
         const auto worldJson = parse (juce::var (new juce::DynamicObject (world)));
         const auto worldKeys = keysOf (worldJson);
-        ASSERT_GE (worldKeys.size(), wherryKeys.size() + 1);
-        EXPECT_EQ (std::vector<std::string> (worldKeys.begin(), worldKeys.begin() + 7), wherryKeys);
+        auto expectedKeys = wherryKeys;
+        for (const char* key : { "keys", "rows", "knobRing", "knobNames", "filterSigns", "keyNames", "claimedKeys", "wipers", "speeds", "nav" })
+            if (std::string (key) != "wipers" || ! wherry["wiperKeys"].is_null())
+                expectedKeys.push_back (key);
+        EXPECT_EQ (worldKeys, expectedKeys);
         for (const auto& key : wherryKeys)
             EXPECT_EQ (worldJson[key], wherry[key]) << key;
-        EXPECT_EQ (worldJson["glass"]["sprite"], "nav-glass.webp");
+        const auto& nav = worldJson["nav"];
+        EXPECT_EQ (nav["glass"]["sprite"], "nav-glass.webp");
+        EXPECT_EQ (nav["speedHud"].is_null(), ! nav.contains ("speedHudLook"));
+
+        // Single-precision constants as their exact doubles, double ones as themselves.
+        EXPECT_EQ (worldJson["knobRing"]["litAlpha"].get<double>(), 0.699999988079071044921875);
+        EXPECT_EQ (worldJson["speeds"]["ease"]["view1993"]["tau"].get<double>(), 0.28);
+        EXPECT_EQ (worldJson["keyNames"]["tracking"].get<double>(), (double) 0.04f);
+        // The searchlights are CopperWren's only: elsewhere nothing is claimed.
+        ASSERT_EQ (worldJson["claimedKeys"].size(), (size_t) c.claimed);
+        if (c.claimed > 0)
+        {
+            EXPECT_EQ (worldJson["claimedKeys"][0]["key"], 4);
+            EXPECT_EQ (worldJson["claimedKeys"][1]["name"], "SEARCHLIGHT RIGHT");
+        }
+        EXPECT_EQ (worldJson["speeds"]["kmh"].size(), (size_t) c.gears);
+        EXPECT_EQ (worldJson["speeds"]["turboKmh"].size(), (size_t) c.gears);
+        // One header line per channel, the pair's gear word on both of its channels; what it
+        // shows starts at 0 km/h.
+        const auto& lines = nav["lines"];
+        ASSERT_EQ (lines.size(), dash->spec.channels->entries.size());
+        EXPECT_EQ (lines[0]["gear"], lines[1]["gear"]);
+        EXPECT_EQ (lines[0]["gear"], c.gears == 2 ? "CRUNCH" : "CLEAN");
+        EXPECT_EQ (lines[lines.size() - 1]["gear"], "HI-GAIN");
+        EXPECT_EQ (lines[1]["turbo"], true);
+        EXPECT_EQ (lines[0]["shownByKmh"][0][0], 0);
+        // The filter keys' signs at twice the key's size, named in the document.
+        for (const char* sign : { "hpf-off", "hpf-on", "lpf-off", "lpf-on" })
+        {
+            const auto picture = decodeWebp (dir.getChildFile ("sprites/" + juce::String (sign) + ".webp"));
+            EXPECT_EQ (picture.getWidth(), c.signSide) << sign;
+            EXPECT_EQ (picture.getHeight(), c.signSide) << sign;
+        }
+        EXPECT_EQ (worldJson["filterSigns"]["lpf"]["on"], "sprites/lpf-on.webp");
         const auto rootJson = parse (juce::var (new juce::DynamicObject (root)));
         EXPECT_EQ (keysOf (rootJson), (std::vector<std::string> { "window", "stills" }));
         EXPECT_EQ (rootJson["window"], wherry["windscreen"]);
@@ -115,8 +154,8 @@ TEST (DashWebFace, TheHookWritesTheDashboardsFilesAndHandsOverItsPosters)
         // The stills: the product's still when it ships one; the glass at twice its box.
         EXPECT_EQ (dir.getChildFile ("still.webp").existsAsFile(), brasslark::stillPicture (dash->spec).isValid());
         const auto glass = decodeWebp (dir.getChildFile ("nav-glass.webp"));
-        EXPECT_EQ (glass.getWidth(), 2 * worldJson["glass"]["box"]["w"].get<int>());
-        EXPECT_EQ (glass.getHeight(), 2 * worldJson["glass"]["box"]["h"].get<int>());
+        EXPECT_EQ (glass.getWidth(), 2 * nav["glass"]["box"]["w"].get<int>());
+        EXPECT_EQ (glass.getHeight(), 2 * nav["glass"]["box"]["h"].get<int>());
         EXPECT_TRUE (dir.getChildFile ("sprites/lever.webp").existsAsFile());
         EXPECT_EQ (dir.getChildFile ("sprites/emblem.webp").existsAsFile(), c.emblem);
 

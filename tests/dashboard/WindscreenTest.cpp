@@ -90,6 +90,26 @@ TEST (Windscreen, DragsAndInputsSteerByTheirSum)
     }
 }
 
+// The arrow keys are the windscreen's (as JUCE names them, not by a platform's numbers);
+// losing the focus lets go of them.
+TEST (Windscreen, OnlyTheArrowKeysSteerAndLosingFocusReleasesThem)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    for (const auto& [code, mine] : { std::pair { juce::KeyPress::leftKey, true }, std::pair { juce::KeyPress::rightKey, true },
+                                      std::pair { juce::KeyPress::upKey, false }, std::pair { (int) 'a', false },
+                                      std::pair { 63234, false } })
+        EXPECT_EQ (s.keyPressed (juce::KeyPress (code)), mine) << code;
+    float told = -9;
+    s.steering.onSteer = [&told] (float v) { told = v; };
+    s.steering.baseSteer = 0.25f;
+    ASSERT_TRUE (s.steering.keysChanged (false, true));
+    EXPECT_FLOAT_EQ (told, 1.0f);
+    s.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_FLOAT_EQ (s.steering.keySteer.load(), 0.0f);
+    EXPECT_FLOAT_EQ (told, 0.25f);
+}
+
 TEST (Windscreen, FiveSlowChecksStepDownAndThirtyCalmOnesStepUp)
 {
     Bench bench;

@@ -1,0 +1,25 @@
+# The three dashboard amps' VST3 and LV2 builds opened by JUCE's hosting with the build's face
+# art, the dashboard on screen and audio running under an allocation counter. Six plug-ins, each
+# building its world on llvmpipe: a long test on a busy machine.
+set(dash_rows "")
+set(dash_plugins)
+foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 target)
+    list(GET fields 1 name)
+    list(GET fields 2 uri)
+    if(target MATCHES "^(BrassLarkAmp|TinFinchAmp|CopperWrenAmp)$" AND TARGET ${target}_VST3 AND TARGET ${target}_LV2)
+        string(APPEND dash_rows "{ \"${name}\", \"$<TARGET_FILE_DIR:${target}_VST3>\", \"$<TARGET_FILE_DIR:${target}_LV2>\", \"${uri}\" },\n")
+        list(APPEND dash_plugins ${target}_VST3 ${target}_LV2)
+    endif()
+endforeach()
+if(dash_plugins AND TARGET tonewell_art_set)
+    file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/DashPlugins.inc" CONTENT "${dash_rows}")
+    tw_add_gtest(dashboard_host_tests SOURCES DashHostTest.cpp LIBS juce_shared JUCE TIMEOUT 480)
+    if(TARGET dashboard_host_tests)
+        target_include_directories(dashboard_host_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/tests/face"
+                                                                 "${PROJECT_SOURCE_DIR}/tests/au")
+        target_compile_definitions(dashboard_host_tests PRIVATE TONEWELL_ART_FACTORY="${CMAKE_BINARY_DIR}/factory")
+        add_dependencies(dashboard_host_tests ${dash_plugins} tonewell_art_set)
+    endif()
+endif()
