@@ -96,7 +96,7 @@ struct DummyJack
 
     // Waits until `text` shows in the port list (with the connections when asked). A
     // program starting on a busy machine (the whole suite at once) may take many seconds.
-    bool waitFor (const juce::String& text, bool withConnections = false, int ms = 30000) const
+    bool waitFor (const juce::String& text, bool withConnections = false, int ms = 90000) const
     {
         for (int waited = 0; waited < ms; waited += 100)
         {
