@@ -1,6 +1,7 @@
 // The plug-in editors inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
 // of the rig product, opens the plug-in's editor on screen (Xvfb) and plays audio through
 // the plug-in while the editor's timers run.
+#include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,8 @@
 
 namespace
 {
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
+using hosted::instantiate;
+using hosted::PluginBuild;
 
 const PluginBuild pluginBuilds[] = {
 #include "PluginTable.inc"
@@ -27,16 +23,6 @@ const PluginBuild pluginBuilds[] = {
 const PluginBuild& rigBuild()
 {
     return pluginBuilds[0];
-}
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
 }
 
 

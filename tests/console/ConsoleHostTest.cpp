@@ -3,6 +3,7 @@
 // console's first size and plays audio through the plug-in with the console's timers
 // running, the host moving a parameter the console follows meanwhile; and the MIDI a host
 // sends the plug-in playing the console.
+#include "../au/PluginLoading.h"
 #include "../au/ToleratedHostAssertion.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,12 @@
 
 namespace
 {
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
+using hosted::instantiate;
+using hosted::PluginBuild;
 
 const PluginBuild pluginBuilds[] = {
 #include "PluginTable.inc"
 };
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
-
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
@@ -49,17 +34,17 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
 // These tests are about the consoles in a host, not the worlds behind their glass: on a
 // software renderer a live world frame can take a second, and JUCE's GL thread holds the
 // message thread for the whole frame whenever the console repaints. Each amp opens on its
-// processor-drawn view (the live worlds in a host have tests of their own).
-void keepTheWorldsOnTheProcessor()
+// still picture, the cheapest view (the live worlds in a host have tests of their own).
+void showStillWorlds()
 {
     const juce::File support (juce::SystemStats::getEnvironmentVariable ("TONEWELL_APP_SUPPORT", {}));
     for (const char* product : { "BrassLarkAmp", "TinFinchAmp", "CopperWrenAmp", "MorrowgateAmp" })
     {
         const auto file = support.getChildFile ("Quarrybell").getChildFile (product).getChildFile ("settings.json");
         file.getParentDirectory().createDirectory();
-        file.replaceWithText ("{\"landscape\": \"1993\"}\n");
+        file.replaceWithText ("{\"landscape\": \"still\"}\n");
     }
-    setenv ("MOSSDEN_SKY", "cpu", 1);
+    setenv ("MOSSDEN_SKY", "off", 1);
 }
 
 void openConsoleAndPlay (juce::AudioPluginInstance& plugin, const juce::String& what)
@@ -239,7 +224,7 @@ TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
 {
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
-    keepTheWorldsOnTheProcessor();
+    showStillWorlds();
     for (size_t i = 1; i < std::size (pluginBuilds); ++i)
     {
         const auto& build = pluginBuilds[i];
@@ -265,7 +250,7 @@ TEST (ConsoleHost, HostMidiPicksTheChannelAndPlaysTheControlsOnce)
 {
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
-    keepTheWorldsOnTheProcessor();
+    showStillWorlds();
     for (size_t i = 1; i < std::size (pluginBuilds); ++i)
     {
         const auto& build = pluginBuilds[i];

@@ -5,6 +5,7 @@
 // The audio calls allocate no more with the dashboard open than the host's own calls do.
 #include "AllocationCounter.h"
 #include "ScopedEnv.h"
+#include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,12 @@
 
 namespace
 {
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
+using hosted::instantiate;
+using hosted::PluginBuild;
 
 const PluginBuild dashboards[] = {
 #include "DashPlugins.inc"
 };
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
 
 void openDashboardAndPlay (juce::AudioPluginInstance& plugin, const juce::String& what)
 {

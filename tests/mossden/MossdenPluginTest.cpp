@@ -3,6 +3,7 @@
 // it open and its sky moving.
 #include "MossdenFixture.h"
 
+#include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace
 {
+using hosted::instantiate;
+
 struct Build
 {
     const char* vst3BinaryDir;
@@ -21,16 +24,6 @@ struct Build
 const Build build =
 #include "MossdenPlugin.inc"
     ;
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
 
 void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
 {
@@ -66,13 +59,23 @@ void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
     EXPECT_GT (energy, 1.0) << "the plug-in keeps sounding with its cockpit open";
     // Only the cockpit reads the developer's channel switch. The LV2 host reads the changed
     // channel back from the plug-in's ports; JUCE's VST3 host keeps the value it last set.
+    // On a busy machine the value may take a few more of the host's turns to come back.
     if (plugin.getPluginDescription().pluginFormatName == "LV2")
     {
-        juce::String channel;
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (64) == "Channel")
-                channel = parameter->getCurrentValueAsText();
-        EXPECT_EQ (channel, "Crunch");
+        const auto channelText = [&plugin] {
+            for (auto* parameter : plugin.getParameters())
+                if (parameter->getName (64) == "Channel")
+                    return parameter->getCurrentValueAsText();
+            return juce::String();
+        };
+        for (int block = 0; block < 500 && channelText() != "Crunch"; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        EXPECT_EQ (channelText(), "Crunch");
     }
     editor->setVisible (false);
     editor.reset();

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "CabinArtFolder.h"
 #include "ScopedEnv.h"
+#include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,12 @@ namespace tonewell::solvane::test
 {
 namespace
 {
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
+using hosted::instantiate;
+using hosted::PluginBuild;
 
 const PluginBuild build {
 #include "SolvanePlugin.inc"
 };
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format, const juce::String& identifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
 
 void openCabinAndPlay (juce::AudioPluginInstance& plugin)
 {
