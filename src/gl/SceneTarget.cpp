@@ -90,12 +90,17 @@ bool SceneTarget::readPixels (std::vector<uint8_t>& rgba, int& width, int& heigh
 {
     if (fbo == 0)
         return false;
-    rgba.resize ((size_t) targetWidth * (size_t) targetHeight * 4);
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, fbo);
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    read (fbo, targetWidth, targetHeight, rgba);
     width = targetWidth;
     height = targetHeight;
     return true;
+}
+
+void SceneTarget::read (unsigned source, int w, int h, std::vector<uint8_t>& rgba)
+{
+    rgba.resize ((size_t) w * (size_t) h * 4);
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, source);
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+    glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 } // namespace tonewell::gl

@@ -26,6 +26,8 @@ public:
     static void blit (unsigned source, int w, int h, unsigned destination, int x, int y, int width, int height);
     // The target, RGBA rows bottom up; false (arguments untouched) when there is none.
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Reads framebuffer source's (0, 0, w, h) into rgba, rows bottom up.
+    static void read (unsigned source, int w, int h, std::vector<uint8_t>& rgba);
 
     unsigned framebuffer() const { return fbo; }
     int width() const { return targetWidth; }
