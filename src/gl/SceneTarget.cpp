@@ -18,10 +18,7 @@ void SceneTarget::prepare (int w, int h)
     }
     glBindTexture (GL_TEXTURE_2D, colourTex);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, 0);
     glBindRenderbuffer (GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -102,5 +99,13 @@ void SceneTarget::read (unsigned source, int w, int h, std::vector<uint8_t>& rgb
     glBindFramebuffer (GL_READ_FRAMEBUFFER, source);
     glPixelStorei (GL_PACK_ALIGNMENT, 1);
     glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+void SceneTarget::filterLinearClamped()
+{
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 } // namespace tonewell::gl

@@ -28,6 +28,8 @@ public:
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) const;
     // Reads framebuffer source's (0, 0, w, h) into rgba, rows bottom up.
     static void read (unsigned source, int w, int h, std::vector<uint8_t>& rgba);
+    // Linear filtering and edge clamping for the bound 2D texture, as a target's colour has.
+    static void filterLinearClamped();
 
     unsigned framebuffer() const { return fbo; }
     int width() const { return targetWidth; }

@@ -220,10 +220,7 @@ void TitanScene::makeProfileTarget()
     glGenTextures (1, &profileTex);
     glBindTexture (GL_TEXTURE_2D, profileTex);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, profileColumns, profileRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, 0);
     glGenFramebuffers (1, &profileFbo);
     glBindFramebuffer (GL_FRAMEBUFFER, profileFbo);
