@@ -1,13 +1,13 @@
 #pragma once
 
+#include "gl/GpuFrameTimer.h"
+#include "gl/SceneTarget.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "gl/GpuFrameTimer.h"
-#include "gl/SceneTarget.h"
 
 namespace tonewell::brasslark
 {
