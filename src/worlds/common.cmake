@@ -6,4 +6,5 @@ list(APPEND WORLDS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FractalField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TerrainLayers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Heightmap.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CellCamera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UnbuiltScene.cpp)

@@ -4,6 +4,7 @@
 
 #include "gl/CurrentContext.h"
 #include "gl/GlProgram.h"
+#include "gl/SceneTarget.h"
 #include "shaders/ShaderLoader.h"
 
 #include <algorithm>
@@ -137,23 +138,7 @@ bool SolvaneGl::buildScene()
     }
 
     drainErrors();
-    if (glGetQueryObjectui64v != nullptr)
-    {
-        glGenQueries (4, queries);
-        glBeginQuery (GL_TIME_ELAPSED, queries[0]);
-        glEndQuery (GL_TIME_ELAPSED);
-        if (glGetError() == GL_NO_ERROR)
-        {
-            timerSupported = true;
-            GLuint64 ns = 0;
-            glGetQueryObjectui64v (queries[0], GL_QUERY_RESULT, &ns);
-        }
-        else
-        {
-            glDeleteQueries (4, queries);
-            std::fill (std::begin (queries), std::end (queries), 0u);
-        }
-    }
+    timer.probe();
     drainErrors();
     return true;
 }
@@ -193,10 +178,7 @@ void SolvaneGl::makeTextures()
     glGenTextures (1, &glory);
     glBindTexture (GL_TEXTURE_2D, glory);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, 64, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rings.data());
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
 
     const std::vector<std::uint8_t> empty (128 * 128, 0);
     glGenTextures (1, &corridor);
@@ -204,10 +186,7 @@ void SolvaneGl::makeTextures()
     glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_R8, 128, 128, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
     glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, 0);
     corridorUploaded = -1;
 }
@@ -375,11 +354,8 @@ void SolvaneGl::releaseScene()
     indexBuffer = indexArray = 0;
     corridorUploaded = -1;
 
-    if (timerSupported)
-        glDeleteQueries (4, queries);
-    std::fill (std::begin (queries), std::end (queries), 0u);
-    timerSupported = timerRunning = false;
-    nextQuery = pendingQueries = 0;
+    timer.release();
+    timerRunning = false;
 
     for (auto* p : programs)
     {
@@ -400,10 +376,7 @@ bool SolvaneGl::makeTarget (Target& t, int w, int h)
     glActiveTexture (GL_TEXTURE7);
     glBindTexture (GL_TEXTURE_2D, t.texture);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, 0);
     glActiveTexture (GL_TEXTURE0);
     glBindFramebuffer (GL_FRAMEBUFFER, t.framebuffer);
@@ -444,10 +417,7 @@ void SolvaneGl::makeCraftTarget (int w, int h)
     glActiveTexture (GL_TEXTURE7);
     glBindTexture (GL_TEXTURE_2D, craftColour);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, craftDepth);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -497,35 +467,13 @@ void SolvaneGl::setWindowRows (CabinLayers::Rows rows)
 
 void SolvaneGl::beginGpuTimer()
 {
-    if (! timerSupported)
-        return;
-    while (pendingQueries > 0)
-    {
-        const GLuint q = queries[(nextQuery - pendingQueries + 4) % 4];
-        GLuint available = 0;
-        glGetQueryObjectuiv (q, GL_QUERY_RESULT_AVAILABLE, &available);
-        if (available == 0)
-        {
-            if (pendingQueries == 4)
-                return;
-            break;
-        }
-        GLuint64 ns = 0;
-        glGetQueryObjectui64v (q, GL_QUERY_RESULT, &ns);
-        lastMs = (float) ((double) ns * 1e-6);
-        smoothedMs = smoothedMs < 0 ? lastMs : smoothedMs + 0.1f * (lastMs - smoothedMs);
-        --pendingQueries;
-    }
-    glBeginQuery (GL_TIME_ELAPSED, queries[nextQuery]);
-    nextQuery = (nextQuery + 1) % 4;
-    ++pendingQueries;
-    timerRunning = true;
+    if (timer.usesQueries())
+        timerRunning = timer.begin();
 }
 
 void SolvaneGl::endGpuTimer()
 {
-    if (timerRunning)
-        glEndQuery (GL_TIME_ELAPSED);
+    timer.end (timerRunning);
     timerRunning = false;
 }
 } // namespace tonewell::solvane

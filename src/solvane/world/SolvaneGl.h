@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gl/GpuFrameTimer.h"
 #include "solvane/world/CabinArtLoader.h"
 #include "solvane/world/CabinLayers.h"
 #include "solvane/world/GeneratedTextures.h"
@@ -116,9 +117,9 @@ public:
     // GPU frame timer: begin before the draw, end after the cabin.
     void beginGpuTimer();
     void endGpuTimer();
-    float gpuMilliseconds() const { return smoothedMs; }
-    float lastGpuMilliseconds() const { return lastMs; }
-    bool timerQueries() const { return timerSupported; }
+    float gpuMilliseconds() const { return timer.smoothedMs(); }
+    float lastGpuMilliseconds() const { return timer.latestMs(); }
+    bool timerQueries() const { return timer.usesQueries(); }
 
     void setSceneRepeats (int n) { repeats = std::clamp (n, 1, 9); }
     CabinLayers& cabin() { return layers; }
@@ -193,10 +194,8 @@ private:
     CabinArtLoader loader;
     CabinLayers layers { loader };
 
-    bool timerSupported = false;
-    GLuint queries[4] {};
-    int nextQuery = 0, pendingQueries = 0;
+    // Queries only: a GL without them leaves the frames untimed.
+    gl::GpuFrameTimer timer;
     bool timerRunning = false;
-    float smoothedMs = -1.0f, lastMs = -1.0f;
 };
 } // namespace tonewell::solvane

@@ -2,6 +2,8 @@
 
 #include "worlds/ice/IceWorld.h"
 
+#include "worlds/CellCamera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,30 +11,6 @@ namespace tonewell::tinfinch
 {
 namespace
 {
-using Mat = std::array<double, 16>; // column-major
-
-Mat multiply (const Mat& a, const Mat& b)
-{
-    Mat out {};
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[(size_t) (k * 4 + r)] * b[(size_t) (c * 4 + k)];
-            out[(size_t) (c * 4 + r)] = sum;
-        }
-    return out;
-}
-
-IceFrame::Mat4 toFloat (const Mat& m)
-{
-    IceFrame::Mat4 out {};
-    for (size_t i = 0; i < 16; ++i)
-        out[i] = (float) m[i];
-    return out;
-}
-
 IceFrame::Vec2 fractOf (double x, double z, double wavelength)
 {
     return { (float) (x / wavelength - std::floor (x / wavelength)), (float) (z / wavelength - std::floor (z / wavelength)) };
@@ -49,40 +27,25 @@ IceFrame IceFrame::of (const IceWorld& w, int width, int height)
     f.camRel = { (float) (w.x - f.cellX), (float) w.eye, (float) (w.z - f.cellZ) };
 
     const double sh = std::sin (w.heading), ch = std::cos (w.heading);
-    const double sp = std::sin (w.pitch), cp = std::cos (w.pitch);
-    const double F[3] = { sh * cp, sp, -ch * cp };
-    const double R[3] = { ch, 0.0, sh };
-    const double U[3] = { -sh * sp, cp, ch * sp };
-    f.forward = { (float) F[0], (float) F[1], (float) F[2] };
-    f.right = { (float) R[0], (float) R[1], (float) R[2] };
-    f.up = { (float) U[0], (float) U[1], (float) U[2] };
+    const worlds::CellCamera camera (w.heading, w.pitch);
+    f.forward = worlds::CellCamera::toFloat (camera.forward());
+    f.right = worlds::CellCamera::toFloat (camera.right());
+    f.up = worlds::CellCamera::toFloat (camera.up());
 
-    // View of camera-cell-relative positions: rows right, up, -forward, about the eye.
-    const double E[3] = { w.x - f.cellX, w.eye, w.z - f.cellZ };
-    Mat view {};
-    for (int c = 0; c < 3; ++c)
-    {
-        view[(size_t) (c * 4 + 0)] = R[c];
-        view[(size_t) (c * 4 + 1)] = U[c];
-        view[(size_t) (c * 4 + 2)] = -F[c];
-    }
-    view[12] = -(R[0] * E[0] + R[1] * E[1] + R[2] * E[2]);
-    view[13] = -(U[0] * E[0] + U[1] * E[1] + U[2] * E[2]);
-    view[14] = F[0] * E[0] + F[1] * E[1] + F[2] * E[2];
-    view[15] = 1.0;
+    const auto view = camera.view ({ w.x - f.cellX, w.eye, w.z - f.cellZ });
 
     // Near 0.5 m, far 40 km; the lens shift puts the view direction 0.2 above the centre,
     // so the horizon sits high and more ground shows.
     f.aspect = (float) width / (float) std::max (height, 1);
-    Mat proj {};
+    worlds::CellCamera::Mat proj {};
     proj[0] = 1.0 / (f.aspect * tanHalfFov);
     proj[5] = 4.3314757;
     proj[9] = -horizonShift;
     proj[10] = -1.000025;
     proj[11] = -1.0;
     proj[14] = -1.0000125;
-    f.projection = toFloat (proj);
-    f.viewProjection = toFloat (multiply (proj, view));
+    f.projection = worlds::CellCamera::toFloat (proj);
+    f.viewProjection = worlds::CellCamera::toFloat (worlds::CellCamera::multiply (proj, view));
 
     f.terrain = IceTerrain::uniformsFor (w.x, w.z);
     f.detOff0 = fractOf (f.cellX, f.cellZ, 3.1);

@@ -9,7 +9,6 @@
 #include "worlds/ice/IceWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace tonewell::tinfinch
@@ -26,11 +25,6 @@ constexpr int windowCells = IceFrame::structureWindow * IceFrame::structureWindo
 
 // Attribute locations beyond 0 ("aPos", "aZero" and the grid's "aGrid").
 constexpr GLuint normalAt = 1, widenAt = 2, levelAt = 3, cellAt = 4;
-
-double steadyMs()
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void deleteProgram (unsigned& program)
 {
@@ -151,7 +145,7 @@ bool IceScene::holdsNothing() const
     bool none = terrainProgram == 0 && steelProgram == 0 && skyProgram == 0 && snowProgram == 0 && glowProgram == 0
                 && heightTex == 0 && gradTex1 == 0 && gradTex2 == 0 && detailTex == 0 && gridVao == 0 && gridBuffer == 0
                 && steelVao == 0 && steelBuffer == 0 && glowVao == 0 && indexVao == 0 && indexBuffer == 0
-                && framebuffer == 0 && colourTex == 0 && depthBuffer == 0 && queries[0] == 0;
+                && sceneTarget.holdsNothing() && ! timer.holdsQueries();
     for (const auto& ring : rings)
         none = none && ring.ebo == 0;
     for (const auto buffer : instanceBuffers)
@@ -330,28 +324,9 @@ void IceScene::buildSteel()
 void IceScene::buildTimers()
 {
     drainErrors();
-    haveTimer = false;
-    queries = {};
-    if (glGetQueryObjectui64v != nullptr && glGenQueries != nullptr)
-    {
-        // A time-elapsed query tried once: a GL that raises an error on it is timed by
-        // glFinish instead.
-        glGenQueries ((GLsizei) queries.size(), queries.data());
-        glBeginQuery (GL_TIME_ELAPSED, queries[0]);
-        glEndQuery (GL_TIME_ELAPSED);
-        if (glGetError() != GL_NO_ERROR)
-        {
-            glDeleteQueries ((GLsizei) queries.size(), queries.data());
-            queries = {};
-        }
-        else
-        {
-            haveTimer = true;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v (queries[0], GL_QUERY_RESULT, &nanoseconds);
-        }
-    }
-    queryNext = queriesInFlight = 0;
+    timer.release();
+    if (glGenQueries != nullptr)
+        timer.probe();
     drainErrors();
 }
 
@@ -388,119 +363,9 @@ void IceScene::release()
     deleteArray (glowVao);
     deleteArray (indexVao);
     deleteBuffer (indexBuffer);
-    if (framebuffer != 0)
-        glDeleteFramebuffers (1, &framebuffer);
-    framebuffer = 0;
-    deleteTexture (colourTex);
-    if (depthBuffer != 0)
-        glDeleteRenderbuffers (1, &depthBuffer);
-    depthBuffer = 0;
-    targetWidth = targetHeight = 0;
-    if (queries[0] != 0)
-        glDeleteQueries ((GLsizei) queries.size(), queries.data());
-    queries = {};
-    haveTimer = false;
-    queryNext = queriesInFlight = 0;
-    smoothedMs = -1.0f;
-    frameCounter = 0;
-}
-
-void IceScene::prepareTarget (int w, int h)
-{
-    if (framebuffer != 0 && w == targetWidth && h == targetHeight)
-        return;
-    if (framebuffer == 0)
-    {
-        glGenFramebuffers (1, &framebuffer);
-        glGenTextures (1, &colourTex);
-        glGenRenderbuffers (1, &depthBuffer);
-    }
-    glBindTexture (GL_TEXTURE_2D, colourTex);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture (GL_TEXTURE_2D, 0);
-    glBindRenderbuffer (GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindRenderbuffer (GL_RENDERBUFFER, 0);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTex, 0);
-    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    targetWidth = w;
-    targetHeight = h;
-
-    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return;
-    // Cleared once, leaving the caller's clear values, masks and scissor as they were.
-    GLfloat clearColour[4] = {};
-    GLfloat clearDepth = 1;
-    GLboolean colourMask[4] = {}, depthMask = GL_TRUE;
-    glGetFloatv (GL_COLOR_CLEAR_VALUE, clearColour);
-    glGetFloatv (GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    glGetBooleanv (GL_COLOR_WRITEMASK, colourMask);
-    glGetBooleanv (GL_DEPTH_WRITEMASK, &depthMask);
-    const bool scissor = glIsEnabled (GL_SCISSOR_TEST) == GL_TRUE;
-    glDisable (GL_SCISSOR_TEST);
-    glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask (GL_TRUE);
-    glClearColor (0, 0, 0, 0);
-    glClearDepth (1.0);
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    glClearDepth (clearDepth);
-    glColorMask (colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    glDepthMask (depthMask);
-    if (scissor)
-        glEnable (GL_SCISSOR_TEST);
-}
-
-bool IceScene::startTiming()
-{
-    ++frameCounter;
-    if (haveTimer)
-    {
-        const int ring = (int) queries.size();
-        while (queriesInFlight > 0)
-        {
-            const auto oldest = queries[(size_t) ((queryNext - queriesInFlight + ring) % ring)];
-            GLuint available = 0;
-            glGetQueryObjectuiv (oldest, GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available == 0)
-                break;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v (oldest, GL_QUERY_RESULT, &nanoseconds);
-            const auto ms = (float) ((double) nanoseconds * 1e-6);
-            smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
-            --queriesInFlight;
-        }
-        if (queriesInFlight == ring)
-            return false;
-        glBeginQuery (GL_TIME_ELAPSED, queries[(size_t) queryNext]);
-        queryNext = (queryNext + 1) % ring;
-        return true;
-    }
-    if (frameCounter % 60 != 1)
-        return false;
-    glFinish();
-    finishStartMs = steadyMs();
-    return true;
-}
-
-void IceScene::endTiming (bool timed)
-{
-    if (! timed)
-        return;
-    if (haveTimer)
-    {
-        glEndQuery (GL_TIME_ELAPSED);
-        ++queriesInFlight;
-        return;
-    }
-    glFinish();
-    const auto ms = (float) (steadyMs() - finishStartMs);
-    smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
+    sceneTarget.release();
+    timer.release();
+    timer.restart();
 }
 
 void IceScene::render (int width, int height, unsigned target, int x, int y, float scale)
@@ -509,20 +374,17 @@ void IceScene::render (int width, int height, unsigned target, int x, int y, flo
         return;
     const int w = std::max (2, (int) std::nearbyint ((double) width * scale));
     const int h = std::max (2, (int) std::nearbyint ((double) height * scale));
-    prepareTarget (w, h);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    const bool timed = startTiming();
+    sceneTarget.prepare (w, h);
+    glBindFramebuffer (GL_FRAMEBUFFER, sceneTarget.framebuffer());
+    const bool timed = timer.begin();
 
     const IceFrame frame = IceFrame::of (*world, w, h);
     for (int pass = 0; pass < samples; ++pass)
         draw (frame);
 
-    endTiming (timed);
+    timer.end (timed);
 
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer (0, 0, w, h, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    sceneTarget.blitTo (target, x, y, width, height);
 }
 
 void IceScene::drew (const char* pass, int vertices, int instances)
@@ -533,7 +395,7 @@ void IceScene::drew (const char* pass, int vertices, int instances)
 
 void IceScene::draw (const IceFrame& frame)
 {
-    glViewport (0, 0, targetWidth, targetHeight);
+    glViewport (0, 0, sceneTarget.width(), sceneTarget.height());
     glDisable (GL_BLEND);
     glEnable (GL_DEPTH_TEST);
     glDepthFunc (GL_LEQUAL);
@@ -675,7 +537,7 @@ void IceScene::drawSteel (const IceFrame& f)
     setTerrain (p, f);
     setAtmosphere (p, f);
     glUniform1f (at (p, "uJupCos"), IceSky::fixed().jupCos);
-    glUniform1f (at (p, "uPxExpand"), 0.46173638f / (float) targetHeight);
+    glUniform1f (at (p, "uPxExpand"), 0.46173638f / (float) sceneTarget.height());
     set3 (p, "uLamp", f.lamp);
     glUniform1f (at (p, "uLit"), f.lit);
     set2 (p, "uGrainOff", f.grainOff.data());
@@ -706,7 +568,7 @@ void IceScene::drawSky (const IceFrame& f)
     set3 (p, "uCamUp", f.up);
     glUniform2f (at (p, "uTanHalf"), f.aspect * (float) IceFrame::tanHalfFov, (float) IceFrame::tanHalfFov);
     glUniform1f (at (p, "uShear"), (float) IceFrame::horizonShift);
-    glUniform1f (at (p, "uPxAng"), 0.46173638f / (float) targetHeight);
+    glUniform1f (at (p, "uPxAng"), 0.46173638f / (float) sceneTarget.height());
     glUniform1i (at (p, "uDetail"), 1);
     set3 (p, "uJupR", fixed.jupRight);
     set3 (p, "uJupU", fixed.jupUp);
@@ -729,9 +591,9 @@ void IceScene::drawGlow (const IceFrame& f)
     glBlendFunc (GL_ONE, GL_ONE);
     glDepthMask (GL_FALSE);
     setTerrain (p, f);
-    glUniform2f (at (p, "uPxNdc"), 2.0f / (float) targetWidth, 2.0f / (float) targetHeight);
-    glUniform1f (at (p, "uMetrePx"), (float) targetHeight * 0.5f / 0.23086819f);
-    glUniform1f (at (p, "uGlowPx"), (float) targetHeight * 0.022f);
+    glUniform2f (at (p, "uPxNdc"), 2.0f / (float) sceneTarget.width(), 2.0f / (float) sceneTarget.height());
+    glUniform1f (at (p, "uMetrePx"), (float) sceneTarget.height() * 0.5f / 0.23086819f);
+    glUniform1f (at (p, "uGlowPx"), (float) sceneTarget.height() * 0.022f);
     glUniform1f (at (p, "uFadeK"), f.sky.hazeK);
     set3 (p, "uLamp", f.lamp);
     const GLint variantAt = at (p, "uVariant"), lampAt = at (p, "uLampAt"), sizeAt = at (p, "uLampSize");
@@ -764,7 +626,7 @@ void IceScene::drawSnow (const IceFrame& f)
     glDisable (GL_DEPTH_TEST);
     glUseProgram (p);
     setMatrix (p, "uProj", f.projection);
-    glUniform2f (at (p, "uResolution"), (float) targetWidth, (float) targetHeight);
+    glUniform2f (at (p, "uResolution"), (float) sceneTarget.width(), (float) sceneTarget.height());
     glUniform1f (at (p, "uTime"), f.sky.time);
     glUniform1f (at (p, "uTravel"), f.sky.travel);
     glUniform1f (at (p, "uSpeed"), f.sky.speed);
@@ -780,14 +642,6 @@ void IceScene::drawSnow (const IceFrame& f)
 
 bool IceScene::readPixels (std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (framebuffer == 0)
-        return false;
-    rgba.resize ((size_t) targetWidth * (size_t) targetHeight * 4);
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    width = targetWidth;
-    height = targetHeight;
-    return true;
+    return sceneTarget.readPixels (rgba, width, height);
 }
 } // namespace tonewell::tinfinch

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gl/GpuFrameTimer.h"
+#include "gl/SceneTarget.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -48,12 +51,12 @@ public:
     // left bound. Nothing when a side is below 1 or nothing was built.
     void render (int width, int height, unsigned target, int x, int y, float scale);
     // Smoothed ms of recent frames; -1 before the first measurement.
-    float frameMs() const { return smoothedMs; }
+    float frameMs() const { return timer.smoothedMs(); }
     // The target of the last render, RGBA rows bottom up; false (arguments untouched) when
     // there is none.
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height);
-    int viewWidth() const { return targetWidth; }
-    int viewHeight() const { return targetHeight; }
+    int viewWidth() const { return sceneTarget.width(); }
+    int viewHeight() const { return sceneTarget.height(); }
     // Draws a frame 1..16 times (a load multiplier); returns max (n, 1).
     int setDraws (int n);
     int draws() const { return samples; }
@@ -64,7 +67,7 @@ public:
     // True when no GL object of the scene exists.
     bool holdsNothing() const;
     // Whether the GL times frames with queries (else by glFinish every 60th frame).
-    bool timesWithQueries() const { return haveTimer; }
+    bool timesWithQueries() const { return timer.usesQueries(); }
     // Whether structures and glow can be drawn (instanced attributes are available).
     bool instances() const { return instancing; }
 
@@ -86,9 +89,6 @@ private:
     void buildSteel();
     void buildTimers();
 
-    void prepareTarget (int w, int h);
-    bool startTiming();
-    void endTiming (bool timed);
     void draw (const IceFrame& frame);
     void drawTerrain (const IceFrame& frame);
     void drawSteel (const IceFrame& frame);
@@ -126,15 +126,9 @@ private:
 
     unsigned indexVao = 0, indexBuffer = 0;
 
-    unsigned framebuffer = 0, colourTex = 0, depthBuffer = 0;
-    int targetWidth = 0, targetHeight = 0;
+    gl::SceneTarget sceneTarget;
+    gl::GpuFrameTimer timer;
 
     int samples = 1;
-    std::array<unsigned, 4> queries {};
-    int queryNext = 0, queriesInFlight = 0;
-    bool haveTimer = false;
-    float smoothedMs = -1.0f;
-    long frameCounter = 0;
-    double finishStartMs = 0;
 };
 } // namespace tonewell::tinfinch

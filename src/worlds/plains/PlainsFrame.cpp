@@ -2,6 +2,8 @@
 
 #include "worlds/plains/PlainsWorld.h"
 
+#include "worlds/CellCamera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,30 +11,6 @@ namespace tonewell::brasslark
 {
 namespace
 {
-using Mat = std::array<double, 16>; // column-major
-
-Mat multiply (const Mat& a, const Mat& b)
-{
-    Mat out {};
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[(size_t) (k * 4 + r)] * b[(size_t) (c * 4 + k)];
-            out[(size_t) (c * 4 + r)] = sum;
-        }
-    return out;
-}
-
-PlainsFrame::Mat4 toFloat (const Mat& m)
-{
-    PlainsFrame::Mat4 out {};
-    for (size_t i = 0; i < 16; ++i)
-        out[i] = (float) m[i];
-    return out;
-}
-
 PlainsFrame::Vec2 fract2 (double x, double z, double wavelength, double offX, double offZ)
 {
     return { (float) (x / wavelength - std::floor (x / wavelength) + offX), (float) (z / wavelength - std::floor (z / wavelength) + offZ) };
@@ -51,41 +29,26 @@ PlainsFrame PlainsFrame::of (const PlainsWorld& w, int width, int height)
     f.camRel = { f.camFrac[0], (float) w.eye, f.camFrac[1] };
 
     const double sy = std::sin (w.heading), cy = std::cos (w.heading);
-    const double sp = std::sin (w.pitch), cp = std::cos (w.pitch);
+    const worlds::CellCamera camera (w.heading, w.pitch);
     f.groundForwardX = sy;
     f.groundForwardZ = -cy;
-    const double F[3] = { sy * cp, sp, -cy * cp };
-    const double R[3] = { cy, 0.0, sy };
-    const double U[3] = { -sy * sp, cp, cy * sp };
-    f.forward = { (float) F[0], (float) F[1], (float) F[2] };
-    f.right = { (float) R[0], (float) R[1], (float) R[2] };
-    f.up = { (float) U[0], (float) U[1], (float) U[2] };
+    f.forward = worlds::CellCamera::toFloat (camera.forward());
+    f.right = worlds::CellCamera::toFloat (camera.right());
+    f.up = worlds::CellCamera::toFloat (camera.up());
 
-    // View of camera-cell-relative positions: rows right, up, -forward, about the eye.
-    const double E[3] = { w.x - f.cellX, w.eye, w.z - f.cellZ };
-    Mat view {};
-    for (int c = 0; c < 3; ++c)
-    {
-        view[(size_t) (c * 4 + 0)] = R[c];
-        view[(size_t) (c * 4 + 1)] = U[c];
-        view[(size_t) (c * 4 + 2)] = -F[c];
-    }
-    view[12] = -(R[0] * E[0] + R[1] * E[1] + R[2] * E[2]);
-    view[13] = -(U[0] * E[0] + U[1] * E[1] + U[2] * E[2]);
-    view[14] = (F[0] * E[0] + F[1] * E[1] + F[2] * E[2]);
-    view[15] = 1.0;
+    const auto view = camera.view ({ w.x - f.cellX, w.eye, w.z - f.cellZ });
 
     f.aspect = (float) width / (float) std::max (height, 1);
     const double fy = 1.0 / tanHalfFov, fx = fy / f.aspect;
-    Mat proj {};
+    worlds::CellCamera::Mat proj {};
     proj[0] = fx;
     proj[5] = fy;
     proj[9] = -horizonShift; // the lens shift: the horizon sits above the centre
     proj[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
     proj[11] = -1.0;
     proj[14] = 2.0 * farPlane * nearPlane / (nearPlane - farPlane);
-    f.projection = toFloat (proj);
-    f.viewProjection = toFloat (multiply (proj, view));
+    f.projection = worlds::CellCamera::toFloat (proj);
+    f.viewProjection = worlds::CellCamera::toFloat (worlds::CellCamera::multiply (proj, view));
 
     const float e = w.glow, P = w.pulse, L = w.loudFast;
     f.sun = { 0.5202f, 0.1908f, -0.8325f };

@@ -9,7 +9,6 @@
 #include "worlds/plains/PlainsWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string_view>
 
@@ -28,11 +27,6 @@ constexpr int indexVertices = 65536;
 
 // Attribute locations beyond 0 ("aPos", "aZero" and the grid's "aGrid").
 constexpr GLuint normalAt = 1, colourAt = 2, kindAt = 3, cellAt = 4;
-
-double steadyMs()
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void deleteProgram (unsigned& program)
 {
@@ -317,10 +311,7 @@ void PlainsScene::buildTimers()
         const auto* name = reinterpret_cast<const char*> (glGetStringi (GL_EXTENSIONS, (GLuint) i));
         offered = name != nullptr && std::string_view (name) == "GL_ARB_timer_query";
     }
-    haveTimer = offered && glGenQueries != nullptr && glGetQueryObjectui64v != nullptr;
-    if (haveTimer)
-        glGenQueries ((GLsizei) queries.size(), queries.data());
-    queryRead = queryWrite = queriesPending = 0;
+    timer.create (offered && glGenQueries != nullptr && glGetQueryObjectui64v != nullptr);
 }
 
 void PlainsScene::release()
@@ -356,117 +347,9 @@ void PlainsScene::release()
     relicWindowX = relicWindowZ = 0x7fffffff;
     deleteArray (skyVao);
     deleteBuffer (skyBuffer);
-    if (framebuffer != 0)
-        glDeleteFramebuffers (1, &framebuffer);
-    framebuffer = 0;
-    deleteTexture (colourTex);
-    if (depthBuffer != 0)
-        glDeleteRenderbuffers (1, &depthBuffer);
-    depthBuffer = 0;
-    targetWidth = targetHeight = 0;
-    if (haveTimer && queries[0] != 0)
-        glDeleteQueries ((GLsizei) queries.size(), queries.data());
-    queries = {};
-    haveTimer = false;
-    queryRead = queryWrite = queriesPending = 0;
-    smoothedMs = -1.0f;
-    frameCounter = 0;
-}
-
-void PlainsScene::prepareTarget (int w, int h)
-{
-    if (framebuffer != 0 && w == targetWidth && h == targetHeight)
-        return;
-    if (framebuffer == 0)
-    {
-        glGenFramebuffers (1, &framebuffer);
-        glGenTextures (1, &colourTex);
-        glGenRenderbuffers (1, &depthBuffer);
-    }
-    glBindTexture (GL_TEXTURE_2D, colourTex);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture (GL_TEXTURE_2D, 0);
-    glBindRenderbuffer (GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindRenderbuffer (GL_RENDERBUFFER, 0);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTex, 0);
-    glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    targetWidth = w;
-    targetHeight = h;
-
-    if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return;
-    // Cleared once, leaving the caller's clear values, masks and scissor as they were.
-    GLfloat clearColour[4] = {};
-    GLfloat clearDepth = 1;
-    GLboolean colourMask[4] = {}, depthMask = GL_TRUE;
-    glGetFloatv (GL_COLOR_CLEAR_VALUE, clearColour);
-    glGetFloatv (GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    glGetBooleanv (GL_COLOR_WRITEMASK, colourMask);
-    glGetBooleanv (GL_DEPTH_WRITEMASK, &depthMask);
-    const bool scissor = glIsEnabled (GL_SCISSOR_TEST) == GL_TRUE;
-    glDisable (GL_SCISSOR_TEST);
-    glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask (GL_TRUE);
-    glClearColor (0, 0, 0, 0);
-    glClearDepth (1.0);
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor (clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    glClearDepth (clearDepth);
-    glColorMask (colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    glDepthMask (depthMask);
-    if (scissor)
-        glEnable (GL_SCISSOR_TEST);
-}
-
-bool PlainsScene::startTiming()
-{
-    if (haveTimer)
-    {
-        while (queriesPending > 0)
-        {
-            GLuint available = 0;
-            glGetQueryObjectuiv (queries[(size_t) queryRead], GL_QUERY_RESULT_AVAILABLE, &available);
-            if (available == 0)
-                break;
-            GLuint64 nanoseconds = 0;
-            glGetQueryObjectui64v (queries[(size_t) queryRead], GL_QUERY_RESULT, &nanoseconds);
-            const auto ms = (float) ((double) nanoseconds * 1e-6);
-            smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
-            queryRead = (queryRead + 1) % (int) queries.size();
-            --queriesPending;
-        }
-        if (queriesPending == (int) queries.size())
-            return false;
-        glBeginQuery (GL_TIME_ELAPSED, queries[(size_t) queryWrite]);
-        return true;
-    }
-    if (frameCounter++ % 60 != 0)
-        return false;
-    glFinish();
-    finishStartMs = steadyMs();
-    return true;
-}
-
-void PlainsScene::endTiming (bool timed)
-{
-    if (! timed)
-        return;
-    if (haveTimer)
-    {
-        glEndQuery (GL_TIME_ELAPSED);
-        queryWrite = (queryWrite + 1) % (int) queries.size();
-        ++queriesPending;
-        return;
-    }
-    glFinish();
-    const auto ms = (float) (steadyMs() - finishStartMs);
-    smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
+    sceneTarget.release();
+    timer.release();
+    timer.restart();
 }
 
 void PlainsScene::render (int width, int height, unsigned target, int x, int y, float scale)
@@ -475,25 +358,22 @@ void PlainsScene::render (int width, int height, unsigned target, int x, int y, 
         return;
     const int w = std::max (2, (int) std::nearbyint ((double) width * scale));
     const int h = std::max (2, (int) std::nearbyint ((double) height * scale));
-    prepareTarget (w, h);
-    const bool timed = startTiming();
+    sceneTarget.prepare (w, h);
+    const bool timed = timer.begin();
 
     const PlainsFrame frame = PlainsFrame::of (*world, w, h);
-    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, sceneTarget.framebuffer());
     for (int pass = 0; pass < samples; ++pass)
         drawScene (frame);
 
-    endTiming (timed);
+    timer.end (timed);
 
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer (0, 0, w, h, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    sceneTarget.blitTo (target, x, y, width, height);
 }
 
 void PlainsScene::drawScene (const PlainsFrame& frame)
 {
-    glViewport (0, 0, targetWidth, targetHeight);
+    glViewport (0, 0, sceneTarget.width(), sceneTarget.height());
     glDisable (GL_BLEND);
     glEnable (GL_DEPTH_TEST);
     glDepthFunc (GL_LEQUAL);
@@ -681,7 +561,7 @@ void PlainsScene::drawDust (const PlainsFrame& f)
     glDisable (GL_DEPTH_TEST);
     glUseProgram (p);
     setMatrix (p, "uProj", f.projection);
-    glUniform2f (at (p, "uResolution"), (float) targetWidth, (float) targetHeight);
+    glUniform2f (at (p, "uResolution"), (float) sceneTarget.width(), (float) sceneTarget.height());
     glUniform1f (at (p, "uTravel"), (float) std::fmod (world->odometer, 100000.0));
     glUniform1f (at (p, "uTime"), (float) std::fmod (world->clock, 100000.0));
     glUniform1f (at (p, "uSpeed"), world->speed);
@@ -694,14 +574,6 @@ void PlainsScene::drawDust (const PlainsFrame& f)
 
 bool PlainsScene::readPixels (std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (framebuffer == 0)
-        return false;
-    rgba.resize ((size_t) targetWidth * (size_t) targetHeight * 4);
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    width = targetWidth;
-    height = targetHeight;
-    return true;
+    return sceneTarget.readPixels (rgba, width, height);
 }
 } // namespace tonewell::brasslark

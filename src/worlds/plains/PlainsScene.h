@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gl/GpuFrameTimer.h"
+#include "gl/SceneTarget.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -45,19 +48,19 @@ public:
     // left bound. Nothing when a side is below 1 or nothing was built.
     void render (int width, int height, unsigned target, int x, int y, float scale);
     // Smoothed ms of recent frames; -1 before the first measurement.
-    float frameMs() const { return smoothedMs; }
+    float frameMs() const { return timer.smoothedMs(); }
     // The target of the last render, RGBA rows bottom up; false (arguments untouched) when
     // there is none.
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height);
-    int viewWidth() const { return targetWidth; }
-    int viewHeight() const { return targetHeight; }
+    int viewWidth() const { return sceneTarget.width(); }
+    int viewHeight() const { return sceneTarget.height(); }
     void setDraws (int n);
     int draws() const { return samples; }
 
     void setSourceLoader (SourceLoader loader);
     bool built() const { return terrainProgram != 0; }
     // Whether the GL times frames with queries (else by glFinish every 60th frame).
-    bool timesWithQueries() const { return haveTimer; }
+    bool timesWithQueries() const { return timer.usesQueries(); }
 
 private:
     struct Level
@@ -77,9 +80,6 @@ private:
     void buildMeshes();
     void buildTimers();
 
-    void prepareTarget (int w, int h);
-    bool startTiming();
-    void endTiming (bool timed);
     void drawScene (const PlainsFrame& frame);
     void drawTerrain (const PlainsFrame& frame);
     void drawRocks (const PlainsFrame& frame);
@@ -112,15 +112,9 @@ private:
 
     unsigned skyVao = 0, skyBuffer = 0;
 
-    unsigned framebuffer = 0, colourTex = 0, depthBuffer = 0;
-    int targetWidth = 0, targetHeight = 0;
+    gl::SceneTarget sceneTarget;
+    gl::GpuFrameTimer timer;
 
     int samples = 1;
-    std::array<unsigned, 4> queries {};
-    int queryRead = 0, queryWrite = 0, queriesPending = 0;
-    bool haveTimer = false;
-    float smoothedMs = -1.0f;
-    long frameCounter = 0;
-    double finishStartMs = 0;
 };
 } // namespace tonewell::brasslark

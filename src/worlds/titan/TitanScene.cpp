@@ -3,12 +3,12 @@
 #include "gl/CurrentContext.h"
 #include "gl/GlProgram.h"
 #include "gl/IndexVao.h"
+#include "gl/SceneTarget.h"
 #include "worlds/titan/TitanPrologues.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace tonewell::copperwren
@@ -220,10 +220,7 @@ void TitanScene::makeProfileTarget()
     glGenTextures (1, &profileTex);
     glBindTexture (GL_TEXTURE_2D, profileTex);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, profileColumns, profileRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SceneTarget::filterLinearClamped();
     glBindTexture (GL_TEXTURE_2D, 0);
     glGenFramebuffers (1, &profileFbo);
     glBindFramebuffer (GL_FRAMEBUFFER, profileFbo);
@@ -282,23 +279,9 @@ void TitanScene::makeGlassBuffers()
 
 void TitanScene::makeQueries()
 {
-    timerOk = false;
-    if (glGetQueryObjectui64v == nullptr)
-        return;
-    while (glGetError() != GL_NO_ERROR) {}
-    glGenQueries (4, queries.data());
-    glBeginQuery (GL_TIME_ELAPSED, queries[0]);
-    glEndQuery (GL_TIME_ELAPSED);
-    timerOk = glGetError() == GL_NO_ERROR;
-    if (! timerOk)
-    {
-        glDeleteQueries (4, queries.data());
-        queries = {};
-        queryNext = queryPending = 0;
-        return;
-    }
-    GLuint64 discarded = 0;
-    glGetQueryObjectui64v (queries[0], GL_QUERY_RESULT, &discarded);
+    if (glGetQueryObjectui64v != nullptr)
+        while (glGetError() != GL_NO_ERROR) {}
+    timer.probe();
 }
 
 void TitanScene::release()
@@ -316,13 +299,7 @@ void TitanScene::release()
     drop (targetTex, glDeleteTextures);
     drop (targetFbo, glDeleteFramebuffers);
     targetWidth = targetHeight = 0;
-    if (queries[0] != 0)
-    {
-        glDeleteQueries (4, queries.data());
-        queries = {};
-    }
-    timerOk = false;
-    queryNext = queryPending = 0;
+    timer.release();
     for (auto& p : programs)
     {
         if (p != 0)
@@ -334,8 +311,8 @@ void TitanScene::release()
 bool TitanScene::holdsNothing() const
 {
     const unsigned names[] = { noiseTex, rippleTex, profileTex, profileFbo, indexVao, indexBuffer, dropVao, dropVbo,
-                               trailVao, trailVbo, targetFbo, targetTex, queries[0] };
-    return std::all_of (std::begin (names), std::end (names), [] (unsigned n) { return n == 0; })
+                               trailVao, trailVbo, targetFbo, targetTex };
+    return std::all_of (std::begin (names), std::end (names), [] (unsigned n) { return n == 0; }) && ! timer.holdsQueries()
            && std::all_of (programs.begin(), programs.end(), [] (unsigned n) { return n == 0; });
 }
 
@@ -390,80 +367,19 @@ void TitanScene::render (int width, int height, unsigned target, int x, int y, f
     sizeTarget (iw, ih);
     glBindFramebuffer (GL_FRAMEBUFFER, targetFbo);
 
-    bool measuring = false, cpuMeasured = false;
-    double cpuStart = 0.0;
-    beginTiming (measuring, cpuMeasured, cpuStart);
+    const bool timed = timer.begin();
     for (int i = 0; i < draws; ++i)
         draw (iw, ih);
-    endTiming (measuring, cpuMeasured, cpuStart);
+    timer.end (timed);
 
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, targetFbo);
-    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer (0, 0, iw, ih, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer (GL_FRAMEBUFFER, target);
-}
-
-void TitanScene::takeMeasurement (float ms)
-{
-    latestMs = ms;
-    smoothedMs = smoothedMs < 0.0f ? ms : smoothedMs + 0.1f * (ms - smoothedMs);
-}
-
-void TitanScene::beginTiming (bool& measuring, bool& cpuMeasured, double& cpuStart)
-{
-    if (! timerOk)
-    {
-        cpuMeasured = frameCount % 60 == 0;
-        ++frameCount;
-        if (cpuMeasured)
-        {
-            glFinish();
-            cpuStart = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-        }
-        return;
-    }
-    ++frameCount;
-    while (queryPending > 0)
-    {
-        const unsigned oldest = queries[(size_t) ((queryNext - queryPending + 4) % 4)];
-        GLuint ready = 0;
-        glGetQueryObjectuiv (oldest, GL_QUERY_RESULT_AVAILABLE, &ready);
-        if (ready == 0)
-            break;
-        GLuint64 ns = 0;
-        glGetQueryObjectui64v (oldest, GL_QUERY_RESULT, &ns);
-        takeMeasurement ((float) ((double) ns * 1e-6));
-        --queryPending;
-    }
-    if (queryPending < 4)
-    {
-        glBeginQuery (GL_TIME_ELAPSED, queries[(size_t) queryNext]);
-        queryNext = (queryNext + 1) % 4;
-        ++queryPending;
-        measuring = true;
-    }
-}
-
-void TitanScene::endTiming (bool measuring, bool cpuMeasured, double cpuStart)
-{
-    if (measuring)
-        glEndQuery (GL_TIME_ELAPSED);
-    if (cpuMeasured)
-    {
-        glFinish();
-        const double now = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-        takeMeasurement ((float) (now - cpuStart));
-    }
+    gl::SceneTarget::blit (targetFbo, iw, ih, target, x, y, width, height);
 }
 
 bool TitanScene::readPixels (std::vector<uint8_t>& rgba, int& width, int& height)
 {
     if (targetFbo == 0)
         return false;
-    rgba.resize ((size_t) targetWidth * (size_t) targetHeight * 4, 0);
-    glBindFramebuffer (GL_READ_FRAMEBUFFER, targetFbo);
-    glPixelStorei (GL_PACK_ALIGNMENT, 1);
-    glReadPixels (0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::SceneTarget::read (targetFbo, targetWidth, targetHeight, rgba);
     width = targetWidth;
     height = targetHeight;
     return true;

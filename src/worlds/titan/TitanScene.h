@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gl/GpuFrameTimer.h"
 #include "shaders/ShaderLoader.h"
 #include "worlds/titan/TitanRendering.h"
 #include "worlds/titan/TitanWorld.h"
@@ -27,9 +28,9 @@ public:
     const std::string& error() const override { return failure; }
     void release() override;
     void render (int width, int height, unsigned target, int x, int y, float scale) override;
-    float frameMs() const override { return smoothedMs; }
+    float frameMs() const override { return timer.smoothedMs(); }
     // The latest single measurement, unsmoothed (-1 before one); for benchmarks.
-    float lastFrameMs() const { return latestMs; }
+    float lastFrameMs() const { return timer.latestMs(); }
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) override;
     int viewWidth() const override { return targetWidth; }
     int viewHeight() const override { return targetHeight; }
@@ -53,9 +54,6 @@ private:
     void makeQueries();
     bool sizeTarget (int iw, int ih);
     void draw (int iw, int ih);
-    void beginTiming (bool& measuring, bool& cpuMeasured, double& cpuStart);
-    void endTiming (bool measuring, bool cpuMeasured, double cpuStart);
-    void takeMeasurement (float ms);
     int fillDrops (double aspect);
     int fillTrails (double aspect);
 
@@ -70,11 +68,7 @@ private:
     unsigned targetFbo = 0, targetTex = 0;
     int targetWidth = 0, targetHeight = 0;
     int draws = 1;
-    bool timerOk = false;
-    std::array<unsigned, 4> queries {};
-    int queryNext = 0, queryPending = 0;
-    float smoothedMs = -1.0f, latestMs = -1.0f;
-    int frameCount = 0;
+    gl::GpuFrameTimer timer;
     std::string failure;
 };
 } // namespace tonewell::copperwren
