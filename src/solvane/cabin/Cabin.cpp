@@ -42,14 +42,69 @@ Cabin::~Cabin() = default;
 void Cabin::paint (juce::Graphics& g)
 {
     source.setLightScale (g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (live())
-        return;
-    const auto* light = source.composedLight();
+    const bool ownSky = isOpaque();
+    const float lit = sixtyFourths (state->lit);
+    const auto* light = live() ? nullptr : source.composedLight();
     if (light == nullptr || ! (*light)[CabinLight::dashboard].image.isValid())
+    {
+        if (ownSky)
+            paintStandInSky (g, lit);
         return;
+    }
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    paintDrums (g, *light, state->noteDrum.pos, state->sharpDrum.pos);
-    drawLayer (g, (*light)[CabinLight::dashboard]);
+    const auto key = mixKey (mixKey ((std::uint64_t) (std::uintptr_t) light, (std::uint64_t) stateKey()),
+                             (std::uint64_t) (std::uintptr_t) (*light)[CabinLight::dashboard].image.getPixelData());
+    if (ownSky)
+    {
+        skyAndDashboard.draw (g, key, [light, lit] (juce::Graphics& c) {
+            paintStandInSky (c, lit);
+            c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            drawLayer (c, (*light)[CabinLight::dashboard]);
+        });
+        paintDrumBox (g, *light, lit);
+        dashboard.clear();
+        return;
+    }
+    skyAndDashboard.clear();
+    paintDrumsCached (g, *light);
+    dashboard.draw (g, key, [light] (juce::Graphics& c) {
+        c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        drawLayer (c, (*light)[CabinLight::dashboard]);
+    });
+}
+
+void Cabin::paintDrumBox (juce::Graphics& g, const CabinLight& light, float lit)
+{
+    const juce::Rectangle<int> box (232, 687, 70, 44);
+    if (! g.getClipBounds().intersects (box))
+        return;
+    juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (box);
+    paintStandInSky (g, lit);
+    paintDrumsCached (g, light);
+    drawLayer (g, light[CabinLight::dashboard]);
+}
+
+void Cabin::paintDrumsCached (juce::Graphics& g, const CabinLight& light)
+{
+    const auto clip = g.getClipBounds().toFloat();
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& w = drumWindows[i];
+        const auto& art = light[w.layer].image;
+        if (! art.isValid() || ! clip.intersects (juce::Rectangle<float> (w.x, windowY, w.width, windowHeight)))
+            continue;
+        const float pos = i == 0 ? state->noteDrum.pos : state->sharpDrum.pos;
+        auto& strip = strips[(size_t) i];
+        if (! strip.isValid() || stripArt[(size_t) i] != art || stripPos[(size_t) i] != pos)
+        {
+            strip = drumStrip (art, pos);
+            stripArt[(size_t) i] = art;
+            stripPos[(size_t) i] = pos;
+        }
+        g.drawImageTransformed (strip, juce::AffineTransform::scale (w.width / (float) strip.getWidth(), windowHeight / (float) strip.getHeight())
+                                           .translated (w.x, windowY));
+    }
 }
 
 void Cabin::paintBase (juce::Graphics& g, float)
@@ -175,9 +230,16 @@ StandInSky::StandInSky (const CabinState& s) : state (&s)
 
 StandInSky::~StandInSky() = default;
 
+void StandInSky::visibilityChanged()
+{
+    if (shownOrHidden)
+        shownOrHidden();
+}
+
 void StandInSky::paint (juce::Graphics& g)
 {
     g.addTransform (juce::AffineTransform::scale ((float) getWidth() / 1672.0f, (float) getHeight() / 941.0f));
-    paintStandInSky (g, sixtyFourths (state->lit));
+    const float lit = sixtyFourths (state->lit);
+    sky.draw (g, (std::uint64_t) std::lround (lit * 64.0f + 4096.0f), [lit] (juce::Graphics& c) { paintStandInSky (c, lit); });
 }
 } // namespace tonewell::solvane

@@ -3,7 +3,9 @@
 #include "face/Picture.h"
 #include "solvane/cabin/CabinLight.h"
 #include "solvane/cabin/CabinState.h"
+#include "solvane/cabin/StageCache.h"
 
+#include <array>
 #include <functional>
 
 namespace tonewell::solvane
@@ -18,6 +20,9 @@ public:
     ~Cabin() override;
 
     std::function<bool()> liveWorld;
+    // Set opaque by the editor while the stand-in sky would show behind: the picture then
+    // paints that sky itself, under the dashboard in one opaque image, and nothing behind
+    // it is painted.
     juce::Image backdrop;
     const CabinState* state;
     CabinSource& source;
@@ -29,6 +34,16 @@ public:
 
 private:
     bool live() const { return liveWorld && liveWorld(); }
+    // The drums only where the clip meets their windows, each strip remade only when its
+    // art or position moved.
+    void paintDrumsCached (juce::Graphics& g, const CabinLight& light);
+
+    // The sky, the drums and the dashboard inside the drum windows' box only.
+    void paintDrumBox (juce::Graphics& g, const CabinLight& light, float lit);
+
+    StageCache dashboard, skyAndDashboard { true };
+    std::array<juce::Image, 2> stripArt, strips;
+    std::array<float, 2> stripPos {};
 };
 
 // The warm gradient painted where the world would show, for a light share of set 1.
@@ -49,7 +64,13 @@ public:
     explicit StandInSky (const CabinState& state);
     ~StandInSky() override;
     void paint (juce::Graphics& g) override;
+    void visibilityChanged() override;
 
     const CabinState* state;
+    // Called after every change of visibility (the cabin picture is opaque while it shows).
+    std::function<void()> shownOrHidden;
+
+private:
+    StageCache sky { true };
 };
 } // namespace tonewell::solvane

@@ -85,6 +85,13 @@ void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLig
         drawTurned (g, light[CabinLight::wheel], { geo::wheelCentre.x, geo::wheelCentre.y }, state.wheelDeg);
     if (light[CabinLight::front].area.intersects (area))
         drawLayer (g, light[CabinLight::front]);
+    paintNeedles (g, state, light, area);
+    if (light[CabinLight::glass].area.intersects (area))
+        drawLayer (g, light[CabinLight::glass]);
+}
+
+void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area)
+{
     for (int i = 0; i < 7; ++i)
     {
         const auto& instrument = geo::instruments[i];
@@ -94,8 +101,6 @@ void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLig
         drawTurned (g, light[CabinLight::firstNeedle + i], { instrument.pivot.x, instrument.pivot.y },
                     needleAngle (i, instrumentValue (state, i)));
     }
-    if (light[CabinLight::glass].area.intersects (area))
-        drawLayer (g, light[CabinLight::glass]);
 }
 
 void paintRoundWell (juce::Graphics& g, juce::Point<float> c, float d)
@@ -134,12 +139,57 @@ void engraveText (juce::Graphics& g, const juce::String& text, juce::Colour ink,
     g.drawText (text, box, juce::Justification::centred, false);
 }
 
+std::uint64_t CabinLayers::lightKey (const CabinLight* light, int layer) const
+{
+    const int L = (int) std::nearbyint (64.0f * state->lit), F = (int) std::nearbyint (64.0f * state->flash);
+    std::uint64_t key = mixKey ((std::uint64_t) (std::uintptr_t) light, (std::uint64_t) source->generation);
+    key = mixKey (key, (std::uint64_t) (L + 4096) | ((std::uint64_t) (F + 4096) << 16));
+    return mixKey (key, light == nullptr ? 0 : (std::uint64_t) (std::uintptr_t) (*light)[layer].image.getPixelData());
+}
+
+std::uint64_t CabinLayers::engravingKey() const
+{
+    std::uint64_t key = mixKey ((std::uint64_t) engravingGlow (state->lit).getARGB(), (std::uint64_t) juce::Colour (darkInk).withMultipliedAlpha (phaserAlpha).getARGB());
+    const auto bits = [] (float v) { return (std::uint64_t) juce::roundToInt (v * 4096.0f); };
+    for (const auto& label : labels)
+    {
+        key = mixKey (key, (std::uint64_t) label.text.hashCode64());
+        key = mixKey (key, bits (label.centre.x) ^ (bits (label.centre.y) << 20) ^ (bits (label.plate) << 40));
+        key = mixKey (key, bits (label.width));
+    }
+    return key;
+}
+
 void CabinLayers::paint (juce::Graphics& g)
 {
-    if (! (liveWorld && liveWorld()))
-        if (const auto* light = source->composedLight())
-            paintCabinParts (g, *state, *light, g.getClipBounds().toFloat());
+    const bool live = liveWorld && liveWorld();
+    const auto* light = live ? nullptr : source->composedLight();
+    if (light != nullptr)
+    {
+        const auto clip = g.getClipBounds().toFloat();
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        const juce::Rectangle<float> wheel (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
+        if (wheel.expanded (85).intersects (clip))
+            drawTurned (g, (*light)[CabinLight::wheel], { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg);
+        if ((*light)[CabinLight::front].area.intersects (clip))
+            front.draw (g, lightKey (light, CabinLight::front), [light] (juce::Graphics& c) {
+                c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                drawLayer (c, (*light)[CabinLight::front]);
+            });
+        paintNeedles (g, *state, *light, clip);
+    }
+    top.draw (g, mixKey (lightKey (light, CabinLight::glass), engravingKey()), [this, light] (juce::Graphics& c) {
+        if (light != nullptr)
+        {
+            c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            drawLayer (c, (*light)[CabinLight::glass]);
+        }
+        paintEngravings (c);
+    });
+}
 
+void CabinLayers::paintEngravings (juce::Graphics& g)
+{
     const auto glow = engravingGlow (state->lit);
     for (const auto& label : labels)
     {

@@ -2,6 +2,7 @@
 
 #include "solvane/cabin/CabinLight.h"
 #include "solvane/cabin/CabinState.h"
+#include "solvane/cabin/StageCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,11 +34,22 @@ public:
     std::vector<Label> labels;
 
     void paint (juce::Graphics& g) override;
+
+private:
+    // What stands still between the moving wheel and needles: the front panel, and the glass
+    // with the wells and engravings over it.
+    std::uint64_t lightKey (const CabinLight* light, int layer) const;
+    std::uint64_t engravingKey() const;
+    void paintEngravings (juce::Graphics& g);
+
+    StageCache front, top;
 };
 
 // The wheel (turned by wheelDeg), front panel, needles and glass of a light, skipping what
 // misses `area`.
 void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
+// The seven needles, skipping those whose box misses `area`.
+void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
 void paintRoundWell (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box);
 // One engraved word in the face font, squeezed to maxWidth, over a glow of `under`.

@@ -84,6 +84,10 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
     stage.addAndMakeVisible (standInSky, 0);
     standInSky.setBounds (stage.getLocalBounds());
     auto& cabinPicture = static_cast<Cabin&> (*picture);
+    // Where the sky shows, the picture paints it itself under the dashboard, copied from one
+    // opaque image; nothing behind the picture then needs painting.
+    standInSky.shownOrHidden = [this] { picture->setOpaque (standInSky.isVisible()); };
+    picture->setOpaque (standInSky.isVisible());
     cabinPicture.liveWorld = [this] { return liveWorld && liveWorld(); };
     cabinLayers.liveWorld = [this] { return liveWorld && liveWorld(); };
 
