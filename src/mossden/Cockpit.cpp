@@ -51,6 +51,13 @@ void circleArrow (juce::Graphics& g, bool backwards, juce::Colour colour, juce::
     g.fillPath (arrow);
 }
 
+// Whether lettering centred in `box` can reach the clip: a region repaint (the monitor, the
+// sky) skips the words it cannot touch. Generous margins keep wide words and their weight in.
+bool reaches (const juce::Graphics& g, juce::Rectangle<float> box)
+{
+    return g.getClipBounds().toFloat().intersects (box.expanded (box.getWidth() + 4.0f, box.getHeight() + 4.0f));
+}
+
 void pipWell (juce::Graphics& g, juce::Rectangle<float> box)
 {
     g.setColour (juce::Colour (0xff3a3843));
@@ -74,6 +81,75 @@ juce::Colour Cockpit::ink() const
 juce::Rectangle<int> Cockpit::hole() const
 {
     return { 586, 12, 489, 72 };
+}
+
+void Cockpit::splitBase (const juce::Image& base)
+{
+    tiles.of = base;
+    tiles.opaque.clear();
+    tiles.mixed.clear();
+    tiles.solid = {};
+    const juce::Image::BitmapData pixels (base, juce::Image::BitmapData::readOnly);
+    constexpr int side = 32;
+    for (int y = 0; y < base.getHeight(); y += side)
+    {
+        const int h = std::min (side, base.getHeight() - y);
+        for (int x = 0; x < base.getWidth(); x += side)
+        {
+            const int w = std::min (side, base.getWidth() - x);
+            bool anyClear = false, anySolid = false, anyPart = false;
+            for (int j = y; j < y + h && ! anyPart; ++j)
+                for (int i = x; i < x + w; ++i)
+                {
+                    const auto a = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (i, j))->getAlpha();
+                    anyClear |= a == 0;
+                    anySolid |= a == 255;
+                    if ((a != 0 && a != 255) || (anyClear && anySolid))
+                    {
+                        anyPart = true;
+                        break;
+                    }
+                }
+            const juce::Rectangle<int> tile (x, y, w, h);
+            if (anyPart)
+                tiles.mixed.add (tile);
+            else if (anySolid)
+                tiles.opaque.add (tile);
+        }
+    }
+    tiles.opaque.consolidate();
+    tiles.mixed.consolidate();
+    tiles.solid = base.convertedToFormat (juce::Image::RGB);
+}
+
+void Cockpit::paint (juce::Graphics& g)
+{
+    {
+        // The base class keeps the cache current; with an empty clip it draws nothing.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<int>());
+        face::Picture::paint (g);
+    }
+    const auto& base = cachedBase();
+    if (base.getWidth() != stageWidth || base.getHeight() != stageHeight || base.getFormat() != juce::Image::ARGB)
+    {
+        // At another pixel density the cache is resampled as a whole.
+        if (base.isValid())
+            g.drawImageTransformed (base, juce::AffineTransform::scale ((float) stageWidth / (float) base.getWidth(),
+                                                                        (float) stageHeight / (float) base.getHeight()));
+        paintLive (g);
+        return;
+    }
+    if (tiles.of.getPixelData() != base.getPixelData())
+        splitBase (base);
+    const auto clip = g.getClipBounds();
+    for (const auto& r : tiles.opaque)
+        if (r.intersects (clip))
+            g.drawImageAt (tiles.solid.getClippedImage (r), r.getX(), r.getY());
+    for (const auto& r : tiles.mixed)
+        if (r.intersects (clip))
+            g.drawImageAt (base.getClippedImage (r), r.getX(), r.getY());
+    paintLive (g);
 }
 
 void Cockpit::paintFaderWell (juce::Graphics& g, const juce::Image& cockpit, float cx, float cy, float angle, bool mirrored)
@@ -207,6 +283,27 @@ void Cockpit::paintPip (juce::Graphics& g, float x)
 
 void Cockpit::paintLive (juce::Graphics& g)
 {
+    if (g.getClipBounds().intersects (hole().expanded (16)))
+        paintHistory (g);
+
+    for (size_t i = 0; i < layout.keyPlaces.size(); ++i)
+    {
+        const auto& key = layout.keyPlaces[i];
+        if (! key.shown || key.text.isEmpty())
+            continue;
+        const auto box = juce::Rectangle<float> (120, 20).withCentre (key.captionBox.getCentre());
+        if (! reaches (g, box))
+            continue;
+        const bool lit = keyLit && keyLit ((int) i);
+        face::drawLettering (g, key.text, words.withAlpha (lit ? 1.0f : 0.3f), box, px18, 0.04f, 0.0f);
+    }
+    for (const auto& group : layout.groups)
+        if (reaches (g, group.box))
+            face::drawLettering (g, group.text, words, group.box, px18, 0.04f, 0.0f);
+}
+
+void Cockpit::paintHistory (juce::Graphics& g)
+{
     circleArrow (g, true, words.withAlpha (canUndo ? 1.0f : 0.35f), { 597, 60 }, 8);
     pipWell (g, { 614.5f, 25.7f, 23, 7 });
     if (canUndo)
@@ -226,17 +323,5 @@ void Cockpit::paintLive (juce::Graphics& g)
         if (active)
             paintPip (g, pipX[k]);
     }
-
-    for (size_t i = 0; i < layout.keyPlaces.size(); ++i)
-    {
-        const auto& key = layout.keyPlaces[i];
-        if (! key.shown || key.text.isEmpty())
-            continue;
-        const bool lit = keyLit && keyLit ((int) i);
-        face::drawLettering (g, key.text, words.withAlpha (lit ? 1.0f : 0.3f), juce::Rectangle<float> (120, 20).withCentre (key.captionBox.getCentre()),
-                             px18, 0.04f, 0.0f);
-    }
-    for (const auto& group : layout.groups)
-        face::drawLettering (g, group.text, words, group.box, px18, 0.04f, 0.0f);
 }
 } // namespace tonewell::mossden

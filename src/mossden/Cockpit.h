@@ -24,6 +24,9 @@ public:
     void paintOverBase (juce::Graphics& g, float scale) override;
     void paintLive (juce::Graphics& g) override;
     juce::Rectangle<int> hole() const override;
+    // Blits the cached base by tiles: clear glass skipped, solid metal copied, only the edges
+    // between them blended. Pixel for pixel the same as one blended blit.
+    void paint (juce::Graphics& g) override;
 
     static const juce::Colour words;
     static const juce::Colour accent;
@@ -35,6 +38,19 @@ public:
     int baseRenders = 0;
 
 private:
+    // The cached base split by 32-pixel tiles into solid and partly clear runs, with an opaque
+    // copy for the solid ones; remade whenever the base cache is.
+    struct Tiles
+    {
+        juce::Image of; // held, so a remade cache never reuses its pixels' address
+        juce::Image solid;
+        juce::RectangleList<int> opaque, mixed;
+    };
+    void splitBase (const juce::Image& base);
+    Tiles tiles;
+
+    // The history keys' arrows, pips and register letters, all inside the hole.
+    void paintHistory (juce::Graphics& g);
     void paintFaderWell (juce::Graphics& g, const juce::Image& cockpit, float cx, float cy, float angle, bool mirrored);
 };
 } // namespace tonewell::mossden

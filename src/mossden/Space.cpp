@@ -47,6 +47,83 @@ void Space::tick()
     repaint();
 }
 
+namespace
+{
+// A layer drawn once at `scale` pixels per unit over the component's size.
+template <typename Draw>
+juce::Image renderLayer (juce::Image::PixelFormat format, int width, int height, float scale, Draw&& draw)
+{
+    juce::Image image (format, std::max (1, juce::roundToInt ((float) width * scale)), std::max (1, juce::roundToInt ((float) height * scale)),
+                       true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    draw (g);
+    return image;
+}
+
+void blitLayer (juce::Graphics& g, const juce::Image& image, int width, int height)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(), (float) height / (float) image.getHeight()));
+}
+} // namespace
+
+void Space::paintBackdrop (juce::Graphics& g, juce::Rectangle<float> scene, float shift)
+{
+    const auto vp = scene.getCentre().translated (shift, 0);
+    const auto fill = [&] (juce::Graphics& target) {
+        target.setGradientFill (
+            juce::ColourGradient (juce::Colour (0xff070616), vp, juce::Colour (0xff010104), scene.getTopLeft().translated (shift, 0), true));
+        target.fillAll();
+    };
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = getWidth(), h = getHeight();
+    if (! backdrop.matches (s, shift, 0, w, h))
+    {
+        backdrop.image = renderLayer (juce::Image::RGB, w, h, s, fill);
+        backdrop.scale = s;
+        backdrop.shift = shift;
+        backdrop.v = 0;
+        backdrop.width = w;
+        backdrop.height = h;
+    }
+    blitLayer (g, backdrop.image, w, h);
+}
+
+void Space::paintGlow (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> scene, float shift, float v, bool upright)
+{
+    const auto vp = scene.getCentre().translated (shift, 0);
+    const float sw = scene.getWidth(), sh = scene.getHeight();
+    const auto fill = [&] (juce::Graphics& target) {
+        target.setGradientFill (juce::ColourGradient (juce::Colour (0xffcfc4ff).withAlpha (0.35f * v), vp, juce::Colours::transparentBlack,
+                                                      vp.translated (1.4f * sh, 0), true));
+        target.fillRect (bounds.expanded (sw));
+    };
+    // While the speed or the steer still moves, the glow differs every frame, and a turned sky
+    // turns it: drawn directly then.
+    const bool steady = upright && shift == lastGlowShift && v == lastGlowV;
+    lastGlowShift = shift;
+    lastGlowV = v;
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = getWidth(), h = getHeight();
+    if (! upright || (! steady && ! glow.matches (s, shift, v, w, h)))
+    {
+        fill (g);
+        return;
+    }
+    if (! glow.matches (s, shift, v, w, h))
+    {
+        glow.image = renderLayer (juce::Image::ARGB, w, h, s, fill);
+        glow.scale = s;
+        glow.shift = shift;
+        glow.v = v;
+        glow.width = w;
+        glow.height = h;
+    }
+    blitLayer (g, glow.image, w, h);
+}
+
 void Space::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -55,8 +132,7 @@ void Space::paint (juce::Graphics& g)
     const float shift = 0.75f * sh * field.s2;
     const auto vp = scene.getCentre().translated (shift, 0);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff070616), vp, juce::Colour (0xff010104), scene.getTopLeft().translated (shift, 0), true));
-    g.fillAll();
+    paintBackdrop (g, scene, shift);
 
     const auto turn = juce::AffineTransform::rotation (-0.19198623f * field.s3, vp.x, vp.y);
     juce::Graphics::ScopedSaveState saved (g);
@@ -83,11 +159,7 @@ void Space::paint (juce::Graphics& g)
 
     const float v = std::clamp ((field.speed - 0.5f) / 1.1f, 0.0f, 1.0f);
     if (v > 0)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffcfc4ff).withAlpha (0.35f * v), vp, juce::Colours::transparentBlack,
-                                                 vp.translated (1.4f * sh, 0), true));
-        g.fillRect (bounds.expanded (sw));
-    }
+        paintGlow (g, bounds, scene, shift, v, field.s3 == 0.0f);
 
     const float k = 0.03f + 0.1f * std::min (1.0f, field.speed / 1.6f);
     const float w = (float) getWidth(), h = (float) getHeight();

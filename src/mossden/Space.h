@@ -35,6 +35,24 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // The backdrop gradient and the speed glow change only with the steer's shift, the speed
+    // and the size: each is kept as an image at the screen's pixel density and blitted while
+    // its inputs hold, instead of being computed per pixel on every frame.
+    struct Layer
+    {
+        juce::Image image;
+        float scale = 0, shift = 0, v = -1;
+        int width = 0, height = 0;
+        bool matches (float s, float sh, float vv, int w, int h) const
+        {
+            return image.isValid() && scale == s && shift == sh && v == vv && width == w && height == h;
+        }
+    };
+    void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> scene, float shift);
+    void paintGlow (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> scene, float shift, float v, bool upright);
+    Layer backdrop, glow;
+    float lastGlowShift = 0, lastGlowV = -1;
+
     std::unique_ptr<juce::VBlankAttachment> vblank;
 };
 } // namespace tonewell::mossden

@@ -16,21 +16,28 @@ StillSky::~StillSky() = default;
 
 void StillSky::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff010104));
+    const juce::Colour night (0xff010104);
     if (channel != cachedChannel)
     {
         source = skyStill (channel);
         cachedChannel = channel;
         scaled = {};
     }
-    if (! source.isValid())
-        return;
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pw = (int) std::nearbyint ((float) getWidth() * s), ph = (int) std::nearbyint ((float) getHeight() * s);
-    if (pw < 1 || ph < 1)
+    if (! source.isValid() || pw < 1 || ph < 1)
+    {
+        g.fillAll (night);
         return;
+    }
     if (! scaled.isValid() || scaled.getWidth() != pw || scaled.getHeight() != ph)
-        scaled = source.rescaled (pw, ph, juce::Graphics::mediumResamplingQuality);
+    {
+        // The night behind and the still over it in one opaque image: each repaint is a copy.
+        scaled = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        juce::Graphics composed (scaled);
+        composed.fillAll (night);
+        composed.drawImageAt (source.rescaled (pw, ph, juce::Graphics::mediumResamplingQuality), 0, 0);
+    }
     juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (scaled, juce::AffineTransform::scale (1.0f / s));

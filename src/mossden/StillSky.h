@@ -4,9 +4,9 @@
 
 namespace tonewell::mossden
 {
-// The still sky: the current channel's still picture, scaled once per channel and physical
-// size and drawn one image pixel to one screen pixel. Forgets the picture while hidden.
-// Message thread.
+// The still sky: the current channel's still picture over the night colour, composed into one
+// opaque image once per channel and physical size and drawn one image pixel to one screen
+// pixel. Forgets the picture while hidden. Message thread.
 class StillSky : public juce::Component
 {
 public:
