@@ -70,6 +70,26 @@ std::pair<float, float> switchRow()
     return { m::switchRowRight - width ("PRES") / 2 - 3.5f * pitch, pitch };
 }
 
+// Makes the image transparent inside `shape` (in stage units), its edge anti-aliased.
+void clearInside (juce::Image& image, const juce::Path& shape, float scale)
+{
+    juce::Image mask (juce::Image::SingleChannel, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (mask);
+        g.setColour (juce::Colours::white);
+        g.fillPath (shape, juce::AffineTransform::scale (scale));
+    }
+    const juce::Image::BitmapData maskData (mask, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto cover = *maskData.getPixelPointer (x, y); cover > 0)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                pixel->multiplyAlpha ((float) (255 - cover) / 255.0f);
+            }
+}
+
 juce::Image drawCockpit()
 {
     auto image = blankImage ((int) (face::stageWidth * artScale), (int) (face::stageHeight * artScale));
@@ -81,14 +101,11 @@ juce::Image drawCockpit()
         body.addRectangle (stage);
         brushedFill (g, body, panelTop, panelBottom, 0.5f, 0.045f, seed);
 
-        // The canopy: a heavy frame round the glass, and the glass dark until the sky is drawn.
+        // The canopy: a heavy frame round the glass, and the glass itself left clear: the
+        // editor shows its sky (or its monitor) through it and steers only where it is clear.
         const auto glass = rect (m::glass);
         raised (g, roundedBox (glass.expanded (22, 18), 26), trimDark.brighter (0.3f), trimDark.darker (0.6f), 5);
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (roundedBox (glass, 14).createPathWithRoundedCorners (0));
-            drawNightSky (g, glass, juce::Colour (0xff05040d), juce::Colour (0xff1a1430), violet, seed);
-        }
+        clearInside (image, roundedBox (glass, 14), artScale);
         // The canopy's top rail with the six key holes, and its struts.
         const auto rail = rect (m::glass).withHeight (m::windshield.y - m::glass.y + 4);
         raised (g, roundedBox (rail, 6), trimDark.brighter (0.5f), trimDark, 2);
@@ -216,7 +233,11 @@ juce::Image drawCockpit()
         juce::ColourGradient vignette (juce::Colours::transparentBlack, stage.getCentreX(), stage.getCentreY() + 80,
                                        juce::Colours::black.withAlpha (0.45f), 0, stage.getBottom(), true);
         g.setGradientFill (vignette);
-        g.fillRect (stage);
+        juce::Path aroundTheGlass; // the glass stays clear
+        aroundTheGlass.addRectangle (stage);
+        aroundTheGlass.addPath (roundedBox (rect (m::glass), 14));
+        aroundTheGlass.setUsingNonZeroWinding (false);
+        g.fillPath (aroundTheGlass);
     }
     addGrain (image, image.getBounds(), 3, seed);
     return image;

@@ -183,12 +183,13 @@ TEST (ArtSet, EveryNamedPictureDecodesAtItsSizeAndIsDrawn)
 
 TEST (ArtSet, FullStagePicturesAreOpaqueWhereTheFaceIsSolidAndClearWhereTheWorldShows)
 {
-    // The dashboards and the cockpit cover the stage; Solvane's cabin leaves its windscreen
-    // clear for the sky and the world behind, and its front and glass layers are overlays.
+    // The dashboards cover the stage; the cockpit leaves its glass clear for the sky, and
+    // Solvane's cabin its windscreen for the world behind (its front and glass layers are
+    // overlays).
     struct Case { const Product* product; const char* file; juce::Point<int> solid, clear; };
     const Case cases[] = {
         { &brassLark, "dashboard.webp", { 40, 1800 }, { -1, -1 } },
-        { &mossden, "cockpit.webp", { 1672, 1700 }, { -1, -1 } },
+        { &mossden, "cockpit.webp", { 1672, 1700 }, { 1672, 300 } },
         { &solvane, "dashboard.webp", { 1672, 1500 }, { 1672, 500 } },
         { &solvane, "front_dirty.webp", { 1672, 1800 }, { 1672, 400 } },
     };
