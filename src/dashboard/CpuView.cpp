@@ -83,17 +83,47 @@ void CpuView::render (const Inputs& in, bool advance)
     const int eye = eyeHeight();
     drawClouds (eye);
     drawSkyAndHaze (eye);
-    if (terrain->look == 0)
-        drawRidges();
-    else if (terrain->look == 1)
-        drawIcePlanet();
-    else
-        drawRingedPlanet();
+    drawBackdrop();
     drawTerrain (eye);
     toImage();
     const auto took = (float) ((clocks.now() - start) * 1000.0);
     ms = ms < 0.0f ? took : ms + 0.1f * (took - ms);
     ++frames;
+    ++drawn;
+}
+
+void CpuView::drawBackdrop()
+{
+    if (backdrop.size() != frame.size())
+    {
+        // Every pixel the backdrop draws is a colour index above 0, whatever lay under it.
+        std::vector<uint8_t> sky ((size_t) frame.size(), 0);
+        sky.swap (frame);
+        if (terrain->look == 0)
+            drawRidges();
+        else if (terrain->look == 1)
+            drawIcePlanet();
+        else
+            drawRingedPlanet();
+        backdrop.swap (frame);
+        frame.swap (sky);
+        backdropFirst = H;
+        backdropLast = -1;
+        for (int y = 0; y < H; ++y)
+            if (std::any_of (backdrop.begin() + y * W, backdrop.begin() + (y + 1) * W, [] (uint8_t v) { return v != 0; }))
+            {
+                backdropFirst = std::min (backdropFirst, y);
+                backdropLast = y;
+            }
+    }
+    for (int y = backdropFirst; y <= backdropLast; ++y)
+    {
+        const auto* from = backdrop.data() + (size_t) (y * W);
+        auto* to = frame.data() + (size_t) (y * W);
+        for (int x = 0; x < W; ++x)
+            if (from[x] != 0)
+                to[x] = from[x];
+    }
 }
 
 void CpuView::build (int look)
@@ -101,6 +131,7 @@ void CpuView::build (int look)
     look = look == 1 || look == 2 ? look : 0;
     terrain = std::make_unique<CpuTerrain> (CpuTerrain::generate (look, CpuTerrain::timerTicks (clocks.secondsSinceMidnight())));
     palette = cpuPalette (look);
+    backdrop.clear();
     lastTime = clocks.now();
 }
 
@@ -120,6 +151,7 @@ void CpuView::fitFrame (const Inputs& in)
     skyRows = horizon - std::max (1, nearest (unit));
     hazeRows = std::min (H - horizon, nearest (40 * unit));
     frame.assign ((size_t) (W * H), 0);
+    backdrop.clear();
     columnTop.assign ((size_t) W, 0);
     columnShade.assign ((size_t) W, 0);
 }
@@ -351,13 +383,12 @@ void CpuView::toImage()
     if (image.isNull() || image.getWidth() != W || image.getHeight() != H)
         image = juce::Image (juce::Image::ARGB, W, H, false);
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    std::vector<uint32_t> line ((size_t) W);
     for (int y = 0; y < H; ++y)
     {
         const auto* indexed = frame.data() + (size_t) (y * W);
+        auto* line = pixels.getLinePointer (y);
         for (int x = 0; x < W; ++x)
-            line[(size_t) x] = palette[indexed[x]];
-        std::memcpy (pixels.getLinePointer (y), line.data(), (size_t) W * sizeof (uint32_t));
+            std::memcpy (line + (size_t) x * sizeof (uint32_t), &palette[indexed[x]], sizeof (uint32_t));
     }
 }
 } // namespace tonewell::brasslark

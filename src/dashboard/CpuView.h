@@ -51,12 +51,17 @@ public:
     juce::Image image;          // the last frame, W x H
     double speed = 2.0;         // current speed in cells a second
     int frames = 0;             // frames drawn (the owner resets it when it takes the count)
+    unsigned drawn = 0;         // frames drawn since construction; never reset
     float ms = -1.0f;           // smoothed drawing time of a frame in ms; -1 before the first
 
     std::unique_ptr<CpuTerrain> terrain; // null until the first frame
     std::array<uint32_t, 256> palette {};
     std::vector<uint8_t> frame; // indexed, W x H, row-major from the top
     std::vector<int> columnTop, columnShade;
+    // The ridges or the planet, which stand still while the camera moves: drawn once per
+    // frame size, 0 where they leave the sky showing, and laid over each frame.
+    std::vector<uint8_t> backdrop;
+    int backdropFirst = 0, backdropLast = -1;
     int W = 0, H = 0;
     double aspect = -1, stretch = 1, unit = 0;
     int horizon = 0, skyRows = 0, hazeRows = 0;
@@ -70,6 +75,7 @@ private:
     int eyeHeight() const;
     void drawClouds (int eye);
     void drawSkyAndHaze (int eye);
+    void drawBackdrop();
     void drawRidges();
     void drawRidge (const std::array<float, CpuTerrain::ridgeSamples>& profile, double k, double offX, double offY, int base);
     void drawIcePlanet();

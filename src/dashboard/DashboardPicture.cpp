@@ -194,8 +194,90 @@ void Dashboard::paintOverBase (juce::Graphics& g, float)
     }
 }
 
+void Dashboard::paint (juce::Graphics& g)
+{
+    if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-6f)
+    {
+        Picture::paint (g);
+        return;
+    }
+    {
+        // The picture's own paint, drawing nothing, keeps the cached base current.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<int>());
+        refreshingBase = true;
+        Picture::paint (g);
+        refreshingBase = false;
+    }
+    const auto& base = cachedBase();
+    if (base.getWidth() != stageWidth || base.getHeight() != stageHeight)
+    {
+        Picture::paint (g);
+        return;
+    }
+    if (! (splitFrom == base))
+        splitBase (base);
+    if (! g.isClipEmpty())
+    {
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            if (g.reduceClipRegion (opaqueRegion))
+                g.drawImageAt (opaqueBase, 0, 0);
+        }
+        juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (clearRegion))
+            g.drawImageAt (base, 0, 0);
+    }
+    paintLive (g);
+}
+
+// Bands of eight rows: in each, the columns from the first to the last pixel that is not
+// fully opaque are blended, the rest copied.
+void Dashboard::splitBase (const juce::Image& base)
+{
+    constexpr int band = 8;
+    const int w = base.getWidth(), h = base.getHeight();
+    splitFrom = base;
+    opaqueBase = juce::Image (juce::Image::RGB, w, h, false);
+    opaqueRegion.clear();
+    clearRegion.clear();
+    const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (opaqueBase, juce::Image::BitmapData::writeOnly);
+    for (int top = 0; top < h; top += band)
+    {
+        const int rows = std::min (band, h - top);
+        int first = w, last = -1;
+        for (int y = top; y < top + rows; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+            auto* out = to.getLinePointer (y);
+            for (int x = 0; x < w; ++x, out += to.pixelStride)
+            {
+                reinterpret_cast<juce::PixelRGB*> (out)->set (row[x]);
+                if (row[x].getAlpha() != 255)
+                {
+                    first = std::min (first, x);
+                    last = std::max (last, x);
+                }
+            }
+        }
+        if (last < first)
+        {
+            opaqueRegion.addWithoutMerging ({ 0, top, w, rows });
+            continue;
+        }
+        if (first > 0)
+            opaqueRegion.addWithoutMerging ({ 0, top, first, rows });
+        if (last < w - 1)
+            opaqueRegion.addWithoutMerging ({ last + 1, top, w - 1 - last, rows });
+        clearRegion.addWithoutMerging ({ first, top, last + 1 - first, rows });
+    }
+}
+
 void Dashboard::paintLive (juce::Graphics& g)
 {
+    if (refreshingBase)
+        return;
     const auto& ink = spec.ink;
     const auto at = [this] (int i) { return juce::Point<float> (layout.holes[i].x - layout.holeShift, layout.holes[i].y); };
     const auto arrow = [&] (int i, bool possible, bool mirrored) {

@@ -21,6 +21,9 @@ public:
     ~Dashboard() override;
 
     juce::Colour ink() const override;
+    // At one pixel a unit the base is copied where it is opaque and blended only about the
+    // glass; at any other scale the picture paints as every picture does.
+    void paint (juce::Graphics& g) override;
     void paintBase (juce::Graphics& g, float scale) override;
     void paintOverBase (juce::Graphics& g, float scale) override;
     void paintLive (juce::Graphics& g) override;
@@ -35,8 +38,14 @@ public:
     const DashLayout& layout;
 
 private:
+    void splitBase (const juce::Image& base);
     void caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
                   juce::Colour colour, float squeezeTo = 0.0f) const;
+
+    bool refreshingBase = false;
+    juce::Image splitFrom;   // the base the two regions were found in, held
+    juce::Image opaqueBase;  // its opaque pixels, RGB
+    juce::RectangleList<int> opaqueRegion, clearRegion;
 };
 
 // Narrows what follows about centre.x when the text is wider than maxWidth in the face font

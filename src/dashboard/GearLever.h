@@ -64,6 +64,12 @@ public:
 private:
     void paintShadow (juce::Graphics& g, const Grip& grip) const;
     void paintGlow (juce::Graphics& g, const Grip& grip) const;
+    void paintLever (juce::Graphics& g) const;
+
+    // At one pixel a unit the lever is drawn once per position and glow into this image and
+    // copied while neither moves.
+    juce::Image drawn;
+    float drawnPosition = -1.0f, drawnGlow = -1.0f;
 
     const DashLayout& layout;
     Art art;

@@ -135,7 +135,7 @@ void Windscreen::setHost (juce::OpenGLContext* hostContext)
         cue = false;
     }
     host = hostContext;
-    setOpaque (false);
+    showOpaque();
 }
 
 void Windscreen::applyMode()
@@ -143,6 +143,7 @@ void Windscreen::applyMode()
     stillReady = stillWanted = false;
     if (mode == 2)
     {
+        showOpaque();
         takeStill();
         return;
     }
@@ -156,6 +157,7 @@ void Windscreen::applyMode()
         mode = 1;
         stillReady = stillWanted = false;
     }
+    showOpaque();
     if (mode == 0)
     {
         attach();
@@ -215,6 +217,12 @@ CpuView::Inputs Windscreen::cpuInputs() const
 void Windscreen::renderCpu (bool advance)
 {
     cpu.render (cpuInputs(), advance);
+}
+
+void Windscreen::showOpaque()
+{
+    // In the host's context the world draws under the face, so the live view paints nothing.
+    setOpaque (host == nullptr || mode != 0);
 }
 
 Windscreen::Status Windscreen::status() const
@@ -321,13 +329,54 @@ void Windscreen::paint (juce::Graphics& g)
 {
     if (host != nullptr && mode == 0)
         return;
-    g.fillAll (juce::Colours::black);
     const auto& picture = mode == 1 ? cpu.image : stillImage;
-    if (mode == 0 || ! picture.isValid() || picture.getWidth() < 1 || picture.getHeight() < 1)
+    if (mode == 0 || ! picture.isValid() || picture.getWidth() < 1 || picture.getHeight() < 1 || getWidth() < 1 || getHeight() < 1)
+    {
+        g.fillAll (juce::Colours::black);
         return;
-    g.setImageResamplingQuality (mode == 1 ? juce::Graphics::lowResamplingQuality : juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
-                                                                   (float) getHeight() / (float) picture.getHeight()));
+    }
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = std::max (1, juce::roundToInt ((float) getWidth() * s)), h = std::max (1, juce::roundToInt ((float) getHeight() * s));
+    const auto& image = fitted (picture, w, h);
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
+}
+
+// The picture over black at w x h pixels. The "1993" frame is blown up by nearest pixel, as
+// its blocky look wants; the still is resampled smoothly.
+const juce::Image& Windscreen::fitted (const juce::Image& picture, int w, int h)
+{
+    const unsigned frame = mode == 1 ? cpu.drawn : 0u;
+    if (shown.isValid() && shown.getWidth() == w && shown.getHeight() == h && shownMode == mode
+        && shownFrom == picture && shownFrame == frame)
+        return shown;
+    if (! shown.isValid() || shown.getWidth() != w || shown.getHeight() != h)
+        shown = juce::Image (juce::Image::RGB, w, h, false);
+    shownMode = mode;
+    shownFrom = picture;
+    shownFrame = frame;
+    if (mode != 1 || picture.getFormat() != juce::Image::ARGB)
+    {
+        juce::Graphics g (shown);
+        g.fillAll (juce::Colours::black);
+        g.setImageResamplingQuality (mode == 1 ? juce::Graphics::lowResamplingQuality : juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) w / (float) picture.getWidth(), (float) h / (float) picture.getHeight()));
+        return shown;
+    }
+    const int pw = picture.getWidth(), ph = picture.getHeight();
+    columns.resize ((size_t) w);
+    for (int x = 0; x < w; ++x)
+        columns[(size_t) x] = std::min (pw - 1, (int) ((int64_t) x * pw / w));
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+    {
+        // Premultiplied pixels over black are their own colour channels.
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (std::min (ph - 1, (int) ((int64_t) y * ph / h))));
+        auto* out = to.getLinePointer (y);
+        for (int x = 0; x < w; ++x, out += to.pixelStride)
+            reinterpret_cast<juce::PixelRGB*> (out)->set (row[columns[(size_t) x]]);
+    }
+    return shown;
 }
 
 //==============================================================================

@@ -137,6 +137,7 @@ public:
     juce::String message;
     int ringRead = 0;
     std::vector<float> medianScratch;
+    std::vector<int> columns;
     int slowChecks = 0, calmChecks = 0;
 
 private:
@@ -149,8 +150,16 @@ private:
     float takeFrameTime();
     void judge (float t);
     void pickUpStill();
+    void showOpaque();
+    const juce::Image& fitted (const juce::Image& picture, int w, int h);
 
     std::function<double()> clock;
+    // The picture as the last paint showed it, opaque, at the paint's pixel size: remade
+    // only when the picture, its frame or the size changed, so a repaint is a plain copy.
+    juce::Image shown;
+    juce::Image shownFrom; // held, so a new picture never reuses its pixels' address
+    unsigned shownFrame = 0;
+    int shownMode = -1;
     juce::VBlankAttachment pulse;
 };
 } // namespace tonewell::brasslark

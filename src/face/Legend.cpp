@@ -9,6 +9,26 @@
 
 namespace tonewell::face
 {
+namespace
+{
+// True when this component reaches the screen unrotated, unscaled and on whole pixels, so
+// an image of its paint copies to the very pixels the paint itself would touch.
+bool onWholePixels (const juce::Component& c, juce::Graphics& g)
+{
+    if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-6f)
+        return false;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (p->isTransformed())
+        {
+            const auto t = p->getTransform();
+            if (! t.isOnlyTranslation() || t.getTranslationX() != std::floor (t.getTranslationX())
+                || t.getTranslationY() != std::floor (t.getTranslationY()))
+                return false;
+        }
+    return true;
+}
+} // namespace
+
 Legend::Legend (float h) : height (h)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -124,10 +144,36 @@ void Legend::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDe
         onDragEnd();
 }
 
+juce::String Legend::lookKey (bool hovered, bool flashing) const
+{
+    const auto argb = [] (juce::Colour c) { return juce::String::toHexString ((int) c.getARGB()); };
+    return juce::String (getWidth()) + "x" + juce::String (getHeight()) + (hovered ? "h" : "-") + (flashing ? "f" : "-")
+           + (upperCase ? "u" : "-") + (leftAligned ? "l" : "-") + (squeeze ? "s" : "-") + (dot ? "d" : "-")
+           + juce::String (weight) + argb (ink) + argb (valueInk) + argb (highlight) + argb (shadow) + "|" + caption + "|" + valueText;
+}
+
 void Legend::paint (juce::Graphics& g)
 {
     const bool hovered = isMouseOverOrDragging (false);
     const bool flashing = isFlashing();
+    if (! onWholePixels (*this, g) || getWidth() < 1 || getHeight() < 1)
+    {
+        paintLetters (g, hovered, flashing);
+        return;
+    }
+    auto key = lookKey (hovered, flashing);
+    if (letters.isNull() || key != lettersKey)
+    {
+        letters = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics into (letters);
+        paintLetters (into, hovered, flashing);
+        lettersKey = std::move (key);
+    }
+    g.drawImageAt (letters, 0, 0);
+}
+
+void Legend::paintLetters (juce::Graphics& g, bool hovered, bool flashing)
+{
     const auto l = layout();
     const float w = (float) getWidth(), h = (float) getHeight();
 

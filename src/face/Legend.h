@@ -55,6 +55,13 @@ public:
 
 private:
     double now() const;
+    void paintLetters (juce::Graphics& g, bool hovered, bool flashing);
+    juce::String lookKey (bool hovered, bool flashing) const;
+
+    // At one pixel a unit the outlined letters are drawn once into this image and copied on
+    // later paints until anything they show changes.
+    juce::Image letters;
+    juce::String lettersKey;
 
     bool dragging = false;
     int lastScreenY = 0;

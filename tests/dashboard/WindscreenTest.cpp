@@ -351,4 +351,53 @@ TEST (WindscreenGl, StillsAndFirstFramesComeBackFromTheGlThread)
     EXPECT_EQ (frame.getPixelAt (0, 0), juce::Colour (9, 10, 11)); // the last row read is the top
     s.removeFromDesktop();
 }
+
+// The painted picture is kept between paints: a new still, a new "1993" frame and a new
+// size must each show, and the screen is opaque exactly when it paints a picture.
+TEST (Windscreen, PaintsEachNewStillFrameAndSize)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    const auto filled = [] (juce::Colour c) {
+        juce::Image image (juce::Image::ARGB, 8, 4, false);
+        image.clear (image.getBounds(), c);
+        return image;
+    };
+    const auto shot = [&s] { return s.createComponentSnapshot (s.getLocalBounds()); };
+
+    EXPECT_FALSE (s.isOpaque()); // the live world draws under the host's face
+    s.poster = [&] { return filled (juce::Colours::red); };
+    s.setMode (2);
+    EXPECT_TRUE (s.isOpaque());
+    EXPECT_EQ (shot().getPixelAt (200, 50), juce::Colours::red);
+    s.stillImage = filled (juce::Colours::blue); // a new picture, maybe at the old one's address
+    EXPECT_EQ (shot().getPixelAt (200, 50), juce::Colours::blue);
+    s.setBounds (0, 0, 200, 60);
+    const auto smaller = shot();
+    EXPECT_EQ (smaller.getWidth(), 200);
+    EXPECT_EQ (smaller.getPixelAt (150, 40), juce::Colours::blue);
+
+    s.setMode (1);
+    EXPECT_TRUE (s.isOpaque());
+    const auto first = shot();
+    EXPECT_EQ (first.getPixelAt (100, 30), s.cpu.image.getPixelAt (100 * s.cpu.image.getWidth() / 200, 30 * s.cpu.image.getHeight() / 60));
+    bench.t += 0.5;
+    s.setMode (1);
+    s.steering.dragSteer = 1.0f;
+    for (int i = 0; i < 5; ++i)
+    {
+        bench.t += 0.1;
+        s.renderCpu (true);
+    }
+    const auto later = shot();
+    bool moved = false;
+    for (int x = 0; x < 200 && ! moved; ++x)
+        for (int y = 0; y < 60 && ! moved; ++y)
+            moved = later.getPixelAt (x, y) != first.getPixelAt (x, y);
+    EXPECT_TRUE (moved);
+    EXPECT_EQ (later.getPixelAt (150, 50), s.cpu.image.getPixelAt (150 * s.cpu.image.getWidth() / 200, 50 * s.cpu.image.getHeight() / 60));
+
+    s.setMode (0);
+    EXPECT_FALSE (s.isOpaque());
+}
 } // namespace tonewell::brasslark::test
