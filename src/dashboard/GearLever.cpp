@@ -1,6 +1,7 @@
 #include "dashboard/GearLever.h"
 
 #include "face/FaceColours.h"
+#include "face/WholePixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,22 +20,6 @@ bool settled (float target, float position, float velocity)
     return std::abs (target - position) < 0.0001f && std::abs (velocity) < 0.001f;
 }
 
-// True when this component reaches the screen unrotated, unscaled and on whole pixels, so
-// an image of its paint copies to the very pixels the paint itself would touch.
-bool onWholePixels (const juce::Component& c, juce::Graphics& g)
-{
-    if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-6f)
-        return false;
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-        if (p->isTransformed())
-        {
-            const auto t = p->getTransform();
-            if (! t.isOnlyTranslation() || t.getTranslationX() != std::floor (t.getTranslationX())
-                || t.getTranslationY() != std::floor (t.getTranslationY()))
-                return false;
-        }
-    return true;
-}
 } // namespace
 
 int GearLever::gearsFor (const DashLayout& layout, int channelCount)
@@ -211,7 +196,7 @@ void GearLever::paintGlow (juce::Graphics& g, const Grip& grip) const
 
 void GearLever::paint (juce::Graphics& g)
 {
-    if (! onWholePixels (*this, g) || getWidth() < 1 || getHeight() < 1)
+    if (! face::paintsOnWholePixels (*this, g) || getWidth() < 1 || getHeight() < 1)
     {
         paintLever (g);
         return;

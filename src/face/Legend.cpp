@@ -3,32 +3,13 @@
 #include "face/FaceColours.h"
 #include "face/FaceFont.h"
 #include "face/Lettering.h"
+#include "face/WholePixels.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tonewell::face
 {
-namespace
-{
-// True when this component reaches the screen unrotated, unscaled and on whole pixels, so
-// an image of its paint copies to the very pixels the paint itself would touch.
-bool onWholePixels (const juce::Component& c, juce::Graphics& g)
-{
-    if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-6f)
-        return false;
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-        if (p->isTransformed())
-        {
-            const auto t = p->getTransform();
-            if (! t.isOnlyTranslation() || t.getTranslationX() != std::floor (t.getTranslationX())
-                || t.getTranslationY() != std::floor (t.getTranslationY()))
-                return false;
-        }
-    return true;
-}
-} // namespace
-
 Legend::Legend (float h) : height (h)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -156,7 +137,7 @@ void Legend::paint (juce::Graphics& g)
 {
     const bool hovered = isMouseOverOrDragging (false);
     const bool flashing = isFlashing();
-    if (! onWholePixels (*this, g) || getWidth() < 1 || getHeight() < 1)
+    if (! paintsOnWholePixels (*this, g) || getWidth() < 1 || getHeight() < 1)
     {
         paintLetters (g, hovered, flashing);
         return;
