@@ -1,4 +1,5 @@
 #include "apps/PickedAudio.h"
+#include "apps/PairedDeviceView.h"
 #include "editor/InputPicker.h"
 
 // JUCE's public standalone classes (window, plug-in holder); they expect the modules above.
@@ -48,8 +49,13 @@ void PickedAudio::audioDeviceAboutToStart (juce::AudioIODevice* device)
         if (mask[i])
             active.add (names[i]);
     picker.deviceStarted (device->getName(), active, device->getCurrentSampleRate());
-    routed.setSize (2, std::max (1, device->getCurrentBufferSizeSamples()));
-    player.audioDeviceAboutToStart (device);
+    const int block = std::max (1, device->getCurrentBufferSizeSamples());
+    routed.setSize (PairedDeviceView::channels, block);
+    spareOutputs.setSize (PairedDeviceView::channels, block);
+    // The processor always plays the picker's pair into two outputs, however many of the
+    // device's channels are active (or, on JACK, wired) at the moment.
+    PairedDeviceView view (*device);
+    player.audioDeviceAboutToStart (&view);
     if (startLine.isNotEmpty())
         std::cerr << startLine << "\n";
 }
@@ -75,11 +81,15 @@ void PickedAudio::audioDeviceIOCallbackWithContext (const float* const* in, int 
         if (holder.muteInput.load())
             routed.clear (0, piece);
 
-        std::array<float*, 64> outputs {};
-        const int outs = std::min (outCount, 64);
-        for (int o = 0; o < outs; ++o)
-            outputs[(size_t) o] = out[o] + start;
-        player.audioDeviceIOCallbackWithContext (routed.getArrayOfReadPointers(), 2, outputs.data(), outs, piece, context);
+        // A missing output plays into a spare channel; outputs past the pair stay silent.
+        std::array<float*, PairedDeviceView::channels> outputs {};
+        for (int o = 0; o < PairedDeviceView::channels; ++o)
+            outputs[(size_t) o] = o < outCount && out[o] != nullptr ? out[o] + start : spareOutputs.getWritePointer (o);
+        player.audioDeviceIOCallbackWithContext (routed.getArrayOfReadPointers(), PairedDeviceView::channels, outputs.data(),
+                                                 PairedDeviceView::channels, piece, context);
+        for (int o = PairedDeviceView::channels; o < outCount; ++o)
+            if (out[o] != nullptr)
+                juce::FloatVectorOperations::clear (out[o] + start, piece);
         start += piece;
     }
 }

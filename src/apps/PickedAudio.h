@@ -43,6 +43,7 @@ private:
     standaloneInputs::Picker& picker;
     juce::AudioProcessorPlayer player;
     juce::AudioBuffer<float> routed { 2, 4096 };
+    juce::AudioBuffer<float> spareOutputs { 2, 4096 };
     const bool takesMidi;
 
     JUCE_DECLARE_NON_COPYABLE (PickedAudio)

@@ -260,6 +260,9 @@ public:
 
     // Waits until `samples` more have been recorded, for at most `ms`: the server paces the
     // probe, and a loaded machine may run it late.
+    // Undoes a connection between any two ports of the server (as a patchbay would).
+    bool disconnect (const char* from, const char* to) { return client != nullptr && jack_disconnect (client, from, to) == 0; }
+
     bool waitForMore (long samples, int ms) const
     {
         const long target = written.load() + samples;

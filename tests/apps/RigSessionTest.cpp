@@ -242,3 +242,42 @@ TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
     quit (start, *settings);
     unsetenv ("TONEWELL_FACTORY_DIR");
 }
+
+// A patchbay rewires the program while it plays: JACK's device restarts with only the
+// ports wired at each moment (here two inputs and one output, then one input). The rig
+// stays a stereo rig (no flip to mono and back, which would reset it and change its
+// stereo mode), and the output still wired keeps playing at the level it had.
+TEST (RigSession, RewiringThePortsKeepsTheRigStereoAndPlaying)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    const auto factory = home.dir.getChildFile ("factory");
+    factory.createDirectory();
+    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
+    DummyJack jack ("tonewell-test-rewire");
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
+    auto settings = programSettings();
+    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+
+    auto start = std::make_unique<Start> (*settings);
+    ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
+    auto& processor = start->processor();
+    const double wired = start->settledGainDb();
+
+    ASSERT_TRUE (start->probe->disconnect ("Tonewell:out_2", "system:playback_2"));
+    pump (1000);
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_NEAR (start->settledGainDb(), wired, 1.0) << "out_1 plays on with out_2 unwired";
+
+    ASSERT_TRUE (start->probe->disconnect ("tonewell-probe:out", "Tonewell:in_2"));
+    pump (1000);
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_GT (start->settledGainDb(), -20.0) << "the guitar on in_1 alone still plays";
+
+    quit (start, *settings);
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
