@@ -83,6 +83,45 @@ void titanFrame (benchmark::State& state)
 }
 BENCHMARK (titanFrame)->Arg (100)->Arg (50)->Iterations (1)->Unit (benchmark::kSecond);
 
+// Where a frame's time goes: the wall time of each pass with the pipeline drained between
+// them, the median of a few settled frames per pass.
+void titanPasses (benchmark::State& state)
+{
+    const float scale = (float) state.range (0) / 100.0f;
+    tonewell::test::GlHarness harness (designWidth, designHeight);
+    if (! harness.failure().empty())
+    {
+        state.SkipWithError ("no OpenGL here");
+        return;
+    }
+    auto d = makeDrive();
+    if (! d.drive->buildGl())
+    {
+        state.SkipWithError (d.drive->glError().c_str());
+        return;
+    }
+    d.drive->settle (3, true);
+    d.scene->timePasses (true);
+    static const char* const names[] = { "profile", "scene", "buoys", "spray", "drizzle", "glass", "glass_marks", "blit" };
+    std::vector<std::vector<double>> ms (TitanScene::passCount);
+    for (auto _ : state)
+        for (int i = 0; i < 9; ++i)
+        {
+            harness.bind();
+            d.drive->render (designWidth, designHeight, bound(), 0, 0, scale);
+            for (size_t p = 0; p < ms.size(); ++p)
+                ms[p].push_back (d.scene->passMs()[p]);
+        }
+    for (size_t p = 0; p < ms.size(); ++p)
+    {
+        auto& v = ms[p];
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        state.counters[std::string (names[p]) + "_ms"] = v[v.size() / 2];
+    }
+    d.drive->releaseGl();
+}
+BENCHMARK (titanPasses)->Arg (100)->Arg (50)->Iterations (1)->Unit (benchmark::kSecond);
+
 void titanProgramBuild (benchmark::State& state)
 {
     tonewell::test::GlHarness harness (16, 16);

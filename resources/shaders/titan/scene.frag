@@ -24,6 +24,7 @@ uniform vec4 uField[2];
 uniform vec2 uFieldSeed;
 uniform float uWhite, uDown, uDash;
 uniform int uFlags;
+uniform int uRipProbes;
 uniform vec2 uLamp;
 
 out vec4 outColour;
@@ -259,13 +260,30 @@ float lampOn (vec3 q, int k, out vec3 l)
     return smoothstep (0.9925, 0.9986, dot (l, axis)) * (26.0 * 26.0 / r2);
 }
 
+// The ripple texture over a pixel's footprint (gradients gx, gy). With uRipProbes 4 the
+// anisotropy is taken here: up to four lookups spaced along the long axis, each with that
+// axis shortened to its share, as a four-times anisotropic filter does.
+vec4 rippleAt (vec2 uv, vec2 gx, vec2 gy)
+{
+    if (uRipProbes <= 1)
+        return textureGrad (uRipple, uv, gx, gy);
+    float lx = length (gx), ly = length (gy);
+    vec2 major = lx > ly ? gx : gy, minor = lx > ly ? gy : gx;
+    float n = clamp (ceil (max (lx, ly) / max (min (lx, ly), 1e-9)), 1.0, float (uRipProbes));
+    vec4 sum = vec4 (0.0);
+    for (int i = 0; i < 4; ++i)
+        if (float (i) < n)
+            sum += textureGrad (uRipple, uv + major * ((float (i) + 0.5) / n - 0.5), major / n, minor);
+    return sum / n;
+}
+
 vec2 ripLayer (vec2 offset, float L, float c, float s, float w, vec2 p, vec2 px, vec2 py, inout float var)
 {
     vec2 uv = offset + rot (p, c, s) / L;
     vec2 gx = rot (px, c, s) / L, gy = rot (py, c, s) / L, gm = rot (uMotion, c, s) / L;
     if (dot (gm, gm) > dot (gy, gy))
         gy = gm;
-    vec4 r = textureGrad (uRipple, uv, gx, gy);
+    vec4 r = rippleAt (uv, gx, gy);
     vec2 sv = (2.0 * r.rg - 1.0) * w;
     var += max (2.0 * r.b * w * w - dot (sv, sv), 0.0);
     return rotT (sv, c, s);

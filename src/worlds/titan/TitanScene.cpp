@@ -9,7 +9,9 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 namespace tonewell::copperwren
 {
@@ -99,6 +101,20 @@ double flickerHash (uint32_t e, uint32_t tag)
     uint32_t v = (e ^ tag) * 0xC2B2AE35u;
     v ^= v >> 16;
     return v / 4294967296.0;
+}
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool softwareRasteriser()
+{
+    const auto* renderer = reinterpret_cast<const char*> (glGetString (GL_RENDERER));
+    if (renderer == nullptr)
+        return false;
+    const std::string name (renderer);
+    return name.find ("llvmpipe") != std::string::npos || name.find ("softpipe") != std::string::npos;
 }
 
 template <typename Delete>
@@ -209,8 +225,17 @@ void TitanScene::makeTextures()
     while (glGetError() != GL_NO_ERROR) {}
     GLfloat most = 0.0f;
     glGetFloatv (GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    rippleProbes = 1;
     if (glGetError() == GL_NO_ERROR && most >= 1.0f)
-        glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min (most, 4.0f));
+    {
+        // A software rasteriser filters anisotropically over the whole footprint, however
+        // long: near the horizon that is most of the texture per lookup, seconds a frame.
+        // There the scene shader takes the four probes along the footprint itself.
+        if (softwareRasteriser())
+            rippleProbes = 4;
+        else
+            glTexParameterf (GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min (most, 4.0f));
+    }
     while (glGetError() != GL_NO_ERROR) {}
     glBindTexture (GL_TEXTURE_2D, 0);
 }
@@ -367,12 +392,29 @@ void TitanScene::render (int width, int height, unsigned target, int x, int y, f
     sizeTarget (iw, ih);
     glBindFramebuffer (GL_FRAMEBUFFER, targetFbo);
 
+    if (passTiming)
+    {
+        passTimes.fill (0.0);
+        glFinish();
+        passStart = nowMs();
+    }
     const bool timed = timer.begin();
     for (int i = 0; i < draws; ++i)
         draw (iw, ih);
     timer.end (timed);
 
     gl::SceneTarget::blit (targetFbo, iw, ih, target, x, y, width, height);
+    passDone (blitPass);
+}
+
+void TitanScene::passDone (Pass pass)
+{
+    if (! passTiming)
+        return;
+    glFinish();
+    const double now = nowMs();
+    passTimes[(size_t) pass] += now - passStart;
+    passStart = now;
 }
 
 bool TitanScene::readPixels (std::vector<uint8_t>& rgba, int& width, int& height)
@@ -513,6 +555,7 @@ void TitanScene::draw (int iw, int ih)
         u.f1 ("uDuneOff", fract ((0.16918234906699603 * w.x + 0.9855847669095608 * w.z) / 1700.0));
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }
+    passDone (profilePass);
 
     // Sky, shore and sea.
     glBindFramebuffer (GL_FRAMEBUFFER, targetFbo);
@@ -531,6 +574,7 @@ void TitanScene::draw (int iw, int ih)
         u.i1 ("uNoise", 0);
         u.i1 ("uRipple", 1);
         u.i1 ("uProfile", 2);
+        u.i1 ("uRipProbes", rippleProbes);
         const char* const ripNames[] = { "uRip0", "uRip1", "uRip2" };
         for (size_t i = 0; i < 3; ++i)
         {
@@ -593,6 +637,7 @@ void TitanScene::draw (int iw, int ih)
         u.f2 ("uLamp", w.lampLeft * pulse, w.lampRight * pulse);
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }
+    passDone (scenePass);
 
     glEnable (GL_BLEND);
     glBlendFuncSeparate (GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -619,6 +664,7 @@ void TitanScene::draw (int iw, int ih)
         u.f1 ("uPlay", std::min (1.0, 0.85 * w.punch + 0.25 * w.envFast));
         glDrawArrays (GL_TRIANGLES, 0, 18 * buoyCount);
     }
+    passDone (buoyPass);
 
     if (w.down + w.froth + w.boost > 0.01)
     {
@@ -633,6 +679,7 @@ void TitanScene::draw (int iw, int ih)
         u.f3 ("uFoamC", colours.foam);
         glDrawArrays (GL_TRIANGLES, 0, 8400);
     }
+    passDone (sprayPass);
 
     {
         const Uniforms u { programs[drizzle] };
@@ -652,6 +699,7 @@ void TitanScene::draw (int iw, int ih)
         u.f1 ("uDown", w.down);
         glDrawArrays (GL_TRIANGLES, 0, 15600);
     }
+    passDone (drizzlePass);
 
     {
         const Uniforms u { programs[glass] };
@@ -671,6 +719,7 @@ void TitanScene::draw (int iw, int ih)
               shadowPlace, shadowStrength);
         glDrawArrays (GL_TRIANGLES, 0, 3);
     }
+    passDone (glassPass);
 
     const int trails = fillTrails (aspect);
     if (trails > 0)
@@ -700,6 +749,7 @@ void TitanScene::draw (int iw, int ih)
         glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) (drops * 6 * 5 * sizeof (float)), dropStaging.data());
         glDrawArrays (GL_TRIANGLES, 0, 6 * drops);
     }
+    passDone (glassMarksPass);
 
     glDisable (GL_BLEND);
     glBindBuffer (GL_ARRAY_BUFFER, 0);

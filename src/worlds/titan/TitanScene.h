@@ -36,6 +36,14 @@ public:
     int viewHeight() const override { return targetHeight; }
     void setDraws (int n) override { draws = n; }
 
+    // The passes of a frame, in drawing order.
+    enum Pass { profilePass, scenePass, buoyPass, sprayPass, drizzlePass, glassPass, glassMarksPass, blitPass, passCount };
+    // With on, each render drains the pipeline after every pass and keeps the wall time
+    // each took (ms, summed over the frame's draws); for benchmarks and for tracing a slow
+    // frame. Off by default: the drains cost what the queries do not.
+    void timePasses (bool on) { passTiming = on; }
+    const std::array<double, passCount>& passMs() const { return passTimes; }
+
     // The horizon profile of the last frame, 1024 x 6 RGBA rows bottom-up; false before a
     // build.
     bool readProfile (std::vector<uint8_t>& rgba) const;
@@ -56,6 +64,7 @@ private:
     void draw (int iw, int ih);
     int fillDrops (double aspect);
     int fillTrails (double aspect);
+    void passDone (Pass pass);
 
     TitanWorld& world;
     shaders::Finder finder;
@@ -68,6 +77,12 @@ private:
     unsigned targetFbo = 0, targetTex = 0;
     int targetWidth = 0, targetHeight = 0;
     int draws = 1;
+    // Probes the scene shader takes along a ripple lookup's footprint: 1 where the texture
+    // filters anisotropically itself.
+    int rippleProbes = 1;
+    bool passTiming = false;
+    std::array<double, passCount> passTimes {};
+    double passStart = 0;
     gl::GpuFrameTimer timer;
     std::string failure;
 };
