@@ -1,7 +1,8 @@
 // GPU time of one titan frame (the settled start of the drive, adaptive scale off) at the
 // CopperWren windscreen's design size and at half scale, and the program build, on the
 // context xvfb-run gives (llvmpipe in CI). Frame times come from the scene's own timer
-// queries; the reported figure is the median of 300 frames.
+// queries; the reported figures are the medians of 300 frames by query and by the wall clock
+// (render and glFinish), and the first frame's wall time.
 #include "worlds/titan/TitanDrive.h"
 #include "worlds/titan/TitanScene.h"
 
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,25 +62,38 @@ void titanFrame (benchmark::State& state)
         return;
     }
     d.drive->settle (3, true);
-    std::vector<double> ms;
+    std::vector<double> ms, wall;
+    double firstMs = 0;
     for (auto _ : state)
     {
         ms.clear();
+        wall.clear();
         // Each frame's query is read back at the start of the next; one more frame collects the last.
         for (int i = 0; i <= 300; ++i)
         {
+            const auto start = std::chrono::steady_clock::now();
             harness.bind();
             d.drive->render (designWidth, designHeight, bound(), 0, 0, scale);
             glFinish();
+            const double took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+            // The first frame also compiles the programs on a GL that does it at first use.
+            if (i == 0)
+                firstMs = took;
+            else
+                wall.push_back (took);
             if (i > 0 && d.scene->lastFrameMs() >= 0.0f)
                 ms.push_back (d.scene->lastFrameMs());
         }
     }
+    const auto median = [] (std::vector<double>& v) {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
     if (! ms.empty())
-    {
-        std::nth_element (ms.begin(), ms.begin() + (long) ms.size() / 2, ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-    }
+        state.counters["median_ms"] = median (ms);
+    if (! wall.empty())
+        state.counters["wall_median_ms"] = median (wall);
+    state.counters["first_frame_ms"] = firstMs;
     d.drive->releaseGl();
 }
 BENCHMARK (titanFrame)->Arg (100)->Arg (50)->Iterations (1)->Unit (benchmark::kSecond);
