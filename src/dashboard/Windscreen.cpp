@@ -447,10 +447,19 @@ void Windscreen::renderView (int x, int y, int w, int h)
         drive->step (std::clamp (dt, 0.0, 0.05));
     pace = drive->pace();
     drive->setLive (! still);
+    // A world that gives no GPU time (no timer queries, or results that never come) is
+    // timed by the clock around every 60th render instead, the pipeline drained both sides.
+    const bool wallTimed = ! gpuTimed && wallFrames++ % 60 == 0;
+    const double wallStart = wallTimed ? finishedNow() : 0.0;
     drive->render (w, h, 0, x, y, renderScale);
+    const double wallEnd = wallTimed ? finishedNow() : 0.0;
     cue = drive->cue();
-    const float m = drive->frameMs();
-    frameMs = m;
+    float m = drive->frameMs();
+    gpuTimed = m >= 0.0f;
+    if (! gpuTimed && wallTimed)
+        m = (float) ((wallEnd - wallStart) * 1000.0);
+    if (gpuTimed || wallTimed)
+        frameMs = m; // between wall-timed frames the last reading stands
     if (m >= 0.0f)
     {
         const int n = ringCount.fetch_add (1);
@@ -465,6 +474,13 @@ void Windscreen::renderView (int x, int y, int w, int h)
         if (drive->readPixels (stillPixels, stillWidth, stillHeight))
             stillReady = true;
     }
+}
+
+double Windscreen::finishedNow() const
+{
+    if (gl::contextIsCurrent())
+        juce::gl::glFinish();
+    return now();
 }
 
 //==============================================================================

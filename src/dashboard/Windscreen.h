@@ -139,10 +139,13 @@ public:
     std::vector<float> medianScratch;
     std::vector<int> columns;
     int slowChecks = 0, calmChecks = 0;
+    bool gpuTimed = false; // the world's last frame came with a GPU time
+    unsigned wallFrames = 0;
 
 private:
     double now() const;
     void renderView (int x, int y, int w, int h);
+    double finishedNow() const; // GL thread: the clock once the GL has drawn what it was given
     void attach();
     void detach();
     void repaintContext();

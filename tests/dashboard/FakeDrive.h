@@ -3,13 +3,15 @@
 #include "worlds/Drive.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tonewell::brasslark::test
 {
 // A world that records the operations the windscreen calls, in order, and renders nothing.
-// `builds` says whether its GL build succeeds; `pixels` is what readPixels hands back.
+// `builds` says whether its GL build succeeds; `pixels` is what readPixels hands back;
+// `gpuMs` is its frame time (-1: none measured); `onRender` runs inside each render.
 struct FakeDrive : Drive
 {
     std::vector<std::string>* calls = nullptr;
@@ -19,6 +21,8 @@ struct FakeDrive : Drive
     float steered = 0, heardLevel = -1;
     std::vector<uint8_t> pixels;
     int pixelWidth = 0, pixelHeight = 0;
+    float gpuMs = 1.5f;
+    std::function<void()> onRender;
 
     void note (const std::string& call) const
     {
@@ -67,11 +71,16 @@ struct FakeDrive : Drive
     }
     std::string glError() const override { return builds ? "" : "the fake shader did not build"; }
     void releaseGl() override { note ("releaseGl"); }
-    void render (int, int, unsigned, int, int, float) override { note ("render"); }
+    void render (int, int, unsigned, int, int, float) override
+    {
+        note ("render");
+        if (onRender)
+            onRender();
+    }
     float frameMs() const override
     {
         note ("frameMs");
-        return 1.5f;
+        return gpuMs;
     }
     bool readPixels (std::vector<uint8_t>& rgba, int& w, int& h) override
     {

@@ -306,6 +306,56 @@ TEST (WindscreenGl, AFrameFeedsTheWorldInOrderAndAFailedBuildLogsOnce)
     EXPECT_TRUE (lines[0].contains ("  BrassLarkAmp  VST3  |  GL: ")) << lines[0];
     EXPECT_TRUE (lines[0].endsWith ("  |  Fake: the fake shader did not build")) << lines[0];
 }
+TEST (WindscreenGl, WithoutGpuTimesTheClockAroundEverySixtiethFrameStillStepsTheScaleDown)
+{
+    tonewell::test::GlHarness gl (64, 32);
+    if (! gl.failure().empty())
+        GTEST_SKIP() << gl.failure();
+    gl.bind();
+    Bench bench;
+    auto& s = *bench.screen;
+    bench.world->gpuMs = -1.0f; // timer queries whose results never come
+    double renderSeconds = 0.006;
+    bench.world->onRender = [&] { bench.t += renderSeconds; };
+    s.newOpenGLContextCreated();
+    s.setMode (0);
+    ASSERT_TRUE (s.attached);
+    const auto check = [&] {
+        for (int i = 0; i < 60; ++i)
+            s.drawInto ({ 0, 0, 64, 32 }, 64, 32);
+        bench.t += 1.0;
+        s.pulseTick();
+    };
+
+    check();
+    EXPECT_EQ (s.ringCount.load(), 1); // one timed frame in sixty
+    EXPECT_NEAR (s.status().msPerFrame, 6.0f, 0.01f);
+    for (int i = 0; i < 3; ++i)
+        check();
+    EXPECT_FLOAT_EQ (s.renderScale, 1.0f);
+    check();
+    EXPECT_FLOAT_EQ (s.renderScale, 0.75f);
+    EXPECT_EQ (s.message, "scale 0.75: 6.0 ms a frame for 5 s");
+    for (int i = 0; i < 5; ++i)
+        check();
+    EXPECT_FLOAT_EQ (s.renderScale, 0.5f);
+
+    // A world whose GPU times arrive is judged by them alone: a slow wall clock counts for nothing.
+    Bench timed;
+    timed.world->onRender = [&] { timed.t += 0.05; };
+    timed.screen->newOpenGLContextCreated();
+    timed.screen->setMode (0);
+    for (int c = 0; c < 6; ++c)
+    {
+        for (int i = 0; i < 60; ++i)
+            timed.screen->drawInto ({ 0, 0, 64, 32 }, 64, 32);
+        timed.t += 1.0;
+        timed.screen->pulseTick();
+    }
+    EXPECT_FLOAT_EQ (timed.screen->renderScale, 1.0f);
+    EXPECT_FLOAT_EQ (timed.screen->status().msPerFrame, 1.5f);
+}
+
 // Under Xvfb, a windscreen on screen with its own context: a still read back from a GPU
 // frame, and a first frame of another world rendered on the context's thread.
 TEST (WindscreenGl, StillsAndFirstFramesComeBackFromTheGlThread)
