@@ -56,8 +56,7 @@ private:
     std::atomic<bool> trimOn { false }, hpfOn { false }, lpfOn { false }, invert { false };
     std::atomic<float> trim { 1.0f }, hpfHz { 80.0f }, lpfHz { 7000.0f };
     std::atomic<int> hpfSlope { 12 }, lpfSlope { 12 };
-    // Nothing published yet: no choice matches.
-    std::atomic<int> choice { -2147483647 - 1 };
-    std::atomic<bool> anything { false };
+    std::atomic<int> choice { -1 };
+    std::atomic<bool> anything { false }; // until the first publish nothing is current
 };
 } // namespace tonewell
