@@ -28,6 +28,7 @@
 #include "chain/HumFilter.h"
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
+#include "processor/CabResponseWatch.h"
 #include "processor/CapturedAmpDevice.h"
 #include "processor/HandBackGate.h"
 #include "devices/CapturedBlock.h"
@@ -498,6 +499,7 @@ private:
     void cacheOutputStagePointers();
     void prepareLimiter();
     void prepareCabinet();
+    bool cabinetAwaitsItsResponse (int n) noexcept;
     void rebuildCabIr(); // with cabIr.mutex held
     void shapeCabIr (std::vector<float>& samples, double rate) const; // with cabIr.mutex held
 
@@ -853,6 +855,10 @@ private:
     dsp::CabConvolver cab { cabIr.engine };
     std::atomic<bool> irReinstallRequested { true };
     dsp::IrShaping cabShaping; // the shaping baked into the response; guarded by cabIr.mutex
+    // What the parameters ask of the response against what was handed over, and how long
+    // (samples, audio thread) a cabinet switched on has held its fade-in for it.
+    CabResponseWatch cabResponse;
+    int cabHeldSamples = 0;
     int lastCabChoice = -1;
     std::atomic<const juce::MemoryBlock*> currentUserIr { nullptr };
     juce::String appliedIrId;

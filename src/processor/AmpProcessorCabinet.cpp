@@ -19,8 +19,6 @@ float plain (const std::atomic<float>* value, float fallback) noexcept
 {
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
-
-bool isOn (const std::atomic<float>* value) noexcept { return plain (value, 0.0f) > 0.5f; }
 } // namespace
 
 void AmpProcessor::shapeCabIr (std::vector<float>& samples, double rate) const
@@ -36,21 +34,7 @@ void AmpProcessor::syncCabinetState()
 
 dsp::IrShaping AmpProcessor::cabShapingFromParameters() const
 {
-    auto* p = &parameters;
-    auto get = [p] (const char* id) { return p->getRawParameterValue (id); };
-    dsp::IrShaping s;
-    // The bass cabinet has no trim or cuts of its own.
-    const bool guitar = ! product.bass();
-    s.trimOn = guitar && isOn (get ("cab_trim_on"));
-    s.hpfOn = guitar && isOn (get ("cab_hpf_on"));
-    s.lpfOn = guitar && isOn (get ("cab_lpf_on"));
-    s.trim = plain (get ("cab_trim"), 1.0f);
-    s.hpfHz = plain (get ("cab_hpf_hz"), 80.0f);
-    s.lpfHz = plain (get ("cab_lpf_hz"), 7000.0f);
-    s.hpfSlope = dsp::IrShaping::slopeForChoice (plain (get ("cab_hpf_slope"), 1.0f));
-    s.lpfSlope = dsp::IrShaping::slopeForChoice (plain (get ("cab_lpf_slope"), 1.0f));
-    s.invert = isOn (get ("cab_phase"));
-    return s;
+    return cabResponse.wantedShaping();
 }
 
 void AmpProcessor::syncCabinetFilters()
@@ -90,7 +74,14 @@ void AmpProcessor::syncCabinetChoice()
     const juce::String id = selection.userIr != nullptr ? "user:" + selection.userKey
                                                         : "factory:" + juce::String (selection.factoryIndex);
     if (! reinstall && id == appliedIrId)
+    {
+        // The response playing (or the one waiting to go in, which says so itself) is
+        // already this choice's.
+        const std::lock_guard<std::mutex> lock (cabIr.mutex);
+        if (! cabIr.pending && cabIr.engine.ready)
+            cabResponse.publish (cabShaping, index);
         return;
+    }
     appliedIrId = id;
 
     if (const auto* bytes = selection.userIr)
@@ -144,7 +135,12 @@ void AmpProcessor::installFactoryCabinet (int index, const juce::String& id)
         return;
     }
     if (! product.bass())
+    {
+        const std::lock_guard<std::mutex> lock (cabIr.mutex);
+        if (! cabIr.pending && cabIr.engine.ready)
+            cabResponse.publish (cabShaping, lastCabChoice);
         return;
+    }
     std::vector<float> previous;
     {
         const std::lock_guard<std::mutex> lock (cabIr.mutex);

@@ -110,6 +110,19 @@ void AmpProcessor::cacheOutputStagePointers()
     p.bassLpfOn = raw ("bass_lpf_on");
     p.bassLpfHzFingers = raw ("bass_lpf_hz_fingers");
     p.bassLpfHzSlap = raw ("bass_lpf_hz_slap");
+
+    CabResponseWatch::Sources cabSources;
+    cabSources.trimOn = raw ("cab_trim_on");
+    cabSources.trim = raw ("cab_trim");
+    cabSources.hpfOn = raw ("cab_hpf_on");
+    cabSources.hpfHz = raw ("cab_hpf_hz");
+    cabSources.hpfSlope = raw ("cab_hpf_slope");
+    cabSources.lpfOn = raw ("cab_lpf_on");
+    cabSources.lpfHz = raw ("cab_lpf_hz");
+    cabSources.lpfSlope = raw ("cab_lpf_slope");
+    cabSources.invert = raw ("cab_phase");
+    cabSources.choice = raw ("cab_ir");
+    cabResponse.connect (cabSources, ! product.bass());
 }
 
 void AmpProcessor::prepareOutputStages()
@@ -154,6 +167,7 @@ void AmpProcessor::prepareCabinet()
         cabIr.dropSource();
     }
     irReinstallRequested.exchange (true);
+    cabHeldSamples = 0;
 
     if (product.bass())
     {
@@ -223,14 +237,38 @@ void AmpProcessor::rebuildCabIr()
     const auto ir = stripSilence (atHostRate);
     cabIr.load (ir.data(), static_cast<int> (ir.size()), hostRate);
     if (! cabIr.pending)
+    {
         cab.irHandedOver.store (true);
+        cabResponse.publish (cabShaping, lastCabChoice);
+    }
 }
 
 void AmpProcessor::commitPendingCabIr()
 {
     const std::lock_guard<std::mutex> lock (cabIr.mutex);
     if (cabIr.pending && cabIr.commitPending())
+    {
         cab.irHandedOver.store (true);
+        cabResponse.publish (cabShaping, lastCabChoice);
+    }
+}
+
+// A cabinet switched on while the response for its settings is still being built (a
+// timer tick after the change) or cross-fading in waits for it, off, up to a bound: a
+// host that never turns the message loop still gets the cabinet it has. While it waits
+// the convolver hears silence, so the cross-fade to the new response runs out.
+bool AmpProcessor::cabinetAwaitsItsResponse (int n) noexcept
+{
+    constexpr double longestWaitSeconds = 0.25;
+    if (cabHeldSamples >= static_cast<int> (longestWaitSeconds * workingRate))
+        return false;
+    const bool switching = cabIr.engine.switchState.load (std::memory_order_acquire) != dsp::PartitionedConvolver::switchIdle;
+    if (! switching && cabResponse.current())
+        return false;
+    cabHeldSamples += n;
+    if (switching && cab.isIdle())
+        cab.flushSilence (n);
+    return true;
 }
 
 //==============================================================================
@@ -243,8 +281,13 @@ void AmpProcessor::runCabinetStage (Piece& piece) noexcept
     float* const* channels = buffer.getArrayOfWritePointers();
 
     auto& mix = stationMixes[static_cast<size_t> (indexOf (Station::cab))];
-    const auto ramp = mix.advance (stationIsActive (Station::cab) ? 1.0f : 0.0f, n);
-    const bool runs = stationIsActive (Station::cab) || ramp.ramping;
+    bool active = stationIsActive (Station::cab);
+    if (! active || mix.current != 0.0f)
+        cabHeldSamples = 0;
+    else if (cabinetAwaitsItsResponse (n))
+        active = false;
+    const auto ramp = mix.advance (active ? 1.0f : 0.0f, n);
+    const bool runs = active || ramp.ramping;
     const bool crossfading = ramp.ramping && dryScratch.holds (b, n);
     if (crossfading)
         for (int ch = 0; ch < b; ++ch)

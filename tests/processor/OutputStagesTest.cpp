@@ -324,6 +324,56 @@ TEST (OutputStages, CabinetOffPassesItsInputAndFlushesWhatItHeard)
     }
 }
 
+// Cuts are baked into the response on the message thread's tick: a cabinet switched on
+// together with a cut waits, passing its input, until the response cut so is in, and no
+// longer than a quarter of a second when no tick comes (an offline render that never
+// turns the message loop), after which it plays the response it has.
+TEST (OutputStages, ACabinetSwitchedOnAsItsCutsMoveWaitsForTheirResponseAQuarterSecondAtMost)
+{
+    const auto bytes = wavBytes (decayingBurst (2000, 6), rate);
+    const auto input = noise (48000, 9);
+    Signal all = silence (4800);
+    all.insert (all.end(), input.begin(), input.end());
+    const auto wire = cabinetInput (all);
+    // Where the cabinet is heard: the first sample after `from` that leaves the wire.
+    auto firstHeard = [&] (const Signal& out, size_t from) {
+        for (size_t i = from; i < out.size(); ++i)
+            if (std::fabs (out[i] - wire[4800 + i]) > 1e-3f)
+                return i;
+        return out.size();
+    };
+
+    for (const bool ticks : { true, false })
+    {
+        auto p = preparedRig (false, false);
+        const int latency = p->getLatencySamples();
+        install (*p, bytes);
+        run (*p, silence (4800));
+        setPlain (*p, "cab_hpf_on", 1.0f);
+        setPlain (*p, "cab_hpf_hz", 400.0f);
+        setPlain (*p, "cab_on", 1.0f);
+        Signal out = run (*p, Signal (input.begin(), input.begin() + block));
+        if (ticks)
+            p->timerCallback();
+        const auto rest = run (*p, Signal (input.begin() + block, input.end()));
+        out.insert (out.end(), rest.begin(), rest.end());
+
+        const size_t heard = firstHeard (out, (size_t) latency);
+        if (ticks)
+        {
+            // In once the tick has built it and the convolver has crossed to it (50 ms).
+            EXPECT_GT (heard, (size_t) block) << "heard before the response was cut";
+            EXPECT_LT (heard, (size_t) (0.1 * rate));
+        }
+        else
+        {
+            EXPECT_GE (heard, (size_t) (0.25 * rate) - block);
+            EXPECT_LE (heard, (size_t) (0.25 * rate) + block + (size_t) latency);
+        }
+        EXPECT_GT (peakOf (out, (size_t) (0.35 * rate), out.size()), 0.05f);
+    }
+}
+
 TEST (OutputStages, LimiterHoldsAFullScaleSineUnderTheCeilingBetweenSamplesToo)
 {
     auto p = preparedRig (false, true);

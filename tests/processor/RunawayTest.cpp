@@ -482,6 +482,17 @@ const Settings boosts { { "preamp_eq_hi_db", 15.0f }, { "preamp_eq_hi_hz", 2643.
 const Settings resonantBand { { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f }, { "preamp_eq_b3_q", 18.0f },
                               { "preamp_eq_b3_hz", 150.0f } };
 
+// The cabinet's cuts at 48 dB per octave on both sides of a band.
+Settings cabinetBand (float lowHz, float highHz)
+{
+    return { { "cab_hpf_on", 1.0f }, { "cab_hpf_hz", lowHz }, { "cab_hpf_slope", 4.0f },
+             { "cab_lpf_on", 1.0f }, { "cab_lpf_hz", highHz }, { "cab_lpf_slope", 4.0f } };
+}
+
+// A ringing band at 120 Hz, quiet enough to leave the amp clean.
+const Settings lowResonance { { "in_trim", -12.0f }, { "preamp_eq_b3_on", 1.0f }, { "preamp_eq_b3_db", 15.0f },
+                              { "preamp_eq_b3_q", 18.0f }, { "preamp_eq_b3_hz", 120.0f } };
+
 Settings with (Settings a, const Settings& b)
 {
     a.insert (a.end(), b.begin(), b.end());
@@ -494,7 +505,9 @@ Settings with (Settings a, const Settings& b)
 // phrases later, within 1 dB. An effect moving between the front and the back of the
 // cabinet fades out, leaves its old tail behind and fades in at the new place, where the
 // delay's loop opens over 5 ms (cut in mid-note, the first echo was a click) and the
-// phaser's all-passes start clean (they held lows the cabinet had not yet cut); EQ bands
+// phaser's all-passes start clean (they held lows the cabinet had not yet cut); a cabinet
+// switched on as its cuts move waits for the response cut so, instead of fading in on the
+// old one (a tick and a cross-fade long, 2.4 dB over here); EQ bands
 // switched on fade in as if they had been playing; an amp switching off fades out with the
 // EQ it had, and coming back on does not wake its EQ's old ringing; a second channel
 // joining the front takes over the first one's filters and lines, not what they held when
@@ -511,6 +524,8 @@ TEST (RigUnderJumps, EachKindOfJumpJoinsTheSettledLevel)
         { "reverb moved behind the cabinet", {},
           narrowCabinetWith ({ { "reverb_on", 1.0f }, { "reverb_mix", 100.0f }, { "reverb_decay", 2.0f }, { "reverb_place", 0.0f } }),
           { { "reverb_place", 1.0f } } },
+        { "cabinet switched on as its cuts move", {}, with (cabinetBand (90.0f, 156.0f), with (lowResonance, { { "cab_on", 0.0f } })),
+          with (cabinetBand (1000.0f, 1200.0f), { { "cab_on", 1.0f } }) },
         { "EQ boosts switched on", {}, { { "in_trim", 20.0f }, { "cab_on", 0.0f } }, boosts },
         { "amp switched off as its EQ turns louder", {}, with (cutBand, { { "cab_on", 0.0f } }),
           { { "preamp_on", 0.0f }, { "preamp_eq_b1_db", 15.0f }, { "preamp_eq_b1_hz", 400.0f }, { "preamp_eq_lo_db", 15.0f },
