@@ -1,6 +1,7 @@
 // The NAM stage against the bare evaluator on the standard A1 WaveNet, block 64, mono:
 // at 48 kHz the stage only copies and scales around the network; at 44.1 kHz it also
-// converts the rate both ways.
+// converts the rate both ways. Stereo at 48 kHz: one guitar on both channels (the second
+// network's work is shared), and two different signals (both networks run).
 #include "devices/NamDevice.h"
 #include "devices/NamStage.h"
 #include "nam/GetDsp.h"
@@ -72,6 +73,26 @@ void stage (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
 }
 
+void stereoStage (benchmark::State& state)
+{
+    const bool same = state.range (0) != 0;
+    vardo::nam::NamStage stage;
+    stage.prepare (48000.0, block, 2);
+    stage.install (vardo::nam::NamStage::prepareModel (modelBytes(), 48000.0, block, 0.0f, 2, vardo::nam::NamStage::Warm::Full));
+    const std::vector<float> left = signal (48000.0);
+    const std::vector<float> right = same ? left : signal (44100.0);
+    std::vector<float> buffers[2] = { std::vector<float> (block), std::vector<float> (block) };
+    float* channels[] = { buffers[0].data(), buffers[1].data() };
+    for (auto _ : state)
+    {
+        std::copy (left.begin(), left.end(), buffers[0].begin());
+        std::copy (right.begin(), right.end(), buffers[1].begin());
+        stage.process (channels, 2, block, true);
+        benchmark::DoNotOptimize (buffers[1].data());
+    }
+    state.SetItemsProcessed (state.iterations() * block);
+}
+
 void device (benchmark::State& state)
 {
     const double rate = static_cast<double> (state.range (0));
@@ -96,5 +117,7 @@ void device (benchmark::State& state)
 BENCHMARK (bareEvaluator)->Name ("a1_standard/bare_evaluator/48000");
 BENCHMARK (stage)->Name ("a1_standard/nam_stage")->Arg (48000)->Arg (44100);
 BENCHMARK (device)->Name ("a1_standard/nam_device")->Arg (48000)->Arg (44100);
+BENCHMARK (stereoStage)->Name ("a1_standard/nam_stage_stereo/48000/same_inputs")->Arg (1);
+BENCHMARK (stereoStage)->Name ("a1_standard/nam_stage_stereo/48000/different_inputs")->Arg (0);
 
 BENCHMARK_MAIN();

@@ -32,6 +32,17 @@ void AmpMonitor::prepare (double sampleRate) noexcept
     configure (wanted > 0 ? wanted : buckets.load (relaxed));
 }
 
+void AmpMonitor::restart() noexcept
+{
+    sequence.fetch_add (1, std::memory_order_acq_rel);
+    for (auto* ring : { &preRing, &postRing })
+        for (auto& value : *ring)
+            store (value, 0.0f);
+    sequence.fetch_add (1, std::memory_order_release);
+    const int wanted = requested.load (relaxed);
+    configure (wanted > 0 ? wanted : buckets.load (relaxed));
+}
+
 void AmpMonitor::requestBucketCount (int count) noexcept
 {
     requested.store (std::clamp (count, 1, maxBuckets), relaxed);

@@ -35,6 +35,10 @@ public:
     // device output, n samples each.
     void feed (const float* pre, const float* post, int n) noexcept;
 
+    // Audio thread: rings, history and levels cleared and `configuration` raised, for a
+    // scope that starts watching after pieces that were not fed.
+    void restart() noexcept;
+
     // Scope: copies both rings oldest first; false when a write was in progress or
     // happened meanwhile (try again at the next frame).
     bool copyRings (float* pre, float* post) const noexcept;

@@ -27,6 +27,20 @@ struct ChainMeters
     std::atomic<float> outputLevelDb { -90.0f };
     std::atomic<bool> outputClip { false };
 
+    // Back to the values of a chain that has played nothing (audio thread), for editors
+    // that start watching after pieces nobody watched.
+    void rest() noexcept
+    {
+        for (auto* level : { &inputLevelDb, &ampLevelDb, &cabLevelDb, &outputLevelDb })
+            level->exchange (-90.0f);
+        for (auto* value : { &gateGainDb, &compReductionDb, &driveInPeak, &driveOutPeak, &limiterReductionDb })
+            value->exchange (0.0f);
+        litPeak.exchange (-1.0f);
+        litRatio.exchange (-1.0f);
+        for (auto* flag : { &inputClip, &gateCutWhilePlaying, &limiterActive, &outputClip })
+            flag->exchange (false);
+    }
+
     // The peak magnitude over n samples of the given channels.
     static float peak (const float* const* channels, int channelCount, int n) noexcept
     {

@@ -48,4 +48,16 @@ void DspReport::update (const std::array<double, slotCount>& nanos, int samples,
         windowSamples = 0;
     }
 }
+void DspReport::restart() noexcept
+{
+    for (auto* values : { &mean, &worst })
+        for (auto& value : *values)
+            value.store (0.0f, std::memory_order_relaxed);
+    for (auto& value : history)
+        value.store (0.0f, std::memory_order_relaxed);
+    overruns.store (0, std::memory_order_relaxed);
+    historyIndex.store (0, std::memory_order_relaxed);
+    windowPeak = 0.0f;
+    windowSamples = 0;
+}
 } // namespace tonewell

@@ -51,5 +51,9 @@ struct DspReport
     // Folds one piece's stage times (nanoseconds, indexed by Slot) into the report.
     // Nothing happens without a positive rate and budget.
     void update (const std::array<double, slotCount>& nanos, int samples, double sampleRate) noexcept;
+
+    // Audio thread: means, worst values, overruns and history back to zero, for a load
+    // display that starts watching after pieces nobody timed.
+    void restart() noexcept;
 };
 } // namespace tonewell

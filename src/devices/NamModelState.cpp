@@ -161,6 +161,10 @@ bool NamStage::ModelState::buildSecondNetwork() noexcept
 
 void NamStage::ModelState::prepare (int newMaxBlock, int channels, double newHostRate)
 {
+    // B gets its own buffers back while they are still sized as A's.
+    if (ready)
+        catchUpTwin();
+    twinSkipped = false;
     ready = false;
     if (channels >= 2 && networkB == nullptr && ! buildSecondNetwork())
         return;
@@ -168,13 +172,17 @@ void NamStage::ModelState::prepare (int newMaxBlock, int channels, double newHos
     {
         if (! sizeFor (newMaxBlock, newHostRate))
             return;
+        // Cleared histories settle alike; a recurrent state runs on from where it was, so
+        // recurrent twins stay alike only when they were. (Recurrent models build both
+        // networks at once, so a B built later is never recurrent.)
+        const bool alike = networkB != nullptr && (! recurrent || twinSynced);
         setDrainLength();
         settleNetworks();
         ready = true;
+        twinSynced = alike;
         reset();
-        // Settled alike from the same weights: the two networks hold the same state.
-        twinSynced = networkB != nullptr;
-        twinSkipped = false;
+        twinCopies = networkB != nullptr && networkB->StateMatches (*networkA) && pathB.in.sameLayout (pathA.in)
+                     && pathB.out.sameLayout (pathA.out);
     }
     catch (...)
     {
@@ -276,9 +284,9 @@ void NamStage::ModelState::reset() noexcept
 {
     if (! ready)
         return;
-    // Draining feeds each network its own tail; the twins stay alike only when those match
-    // and B has run every sample A has.
-    twinSynced = twinSynced && ! twinSkipped && tailA == tailB && activeA == activeB;
+    // Draining feeds each network its own tail; the twins stay alike only when those match.
+    catchUpTwin();
+    twinSynced = twinSynced && tailA == tailB && activeA == activeB;
     resetNetwork (networkA.get(), pathA, tailA, activeA);
     resetNetwork (networkB.get(), pathB, tailB, activeB);
 }
@@ -319,12 +327,19 @@ int NamStage::ModelState::runChunk (float* const* channels, int numChannels, int
 {
     if (numChannels == 0)
     {
-        twinSynced = twinSynced && ! twinSkipped && tailA == tailB && activeA == activeB;
+        if (twinSkipped)
+        {
+            // B's state is A's, so it would drain alike and stay A's.
+            const int drainedA = drainTail (pathA, networkA.get(), tailA, activeA, n);
+            return 2 * drainedA;
+        }
+        twinSynced = twinSynced && tailA == tailB && activeA == activeB;
         return drainTail (pathA, networkA.get(), tailA, activeA, n) + drainTail (pathB, networkB.get(), tailB, activeB, n);
     }
     if (numChannels == 2)
         return runStereoChunk (channels[0] + offset, channels[1] + offset, n, gainToApply);
 
+    catchUpTwin();
     run (pathA, *networkA, channels[0] + offset, n, gainToApply);
     tailA = drainLength;
     activeA = true;
@@ -332,31 +347,39 @@ int NamStage::ModelState::runChunk (float* const* channels, int numChannels, int
     return drainTail (pathB, networkB.get(), tailB, activeB, n);
 }
 
+void NamStage::ModelState::catchUpTwin() noexcept
+{
+    if (! twinSkipped)
+        return;
+    networkB->CopyStateFrom (*networkA);
+    pathB.in.copyStateFrom (pathA.in);
+    pathB.out.copyStateFrom (pathA.out);
+    tailB = tailA;
+    activeB = activeA;
+    twinSkipped = false;
+}
+
 int NamStage::ModelState::runStereoChunk (float* left, float* right, int n, float gainToApply) noexcept
 {
-    const bool identical = std::memcmp (left, right, static_cast<std::size_t> (n) * sizeof (float)) == 0;
-    if (identical && twinSynced)
-    {
-        // A mono source on both channels: B would compute exactly what A does. B drains
-        // meanwhile, as it does for a mono layout, and starts from there should the
-        // inputs part.
-        run (pathA, *networkA, left, n, gainToApply);
-        std::memcpy (right, left, static_cast<std::size_t> (n) * sizeof (float));
-        tailA = drainLength;
-        activeA = true;
-        twinSkipped = true;
-        return drainTail (pathB, networkB.get(), tailB, activeB, n);
-    }
+    const std::size_t bytes = static_cast<std::size_t> (n) * sizeof (float);
+    const bool share = twinSynced && twinCopies && std::memcmp (left, right, bytes) == 0;
+    if (! share)
+        catchUpTwin();
 
-    if (! identical || twinSkipped)
-        twinSynced = false;
-    twinSkipped = false;
     run (pathA, *networkA, left, n, gainToApply);
     tailA = drainLength;
     activeA = true;
+    if (share)
+    {
+        // A mono source on both channels: B would compute exactly what A does.
+        std::memcpy (right, left, bytes);
+        twinSkipped = true;
+        return 0;
+    }
     run (pathB, *networkB, right, n, gainToApply);
     tailB = drainLength;
     activeB = true;
+    twinSynced = false;
     return 0;
 }
 

@@ -52,9 +52,13 @@ struct NamStage::ModelState
     bool activeB = false;
     // Network B holds what network A holds (both settled alike and fed the same samples
     // since), so identical stereo inputs can run through A alone with B's output copied
-    // from A's. twinSkipped: B has been left out since, so its own buffers lag.
-    bool twinSynced = false;
+    // from A's. twinSkipped: B has been left out since, so its own buffers lag and its
+    // state is A's; it takes A's state by a plain copy (same-sized buffers, no
+    // allocation) before it must run or drain on its own. twinCopies: B's state can be
+    // copied from A's (checked when prepared).
+    bool twinSynced = true;
     bool twinSkipped = false;
+    bool twinCopies = false;
     std::vector<float> scratch;
     RatePath pathA;
     RatePath pathB;
@@ -91,6 +95,10 @@ struct NamStage::ModelState
     // Audio thread: both channels of a stereo chunk; identical inputs through A alone while
     // B follows A, else through both.
     int runStereoChunk (float* left, float* right, int n, float gainToApply) noexcept;
+    // Audio thread (or audio stopped): a lagging B takes A's state, tail and rate paths.
+    void catchUpTwin() noexcept;
+    // The last chunk ran network A alone for both channels.
+    bool lastChunkShared() const noexcept { return twinSkipped; }
 
 private:
     // Builds the networks from the bytes and takes what the analysis says; the problem in

@@ -351,6 +351,12 @@ bool NamStage::acceptsModelRate (double rate) noexcept
     return rate <= 0.0 || std::fabs (rate - referenceRate) <= rateTolerance;
 }
 
+bool NamStage::lastBlockShared() const noexcept
+{
+    const ModelState* model = state->live.load();
+    return model != nullptr && model->lastChunkShared();
+}
+
 int NamStage::latencySamples() const noexcept
 {
     return state->latency.load (std::memory_order_relaxed);

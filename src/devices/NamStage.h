@@ -91,6 +91,10 @@ public:
     static int networksOf (const Prepared& prepared) noexcept;
     static bool acceptsModelRate (double rate) noexcept;
 
+    // Audio thread: the last block's second channel was copied from the first, both
+    // inputs being the same and both networks in the same state.
+    bool lastBlockShared() const noexcept;
+
     // Any thread.
     int latencySamples() const noexcept;
     std::uint64_t drainedSamples() const noexcept;

@@ -148,4 +148,12 @@ void RateResampler::reset() noexcept
     std::fill_n (history.begin(), startHistory, 0.0f);
     phase = lookAhead;
 }
+
+void RateResampler::copyStateFrom (const RateResampler& other) noexcept
+{
+    std::copy (other.history.begin(), other.history.end(), history.begin());
+    phase = other.phase;
+    count = other.count;
+    primed = other.primed;
+}
 } // namespace vardo::nam

@@ -23,6 +23,16 @@ public:
     // Back to the configured start (64 zeros of history), keeping the table.
     void reset() noexcept;
 
+    // Configured alike: other's stream state can be copied in.
+    bool sameLayout (const RateResampler& other) const noexcept
+    {
+        return history.size() == other.history.size() && table.size() == other.table.size() && step == other.step
+               && bypass == other.bypass;
+    }
+    // Takes other's stream state (history, phase), so both go on alike. A plain copy into
+    // a buffer of the same size; needs sameLayout.
+    void copyStateFrom (const RateResampler& other) noexcept;
+
     double stepSize() const noexcept { return step; }
     bool isBypass() const noexcept { return bypass; }
     const std::vector<float>& kernelTable() const noexcept { return table; }

@@ -96,4 +96,25 @@ void ContainerModel::processFrames (const float* const* input, float* const* out
 {
     submodels[static_cast<std::size_t> (ActiveSubmodel())].network->process (input[0], output[0], numFrames);
 }
+
+bool ContainerModel::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const ContainerModel&> (other);
+    if (submodels.size() != o.submodels.size() || ActiveSubmodel() != o.ActiveSubmodel())
+        return false;
+    for (std::size_t i = 0; i < submodels.size(); ++i)
+        if (! submodels[i].network->StateMatches (*o.submodels[i].network))
+            return false;
+    return true;
+}
+
+// Every submodel, so that one picked later also starts where the other's would.
+void ContainerModel::copyState (const DSP& other) noexcept
+{
+    const auto& o = static_cast<const ContainerModel&> (other);
+    for (std::size_t i = 0; i < submodels.size(); ++i)
+        submodels[i].network->CopyStateFrom (*o.submodels[i].network);
+}
 } // namespace nam::container

@@ -44,8 +44,10 @@ public:
     void Reset (double sampleRate, int maxBufferSize) override;
     int GetPrewarmSamples() const noexcept override;
     void SetMaxBufferSize (int maxBufferSize) override;
+    bool StateMatches (const DSP& other) const noexcept override;
 
 protected:
+    void copyState (const DSP& other) noexcept override;
     void processFrames (const float* const* input, float* const* output, int numFrames) noexcept override;
 
 private:

@@ -166,4 +166,24 @@ void ConvNet::processFrames (const float* const* input, float* const* output, in
         for (int t = 0; t < numFrames; ++t)
             output[c][t] = outputFrames[static_cast<std::size_t> (t * outputPadded + c)];
 }
+
+bool ConvNet::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const ConvNet&> (other);
+    if (blocks.size() != o.blocks.size())
+        return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (! blocks[i].input.sameLayout (o.blocks[i].input))
+            return false;
+    return true;
+}
+
+void ConvNet::copyState (const DSP& other) noexcept
+{
+    const auto& o = static_cast<const ConvNet&> (other);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        blocks[i].input.copyFrom (o.blocks[i].input);
+}
 } // namespace nam

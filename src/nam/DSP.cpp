@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace nam
 {
@@ -29,6 +30,21 @@ void DSP::SetMaxBufferSize (int maxBufferSize)
     limit = std::min (requestedMaxBlock, kLargestInternalBlock);
     silence.resize (static_cast<std::size_t> (limit));
     discard.resize (static_cast<std::size_t> (limit));
+}
+
+bool DSP::StateMatches (const DSP& other) const noexcept
+{
+    return typeid (*this) == typeid (other) && inputs == other.inputs && outputs == other.outputs && limit == other.limit;
+}
+
+bool DSP::CopyStateFrom (const DSP& other) noexcept
+{
+    if (&other == this)
+        return true;
+    if (! StateMatches (other))
+        return false;
+    copyState (other);
+    return true;
 }
 
 void DSP::Reset (double newSampleRate, int maxBufferSize)

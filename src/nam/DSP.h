@@ -59,7 +59,18 @@ public:
     // histories (a recurrent state is kept). Derived classes size their own and call this.
     virtual void SetMaxBufferSize (int maxBufferSize);
 
+    // Whether other's running state (convolution histories, recurrent state) fits this
+    // network: the same kind, built from the same file and sized alike.
+    virtual bool StateMatches (const DSP& other) const noexcept;
+    // Takes other's running state, so both networks put out the same from here on. Plain
+    // copies into buffers of the same size: no allocation, safe on the audio thread. False,
+    // with nothing changed, when the state does not match.
+    bool CopyStateFrom (const DSP& other) noexcept;
+
 protected:
+    // Copies the running state from a network whose state matches.
+    virtual void copyState (const DSP& /*other*/) noexcept {}
+
     // Runs 1..blockLimit() frames.
     virtual void processFrames (const float* const* input, float* const* output, int numFrames) noexcept = 0;
     // Largest block processFrames() is given: the Reset() size, capped to bound memory.

@@ -42,4 +42,12 @@ float* HistoryBuffer::beginBlock (int n) noexcept
     }
     return current();
 }
+
+void HistoryBuffer::copyFrom (const HistoryBuffer& other) noexcept
+{
+    position = other.position;
+    const std::size_t first = static_cast<std::size_t> (position - history) * stride;
+    if (history > 0)
+        std::memcpy (buffer.data() + first, other.buffer.data() + first, static_cast<std::size_t> (history) * stride * sizeof (float));
+}
 } // namespace nam

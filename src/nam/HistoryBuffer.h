@@ -23,6 +23,14 @@ public:
     // Commits n frames written at current().
     void endBlock (int n) noexcept { position += n; }
 
+    // Laid out alike: other's state can be copied in.
+    bool sameLayout (const HistoryBuffer& other) const noexcept
+    {
+        return stride == other.stride && history == other.history && capacity == other.capacity;
+    }
+    // Takes other's write position and the past frames before it (all a later block reads).
+    void copyFrom (const HistoryBuffer& other) noexcept;
+
     int frameStride() const noexcept { return stride; }
     int historyFrames() const noexcept { return history; }
 

@@ -4,6 +4,7 @@
 #include "nam/WeightReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -132,5 +133,42 @@ void LSTM::processFrames (const float* const* input, float* const* output, int n
     for (int c = 0; c < config.outChannels; ++c)
         for (int t = 0; t < numFrames; ++t)
             output[c][t] = outputFrames[static_cast<std::size_t> (t * outputPadded + c)];
+}
+
+namespace
+{
+bool sameSize (const AlignedBuffer& a, const AlignedBuffer& b) noexcept
+{
+    return a.size() == b.size();
+}
+
+void copyValues (AlignedBuffer& to, const AlignedBuffer& from) noexcept
+{
+    if (from.size() > 0)
+        std::memcpy (to.data(), from.data(), from.size() * sizeof (float));
+}
+} // namespace
+
+bool LSTM::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const LSTM&> (other);
+    if (layers.size() != o.layers.size())
+        return false;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (! sameSize (layers[i].hidden, o.layers[i].hidden) || ! sameSize (layers[i].cell, o.layers[i].cell))
+            return false;
+    return true;
+}
+
+void LSTM::copyState (const DSP& other) noexcept
+{
+    const auto& o = static_cast<const LSTM&> (other);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        copyValues (layers[i].hidden, o.layers[i].hidden);
+        copyValues (layers[i].cell, o.layers[i].cell);
+    }
 }
 } // namespace nam

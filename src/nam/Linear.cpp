@@ -99,4 +99,29 @@ void Linear::processFrames (const float* const* input, float* const* output, int
     for (int c = static_cast<int> (histories.size()); c < config.outChannels; ++c)
         std::memset (output[c], 0, static_cast<std::size_t> (numFrames) * sizeof (float));
 }
+
+bool Linear::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const Linear&> (other);
+    if (histories.size() != o.histories.size() || lateTaps.size() != o.lateTaps.size())
+        return false;
+    for (std::size_t c = 0; c < histories.size(); ++c)
+        if (! histories[c].sameLayout (o.histories[c]))
+            return false;
+    for (std::size_t c = 0; c < lateTaps.size(); ++c)
+        if (! lateTaps[c]->sameLayout (*o.lateTaps[c]))
+            return false;
+    return true;
+}
+
+void Linear::copyState (const DSP& other) noexcept
+{
+    const auto& o = static_cast<const Linear&> (other);
+    for (std::size_t c = 0; c < histories.size(); ++c)
+        histories[c].copyFrom (o.histories[c]);
+    for (std::size_t c = 0; c < lateTaps.size(); ++c)
+        lateTaps[c]->copyFrom (*o.lateTaps[c]);
+}
 } // namespace nam

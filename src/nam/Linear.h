@@ -32,8 +32,10 @@ public:
     Linear (const Config& config, const std::vector<float>& weights, double expectedSampleRate);
 
     void SetMaxBufferSize (int maxBufferSize) override;
+    bool StateMatches (const DSP& other) const noexcept override;
 
 protected:
+    void copyState (const DSP& other) noexcept override;
     void processFrames (const float* const* input, float* const* output, int numFrames) noexcept override;
 
 private:

@@ -87,4 +87,23 @@ void PartitionedFir::completeBlock() noexcept
     std::memcpy (output.data(), inverse.data() + kPartition, floats (kPartition) * sizeof (float));
     position = 0;
 }
+
+bool PartitionedFir::sameLayout (const PartitionedFir& other) const noexcept
+{
+    return partitions == other.partitions && inputSpectra.size() == other.inputSpectra.size()
+           && window.size() == other.window.size() && output.size() == other.output.size();
+}
+
+void PartitionedFir::copyFrom (const PartitionedFir& other) noexcept
+{
+    const auto copy = [] (AlignedBuffer& to, const AlignedBuffer& from) {
+        if (from.size() > 0)
+            std::memcpy (to.data(), from.data(), from.size() * sizeof (float));
+    };
+    copy (inputSpectra, other.inputSpectra);
+    copy (window, other.window);
+    copy (output, other.output);
+    newest = other.newest;
+    position = other.position;
+}
 } // namespace nam

@@ -25,6 +25,11 @@ public:
     // Takes n input samples and adds the late taps' output for them to y.
     void process (const float* x, float* y, int n) noexcept;
 
+    // Configured alike: other's state can be copied in.
+    bool sameLayout (const PartitionedFir& other) const noexcept;
+    // Takes other's input spectra, partial block and pending output.
+    void copyFrom (const PartitionedFir& other) noexcept;
+
 private:
     void completeBlock() noexcept;
 

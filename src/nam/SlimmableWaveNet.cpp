@@ -82,4 +82,21 @@ void SlimmableWaveNet::processFrames (const float* const* input, float* const* o
     adoptPending();
     current->process (input, output, numFrames);
 }
+
+// A width change under way on either side (a network waiting to be swapped in) makes
+// the two differ.
+bool SlimmableWaveNet::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const SlimmableWaveNet&> (other);
+    if (pending.load (std::memory_order_acquire) != nullptr || o.pending.load (std::memory_order_acquire) != nullptr)
+        return false;
+    return current != nullptr && o.current != nullptr && current->StateMatches (*o.current);
+}
+
+void SlimmableWaveNet::copyState (const DSP& other) noexcept
+{
+    current->CopyStateFrom (*static_cast<const SlimmableWaveNet&> (other).current);
+}
 } // namespace nam

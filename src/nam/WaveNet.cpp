@@ -503,4 +503,47 @@ void WaveNet::processFrames (const float* const* input, float* const* output, in
         for (int t = 0; t < frames; ++t)
             output[c][t] = result[t * resultStride + c];
 }
+
+bool WaveNet::StateMatches (const DSP& other) const noexcept
+{
+    if (! DSP::StateMatches (other))
+        return false;
+    const auto& o = static_cast<const WaveNet&> (other);
+    if (arrays.size() != o.arrays.size() || postHead.size() != o.postHead.size()
+        || (condition == nullptr) != (o.condition == nullptr))
+        return false;
+    if (condition != nullptr && ! condition->StateMatches (*o.condition))
+        return false;
+    for (std::size_t i = 0; i < arrays.size(); ++i)
+    {
+        const LayerArray& a = arrays[i];
+        const LayerArray& b = o.arrays[i];
+        if (a.layers.size() != b.layers.size() || ! a.headInput.sameLayout (b.headInput))
+            return false;
+        for (std::size_t l = 0; l < a.layers.size(); ++l)
+            if (! a.layers[l].convInput.sameLayout (b.layers[l].convInput))
+                return false;
+    }
+    for (std::size_t i = 0; i < postHead.size(); ++i)
+        if (! postHead[i].input.sameLayout (o.postHead[i].input))
+            return false;
+    return true;
+}
+
+// Only the histories carry over from block to block; every other buffer is rewritten
+// before it is read.
+void WaveNet::copyState (const DSP& other) noexcept
+{
+    const auto& o = static_cast<const WaveNet&> (other);
+    if (condition != nullptr)
+        condition->CopyStateFrom (*o.condition);
+    for (std::size_t i = 0; i < arrays.size(); ++i)
+    {
+        arrays[i].headInput.copyFrom (o.arrays[i].headInput);
+        for (std::size_t l = 0; l < arrays[i].layers.size(); ++l)
+            arrays[i].layers[l].convInput.copyFrom (o.arrays[i].layers[l].convInput);
+    }
+    for (std::size_t i = 0; i < postHead.size(); ++i)
+        postHead[i].input.copyFrom (o.postHead[i].input);
+}
 } // namespace nam

@@ -24,8 +24,10 @@ public:
 
     int GetPrewarmSamples() const noexcept override;
     void SetMaxBufferSize (int maxBufferSize) override;
+    bool StateMatches (const DSP& other) const noexcept override;
 
 protected:
+    void copyState (const DSP& other) noexcept override;
     void processFrames (const float* const* input, float* const* output, int numFrames) noexcept override;
 
 private:

@@ -226,7 +226,10 @@ juce::AudioProcessorParameter* AmpProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* AmpProcessor::createEditor()
 {
-    return product.createEditor != nullptr ? product.createEditor (*this) : nullptr;
+    auto* editor = product.createEditor != nullptr ? product.createEditor (*this) : nullptr;
+    if (editor != nullptr)
+        displayWatch.add (*editor);
+    return editor;
 }
 
 bool AmpProcessor::hasEditor() const { return product.createEditor != nullptr; }

@@ -30,6 +30,7 @@
 #include "chain/PassThroughDevice.h"
 #include "processor/CabResponseWatch.h"
 #include "processor/CapturedAmpDevice.h"
+#include "processor/DisplayWatch.h"
 #include "processor/HandBackGate.h"
 #include "devices/CapturedBlock.h"
 #include "processor/RigAmpDevice.h"
@@ -142,6 +143,16 @@ public:
     int midiControllerValue (int controller) const noexcept;
     // The controller's last value since it was last taken (-1: none); the console's poll.
     int takeMidiController (int controller) noexcept;
+    // Display-only work (the stage load clocks, the meters and the device scope's feed)
+    // runs while an editor made by createEditor is open. In a plug-in wrapper it is
+    // skipped otherwise and starts fresh when an editor opens; run by our own programs and
+    // tools (no wrapper) the processor always feeds its displays, whose panels read them
+    // without an editor. Neither the sound nor anything a host reads depends on it. Any
+    // thread.
+    bool displaysWatched() const noexcept;
+    // Message thread: feeds the displays with no editor open too, for whoever reads them
+    // directly.
+    void keepDisplaysFed (bool on);
     const DspReport& getDspReport() const noexcept { return dspReport; }
     DspReport& getDspReport() noexcept { return dspReport; }
     float getHostLoad() const noexcept { return hostLoad.load (std::memory_order_relaxed); }
@@ -425,6 +436,7 @@ private:
         ChannelWidths widths;
         float* const* front; // the front channels, null-terminated
         SlotTimer& timer;
+        bool shown; // the displays are fed this piece
     };
 
     // The stages, in run order. Each group lives in its own source file:
@@ -564,6 +576,9 @@ private:
     float inputTrimTarget() const noexcept;
     ChannelWidths widthsFor (int channels) const noexcept;
     void publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept;
+    // Audio thread, once per piece: whether the displays are fed, restarting them when
+    // watching has just begun.
+    bool feedDisplays() noexcept;
 
     // Saved state helpers (AmpProcessorState.cpp).
     void loadRestoredTree (juce::ValueTree tree);
@@ -636,6 +651,9 @@ private:
     dsp::InputTrim inputTrim;
     dsp::LitWatch litWatch;
     DspReport dspReport;
+    DisplayWatch displayWatch;
+    std::shared_ptr<void> displaysKeptFed;
+    bool displaysFed = false;    // audio thread: the last piece fed the displays
 
     // Front stages: parameters (null where the product lacks one).
     std::atomic<float>* gateThreshold = nullptr;

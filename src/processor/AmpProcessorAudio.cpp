@@ -405,8 +405,10 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
 
     runSanitizer();
 
-    const auto hostStart = HostClock::ticks();
-    SlotTimer timer;
+    // The load clocks run only while the load display can be watched.
+    const bool shown = feedDisplays();
+    const auto hostStart = shown ? HostClock::ticks() : decltype (HostClock::ticks()) {};
+    SlotTimer timer (shown);
 
     const int n = buffer.getNumSamples();
     const int c = buffer.getNumChannels();
@@ -440,8 +442,9 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     for (int ch = 0; ch < widths.front; ++ch)
         front[ch] = buffer.getWritePointer (ch);
 
-    Piece piece { buffer, n, c, widths, front, timer };
+    Piece piece { buffer, n, c, widths, front, timer, shown };
 
+    if (shown)
     {
         auto slot = timer.time (DspReport::gate);
         measureInput (buffer, widths);
@@ -457,8 +460,11 @@ void AmpProcessor::processChain (juce::AudioBuffer<float>& buffer)
     runPostCabinetEffects (piece);
     runOutputStages (piece);
 
-    const auto& nanos = timer.finish();
-    publishLoad (nanos, n, static_cast<double> (HostClock::ticks() - hostStart) / HostClock::ticksPerSecond());
+    if (shown)
+    {
+        const auto& nanos = timer.finish();
+        publishLoad (nanos, n, static_cast<double> (HostClock::ticks() - hostStart) / HostClock::ticksPerSecond());
+    }
 }
 
 void AmpProcessor::publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept

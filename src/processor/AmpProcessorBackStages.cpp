@@ -311,7 +311,7 @@ void AmpProcessor::runPhaser (float* const* channels, int numChannels, int numSa
 //==============================================================================
 void AmpProcessor::runDelayStage (Piece& piece) noexcept
 {
-    const auto begin = SlotTimer::Clock::now();
+    const auto begin = piece.timer.now();
     float* const* channels = piece.buffer.getArrayOfWritePointers();
 
     if (product.bass())
@@ -338,7 +338,7 @@ void AmpProcessor::runDelayStage (Piece& piece) noexcept
 
 void AmpProcessor::runReverbStage (Piece& piece) noexcept
 {
-    const auto begin = SlotTimer::Clock::now();
+    const auto begin = piece.timer.now();
     float* const* channels = piece.buffer.getArrayOfWritePointers();
     const int n = piece.n;
 

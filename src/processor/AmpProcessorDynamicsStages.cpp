@@ -194,7 +194,8 @@ void AmpProcessor::runCompressorStage (Piece& piece) noexcept
     first.graphFeed = compGraphShown.load (relaxed) ? &compGraphFeed : nullptr;
     const bool stereo = piece.widths.front > 1 && ! product.bass();
     compressors.process (piece.front, stereo ? 2 : 1, n, ramp, attack, release, amount, threshold, ratio, character);
-    meters.compReductionDb.exchange (first.gainReductionDb);
+    if (piece.shown)
+        meters.compReductionDb.exchange (first.gainReductionDb);
 
     if (product.bass() && bassHpf != nullptr)
         bassCompCut.process (piece.front, 1, n, bassCutSettings());
@@ -240,7 +241,8 @@ void AmpProcessor::runDriveStage (Piece& piece) noexcept
     if (! dryScratch.holds (k, n))
         return;
 
-    ChainMeters::raise (meters.driveInPeak, ChainMeters::peak (piece.front, k, n));
+    if (piece.shown)
+        ChainMeters::raise (meters.driveInPeak, ChainMeters::peak (piece.front, k, n));
     driveLine.process (piece.front, dryScratch.channels(), k, n, driveLineLength);
 
     const bool on = stationIsActive (Station::drive);
@@ -279,7 +281,8 @@ void AmpProcessor::runDriveStage (Piece& piece) noexcept
                 StationMix::blend (piece.front[c], dryScratch.channel (c), n, ramp);
     }
 
-    ChainMeters::raise (meters.driveOutPeak, ChainMeters::peak (piece.front, k, n));
+    if (piece.shown)
+        ChainMeters::raise (meters.driveOutPeak, ChainMeters::peak (piece.front, k, n));
 }
 
 //==============================================================================

@@ -186,7 +186,8 @@ void AmpProcessor::runGateSlot (Piece& piece) noexcept
 
     const float thresholdDb = valueOr (gateThreshold, -50.0f);
     gate.process (piece.front, piece.widths.front, piece.n, stationIsActive (Station::gate), thresholdDb);
-    publishGateMeters (thresholdDb);
+    if (piece.shown)
+        publishGateMeters (thresholdDb);
 
     if (gateMutesAtStart())
         gate.applyGains (piece.front, piece.widths.front, piece.n);
@@ -236,8 +237,11 @@ void AmpProcessor::runAmpSlots (Piece& piece) noexcept
         for (int ch = 0; ch < piece.widths.front; ++ch)
             StationMix::blend (piece.front[ch], dryScratch.channel (ch), piece.n, run.ramp);
 
-    const float peak = run.processed ? ChainMeters::peak (piece.front, juce::jmin (piece.widths.front, 1), piece.n) : 0.0f;
-    meters.ampLevelDb.exchange (ChainMeters::levelDb (peak));
+    if (piece.shown)
+    {
+        const float peak = run.processed ? ChainMeters::peak (piece.front, juce::jmin (piece.widths.front, 1), piece.n) : 0.0f;
+        meters.ampLevelDb.exchange (ChainMeters::levelDb (peak));
+    }
 
     if (run.processed)
         writeTap (postEqTap, piece);
@@ -270,7 +274,7 @@ AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
     if (! run.processed)
         return run;
 
-    const bool monitored = w >= 1 && n <= static_cast<int> (ampMonitorInput.size());
+    const bool monitored = piece.shown && w >= 1 && n <= static_cast<int> (ampMonitorInput.size());
     if (monitored && n > 0)
         std::memcpy (ampMonitorInput.data(), piece.front[0], sizeof (float) * static_cast<size_t> (n));
 

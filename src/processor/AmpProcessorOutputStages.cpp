@@ -321,8 +321,11 @@ void AmpProcessor::runCabinetStage (Piece& piece) noexcept
         cab.flush (n);
     }
 
-    const float peak = piece.channels > 0 ? ChainMeters::peak (channels, 1, n) : 0.0f;
-    meters.cabLevelDb.exchange (ChainMeters::levelDb (peak));
+    if (piece.shown)
+    {
+        const float peak = piece.channels > 0 ? ChainMeters::peak (channels, 1, n) : 0.0f;
+        meters.cabLevelDb.exchange (ChainMeters::levelDb (peak));
+    }
 
     if (product.bass() && outputParameters.bassHpf != nullptr)
         runBassOutputCut (channels, b, n);
@@ -365,7 +368,7 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
     outputBoost.setTarget (outputBoostTarget());
     outputBoost.process (channels, c, n);
 
-    const auto outStart = SlotTimer::Clock::now();
+    const auto outStart = piece.timer.now();
     const double limitBefore = piece.timer.get (DspReport::limit);
 
     const float trim = load (outputParameters.outTrim, 0.0f);
@@ -376,7 +379,8 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
     runLimiterSlot (piece);
     const bool limiting = limiter.isReady() && stationIsActive (Station::limit);
     const float reduction = limiting ? limiter.gainReductionDb() : 0.0f;
-    meters.limiterReductionDb.exchange (reduction);
+    if (piece.shown)
+        meters.limiterReductionDb.exchange (reduction);
 
     // After the limiter, channel 0 reaches every remaining channel.
     for (int ch = piece.widths.back; ch < c; ++ch)
@@ -391,6 +395,8 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
 
     zeroNonFinite (buffer, n);
 
+    if (! piece.shown)
+        return;
     if (reduction < -0.01f)
         meters.limiterActive.exchange (true);
 

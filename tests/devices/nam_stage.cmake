@@ -3,7 +3,7 @@ tw_add_gtest(devices_qorb_tests
     LIBS tw_devices_dsp)
 
 tw_add_gtest(devices_nam_stage_tests
-    SOURCES RateResamplerTest.cpp NamStageTest.cpp NamDeviceTest.cpp NamHandoverStressTest.cpp
+    SOURCES RateResamplerTest.cpp NamStageTest.cpp NamStageTwinTest.cpp NamDeviceTest.cpp NamHandoverStressTest.cpp
     LIBS tw_devices_dsp)
 
 # The model hand-over and the model loaders under sanitizers: the stage and NAM evaluator

@@ -23,6 +23,8 @@ std::unique_ptr<tw::AmpProcessor> makeProcessor (const tw::Product& product,
     juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
     auto p = std::make_unique<tw::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
     return p;
 }
 

@@ -40,6 +40,8 @@ std::unique_ptr<tw::AmpProcessor> makeRig (const tw::Product& product, const Set
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<tw::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
 
     for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on" })
         setPlain (*p, id, 0.0f);

@@ -35,6 +35,8 @@ std::unique_ptr<tw::AmpProcessor> makeProcessor()
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<tw::AmpProcessor> (tw::test::rigWithoutDefaultCabinet());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
     return p;
 }
 

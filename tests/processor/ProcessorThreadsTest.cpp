@@ -24,6 +24,8 @@ std::unique_ptr<tw::AmpProcessor> preparedRig (double rate = 48000.0, int block 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
     p->prepareToPlay (rate, block);
     return p;
 }

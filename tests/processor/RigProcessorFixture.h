@@ -72,6 +72,8 @@ inline std::unique_ptr<AmpProcessor> ampOnlyRig (const Product& product, double 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
     for (const char* id : { "cab_on", "limiter_on", "delay_on", "reverb_on", "gate_on" })
         setPlain (*p, id, 0.0f);
     setPlain (*p, "stereo_mode", 0.0f);

@@ -35,6 +35,8 @@ std::unique_ptr<tw::AmpProcessor> makeRig (const tw::Product& product = tw::rigP
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<tw::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The meters, the load report and the scope feed are read here with no editor open.
+    p->keepDisplaysFed (true);
     return p;
 }
 

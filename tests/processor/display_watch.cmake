@@ -1,0 +1,1 @@
+tw_add_gtest(processor_display_watch_tests SOURCES DisplayWatchTest.cpp LIBS tw_processor tw_devices JUCE)
