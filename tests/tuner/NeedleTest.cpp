@@ -1,5 +1,7 @@
 #include "NeedleRun.h"
 
+#include "tuner/LagSums.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,4 +323,36 @@ TEST (Needle, UnchangedRingGivesTheLastMeasurement)
 
     t.setup (rate);
     EXPECT_GT (t.measure (other).level, 0.1);
+}
+
+// Every way of working out the lag sums gives, bit for bit, the plain one-lag-at-a-time sum:
+// whole and partial blocks, lags reaching past the end, short inputs.
+TEST (Needle, LagSumsAreThePlainSumsEveryWay)
+{
+    std::vector<double> x (3072);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (double) (float) (std::sin (0.013 * (double) i * (double) i) * 0.3 + 1e-3 * std::cos (7.1 * (double) i));
+    struct Case
+    {
+        int n, first, count;
+    };
+    const Case cases[] = { { 3072, 1, 300 }, { 3072, 253, 57 }, { 3072, 1, 1536 }, { 40, 1, 60 }, { 3072, 3060, 20 }, { 17, 0, 5 } };
+    for (auto kernel : { LagKernel::plain, LagKernel::sse2, LagKernel::avx, LagKernel::avx512 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "kernel " << (int) kernel << ", n " << c.n << ", lags " << c.first << " + " << c.count);
+            std::vector<double> out ((size_t) c.count, -1.0);
+            if (! lagSumsWith (kernel, x.data(), c.n, c.first, c.count, out.data()))
+                continue; // not on this processor
+            int differing = 0;
+            for (int k = 0; k < c.count; ++k)
+            {
+                const int lag = c.first + k;
+                double r = 0.0;
+                for (int j = 0; j + lag < c.n; ++j)
+                    r += x[(size_t) j] * x[(size_t) (j + lag)];
+                differing += std::memcmp (&r, &out[(size_t) k], sizeof r) == 0 ? 0 : 1;
+            }
+            EXPECT_EQ (differing, 0);
+        }
 }
