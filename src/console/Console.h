@@ -304,6 +304,7 @@ public:
     SheetSlot sheets;
     Legend memoryLegend;
     int tickCount = 0;
+    bool timersAligned = false; // the face's 30 Hz timers restarted together, once on screen
     Legend presetLegend;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
     std::unique_ptr<juce::ParameterAttachment> knobAttachments[6];

@@ -3,6 +3,7 @@
 // readout is written and repainted only when it changed. Message thread.
 #include "console/Console.h"
 #include "console/TickReadouts.h"
+#include "face/TimerPhase.h"
 
 #include "appkit/MemoryFootprint.h"
 #include "processor/AmpProcessor.h"
@@ -33,6 +34,14 @@ void setDot (Legend& legend, bool dot)
 
 void Console::timerCallback()
 {
+    // Once the whole face is built and on screen: its 30 Hz timers and the processor's tick
+    // were started one by one; restarted together they wake the message thread once a frame.
+    if (! timersAligned && tickCount > 0 && isShowing())
+    {
+        timersAligned = true;
+        alignTimers (*this, 1000 / 30);
+        processor.alignTick();
+    }
     tickMarks();
     tickLoad();
     tickMemory();

@@ -46,12 +46,26 @@ void SegmentMeter::timerCallback()
     if (std::abs (candidate - shown) > 0.05f)
     {
         shown = candidate;
-        repaint();
+        if (lit (shown) != paintedLit || dotCount != paintedDots)
+            repaint();
     }
+}
+
+int SegmentMeter::lit (float levelDb) const noexcept
+{
+    if (dotCount <= 0)
+        return litSegments (levelDb);
+    const float fill = fillOf (levelDb);
+    int n = 0;
+    while (n < dotCount && fill > (float) n / (float) dotCount)
+        ++n;
+    return n;
 }
 
 void SegmentMeter::paint (juce::Graphics& g)
 {
+    paintedLit = lit (shown);
+    paintedDots = dotCount;
     const float fill = fillOf (shown);
     const float w = (float) getWidth(), h = (float) getHeight();
     if (dotCount > 0)

@@ -8,7 +8,8 @@ namespace tonewell::face
 {
 // A level meter over -60..+6 dB: a 26-segment bar, or `dotCount` dots. Rises at once and
 // falls 1.3 dB per tick. Ignores clicks; a 30 Hz timer reads the level (dB) for its whole
-// life. Message thread.
+// life and repaints when the lit segments or dots differ from the painted ones. Message
+// thread.
 class SegmentMeter : public juce::Component, public juce::Timer
 {
 public:
@@ -30,7 +31,12 @@ public:
     void timerCallback() override;
 
 private:
+    // Segments (or dots, in the dot form) a paint lights for a level.
+    int lit (float levelDb) const noexcept;
+
     std::function<float()> level;
     float shown = -90.0f;
+    int paintedLit = -1;  // what the last paint lit; -1 before the first
+    int paintedDots = -1; // and in which form
 };
 } // namespace tonewell::face

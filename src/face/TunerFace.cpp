@@ -66,7 +66,53 @@ TunerFace::~TunerFace()
 
 void TunerFace::timerCallback()
 {
+    auto now = look();
+    if (looked && now == seen)
+        return;
+    seen = std::move (now);
+    looked = true;
     repaint();
+}
+
+TunerFace::Seen TunerFace::look() const
+{
+    Seen l;
+    l.shown = shown();
+    for (int j = 0; j < 3; ++j)
+        l.bands[j][0] = strobe.bands[j].displayPhase, l.bands[j][1] = strobe.bands[j].drift, l.bands[j][2] = strobe.bands[j].strength;
+    l.on = on;
+    l.mute = mute;
+    l.compact = compact;
+    l.radius = radius;
+    l.halfAngle = halfAngle;
+    l.centre = centre;
+    l.noteBox = noteBox;
+    l.bounds = getBounds();
+    return l;
+}
+
+bool TunerFace::Seen::operator== (const Seen& o) const
+{
+    const auto& a = shown;
+    const auto& b = o.shown;
+    const bool sameText = a.status == b.status && a.humText == b.humText && a.noteText == b.noteText && a.noteName == b.noteName
+                          && a.octave == b.octave && a.referenceText == b.referenceText;
+    const bool sameInk = a.statusColour == b.statusColour && a.noteColour == b.noteColour && a.tuneColour == b.tuneColour
+                         && a.needleColour == b.needleColour && a.stripeColour == b.stripeColour;
+    bool sameCells = a.cells.count == b.cells.count;
+    for (int i = 0; i < 6 && sameCells; ++i)
+    {
+        const auto &x = a.cells.cell[i], &y = b.cells.cell[i];
+        sameCells = x.note == y.note && x.state == y.state && x.cents == y.cents && x.inTune == y.inTune && x.sharp == y.sharp;
+    }
+    bool sameBands = true;
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+            sameBands = sameBands && bands[j][k] == o.bands[j][k];
+    return sameText && sameInk && sameCells && sameBands && a.hasPitch == b.hasPitch && a.hum == b.hum
+           && a.needleCents == b.needleCents && a.poly == b.poly && a.strobe == b.strobe && on == o.on && mute == o.mute
+           && compact == o.compact && radius == o.radius && halfAngle == o.halfAngle && centre == o.centre && noteBox == o.noteBox
+           && bounds == o.bounds;
 }
 
 TunerStrip::CellStyle TunerFace::cellStyle()

@@ -15,8 +15,8 @@ class Analyzer;
 
 namespace tonewell::face
 {
-// The tuner read-out of an amp console, repainted 30 times a second from the processor's
-// tuner records. Three layouts chosen by its geometry (a dial when `radius` > 0, else the
+// The tuner read-out of an amp console, looked at 30 times a second in the processor's
+// tuner records and repainted when what it shows changed. Three layouts chosen by its geometry (a dial when `radius` > 0, else the
 // compact strip or the full strip), each in the mono form (needle or strobe) or the poly
 // form (one cell per string) as the processor shows it. Analyses nothing and takes no
 // clicks. Message thread; the records outlive the face.
@@ -54,9 +54,28 @@ public:
     static TunerStrip::CellStyle cellStyle();
 
     void paint (juce::Graphics&) override;
+    // Repaints when anything a paint reads differs from what the last look saw.
     void timerCallback() override;
 
 private:
+    // Everything a paint reads: what it shows, the strobe bands behind the stripes, and
+    // the geometry. Compared tick by tick, never painted from.
+    struct Seen
+    {
+        Shown shown;
+        double bands[3][3] {};
+        bool on = true, mute = false, compact = false;
+        float radius = 0.0f, halfAngle = 0.0f;
+        juce::Point<float> centre;
+        juce::Rectangle<float> noteBox;
+        juce::Rectangle<int> bounds;
+
+        bool operator== (const Seen& other) const;
+    };
+    Seen look() const;
+    Seen seen;
+    bool looked = false;
+
     void paintDialMono (juce::Graphics&, const Shown&);
     void paintDialPoly (juce::Graphics&, const Shown&);
     void paintStripMono (juce::Graphics&, const Shown&);

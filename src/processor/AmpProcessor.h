@@ -156,6 +156,9 @@ public:
     const DspReport& getDspReport() const noexcept { return dspReport; }
     DspReport& getDspReport() noexcept { return dspReport; }
     float getHostLoad() const noexcept { return hostLoad.load (std::memory_order_relaxed); }
+    // Restarts the 30 Hz tick from now, so that an editor restarting its own 30 Hz timers
+    // at the same moment has them fall due with it, in one message. Message thread.
+    void alignTick() noexcept { startTimerHz (30); }
     const std::vector<SanitizedParam>& getSanitizer() const noexcept { return sanitizer; }
 
     int getPreparedBlockSize() const noexcept { return blockSize; }

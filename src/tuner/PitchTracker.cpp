@@ -1,8 +1,10 @@
 #include "PitchTracker.h"
 
+#include "LagSums.h"
 #include "TunerRing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tonewell::tuner
@@ -12,6 +14,29 @@ namespace
 constexpr int maxDecimated = 3072;
 constexpr int maxLags = 1537;
 constexpr int maxRefineLags = 771;
+
+// Magnitude of a section's slower pole (roots of z^2 + a1 z + a2).
+double slowerPole (const BiquadSection& c) noexcept
+{
+    const double d = c.a1 * c.a1 - 4.0 * c.a2;
+    if (d < 0.0)
+        return std::sqrt (std::max (0.0, c.a2));
+    const double root = std::sqrt (d);
+    return std::max (std::abs (-c.a1 + root), std::abs (-c.a1 - root)) * 0.5;
+}
+
+// Samples after which whatever the filter held has decayed by e^-160 (below 1e-69): far
+// under the smallest float, so an output kept from then on is the same float whether the
+// filter started there from zero memories or at the start of the snapshot. An unstable or
+// barely stable filter never forgets: the whole ring.
+int samplesToForget (const BiquadSection (&sections)[2]) noexcept
+{
+    const double pole = std::max (slowerPole (sections[0]), slowerPole (sections[1]));
+    if (! (pole < 0.9999))
+        return TunerRing::size;
+    const double n = 160.0 / -std::log (std::max (pole, 1e-300));
+    return (int) std::min<double> (TunerRing::size, std::ceil (n));
+}
 } // namespace
 
 PitchTracker::PitchTracker() = default;
@@ -22,8 +47,11 @@ void PitchTracker::setup (double rate)
     decimation = std::max (1, (int) std::lround (inputRate / 12000.0));
     lowpass[0] = BiquadSection::lowpass (1500.0, 0.5411961, inputRate);
     lowpass[1] = BiquadSection::lowpass (1500.0, 1.30656296, inputRate);
+    settleSamples = samplesToForget (lowpass);
 
     decimated.assign (maxDecimated, 0.0f);
+    centred.assign (maxDecimated, 0.0);
+    lagSum.assign (maxLags, 0.0);
     nsdf.assign (maxLags, 0.0f);
     energyPrefix.assign (maxDecimated + 1, 0.0);
     refine.assign (maxRefineLags, 0.0);
@@ -36,12 +64,16 @@ void PitchTracker::setup (double rate)
     cents = 0.0f;
     toneClassifier.reset();
     mainsHz = 0;
+    remembered = false;
 }
 
 void PitchTracker::settings (double productLowHz, double floorDb, double reference) noexcept
 {
-    lowHz = std::clamp (productLowHz, 20.0, 400.0);
-    gateAmp = std::pow (10.0, floorDb / 20.0);
+    const double low = std::clamp (productLowHz, 20.0, 400.0), gate = std::pow (10.0, floorDb / 20.0);
+    if (low != lowHz || gate != gateAmp)
+        remembered = false;
+    lowHz = low;
+    gateAmp = gate;
     referenceHz = (float) (reference >= 1.0 ? reference : 440.0);
 }
 
@@ -51,21 +83,35 @@ PitchTracker::Measurement PitchTracker::measure (const TunerRing& ring) noexcept
     if (preparedRate <= 0.0 || ring.sequenceCount() == 0)
         return result;
 
-    ring.snapshot (snapshot.data());
+    // The ring as it was last measured (no block written since, none during that copy):
+    // the same samples give the same measurement.
+    const int32_t sequence = ring.sequenceCount();
+    if (remembered && &ring == rememberedRing && sequence == rememberedSequence)
+        return rememberedMeasurement;
+
     const int total = TunerRing::size;
+    const int levelCount = std::min (std::max (1, (int) std::lround (preparedRate * 0.1)), total);
+    const bool decimate = decimation <= 128;
+
+    // Only the newest 3072 decimated samples are kept; the filter starts from zero memories
+    // early enough before the first of them to have forgotten that start (`settleSamples`).
+    const int kept = total / decimation;
+    const int skip = std::max (0, kept - maxDecimated);
+    const int firstKept = (skip + 1) * decimation - 1;
+    const int filterFrom = std::max (0, firstKept - settleSamples);
+    ring.snapshot (snapshot.data(), decimate ? std::min (filterFrom, total - levelCount) : total - levelCount);
 
     int n = 0;
-    if (decimation <= 128)
+    if (decimate)
     {
         BiquadState state[2];
-        const int kept = total / decimation;
-        const int skip = std::max (0, kept - maxDecimated);
-        for (int i = 0, k = 0; i < total; ++i)
+        for (int i = filterFrom, countdown = decimation - filterFrom % decimation; i < total; ++i)
         {
             const double y = state[1].process (lowpass[1], state[0].process (lowpass[0], snapshot[(size_t) i]));
-            if ((i + 1) % decimation != 0)
+            if (--countdown != 0)
                 continue;
-            if (k++ >= skip)
+            countdown = decimation;
+            if (i >= firstKept)
                 decimated[(size_t) n++] = (float) y;
         }
     }
@@ -73,7 +119,6 @@ PitchTracker::Measurement PitchTracker::measure (const TunerRing& ring) noexcept
     if (n > 0)
         result.pitchHz = findPitch (n, inputRate / decimation);
 
-    const int levelCount = std::min (std::max (1, (int) std::lround (preparedRate * 0.1)), total);
     double sum = 0.0, sumSquares = 0.0;
     for (int i = total - levelCount; i < total; ++i)
     {
@@ -83,6 +128,13 @@ PitchTracker::Measurement PitchTracker::measure (const TunerRing& ring) noexcept
     }
     const double mean = sum / levelCount;
     result.level = std::sqrt (std::max (0.0, sumSquares / levelCount - mean * mean));
+
+    // An odd count is a block being written; a changed one, a block written during the copy.
+    std::atomic_thread_fence (std::memory_order_acquire);
+    remembered = (sequence & 1) == 0 && ring.sequenceCount() == sequence;
+    rememberedRing = &ring;
+    rememberedSequence = sequence;
+    rememberedMeasurement = result;
     return result;
 }
 
@@ -92,38 +144,11 @@ double PitchTracker::peakOffset (double a, double b, double c) noexcept
     return std::abs (den) > 1e-12 ? std::clamp ((a - c) * 0.5 / den, -1.0, 1.0) : 0.0;
 }
 
-double PitchTracker::correlationAt (int n, int lag) const noexcept
+double PitchTracker::normalised (int n, int lag, double sum) const noexcept
 {
-    double r = 0.0;
-    for (int j = 0; j + lag < n; ++j)
-        r += (double) decimated[(size_t) j] * decimated[(size_t) (j + lag)];
-    r *= 2.0;
+    const double r = sum * 2.0;
     const double m = energyPrefix[(size_t) (n - lag)] + energyPrefix[(size_t) n] - energyPrefix[(size_t) lag];
     return m > 1e-12 ? r / m : 0.0;
-}
-
-void PitchTracker::correlationsAt (int n, int first, double (&out)[4]) const noexcept
-{
-    const float* x = decimated.data();
-    double r[4] {};
-    const int common = std::max (0, n - first - 3); // j + first + 3 < n for every j below
-    for (int j = 0; j < common; ++j)
-    {
-        const double a = x[j];
-        r[0] += a * x[j + first];
-        r[1] += a * x[j + first + 1];
-        r[2] += a * x[j + first + 2];
-        r[3] += a * x[j + first + 3];
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        const int lag = first + k;
-        for (int j = common; j + lag < n; ++j)
-            r[k] += (double) x[j] * x[j + lag];
-        r[k] *= 2.0;
-        const double m = energyPrefix[(size_t) (n - lag)] + energyPrefix[(size_t) n] - energyPrefix[(size_t) lag];
-        out[k] = m > 1e-12 ? r[k] / m : 0.0;
-    }
 }
 
 double PitchTracker::findPitch (int n, double rate) noexcept
@@ -141,6 +166,7 @@ double PitchTracker::findPitch (int n, double rate) noexcept
     {
         decimated[(size_t) i] -= mean;
         const double x = decimated[(size_t) i];
+        centred[(size_t) i] = x;
         sumSquares += x * x;
         energyPrefix[(size_t) i + 1] = energyPrefix[(size_t) i] + x * x;
     }
@@ -153,16 +179,9 @@ double PitchTracker::findPitch (int n, double rate) noexcept
         return 0.0;
 
     nsdf[0] = 1.0f;
-    int lag = 1;
-    for (; lag + 3 <= maxLag; lag += 4)
-    {
-        double four[4];
-        correlationsAt (n, lag, four);
-        for (int k = 0; k < 4; ++k)
-            nsdf[(size_t) (lag + k)] = (float) four[k];
-    }
-    for (; lag <= maxLag; ++lag)
-        nsdf[(size_t) lag] = (float) correlationAt (n, lag);
+    lagSums (centred.data(), n, 1, maxLag, lagSum.data() + 1);
+    for (int lag = 1; lag <= maxLag; ++lag)
+        nsdf[(size_t) lag] = (float) normalised (n, lag, lagSum[(size_t) lag]);
 
     int firstZero = -1;
     for (int lag = 1; lag < maxLag && firstZero < 0; ++lag)
@@ -209,8 +228,9 @@ double PitchTracker::findPitch (int n, double rate) noexcept
         const int lo = p - u - 1;
         if (p + u < n - 1 && lo >= 1 && 2 * u + 3 <= maxRefineLags)
         {
+            lagSums (centred.data(), n, lo, 2 * u + 3, refine.data());
             for (int i = 0; i < 2 * u + 3; ++i)
-                refine[(size_t) i] = correlationAt (n, lo + i);
+                refine[(size_t) i] = normalised (n, lo + i, refine[(size_t) i]);
             int v = 1;
             for (int i = 2; i <= 2 * u + 1; ++i)
                 if (refine[(size_t) i] > refine[(size_t) v])

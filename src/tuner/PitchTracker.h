@@ -2,23 +2,20 @@
 
 #include "BiquadSection.h"
 #include "SteadyToneClassifier.h"
+#include "TunerRing.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace tonewell
-{
-class TunerRing;
-}
-
 namespace tonewell::tuner
 {
-// The needle tuner: one pitch, quickly and steadily. Each tick it copies the whole tuner
-// ring, decimates it to about 12 kHz, finds the period with a normalised
+// The needle tuner: one pitch, quickly and steadily. Each tick it copies the newest part
+// of the tuner ring it needs, decimates it to about 12 kHz, finds the period with a normalised
 // autocorrelation (McLeod's method, refined over several periods), keeps the median of
 // the last few pitches and turns it into a smoothed cents deviation from the nearest
-// note. It also measures the 100 ms input level for the steady-tone classifier.
-// Message thread only; storage is made by `setup`.
+// note. It also measures the 100 ms input level for the steady-tone classifier. A tick
+// with no block written since the last one gives that one's measurement again without
+// working it out. Message thread only; storage is made by `setup`.
 class PitchTracker
 {
 public:
@@ -60,7 +57,7 @@ public:
     std::vector<double> energyPrefix;
     std::vector<double> refine;
     double preparedRate = 0.0;
-    std::vector<float> snapshot;
+    std::vector<float> snapshot; // the ring, oldest first; a measure refreshes the newer part it reads
     std::vector<float> recentHz;
     uint32_t lastPitchMs = 0;
     float referenceHz = 440.0f;
@@ -72,9 +69,18 @@ public:
 
 private:
     double findPitch (int n, double rate) noexcept;
-    double correlationAt (int n, int lag) const noexcept;
-    // correlationAt for the four lags first .. first + 3: each lag keeps its own running
-    // sum in the same order, so the values are the same, but the four sums overlap.
-    void correlationsAt (int n, int first, double (&out)[4]) const noexcept;
+    // A lag's raw product sum over the n centred samples, normalised by their energies.
+    double normalised (int n, int lag, double sum) const noexcept;
+
+    int settleSamples = TunerRing::size; // input samples the low-pass needs to forget its start
+    std::vector<double> centred; // `decimated` after centring, widened once for the sums
+    std::vector<double> lagSum;  // raw autocorrelation sums by lag
+
+    // The last measurement and the ring's block count it was made at; cleared by `setup`
+    // and by settings that change the search.
+    bool remembered = false;
+    const TunerRing* rememberedRing = nullptr;
+    int32_t rememberedSequence = 0;
+    Measurement rememberedMeasurement;
 };
 } // namespace tonewell::tuner

@@ -57,10 +57,12 @@ TunerRing::Take TunerRing::takeNew (uint32_t readTotal, float* dest, uint32_t ma
     return t;
 }
 
-void TunerRing::snapshot (float* dest) const noexcept
+void TunerRing::snapshot (float* dest) const noexcept { snapshot (dest, 0); }
+
+void TunerRing::snapshot (float* dest, int first) const noexcept
 {
     const auto start = (uint32_t) writePos.load (std::memory_order_acquire);
-    for (uint32_t i = 0; i < (uint32_t) size; ++i)
+    for (auto i = (uint32_t) std::clamp (first, 0, size); i < (uint32_t) size; ++i)
         dest[i] = samples[(start + i) & mask].load (std::memory_order_relaxed);
 }
 } // namespace tonewell

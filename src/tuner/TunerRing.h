@@ -40,6 +40,9 @@ public:
     // Reader: copies all slots, oldest first (starting at `writePos`). A block written
     // meanwhile may tear the copy; the needle tolerates that.
     void snapshot (float* dest) const noexcept;
+    // The same for the newer part only: oldest-first slots `first` .. size - 1 into
+    // dest[first] .. dest[size - 1]; dest's earlier entries are left alone.
+    void snapshot (float* dest, int first) const noexcept;
 
     uint32_t committedTotal() const noexcept { return committed.load (std::memory_order_acquire); }
     int32_t sequenceCount() const noexcept { return sequence.load (std::memory_order_acquire); }

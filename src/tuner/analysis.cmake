@@ -12,6 +12,7 @@ list(APPEND TUNER_DSP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AnalyzerVerdicts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CholeskySolve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HumOscillators.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LagSums.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PitchTracker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Radix2Fft.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SteadyToneClassifier.cpp

@@ -176,3 +176,83 @@ TEST (TunerFace, PaintedForms)
     EXPECT_TRUE (isOrange (dial.getPixelAt ((int) tip.x, (int) tip.y)));
 }
 } // namespace tonewell::face
+
+namespace tonewell::face
+{
+namespace
+{
+// A tuner face on screen that counts its paints.
+struct PaintCount
+{
+    Records records;
+    struct Face : TunerFace
+    {
+        using TunerFace::TunerFace;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            TunerFace::paint (g);
+        }
+        int paints = 0;
+    };
+    Face face { records.pitch, records.strobe, records.analyser, [this] { return records.poly; } };
+
+    // One look at the records, then the message loop until a paint would have been done.
+    int paintsAfterLook()
+    {
+        face.timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+        return face.paints;
+    }
+};
+} // namespace
+
+// The face looks at the records 30 times a second but repaints only when something it
+// shows changed: the needle, the note, a strobe band, the poly cells or its own settings.
+TEST (TunerFace, RepaintsOnlyWhatChanged)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    PaintCount p;
+    p.face.stopTimer(); // looks only when the test asks
+    p.face.setBounds (0, 0, 400, 120);
+    p.face.addToDesktop (0);
+    p.face.setVisible (true);
+    p.records.note (110.0f, 3.0f);
+    for (int i = 0; i < 50 && p.face.paints == 0; ++i)
+        p.paintsAfterLook();
+    ASSERT_GT (p.face.paints, 0);
+    int painted = p.paintsAfterLook();
+
+    EXPECT_EQ (p.paintsAfterLook(), painted) << "nothing changed";
+    EXPECT_EQ (p.paintsAfterLook(), painted) << "nothing changed";
+
+    struct Change
+    {
+        const char* what;
+        std::function<void (PaintCount&)> apply;
+    };
+    const Change changes[] = {
+        { "needle", [] (PaintCount& c) { c.records.note (110.0f, 3.5f); } },
+        { "hum", [] (PaintCount& c) { c.records.note (110.0f, 3.5f, 50); } },
+        { "strobe on", [] (PaintCount& c) { c.records.strobe.strobeActive = 1; } },
+        { "strobe band turns", [] (PaintCount& c) { c.records.strobe.bands[1].displayPhase += 0.01; } },
+        { "strobe band locks", [] (PaintCount& c) { c.records.strobe.bands[2].strength = 0.4f; } },
+        { "poly shown", [] (PaintCount& c) { c.records.poly = true; } },
+        { "a string measured", [] (PaintCount& c) { c.records.results ({ { 2, 4.0f } }); } },
+        { "muted", [] (PaintCount& c) { c.face.mute = true; } },
+        { "compact", [] (PaintCount& c) { c.face.compact = true; } },
+        { "moved", [] (PaintCount& c) { c.face.setBounds (0, 0, 380, 120); } },
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        change.apply (p);
+        const int now = p.paintsAfterLook();
+        EXPECT_GT (now, painted);
+        painted = now;
+        EXPECT_EQ (p.paintsAfterLook(), painted) << "and then no more";
+    }
+    p.face.removeFromDesktop();
+}
+} // namespace tonewell::face

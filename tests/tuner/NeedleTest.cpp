@@ -1,5 +1,7 @@
 #include "NeedleRun.h"
 
+#include "tuner/LagSums.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,4 +225,134 @@ TEST (Needle, AutocorrelationIsTheOneLagSumForEveryLag)
         differing += std::memcmp (&expected, &t.nsdf[(size_t) lag], sizeof (float)) == 0 ? 0 : 1;
     }
     EXPECT_EQ (differing, 0);
+}
+
+// The low-pass starts late in the ring, early enough to have forgotten where it started:
+// the decimated block must still be, float for float, the one from filtering the whole
+// ring from its oldest sample, at every rate, also when a full-scale start ends just
+// before the kept samples and only a faint tone or digital silence follows.
+TEST (Needle, DecimatedBlockIsTheWholeRingFiltered)
+{
+    struct Case
+    {
+        double rate;
+        const char* signal;
+    };
+    const Case cases[] = { { 48000, "pluck" },   { 44100, "pluck" },  { 96000, "pluck" }, { 22050, "pluck" },
+                           { 48000, "burst" },   { 96000, "burst" },  { 48000, "silence after" },
+                           { 192000, "pluck" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.signal);
+        const std::string kind (c.signal);
+        NeedleRun run (c.rate);
+        // The loud part ends 300 samples before the first sample the decimated block keeps.
+        const int decimation = run.tracker->decimation;
+        const int firstKept = (std::max (0, TunerRing::size / decimation - 3072) + 1) * decimation - 1;
+        const auto loudUntil = (size_t) std::max (0, firstKept - 300);
+        std::vector<float> x ((size_t) TunerRing::size);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / c.rate;
+            const double tone = std::sin (2.0 * M_PI * 110.0 * t) + 0.3 * std::sin (2.0 * M_PI * 331.0 * t);
+            if (kind == "pluck")
+                x[i] = (float) (0.4 * std::exp (-3.0 * t) * tone + 1e-4 * std::sin (0.37 * (double) i * i));
+            else if (i < loudUntil)
+                x[i] = (i / 7) % 2 == 0 ? 1.0f : -1.0f; // a full-scale square: the filter rings hardest
+            else
+                x[i] = kind == "burst" ? (float) (1e-5 * tone) : 0.0f;
+        }
+        run.ring->write (x.data(), (int) x.size());
+        run.tracker->measure (*run.ring);
+        const auto& t = *run.tracker;
+
+        BiquadState state[2];
+        std::vector<float> reference;
+        for (int i = 0; i < TunerRing::size; ++i)
+        {
+            const double y = state[1].process (t.lowpass[1], state[0].process (t.lowpass[0], x[(size_t) i]));
+            if ((i + 1) % t.decimation == 0)
+                reference.push_back ((float) y);
+        }
+        if (reference.size() > 3072)
+            reference.erase (reference.begin(), reference.end() - 3072);
+        double sum = 0.0;
+        for (float v : reference)
+            sum += v;
+        const auto mean = (float) (sum / (double) reference.size());
+        // Equal as numbers: a ringing that has died out leaves -0 where a quiet start leaves +0.
+        int differing = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            differing += reference[i] - mean == t.decimated[i] ? 0 : 1;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+// A tick with no new block in the ring measures what the last one did; a new block, a
+// setting that changes the search, a new rate or another ring is measured afresh.
+TEST (Needle, UnchangedRingGivesTheLastMeasurement)
+{
+    const double rate = 48000.0;
+    SignalBuilder signal (rate, 1.0);
+    signal.sine (110.0, 0.2);
+    NeedleRun run (rate);
+    auto& t = *run.tracker;
+    run.ring->write (signal.samples().data(), 40000);
+    const auto first = t.measure (*run.ring);
+    ASSERT_NEAR (first.pitchHz, 110.0, 0.05);
+    const auto again = t.measure (*run.ring);
+    EXPECT_EQ (again.pitchHz, first.pitchHz);
+    EXPECT_EQ (again.level, first.level);
+
+    t.settings (40.0, -10.0, 440.0); // the sine (-17 dBFS) is now below the floor
+    EXPECT_EQ (t.measure (*run.ring).pitchHz, 0.0);
+    t.settings (200.0, -60.0, 440.0); // lowest pitch above the tone: no period this long
+    EXPECT_NE (t.measure (*run.ring).pitchHz, first.pitchHz);
+    t.settings (40.0, -60.0, 440.0);
+    EXPECT_EQ (t.measure (*run.ring).pitchHz, first.pitchHz);
+
+    std::vector<float> quiet (4800, 0.0f);
+    run.ring->write (quiet.data(), (int) quiet.size());
+    EXPECT_EQ (t.measure (*run.ring).level, 0.0) << "the newest 100 ms are silent";
+
+    TunerRing other; // the same number of blocks, other samples
+    other.write (signal.samples().data(), 40000);
+    other.write (signal.samples().data(), 4800);
+    ASSERT_EQ (other.sequenceCount(), run.ring->sequenceCount());
+    EXPECT_GT (t.measure (other).level, 0.1);
+
+    t.setup (rate);
+    EXPECT_GT (t.measure (other).level, 0.1);
+}
+
+// Every way of working out the lag sums gives, bit for bit, the plain one-lag-at-a-time sum:
+// whole and partial blocks, lags reaching past the end, short inputs.
+TEST (Needle, LagSumsAreThePlainSumsEveryWay)
+{
+    std::vector<double> x (3072);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (double) (float) (std::sin (0.013 * (double) i * (double) i) * 0.3 + 1e-3 * std::cos (7.1 * (double) i));
+    struct Case
+    {
+        int n, first, count;
+    };
+    const Case cases[] = { { 3072, 1, 300 }, { 3072, 253, 57 }, { 3072, 1, 1536 }, { 40, 1, 60 }, { 3072, 3060, 20 }, { 17, 0, 5 } };
+    for (auto kernel : { LagKernel::plain, LagKernel::sse2, LagKernel::avx, LagKernel::avx512 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "kernel " << (int) kernel << ", n " << c.n << ", lags " << c.first << " + " << c.count);
+            std::vector<double> out ((size_t) c.count, -1.0);
+            if (! lagSumsWith (kernel, x.data(), c.n, c.first, c.count, out.data()))
+                continue; // not on this processor
+            int differing = 0;
+            for (int k = 0; k < c.count; ++k)
+            {
+                const int lag = c.first + k;
+                double r = 0.0;
+                for (int j = 0; j + lag < c.n; ++j)
+                    r += x[(size_t) j] * x[(size_t) (j + lag)];
+                differing += std::memcmp (&r, &out[(size_t) k], sizeof r) == 0 ? 0 : 1;
+            }
+            EXPECT_EQ (differing, 0);
+        }
 }
