@@ -105,7 +105,6 @@ void TurnedLayer::turn (const juce::Image::BitmapData& src, const juce::AffineTr
 
 void TurnedLayer::draw (juce::Graphics& g, const juce::Image& art, const juce::AffineTransform& toStage)
 {
-    box = {};
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! art.isValid() || art.getFormat() != juce::Image::ARGB || ! (s > 0.0f) || ! std::isfinite (s))
     {
@@ -125,16 +124,20 @@ void TurnedLayer::draw (juce::Graphics& g, const juce::Image& art, const juce::A
     if (art != inkOf)
         findInk (art);
     const auto reach = art.getBounds().toFloat().transformedBy (toScreen).getSmallestIntegerContainer().expanded (1);
-    const auto clip = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1);
-    box = reach.getIntersection (clip);
-    if (box.isEmpty())
+    if (! g.getClipBounds().toFloat().transformedBy (juce::AffineTransform::scale (s)).intersects (reach.toFloat()))
         return;
-    if (scratch.getWidth() < box.getWidth() || scratch.getHeight() < box.getHeight())
-        scratch = juce::Image (juce::Image::ARGB, std::max (box.getWidth(), scratch.getWidth()), std::max (box.getHeight(), scratch.getHeight()),
-                               false, juce::SoftwareImageType());
+    // The whole turn is kept while the art and its place stay, so repaints of other small
+    // regions over a still wheel only copy.
+    if (art != turnedArt || toScreen != turnedBy || box != reach)
     {
+        box = reach;
+        if (scratch.getWidth() < box.getWidth() || scratch.getHeight() < box.getHeight())
+            scratch = juce::Image (juce::Image::ARGB, std::max (box.getWidth(), scratch.getWidth()),
+                                   std::max (box.getHeight(), scratch.getHeight()), false, juce::SoftwareImageType());
         const juce::Image::BitmapData src (art, juce::Image::BitmapData::readOnly);
         turn (src, toScreen.inverted());
+        turnedArt = art;
+        turnedBy = toScreen;
     }
     juce::Graphics::ScopedSaveState keep (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

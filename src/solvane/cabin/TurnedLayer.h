@@ -8,8 +8,8 @@ namespace tonewell::solvane
 {
 // Draws a large art image turned about a point, as drawImageTransformed does with bilinear
 // resampling, but samples only near the art's ink: the turn is rendered into a scratch image
-// at the screen's pixel density, clear pixels skipped, and the scratch copied in with one
-// untransformed blend. Message thread.
+// at the screen's pixel density, clear pixels skipped, kept while the art and its transform
+// stay, and copied in with one untransformed blend. Message thread.
 class TurnedLayer
 {
 public:
@@ -17,17 +17,16 @@ public:
     // maps stage units to screen pixels by a uniform scale and a whole-pixel offset.
     void draw (juce::Graphics& g, const juce::Image& art, const juce::AffineTransform& toStage);
 
-    // The screen-pixel box, relative to the stage, that the last draw wrote; empty when none.
-    juce::Rectangle<int> lastBox() const noexcept { return box; }
-
 private:
     void findInk (const juce::Image& art);
     void turn (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen);
 
-    juce::Image scratch, inkOf;
+    juce::Image scratch, inkOf, turnedArt;
+    juce::AffineTransform turnedBy;
     // Per 4 x 4 tile of the art: whether any ink lies in it or a neighbouring tile.
     std::vector<char> nearInk;
     int columns = 0, rows = 0;
+    // The screen pixels, relative to the stage, the scratch holds.
     juce::Rectangle<int> box;
 };
 } // namespace tonewell::solvane
