@@ -48,6 +48,9 @@ void CabinRepaint (benchmark::State& state)
     });
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
+    // The first paint builds the caches at this size, so the worst is that one; the next
+    // worst is the slowest paint of a settled console.
+    state.counters["next_worst_ms"] = ms[ms.size() - 2];
 }
 
 void LightSetBuild (benchmark::State& state)

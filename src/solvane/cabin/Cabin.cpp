@@ -51,16 +51,19 @@ void Cabin::paint (juce::Graphics& g)
             paintStandInSky (g, lit);
         return;
     }
+    juce::Graphics::ScopedSaveState keep (g);
+    if (ownSky && paintStill)
+    {
+        paintStill (g, *light);
+        if (! g.reduceClipRegion (moving.of (*light)))
+            return;
+    }
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto key = mixKey (mixKey ((std::uint64_t) (std::uintptr_t) light, (std::uint64_t) stateKey()),
                              (std::uint64_t) (std::uintptr_t) (*light)[CabinLight::dashboard].image.getPixelData());
     if (ownSky)
     {
-        skyAndDashboard.draw (g, key, [light, lit] (juce::Graphics& c) {
-            paintStandInSky (c, lit);
-            c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            drawLayer (c, (*light)[CabinLight::dashboard]);
-        });
+        paintSkyAndDashboard (g, *light);
         paintDrumBox (g, *light, lit);
         dashboard.clear();
         return;
@@ -130,6 +133,26 @@ void Cabin::paintBase (juce::Graphics& g, float)
     drawLayer (g, (*light)[CabinLight::dashboard]);
     if (! caching)
         paintCabinParts (g, *state, *light, { 0, 0, 1672, 941 });
+}
+
+bool Cabin::paintsStillImage()
+{
+    if (! isOpaque() || ! paintStill || live())
+        return false;
+    const auto* light = source.composedLight();
+    return light != nullptr && (*light)[CabinLight::dashboard].image.isValid();
+}
+
+void Cabin::paintSkyAndDashboard (juce::Graphics& g, const CabinLight& light)
+{
+    const float lit = sixtyFourths (state->lit);
+    const auto key = mixKey (mixKey ((std::uint64_t) (std::uintptr_t) &light, (std::uint64_t) stateKey()),
+                             (std::uint64_t) (std::uintptr_t) light[CabinLight::dashboard].image.getPixelData());
+    skyAndDashboard.draw (g, key, [&light, lit] (juce::Graphics& c) {
+        paintStandInSky (c, lit);
+        c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        drawLayer (c, light[CabinLight::dashboard]);
+    });
 }
 
 juce::Rectangle<int> Cabin::hole() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "face/Picture.h"
+#include "solvane/cabin/CabinLayers.h"
 #include "solvane/cabin/CabinLight.h"
 #include "solvane/cabin/CabinState.h"
 #include "solvane/cabin/StageCache.h"
@@ -31,6 +32,14 @@ public:
     void paintBase (juce::Graphics& g, float scale) override;
     juce::Rectangle<int> hole() const override;
     int stateKey() const override;
+    // Paints, outside the moving parts, everything still on the stage from one opaque image:
+    // sky, dashboard and the layers' still parts over them (set by the editor).
+    std::function<void (juce::Graphics&, const CabinLight&)> paintStill;
+    // True while this picture paints the still image outside the moving parts, so the layers
+    // above paint only inside them: its sky is opaque, no live world, and a light is shown.
+    bool paintsStillImage();
+    // The sky and the dashboard of the light over the whole stage, from their opaque image.
+    void paintSkyAndDashboard (juce::Graphics& g, const CabinLight& light);
 
 private:
     bool live() const { return liveWorld && liveWorld(); }
@@ -42,6 +51,7 @@ private:
     void paintDrumBox (juce::Graphics& g, const CabinLight& light, float lit);
 
     StageCache dashboard, skyAndDashboard { true };
+    MovingParts moving;
     std::array<juce::Image, 2> stripArt, strips;
     std::array<float, 2> stripPos {};
 };

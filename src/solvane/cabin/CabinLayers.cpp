@@ -16,16 +16,20 @@ namespace
 namespace geo = face::solvane;
 constexpr juce::uint32 darkInk = 0xff120a05, creamInk = 0xffefe4c9;
 
+// Where a layer's pixels go when it is turned by `degrees` about a stage point.
+juce::AffineTransform turning (const CabinLayer& layer, juce::Point<float> pivot, float degrees)
+{
+    const auto& a = layer.area;
+    return juce::AffineTransform::scale (a.getWidth() / (float) layer.image.getWidth(), a.getHeight() / (float) layer.image.getHeight())
+        .translated (a.getX(), a.getY())
+        .rotated (juce::degreesToRadians (degrees), pivot.x, pivot.y);
+}
+
 // Draws a layer turned by `degrees` about a stage point.
 void drawTurned (juce::Graphics& g, const CabinLayer& layer, juce::Point<float> pivot, float degrees)
 {
-    if (! layer.image.isValid())
-        return;
-    const auto& a = layer.area;
-    g.drawImageTransformed (layer.image, juce::AffineTransform::scale (a.getWidth() / (float) layer.image.getWidth(),
-                                                                       a.getHeight() / (float) layer.image.getHeight())
-                                             .translated (a.getX(), a.getY())
-                                             .rotated (juce::degreesToRadians (degrees), pivot.x, pivot.y));
+    if (layer.image.isValid())
+        g.drawImageTransformed (layer.image, turning (layer, pivot, degrees));
 }
 
 struct Word
@@ -160,24 +164,79 @@ std::uint64_t CabinLayers::engravingKey() const
     return key;
 }
 
-void CabinLayers::paint (juce::Graphics& g)
+juce::Rectangle<int> needleDial (int i)
 {
-    const bool live = liveWorld && liveWorld();
-    const auto* light = live ? nullptr : source->composedLight();
-    if (light != nullptr)
+    const auto& n = geo::instruments[i];
+    const float r = n.radius + 2;
+    const int x0 = (int) std::floor (n.pivot.x - r), y0 = (int) std::floor (n.pivot.y - r);
+    const int x1 = (int) std::ceil (n.pivot.x + r), y1 = (int) std::ceil (n.pivot.y + r);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+int opaqueFrom (const CabinLayer& layer, int x0, int x1)
+{
+    const auto& image = layer.image;
+    const auto& a = layer.area;
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB || a.getWidth() <= 0 || a.getHeight() <= 0)
+        return (int) std::ceil (a.getBottom());
+    const float perUnit = (float) image.getWidth() / a.getWidth();
+    const int c0 = (int) std::floor (((float) x0 - a.getX()) * perUnit), c1 = (int) std::ceil (((float) x1 - a.getX()) * perUnit);
+    if (c0 < 0 || c1 > image.getWidth())
+        return (int) std::ceil (a.getBottom());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int row = data.height;
+    while (row > 0)
     {
-        const auto clip = g.getClipBounds().toFloat();
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const juce::Rectangle<float> wheel (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
-        if (wheel.expanded (85).intersects (clip))
-            drawTurned (g, (*light)[CabinLight::wheel], { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg);
-        if ((*light)[CabinLight::front].area.intersects (clip))
-            front.draw (g, lightKey (light, CabinLight::front), [light] (juce::Graphics& c) {
-                c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                drawLayer (c, (*light)[CabinLight::front]);
-            });
-        paintNeedles (g, *state, *light, clip);
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (row - 1));
+        bool opaque = true;
+        for (int x = c0; x < c1 && opaque; ++x)
+            opaque = line[x].getAlpha() == 255;
+        if (! opaque)
+            break;
+        --row;
     }
+    if (row == data.height)
+        return (int) std::ceil (a.getBottom());
+    // Resampling blends an art pixel with its neighbours: two of them, in stage units.
+    const float margin = 2.0f / perUnit + 1.0f;
+    return std::min ((int) std::ceil (a.getBottom()), (int) std::ceil (a.getY() + (float) row / perUnit + margin));
+}
+
+juce::RectangleList<int> movingParts (const CabinLight& light)
+{
+    const auto& front = light[CabinLight::front];
+    const juce::Rectangle<int> wheelBox (534, 275, 604, 604);
+    const int hiddenFrom = front.area.getBottom() >= 941.0f ? opaqueFrom (front, wheelBox.getX(), wheelBox.getRight()) : 941;
+    juce::RectangleList<int> list (wheelBox.withBottom (std::max (wheelBox.getY(), std::min (wheelBox.getBottom(), hiddenFrom))));
+    for (int i = 0; i < 7; ++i)
+        list.add (needleDial (i));
+    list.add ({ 232, 687, 70, 44 });
+    list.clipTo (juce::Rectangle<int> (0, 0, 1672, 941));
+    return list;
+}
+
+const juce::RectangleList<int>& MovingParts::of (const CabinLight& light)
+{
+    if (light[CabinLight::front].image != front || ! known)
+    {
+        // Holding the image keeps its pixels, so a later light cannot reuse their address.
+        front = light[CabinLight::front].image;
+        parts = movingParts (light);
+        known = true;
+    }
+    return parts;
+}
+
+void CabinLayers::paintFront (juce::Graphics& g, const CabinLight* light)
+{
+    front.draw (g, lightKey (light, CabinLight::front), [light] (juce::Graphics& c) {
+        c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        drawLayer (c, (*light)[CabinLight::front]);
+    });
+}
+
+void CabinLayers::paintTop (juce::Graphics& g, const CabinLight* light)
+{
     top.draw (g, mixKey (lightKey (light, CabinLight::glass), engravingKey()), [this, light] (juce::Graphics& c) {
         if (light != nullptr)
         {
@@ -186,6 +245,58 @@ void CabinLayers::paint (juce::Graphics& g)
         }
         paintEngravings (c);
     });
+}
+
+void CabinLayers::paintStill (juce::Graphics& g, const CabinLight& light)
+{
+    juce::RectangleList<int> outside (juce::Rectangle<int> (0, 0, 1672, 941));
+    outside.subtract (moving.of (light));
+    juce::Graphics::ScopedSaveState keep (g);
+    if (! g.reduceClipRegion (outside))
+        return;
+    std::uint64_t key = mixKey (lightKey (&light, CabinLight::dashboard), lightKey (&light, CabinLight::front));
+    key = mixKey (mixKey (key, lightKey (&light, CabinLight::glass)), engravingKey());
+    // The same steps the picture and these layers take over the moving parts, so both sides of
+    // a part's edge match.
+    still.draw (g, key, [this, &light] (juce::Graphics& c) {
+        if (paintUnder)
+            paintUnder (c, light);
+        else
+        {
+            paintStandInSky (c, sixtyFourths (state->lit));
+            c.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            drawLayer (c, light[CabinLight::dashboard]);
+        }
+        paintFront (c, &light);
+        paintTop (c, &light);
+    });
+}
+
+void CabinLayers::paint (juce::Graphics& g)
+{
+    const bool live = liveWorld && liveWorld();
+    const auto* light = live ? nullptr : source->composedLight();
+    juce::Graphics::ScopedSaveState keep (g);
+    if (light != nullptr && stillUnder && stillUnder())
+    {
+        if (! g.reduceClipRegion (moving.of (*light)))
+            return;
+    }
+    else
+        still.clear();
+    if (light != nullptr)
+    {
+        const auto clip = g.getClipBounds().toFloat();
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        const juce::Rectangle<float> wheelBox (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
+        const auto& turned = (*light)[CabinLight::wheel];
+        if (turned.image.isValid() && wheelBox.expanded (85).intersects (clip))
+            wheel.draw (g, turned.image, turning (turned, { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg));
+        if ((*light)[CabinLight::front].area.intersects (clip))
+            paintFront (g, light);
+        paintNeedles (g, *state, *light, clip);
+    }
+    paintTop (g, light);
 }
 
 void CabinLayers::paintEngravings (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "solvane/cabin/CabinLight.h"
 #include "solvane/cabin/CabinState.h"
 #include "solvane/cabin/StageCache.h"
+#include "solvane/cabin/TurnedLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +12,16 @@
 
 namespace tonewell::solvane
 {
+// The moving parts of the last light asked, found again only for another front panel.
+struct MovingParts
+{
+    const juce::RectangleList<int>& of (const CabinLight& light);
+
+    juce::Image front;
+    juce::RectangleList<int> parts;
+    bool known = false;
+};
+
 // Over the cabin picture: the wheel, front panel, needles and glass of the composed light,
 // then the engraved wells and names of the controls. Transparent elsewhere, so the frame
 // tick repaints small regions of it. Message thread.
@@ -31,9 +42,17 @@ public:
     const CabinState* state;
     CabinSource* source;
     std::function<bool()> liveWorld;
+    // True while the picture below paints the still image outside the moving parts: these
+    // layers then paint only inside them.
+    std::function<bool()> stillUnder;
+    // Paints the picture's sky and dashboard of a light over the whole stage.
+    std::function<void (juce::Graphics&, const CabinLight&)> paintUnder;
     std::vector<Label> labels;
 
     void paint (juce::Graphics& g) override;
+    // Everything still on the stage outside the moving parts, copied from one opaque image of
+    // sky, dashboard, front panel, glass and engravings.
+    void paintStill (juce::Graphics& g, const CabinLight& light);
 
 private:
     // What stands still between the moving wheel and needles: the front panel, and the glass
@@ -41,9 +60,22 @@ private:
     std::uint64_t lightKey (const CabinLight* light, int layer) const;
     std::uint64_t engravingKey() const;
     void paintEngravings (juce::Graphics& g);
+    void paintFront (juce::Graphics& g, const CabinLight* light);
+    void paintTop (juce::Graphics& g, const CabinLight* light);
 
-    StageCache front, top;
+    StageCache front, top, still { true };
+    TurnedLayer wheel;
+    MovingParts moving;
 };
+
+// Where anything on the stage can move between frames under this light: the wheel's box down
+// to where the front panel hides it, every needle's dial and the tuner drums' windows.
+juce::RectangleList<int> movingParts (const CabinLight& light);
+// The first stage row from which the layer is wholly opaque over columns x0..x1 down to its
+// foot, less a margin for resampling; the layer's foot when there is no such row.
+int opaqueFrom (const CabinLayer& layer, int x0, int x1);
+// The box a needle's dial repaints, in stage units.
+juce::Rectangle<int> needleDial (int instrument);
 
 // The wheel (turned by wheelDeg), front panel, needles and glass of a light, skipping what
 // misses `area`.

@@ -90,6 +90,9 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
     picture->setOpaque (standInSky.isVisible());
     cabinPicture.liveWorld = [this] { return liveWorld && liveWorld(); };
     cabinLayers.liveWorld = [this] { return liveWorld && liveWorld(); };
+    cabinLayers.stillUnder = [&cabinPicture] { return cabinPicture.paintsStillImage(); };
+    cabinPicture.paintStill = [this] (juce::Graphics& g, const CabinLight& light) { cabinLayers.paintStill (g, light); };
+    cabinLayers.paintUnder = [&cabinPicture] (juce::Graphics& g, const CabinLight& light) { cabinPicture.paintSkyAndDashboard (g, light); };
 
     if (auto& make = worldFactory())
         if (auto world = make())

@@ -305,13 +305,7 @@ void SolvaneEditor::repaintRegions (const CabinState& before)
         area ({ 534, 275, 604, 604 });
     for (int i = 0; i < 7; ++i)
         if (std::abs (needleAngle (i, instrumentValue (before, i)) - needleAngle (i, instrumentValue (cabin, i))) > 0.05f)
-        {
-            const auto& n = geo::instruments[i];
-            const float r = n.radius + 2;
-            const int x0 = (int) std::floor (n.pivot.x - r), y0 = (int) std::floor (n.pivot.y - r);
-            const int x1 = (int) std::ceil (n.pivot.x + r), y1 = (int) std::ceil (n.pivot.y + r);
-            area ({ x0, y0, x1 - x0, y1 - y0 });
-        }
+            area (needleDial (i));
     const bool still = settled (cabin.noteDrum) && settled (cabin.sharpDrum) && std::abs (before.noteDrum.pos - cabin.noteDrum.pos) <= 1e-4f
                        && std::abs (before.sharpDrum.pos - cabin.sharpDrum.pos) <= 1e-4f;
     if (! still)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace tonewell::solvane
+{
+// Draws a large art image turned about a point, as drawImageTransformed does with bilinear
+// resampling, but samples only near the art's ink: the turn is rendered into a scratch image
+// at the screen's pixel density, clear pixels skipped, kept while the art and its transform
+// stay, and copied in with one untransformed blend. Message thread.
+class TurnedLayer
+{
+public:
+    // `art` is premultiplied ARGB; `toStage` maps its pixels to stage units, and g's transform
+    // maps stage units to screen pixels by a uniform scale and a whole-pixel offset.
+    void draw (juce::Graphics& g, const juce::Image& art, const juce::AffineTransform& toStage);
+
+private:
+    void findInk (const juce::Image& art);
+    void turn (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen);
+
+    juce::Image scratch, inkOf, turnedArt;
+    juce::AffineTransform turnedBy;
+    // Per 4 x 4 tile of the art: whether any ink lies in it or a neighbouring tile.
+    std::vector<char> nearInk;
+    int columns = 0, rows = 0;
+    // The screen pixels, relative to the stage, the scratch holds.
+    juce::Rectangle<int> box;
+};
+} // namespace tonewell::solvane
