@@ -38,6 +38,9 @@ struct ConsoleFixture : ::testing::Test
 
     void open()
     {
+        // A host makes the console through the processor's editor call, which starts the
+        // display feeds; here it is made directly.
+        processor.keepDisplaysFed (true);
         console = std::make_unique<Console> (processor, std::make_unique<BackdropPicture> (juce::Image()), places, StandInFace::lookOf (art));
     }
 

@@ -46,7 +46,8 @@ std::unique_ptr<tw::AmpProcessor> hostedRig (bool everyBlock)
     if (everyBlock)
         for (auto* parameter : p->getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                if (ranged->getParameterID().endsWith ("_on") || ranged->getParameterID().endsWith ("_present"))
+                if ((ranged->getParameterID().endsWith ("_on") || ranged->getParameterID().endsWith ("_present"))
+                    && ! ranged->getParameterID().startsWith ("tuner")) // the tuner mutes the output
                     ranged->setValueNotifyingHost (1.0f);
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);
