@@ -219,34 +219,64 @@ void Dashboard::paint (juce::Graphics& g)
         splitBase (base);
     if (! g.isClipEmpty())
     {
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (g.reduceClipRegion (opaqueRegion))
-                g.drawImageAt (opaqueBase, 0, 0);
-        }
-        juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (clearRegion))
-            g.drawImageAt (base, 0, 0);
+        // Each piece is its own small image: the renderer cuts every image it draws to the
+        // clip row by row over the image's whole height, so one big image under a list of
+        // many rectangles would cost the whole stage for each of them.
+        for (const auto& piece : pieces)
+            if (g.clipRegionIntersects (piece.at))
+                g.drawImageAt (piece.image, piece.at.getX(), piece.at.getY());
     }
     paintLive (g);
 }
 
+namespace
+{
+// The longest run of fully clear pixels in a row, as [from, to).
+juce::Range<int> clearRun (const juce::PixelARGB* row, int w)
+{
+    juce::Range<int> best;
+    for (int x = 0; x < w;)
+    {
+        if (row[x].getAlpha() != 0)
+        {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < w && row[x].getAlpha() == 0)
+            ++x;
+        if (x - from > best.getLength())
+            best = { from, x };
+    }
+    return best;
+}
+} // namespace
+
 // Bands of eight rows: in each, the columns from the first to the last pixel that is not
-// fully opaque are blended, the rest copied.
+// fully opaque are blended, except a run that is fully clear in every row of the band
+// (the glass), which is skipped; the rest is copied. Neighbouring bands alike are merged.
 void Dashboard::splitBase (const juce::Image& base)
 {
     constexpr int band = 8;
     const int w = base.getWidth(), h = base.getHeight();
     splitFrom = base;
     opaqueBase = juce::Image (juce::Image::RGB, w, h, false);
-    opaqueRegion.clear();
-    clearRegion.clear();
+    copyRects.clear();
+    blendRects.clear();
     const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (opaqueBase, juce::Image::BitmapData::writeOnly);
+    struct Spans
+    {
+        std::vector<juce::Range<int>> copy, blend;
+        bool operator== (const Spans& o) const { return copy == o.copy && blend == o.blend; }
+    };
+    Spans previous;
+    size_t copyStart = 0, blendStart = 0;
     for (int top = 0; top < h; top += band)
     {
         const int rows = std::min (band, h - top);
         int first = w, last = -1;
+        juce::Range<int> skip (0, w);
         for (int y = top; y < top + rows; ++y)
         {
             const auto* row = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
@@ -260,18 +290,48 @@ void Dashboard::splitBase (const juce::Image& base)
                     last = std::max (last, x);
                 }
             }
+            skip = skip.getIntersectionWith (clearRun (row, w));
         }
+        Spans spans;
         if (last < first)
+            spans.copy.push_back ({ 0, w });
+        else
         {
-            opaqueRegion.addWithoutMerging ({ 0, top, w, rows });
+            if (first > 0)
+                spans.copy.push_back ({ 0, first });
+            if (last < w - 1)
+                spans.copy.push_back ({ last + 1, w });
+            if (skip.isEmpty())
+                spans.blend.push_back ({ first, last + 1 });
+            else
+            {
+                if (skip.getStart() > first)
+                    spans.blend.push_back ({ first, skip.getStart() });
+                if (skip.getEnd() < last + 1)
+                    spans.blend.push_back ({ skip.getEnd(), last + 1 });
+            }
+        }
+        if (top > 0 && spans == previous)
+        {
+            for (size_t i = copyStart; i < copyRects.size(); ++i)
+                copyRects[i].setHeight (copyRects[i].getHeight() + rows);
+            for (size_t i = blendStart; i < blendRects.size(); ++i)
+                blendRects[i].setHeight (blendRects[i].getHeight() + rows);
             continue;
         }
-        if (first > 0)
-            opaqueRegion.addWithoutMerging ({ 0, top, first, rows });
-        if (last < w - 1)
-            opaqueRegion.addWithoutMerging ({ last + 1, top, w - 1 - last, rows });
-        clearRegion.addWithoutMerging ({ first, top, last + 1 - first, rows });
+        copyStart = copyRects.size();
+        blendStart = blendRects.size();
+        for (const auto& x : spans.copy)
+            copyRects.push_back ({ x.getStart(), top, x.getLength(), rows });
+        for (const auto& x : spans.blend)
+            blendRects.push_back ({ x.getStart(), top, x.getLength(), rows });
+        previous = std::move (spans);
     }
+    pieces.clear();
+    for (const auto& r : copyRects)
+        pieces.push_back ({ opaqueBase.getClippedImage (r), r });
+    for (const auto& r : blendRects)
+        pieces.push_back ({ base.getClippedImage (r), r });
 }
 
 void Dashboard::paintLive (juce::Graphics& g)

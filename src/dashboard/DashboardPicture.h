@@ -3,6 +3,8 @@
 #include "dashboard/DashLayout.h"
 #include "face/Picture.h"
 
+#include <vector>
+
 namespace tonewell
 {
 struct ProductSpec;
@@ -21,8 +23,9 @@ public:
     ~Dashboard() override;
 
     juce::Colour ink() const override;
-    // At one pixel a unit the base is copied where it is opaque and blended only about the
-    // glass; at any other scale the picture paints as every picture does.
+    // At one pixel a unit the base is copied where it is opaque, skipped over the clear glass
+    // and blended only along its edge; at any other scale the picture paints as every
+    // picture does.
     void paint (juce::Graphics& g) override;
     void paintBase (juce::Graphics& g, float scale) override;
     void paintOverBase (juce::Graphics& g, float scale) override;
@@ -45,7 +48,13 @@ private:
     bool refreshingBase = false;
     juce::Image splitFrom;   // the base the two regions were found in, held
     juce::Image opaqueBase;  // its opaque pixels, RGB
-    juce::RectangleList<int> opaqueRegion, clearRegion;
+    std::vector<juce::Rectangle<int>> copyRects, blendRects;
+    struct Piece
+    {
+        juce::Image image; // a window on the opaque copy or on the base
+        juce::Rectangle<int> at;
+    };
+    std::vector<Piece> pieces; // the copied ones first, then the blended ones
 };
 
 // Narrows what follows about centre.x when the text is wider than maxWidth in the face font

@@ -184,6 +184,50 @@ TEST (DashEditor, TheWorldShowsThroughTheGlassOfThePicture)
         EXPECT_EQ (Dashboard (*c.record.spec).hole(), c.hole) << c.record.name;
 }
 
+// At one pixel a unit the picture copies, skips and blends pieces of its cached base instead
+// of drawing it whole; over any background and under any clip that must give the very
+// pixels the whole base blended over it gives.
+TEST (DashEditor, ThePicturePaintsItsBaseExactlyAsTheWholeImageWould)
+{
+    const Dash dash ("Brlk"); // the art folder of all three
+    for (const auto* record : { &brasslark::product(), &tinfinch::product(), &copperwren::product() })
+    {
+        Dashboard picture (*record->spec);
+        picture.setBounds (0, 0, Dashboard::stageWidth, Dashboard::stageHeight);
+        juce::Image background (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, false, juce::SoftwareImageType());
+        juce::Random random (35);
+        for (int y = 0; y < background.getHeight(); ++y)
+            for (int x = 0; x < background.getWidth(); ++x)
+                background.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+        // Whole; a repaint about the glass's slanted edge and the header; two apart.
+        const juce::RectangleList<int> clips[] = { juce::Rectangle<int> (0, 0, Dashboard::stageWidth, Dashboard::stageHeight),
+                                                   juce::Rectangle<int> (90, 30, 170, 300), juce::Rectangle<int> (640, 0, 330, 50) };
+        juce::RectangleList<int> twoApart (juce::Rectangle<int> (1400, 20, 200, 320));
+        twoApart.add (juce::Rectangle<int> (5, 300, 400, 100));
+        for (const auto& clip : { clips[0], clips[1], clips[2], twoApart })
+        {
+            auto pieces = background.createCopy(), whole = background.createCopy();
+            {
+                juce::Graphics g (pieces);
+                g.reduceClipRegion (clip);
+                picture.paint (g);
+            }
+            {
+                juce::Graphics g (whole);
+                g.reduceClipRegion (clip);
+                picture.face::Picture::paint (g);
+            }
+            int differing = 0;
+            juce::Point<int> first;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (pieces.getPixelAt (x, y) != whole.getPixelAt (x, y) && differing++ == 0)
+                        first = { x, y };
+            EXPECT_EQ (differing, 0) << record->name << " under " << clip.getBounds().toString() << ", first at " << first.toString();
+        }
+    }
+}
+
 TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)
 {
     struct ViewCase
