@@ -338,9 +338,14 @@ void Dashboard::paintLive (juce::Graphics& g)
 {
     if (refreshingBase)
         return;
+    // Most repaints are of a widget's patch (the screen, a meter): what lies outside the clip
+    // is not drawn at all. Engraving reaches a few units past its box.
+    const auto touched = [&g] (juce::Rectangle<float> box) { return g.clipRegionIntersects (box.expanded (4).getSmallestIntegerContainer()); };
     const auto& ink = spec.ink;
     const auto at = [this] (int i) { return juce::Point<float> (layout.holes[i].x - layout.holeShift, layout.holes[i].y); };
     const auto arrow = [&] (int i, bool possible, bool mirrored) {
+        if (! touched (juce::Rectangle<float> (12, 14).withCentre (at (i))))
+            return;
         const auto c = inkAt (possible ? 1.0f : 0.35f);
         if (ink.highlight.getAlpha() >= 1)
         {
@@ -354,10 +359,13 @@ void Dashboard::paintLive (juce::Graphics& g)
     static const char* letters[] = { "A", "B", "C", "D" };
     for (int k = 0; k < 4; ++k)
     {
-        juce::Graphics::ScopedSaveState saved (g);
         const auto c = at (2 + k);
+        const juce::Rectangle<float> box (c.x - 15, c.y - 13, 30, 26);
+        if (! touched (box))
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform (0.75f, 0, 0.25f * c.x, 0, 1, 0));
-        face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), { c.x - 15, c.y - 13, 30, 26 }, largePx, 0.0f);
+        face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), box, largePx, 0.0f);
     }
     const auto& places = Picture::layout;
     for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
@@ -365,13 +373,23 @@ void Dashboard::paintLive (juce::Graphics& g)
         const auto& key = places.keyPlaces[i];
         if (! key.shown || key.text.isEmpty() || key.captionOnKey)
             continue;
-        juce::Graphics::ScopedSaveState saved (g);
         const auto c = key.captionBox.getCentre();
+        const juce::Rectangle<float> box (c.x - 60, c.y - 10, 120, 20);
+        if (! touched (box))
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
         squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
-        face::engrave (ink, g, key.text, inkAt (0.3f), { c.x - 60, c.y - 10, 120, 20 }, headerPx, 0.04f);
+        face::engrave (ink, g, key.text, inkAt (0.3f), box, headerPx, 0.04f);
     }
     for (const auto& group : places.groups)
-        face::engrave (ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
+    {
+        // A caption wider than its box spills out of it on both sides.
+        auto font = face::font (headerPx);
+        font.setExtraKerningFactor (0.04f);
+        const float w = std::max (group.box.getWidth(), face::textWidth (font, group.text));
+        if (touched (group.box.withSizeKeepingCentre (w, group.box.getHeight())))
+            face::engrave (ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
+    }
 }
 
 juce::Rectangle<int> Dashboard::hole() const

@@ -185,44 +185,65 @@ TEST (DashEditor, TheWorldShowsThroughTheGlassOfThePicture)
 }
 
 // At one pixel a unit the picture copies, skips and blends pieces of its cached base instead
-// of drawing it whole; over any background and under any clip that must give the very
-// pixels the whole base blended over it gives.
-TEST (DashEditor, ThePicturePaintsItsBaseExactlyAsTheWholeImageWould)
+// of drawing it whole, and leaves out the live lettering the clip does not reach; over any
+// background and under any clip that must give, inside the clip, the very pixels of the
+// whole base and the whole live layer drawn over it, and nothing outside.
+TEST (DashEditor, ThePicturePaintsInsideItsClipExactlyAsAWholePaint)
 {
-    const Dash dash ("Brlk"); // the art folder of all three
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 941);
+    auto& own = dynamic_cast<Dashboard&> (*editor.picture); // laid out with the channel's key captions
     for (const auto* record : { &brasslark::product(), &tinfinch::product(), &copperwren::product() })
     {
         Dashboard picture (*record->spec);
+        const auto& laidOut = own.face::Picture::layout;
+        picture.face::Picture::layout = laidOut;
+        picture.canUndo = true;
+        picture.activeSlot = 2;
         picture.setBounds (0, 0, Dashboard::stageWidth, Dashboard::stageHeight);
         juce::Image background (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, false, juce::SoftwareImageType());
         juce::Random random (35);
         for (int y = 0; y < background.getHeight(); ++y)
             for (int x = 0; x < background.getWidth(); ++x)
                 background.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
-        // Whole; a repaint about the glass's slanted edge and the header; two apart.
-        const juce::RectangleList<int> clips[] = { juce::Rectangle<int> (0, 0, Dashboard::stageWidth, Dashboard::stageHeight),
-                                                   juce::Rectangle<int> (90, 30, 170, 300), juce::Rectangle<int> (640, 0, 330, 50) };
+        auto whole = background.createCopy();
+        {
+            juce::Graphics g (whole);
+            picture.face::Picture::paint (g);
+        }
+        // Whole; about the glass's slanted edge; half the header's letters; a key caption's
+        // edge; two patches apart.
+        std::vector<juce::RectangleList<int>> clips = { juce::Rectangle<int> (0, 0, Dashboard::stageWidth, Dashboard::stageHeight),
+                                                        juce::Rectangle<int> (90, 30, 170, 300), juce::Rectangle<int> (640, 0, 240, 34) };
+        for (const auto& key : laidOut.keyPlaces)
+            if (key.shown && ! key.text.isEmpty())
+                clips.push_back (juce::Rectangle<int> ((int) key.captionBox.getCentreX() + 20, (int) key.captionBox.getY() - 4, 60, 30));
         juce::RectangleList<int> twoApart (juce::Rectangle<int> (1400, 20, 200, 320));
         twoApart.add (juce::Rectangle<int> (5, 300, 400, 100));
-        for (const auto& clip : { clips[0], clips[1], clips[2], twoApart })
+        clips.push_back (twoApart);
+        for (const auto& clip : clips)
         {
-            auto pieces = background.createCopy(), whole = background.createCopy();
+            auto pieces = background.createCopy();
             {
                 juce::Graphics g (pieces);
                 g.reduceClipRegion (clip);
                 picture.paint (g);
             }
-            {
-                juce::Graphics g (whole);
-                g.reduceClipRegion (clip);
-                picture.face::Picture::paint (g);
-            }
+            // The renderer's coverage of a path's edge pixels at the clip's own border may
+            // differ from an unclipped fill by a step: the two pixels next to it are not compared.
+            juce::RectangleList<int> inner;
+            for (const auto& r : clip)
+                inner.add (r.reduced (2));
             int differing = 0;
             juce::Point<int> first;
             for (int y = 0; y < whole.getHeight(); ++y)
                 for (int x = 0; x < whole.getWidth(); ++x)
-                    if (pieces.getPixelAt (x, y) != whole.getPixelAt (x, y) && differing++ == 0)
+                {
+                    const juce::Image* wanted = inner.containsPoint ({ x, y }) ? &whole : ! clip.containsPoint ({ x, y }) ? &background : nullptr;
+                    if (wanted != nullptr && pieces.getPixelAt (x, y) != wanted->getPixelAt (x, y) && differing++ == 0)
                         first = { x, y };
+                }
             EXPECT_EQ (differing, 0) << record->name << " under " << clip.getBounds().toString() << ", first at " << first.toString();
         }
     }
