@@ -9,6 +9,7 @@
 #include "products/ProductSpec.h"
 
 #include <cmath>
+#include <functional>
 
 namespace tonewell::brasslark
 {
@@ -226,7 +227,43 @@ void Dashboard::paint (juce::Graphics& g)
             if (g.clipRegionIntersects (piece.at))
                 g.drawImageAt (piece.image, piece.at.getX(), piece.at.getY());
     }
-    paintLive (g);
+    if (refreshingBase)
+        return;
+    // The lettering changes only with the history state or a new layout (which brings a new
+    // base): drawn once into small images, it is blended, not engraved, on every paint.
+    if (! (liveFrom == base) || liveUndo != canUndo || liveRedo != canRedo || liveSlot != activeSlot)
+        buildLive (base);
+    for (const auto& piece : livePieces)
+        if (g.clipRegionIntersects (piece.at))
+            g.drawImageAt (piece.image, piece.at.getX(), piece.at.getY());
+}
+
+void Dashboard::buildLive (const juce::Image& base)
+{
+    liveFrom = base;
+    liveUndo = canUndo;
+    liveRedo = canRedo;
+    liveSlot = activeSlot;
+    livePieces.clear();
+    const auto add = [this] (juce::Rectangle<int> at, const std::function<void (juce::Graphics&)>& draw) {
+        at = at.getIntersection ({ 0, 0, stageWidth, stageHeight });
+        if (at.isEmpty())
+            return;
+        juce::Image image (juce::Image::ARGB, at.getWidth(), at.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::translation ((float) -at.getX(), (float) -at.getY()));
+            draw (g);
+        }
+        livePieces.push_back ({ image, at });
+    };
+    add (hole(), [this] (juce::Graphics& g) { paintHeader (g); });
+    const auto& places = Picture::layout;
+    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
+        if (const auto box = captionBox (places.keyPlaces[i]); ! box.isEmpty())
+            add (box.expanded (inkReach).getSmallestIntegerContainer(), [this, i] (juce::Graphics& g) { paintCaption (g, Picture::layout.keyPlaces[i]); });
+    for (const auto& group : places.groups)
+        add (groupBox (group).expanded (inkReach).getSmallestIntegerContainer(), [this, &group] (juce::Graphics& g) { paintGroup (g, group); });
 }
 
 namespace
@@ -339,57 +376,76 @@ void Dashboard::paintLive (juce::Graphics& g)
     if (refreshingBase)
         return;
     // Most repaints are of a widget's patch (the screen, a meter): what lies outside the clip
-    // is not drawn at all. Engraving reaches a few units past its box.
-    const auto touched = [&g] (juce::Rectangle<float> box) { return g.clipRegionIntersects (box.expanded (4).getSmallestIntegerContainer()); };
+    // is not drawn at all.
+    const auto touched = [&g] (juce::Rectangle<float> box) { return g.clipRegionIntersects (box.expanded (inkReach).getSmallestIntegerContainer()); };
+    if (g.clipRegionIntersects (hole()))
+        paintHeader (g);
+    const auto& places = Picture::layout;
+    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
+        if (const auto box = captionBox (places.keyPlaces[i]); ! box.isEmpty() && touched (box))
+            paintCaption (g, places.keyPlaces[i]);
+    for (const auto& group : places.groups)
+        if (touched (groupBox (group)))
+            paintGroup (g, group);
+}
+
+juce::Point<float> Dashboard::holeMark (int i) const
+{
+    return { layout.holes[i].x - layout.holeShift, layout.holes[i].y };
+}
+
+void Dashboard::paintHeader (juce::Graphics& g) const
+{
     const auto& ink = spec.ink;
-    const auto at = [this] (int i) { return juce::Point<float> (layout.holes[i].x - layout.holeShift, layout.holes[i].y); };
     const auto arrow = [&] (int i, bool possible, bool mirrored) {
-        if (! touched (juce::Rectangle<float> (12, 14).withCentre (at (i))))
-            return;
         const auto c = inkAt (possible ? 1.0f : 0.35f);
         if (ink.highlight.getAlpha() >= 1)
         {
             const auto below = ink.highlight.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (ink.highlight.getAlpha() * c.getAlpha() / 255.0f)));
-            drawCircleArrow (g, mirrored, below, at (i).translated (0, 1), 6);
+            drawCircleArrow (g, mirrored, below, holeMark (i).translated (0, 1), 6);
         }
-        drawCircleArrow (g, mirrored, c, at (i), 6);
+        drawCircleArrow (g, mirrored, c, holeMark (i), 6);
     };
     arrow (0, canUndo, true);
     arrow (1, canRedo, false);
     static const char* letters[] = { "A", "B", "C", "D" };
     for (int k = 0; k < 4; ++k)
     {
-        const auto c = at (2 + k);
-        const juce::Rectangle<float> box (c.x - 15, c.y - 13, 30, 26);
-        if (! touched (box))
-            continue;
+        const auto c = holeMark (2 + k);
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform (0.75f, 0, 0.25f * c.x, 0, 1, 0));
-        face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), box, largePx, 0.0f);
+        face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), { c.x - 15, c.y - 13, 30, 26 }, largePx, 0.0f);
     }
-    const auto& places = Picture::layout;
-    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
-    {
-        const auto& key = places.keyPlaces[i];
-        if (! key.shown || key.text.isEmpty() || key.captionOnKey)
-            continue;
-        const auto c = key.captionBox.getCentre();
-        const juce::Rectangle<float> box (c.x - 60, c.y - 10, 120, 20);
-        if (! touched (box))
-            continue;
-        juce::Graphics::ScopedSaveState saved (g);
-        squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
-        face::engrave (ink, g, key.text, inkAt (0.3f), box, headerPx, 0.04f);
-    }
-    for (const auto& group : places.groups)
-    {
-        // A caption wider than its box spills out of it on both sides.
-        auto font = face::font (headerPx);
-        font.setExtraKerningFactor (0.04f);
-        const float w = std::max (group.box.getWidth(), face::textWidth (font, group.text));
-        if (touched (group.box.withSizeKeepingCentre (w, group.box.getHeight())))
-            face::engrave (ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
-    }
+}
+
+juce::Rectangle<float> Dashboard::captionBox (const face::ConsoleLayout::Key& key)
+{
+    if (! key.shown || key.text.isEmpty() || key.captionOnKey)
+        return {};
+    const auto c = key.captionBox.getCentre();
+    return { c.x - 60, c.y - 10, 120, 20 };
+}
+
+void Dashboard::paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key& key) const
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    const auto c = key.captionBox.getCentre();
+    squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
+    face::engrave (spec.ink, g, key.text, inkAt (0.3f), captionBox (key), headerPx, 0.04f);
+}
+
+// A caption wider than its box spills out of it on both sides.
+juce::Rectangle<float> Dashboard::groupBox (const face::ConsoleLayout::Group& group)
+{
+    auto font = face::font (headerPx);
+    font.setExtraKerningFactor (0.04f);
+    const float w = std::max (group.box.getWidth(), face::textWidth (font, group.text));
+    return group.box.withSizeKeepingCentre (w, group.box.getHeight());
+}
+
+void Dashboard::paintGroup (juce::Graphics& g, const face::ConsoleLayout::Group& group) const
+{
+    face::engrave (spec.ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
 }
 
 juce::Rectangle<int> Dashboard::hole() const

@@ -41,7 +41,17 @@ public:
     const DashLayout& layout;
 
 private:
+    // Engraving reaches this many units past its box (outline, the copies above and below).
+    static constexpr float inkReach = 4.0f;
+
     void splitBase (const juce::Image& base);
+    void buildLive (const juce::Image& base);
+    juce::Point<float> holeMark (int i) const;
+    void paintHeader (juce::Graphics& g) const;
+    static juce::Rectangle<float> captionBox (const face::ConsoleLayout::Key& key);
+    void paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key& key) const;
+    static juce::Rectangle<float> groupBox (const face::ConsoleLayout::Group& group);
+    void paintGroup (juce::Graphics& g, const face::ConsoleLayout::Group& group) const;
     void caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
                   juce::Colour colour, float squeezeTo = 0.0f) const;
 
@@ -55,6 +65,11 @@ private:
         juce::Rectangle<int> at;
     };
     std::vector<Piece> pieces; // the copied ones first, then the blended ones
+    // The live layer as last drawn, with the base and the history state it was drawn for.
+    std::vector<Piece> livePieces;
+    juce::Image liveFrom;
+    bool liveUndo = false, liveRedo = false;
+    int liveSlot = -1;
 };
 
 // Narrows what follows about centre.x when the text is wider than maxWidth in the face font
