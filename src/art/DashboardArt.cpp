@@ -28,6 +28,9 @@ struct Theme
     const char* title;
     const char* subtitle;
     juce::uint32 seed;
+    // Dark lettering wants its read-outs on light metal and room between the top holes for
+    // the register letters: such a dashboard's holes are no wider than the keys' hover rings.
+    bool darkInk = false;
 };
 
 Theme themeFor (const DashboardGeometry& geometry)
@@ -37,7 +40,7 @@ Theme themeFor (const DashboardGeometry& geometry)
         return { juce::Colour (0xffd5d9dd), juce::Colour (0xff8e959c), juce::Colour (0xfff4f6f8), juce::Colour (0xff5b636b),
                  juce::Colour (0xff2a3036), juce::Colour (0xff46e4ff), juce::Colour (0xff3a4148), juce::Colour (0xff46e4ff),
                  juce::Colour (0xff232a31), juce::Colour (0xbff8fbff), juce::Colour (0xff9fd6f2), juce::Colour (0xffe8f4fb),
-                 juce::Colour (0xffdfe9ef), "TINFINCH", "ICE RUNNER  .  SIX CHANNELS", 0x71f1c4u };
+                 juce::Colour (0xffdfe9ef), "TINFINCH", "ICE RUNNER  .  SIX CHANNELS", 0x71f1c4u, true };
     if (product == "CopperWrenAmp")
         return { juce::Colour (0xff2b2624), juce::Colour (0xff141110), juce::Colour (0xffe7a467), juce::Colour (0xff5a321a),
                  juce::Colour (0xff0d0b0a), juce::Colour (0xfff2f6ff), juce::Colour (0xff3b3430), juce::Colour (0xffff8a3d),
@@ -162,11 +165,12 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
         g.strokePath (glassShape, juce::PathStrokeType (2.5f));
 
         // The top rail and its six holes for the history and register keys.
+        const float holeRadius = theme.darkInk ? d.holeGlow : 16.0f;
         for (const auto& hole : d.holes)
         {
-            recess (g, circle (point (hole), 16), juce::Colour (0xff050403), 2.5f);
+            recess (g, circle (point (hole), holeRadius), juce::Colour (0xff050403), 2.5f);
             g.setColour (theme.trimLight.withAlpha (0.5f));
-            g.drawEllipse (juce::Rectangle<float> (36, 36).withCentre (point (hole)), 1.0f);
+            g.drawEllipse (juce::Rectangle<float> (2 * holeRadius + 4, 2 * holeRadius + 4).withCentre (point (hole)), 1.0f);
         }
         if (frame.getY() > 1)
         {
@@ -195,8 +199,9 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
 
         // The navigation screen's bezel and the readouts.
         recess (g, roundedBox (rect (d.screen).expanded (8), 12), juce::Colour (0xff030405), 4);
+        const auto readoutFloor = theme.darkInk ? theme.bodyTop.brighter (0.15f) : theme.wellFloor.darker (0.3f);
         for (const auto& box : { d.preset, d.memory, d.load, d.version })
-            recess (g, roundedBox (rect (box).expanded (3), 6), theme.wellFloor.darker (0.3f), 2.5f);
+            recess (g, roundedBox (rect (box).expanded (3), 6), readoutFloor, 2.5f);
 
         // The drive knob's well. The tone knobs' sockets and the key row's frame follow the
         // channel's knob and key count: the face draws them from the socket and key-frame pieces.

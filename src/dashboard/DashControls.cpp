@@ -80,6 +80,9 @@ void BrassLarkEditor::select (int channel)
 void BrassLarkEditor::buildControls()
 {
     paintKeys();
+    // A cabinet's name runs wider than the slider it sits over: squeezed, it keeps every
+    // letter instead of losing its ends to the box.
+    cabinetLegend.squeeze = true;
 
     rings.push_back (std::make_unique<face::KnobRing> (driveKnob, spec.lightColour, juce::Point<float> (geometry.driveRing.x, geometry.driveRing.y),
                                                        geometry.driveRing.ringRadius, geometry.driveRing.ringWidth));

@@ -9,6 +9,7 @@
 #include "products/ProductSpec.h"
 
 #include <cmath>
+#include <functional>
 
 namespace tonewell::brasslark
 {
@@ -219,34 +220,100 @@ void Dashboard::paint (juce::Graphics& g)
         splitBase (base);
     if (! g.isClipEmpty())
     {
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (g.reduceClipRegion (opaqueRegion))
-                g.drawImageAt (opaqueBase, 0, 0);
-        }
-        juce::Graphics::ScopedSaveState saved (g);
-        if (g.reduceClipRegion (clearRegion))
-            g.drawImageAt (base, 0, 0);
+        // Each piece is its own small image: the renderer cuts every image it draws to the
+        // clip row by row over the image's whole height, so one big image under a list of
+        // many rectangles would cost the whole stage for each of them.
+        for (const auto& piece : pieces)
+            if (g.clipRegionIntersects (piece.at))
+                g.drawImageAt (piece.image, piece.at.getX(), piece.at.getY());
     }
-    paintLive (g);
+    if (refreshingBase)
+        return;
+    // The lettering changes only with the history state or a new layout (which brings a new
+    // base): drawn once into small images, it is blended, not engraved, on every paint.
+    if (! (liveFrom == base) || liveUndo != canUndo || liveRedo != canRedo || liveSlot != activeSlot)
+        buildLive (base);
+    for (const auto& piece : livePieces)
+        if (g.clipRegionIntersects (piece.at))
+            g.drawImageAt (piece.image, piece.at.getX(), piece.at.getY());
 }
 
+void Dashboard::buildLive (const juce::Image& base)
+{
+    liveFrom = base;
+    liveUndo = canUndo;
+    liveRedo = canRedo;
+    liveSlot = activeSlot;
+    livePieces.clear();
+    const auto add = [this] (juce::Rectangle<int> at, const std::function<void (juce::Graphics&)>& draw) {
+        at = at.getIntersection ({ 0, 0, stageWidth, stageHeight });
+        if (at.isEmpty())
+            return;
+        juce::Image image (juce::Image::ARGB, at.getWidth(), at.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::translation ((float) -at.getX(), (float) -at.getY()));
+            draw (g);
+        }
+        livePieces.push_back ({ image, at });
+    };
+    add (hole(), [this] (juce::Graphics& g) { paintHeader (g); });
+    const auto& places = Picture::layout;
+    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
+        if (const auto box = captionBox (places.keyPlaces[i]); ! box.isEmpty())
+            add (box.expanded (inkReach).getSmallestIntegerContainer(), [this, i] (juce::Graphics& g) { paintCaption (g, Picture::layout.keyPlaces[i]); });
+    for (const auto& group : places.groups)
+        add (groupBox (group).expanded (inkReach).getSmallestIntegerContainer(), [this, &group] (juce::Graphics& g) { paintGroup (g, group); });
+}
+
+namespace
+{
+// The longest run of fully clear pixels in a row, as [from, to).
+juce::Range<int> clearRun (const juce::PixelARGB* row, int w)
+{
+    juce::Range<int> best;
+    for (int x = 0; x < w;)
+    {
+        if (row[x].getAlpha() != 0)
+        {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < w && row[x].getAlpha() == 0)
+            ++x;
+        if (x - from > best.getLength())
+            best = { from, x };
+    }
+    return best;
+}
+} // namespace
+
 // Bands of eight rows: in each, the columns from the first to the last pixel that is not
-// fully opaque are blended, the rest copied.
+// fully opaque are blended, except a run that is fully clear in every row of the band
+// (the glass), which is skipped; the rest is copied. Neighbouring bands alike are merged.
 void Dashboard::splitBase (const juce::Image& base)
 {
     constexpr int band = 8;
     const int w = base.getWidth(), h = base.getHeight();
     splitFrom = base;
     opaqueBase = juce::Image (juce::Image::RGB, w, h, false);
-    opaqueRegion.clear();
-    clearRegion.clear();
+    copyRects.clear();
+    blendRects.clear();
     const juce::Image::BitmapData from (base, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (opaqueBase, juce::Image::BitmapData::writeOnly);
+    struct Spans
+    {
+        std::vector<juce::Range<int>> copy, blend;
+        bool operator== (const Spans& o) const { return copy == o.copy && blend == o.blend; }
+    };
+    Spans previous;
+    size_t copyStart = 0, blendStart = 0;
     for (int top = 0; top < h; top += band)
     {
         const int rows = std::min (band, h - top);
         int first = w, last = -1;
+        juce::Range<int> skip (0, w);
         for (int y = top; y < top + rows; ++y)
         {
             const auto* row = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
@@ -260,58 +327,125 @@ void Dashboard::splitBase (const juce::Image& base)
                     last = std::max (last, x);
                 }
             }
+            skip = skip.getIntersectionWith (clearRun (row, w));
         }
+        Spans spans;
         if (last < first)
+            spans.copy.push_back ({ 0, w });
+        else
         {
-            opaqueRegion.addWithoutMerging ({ 0, top, w, rows });
+            if (first > 0)
+                spans.copy.push_back ({ 0, first });
+            if (last < w - 1)
+                spans.copy.push_back ({ last + 1, w });
+            if (skip.isEmpty())
+                spans.blend.push_back ({ first, last + 1 });
+            else
+            {
+                if (skip.getStart() > first)
+                    spans.blend.push_back ({ first, skip.getStart() });
+                if (skip.getEnd() < last + 1)
+                    spans.blend.push_back ({ skip.getEnd(), last + 1 });
+            }
+        }
+        if (top > 0 && spans == previous)
+        {
+            for (size_t i = copyStart; i < copyRects.size(); ++i)
+                copyRects[i].setHeight (copyRects[i].getHeight() + rows);
+            for (size_t i = blendStart; i < blendRects.size(); ++i)
+                blendRects[i].setHeight (blendRects[i].getHeight() + rows);
             continue;
         }
-        if (first > 0)
-            opaqueRegion.addWithoutMerging ({ 0, top, first, rows });
-        if (last < w - 1)
-            opaqueRegion.addWithoutMerging ({ last + 1, top, w - 1 - last, rows });
-        clearRegion.addWithoutMerging ({ first, top, last + 1 - first, rows });
+        copyStart = copyRects.size();
+        blendStart = blendRects.size();
+        for (const auto& x : spans.copy)
+            copyRects.push_back ({ x.getStart(), top, x.getLength(), rows });
+        for (const auto& x : spans.blend)
+            blendRects.push_back ({ x.getStart(), top, x.getLength(), rows });
+        previous = std::move (spans);
     }
+    pieces.clear();
+    for (const auto& r : copyRects)
+        pieces.push_back ({ opaqueBase.getClippedImage (r), r });
+    for (const auto& r : blendRects)
+        pieces.push_back ({ base.getClippedImage (r), r });
 }
 
 void Dashboard::paintLive (juce::Graphics& g)
 {
     if (refreshingBase)
         return;
+    // Most repaints are of a widget's patch (the screen, a meter): what lies outside the clip
+    // is not drawn at all.
+    const auto touched = [&g] (juce::Rectangle<float> box) { return g.clipRegionIntersects (box.expanded (inkReach).getSmallestIntegerContainer()); };
+    if (g.clipRegionIntersects (hole()))
+        paintHeader (g);
+    const auto& places = Picture::layout;
+    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
+        if (const auto box = captionBox (places.keyPlaces[i]); ! box.isEmpty() && touched (box))
+            paintCaption (g, places.keyPlaces[i]);
+    for (const auto& group : places.groups)
+        if (touched (groupBox (group)))
+            paintGroup (g, group);
+}
+
+juce::Point<float> Dashboard::holeMark (int i) const
+{
+    return { layout.holes[i].x - layout.holeShift, layout.holes[i].y };
+}
+
+void Dashboard::paintHeader (juce::Graphics& g) const
+{
     const auto& ink = spec.ink;
-    const auto at = [this] (int i) { return juce::Point<float> (layout.holes[i].x - layout.holeShift, layout.holes[i].y); };
     const auto arrow = [&] (int i, bool possible, bool mirrored) {
         const auto c = inkAt (possible ? 1.0f : 0.35f);
         if (ink.highlight.getAlpha() >= 1)
         {
             const auto below = ink.highlight.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (ink.highlight.getAlpha() * c.getAlpha() / 255.0f)));
-            drawCircleArrow (g, mirrored, below, at (i).translated (0, 1), 6);
+            drawCircleArrow (g, mirrored, below, holeMark (i).translated (0, 1), 6);
         }
-        drawCircleArrow (g, mirrored, c, at (i), 6);
+        drawCircleArrow (g, mirrored, c, holeMark (i), 6);
     };
     arrow (0, canUndo, true);
     arrow (1, canRedo, false);
     static const char* letters[] = { "A", "B", "C", "D" };
     for (int k = 0; k < 4; ++k)
     {
+        const auto c = holeMark (2 + k);
         juce::Graphics::ScopedSaveState saved (g);
-        const auto c = at (2 + k);
         g.addTransform (juce::AffineTransform (0.75f, 0, 0.25f * c.x, 0, 1, 0));
         face::engrave (ink, g, letters[k], activeSlot == k ? ink.accent : inkAt (0.8f), { c.x - 15, c.y - 13, 30, 26 }, largePx, 0.0f);
     }
-    const auto& places = Picture::layout;
-    for (size_t i = (size_t) std::max (0, places.firstControlKey); i < places.keyPlaces.size(); ++i)
-    {
-        const auto& key = places.keyPlaces[i];
-        if (! key.shown || key.text.isEmpty() || key.captionOnKey)
-            continue;
-        juce::Graphics::ScopedSaveState saved (g);
-        const auto c = key.captionBox.getCentre();
-        squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
-        face::engrave (ink, g, key.text, inkAt (0.3f), { c.x - 60, c.y - 10, 120, 20 }, headerPx, 0.04f);
-    }
-    for (const auto& group : places.groups)
-        face::engrave (ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
+}
+
+juce::Rectangle<float> Dashboard::captionBox (const face::ConsoleLayout::Key& key)
+{
+    if (! key.shown || key.text.isEmpty() || key.captionOnKey)
+        return {};
+    const auto c = key.captionBox.getCentre();
+    return { c.x - 60, c.y - 10, 120, 20 };
+}
+
+void Dashboard::paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key& key) const
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    const auto c = key.captionBox.getCentre();
+    squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
+    face::engrave (spec.ink, g, key.text, inkAt (0.3f), captionBox (key), headerPx, 0.04f);
+}
+
+// A caption wider than its box spills out of it on both sides.
+juce::Rectangle<float> Dashboard::groupBox (const face::ConsoleLayout::Group& group)
+{
+    auto font = face::font (headerPx);
+    font.setExtraKerningFactor (0.04f);
+    const float w = std::max (group.box.getWidth(), face::textWidth (font, group.text));
+    return group.box.withSizeKeepingCentre (w, group.box.getHeight());
+}
+
+void Dashboard::paintGroup (juce::Graphics& g, const face::ConsoleLayout::Group& group) const
+{
+    face::engrave (spec.ink, g, group.text, inkAt (1.0f), group.box, headerPx, 0.04f);
 }
 
 juce::Rectangle<int> Dashboard::hole() const

@@ -3,6 +3,8 @@
 #include "dashboard/DashLayout.h"
 #include "face/Picture.h"
 
+#include <vector>
+
 namespace tonewell
 {
 struct ProductSpec;
@@ -21,8 +23,9 @@ public:
     ~Dashboard() override;
 
     juce::Colour ink() const override;
-    // At one pixel a unit the base is copied where it is opaque and blended only about the
-    // glass; at any other scale the picture paints as every picture does.
+    // At one pixel a unit the base is copied where it is opaque, skipped over the clear glass
+    // and blended only along its edge; at any other scale the picture paints as every
+    // picture does.
     void paint (juce::Graphics& g) override;
     void paintBase (juce::Graphics& g, float scale) override;
     void paintOverBase (juce::Graphics& g, float scale) override;
@@ -38,14 +41,35 @@ public:
     const DashLayout& layout;
 
 private:
+    // Engraving reaches this many units past its box (outline, the copies above and below).
+    static constexpr float inkReach = 4.0f;
+
     void splitBase (const juce::Image& base);
+    void buildLive (const juce::Image& base);
+    juce::Point<float> holeMark (int i) const;
+    void paintHeader (juce::Graphics& g) const;
+    static juce::Rectangle<float> captionBox (const face::ConsoleLayout::Key& key);
+    void paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key& key) const;
+    static juce::Rectangle<float> groupBox (const face::ConsoleLayout::Group& group);
+    void paintGroup (juce::Graphics& g, const face::ConsoleLayout::Group& group) const;
     void caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
                   juce::Colour colour, float squeezeTo = 0.0f) const;
 
     bool refreshingBase = false;
     juce::Image splitFrom;   // the base the two regions were found in, held
     juce::Image opaqueBase;  // its opaque pixels, RGB
-    juce::RectangleList<int> opaqueRegion, clearRegion;
+    std::vector<juce::Rectangle<int>> copyRects, blendRects;
+    struct Piece
+    {
+        juce::Image image; // a window on the opaque copy or on the base
+        juce::Rectangle<int> at;
+    };
+    std::vector<Piece> pieces; // the copied ones first, then the blended ones
+    // The live layer as last drawn, with the base and the history state it was drawn for.
+    std::vector<Piece> livePieces;
+    juce::Image liveFrom;
+    bool liveUndo = false, liveRedo = false;
+    int liveSlot = -1;
 };
 
 // Narrows what follows about centre.x when the text is wider than maxWidth in the face font

@@ -1,6 +1,11 @@
 // The dashboard art's patch, which clones texture over a disc of the picture, and damaged
-// dashboard pictures, which must read as absent and never bring the editor down.
+// dashboard pictures, which must read as absent and never bring the editor down; the
+// build's own art under the lettering the picture and the console draw on it.
+#include "art/ArtSet.h"
 #include "dashboard/DashArt.h"
+#include "dashboard/WherryLayouts.h"
+#include "products/ProductSpec.h"
+#include "products/WherryProducts.h"
 #include "face/ArtFolders.h"
 #include "face/WebpWriter.h"
 
@@ -80,5 +85,49 @@ TEST (DashArt, DamagedPicturesReadAsAbsent)
     }
     EXPECT_GT (nulls, 0);
     folder.getFile().deleteRecursively();
+}
+// Dark lettering must land on light metal: the register letters between the top holes and
+// the preset and version read-outs, probed along each letter's or read-out's middle line.
+TEST (DashArt, TinFinchsDarkLetteringLandsOnLightMetal)
+{
+    juce::Image art;
+    for (const auto& piece : art::productArt ("TinFinchAmp"))
+        if (piece.name == "dashboard.webp")
+            art = piece.picture();
+    ASSERT_TRUE (art.isValid());
+    const float s = (float) art.getWidth() / 1672.0f;
+    const auto& layout = tinFinchLayout();
+    const float ink = tinfinch::product().spec->ink.ink.getPerceivedBrightness();
+    // The darkest pixel of a stage line from x0 to x1 at y.
+    const auto darkest = [&] (float x0, float x1, float y, int& at) {
+        float least = 1.0f;
+        for (int x = (int) (x0 * s); x <= (int) (x1 * s); ++x)
+            if (const float b = art.getPixelAt (x, (int) (y * s)).getPerceivedBrightness(); b < least)
+            {
+                least = b;
+                at = (int) ((float) x / s);
+            }
+        return least;
+    };
+    struct Probe
+    {
+        juce::String what;
+        float x0, x1, y;
+    };
+    std::vector<Probe> probes;
+    for (int k = 0; k < 4; ++k)
+    {
+        // The letter, squeezed to three quarters, is about six units either side of its centre.
+        const auto& hole = layout.holes[2 + k];
+        const float cx = hole.x - layout.holeShift;
+        probes.push_back ({ juce::String::charToString ((juce::juce_wchar) ('A' + k)), cx - 6, cx + 6, hole.y });
+    }
+    for (const auto& [what, box] : { std::pair { "preset", layout.preset }, std::pair { "version", layout.version } })
+        probes.push_back ({ what, box.x + box.width * 0.2f, box.x + box.width * 0.8f, box.y + box.height / 2 });
+    for (const auto& p : probes)
+    {
+        int at = 0;
+        EXPECT_GT (darkest (p.x0, p.x1, p.y, at) - ink, 0.3f) << p.what << ": too dark for the ink at x " << at;
+    }
 }
 } // namespace tonewell::brasslark::test

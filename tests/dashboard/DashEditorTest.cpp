@@ -184,6 +184,95 @@ TEST (DashEditor, TheWorldShowsThroughTheGlassOfThePicture)
         EXPECT_EQ (Dashboard (*c.record.spec).hole(), c.hole) << c.record.name;
 }
 
+namespace
+{
+// The pixels of `picture` painted over `background` under `clip` that differ from `whole`
+// (the picture painted unclipped over the same background) inside the clip, or from the
+// background outside it; the first of them in `first`.
+int differencesUnderClip (Dashboard& picture, const juce::Image& background, const juce::Image& whole,
+                          const juce::RectangleList<int>& clip, juce::Point<int>& first)
+{
+    auto pieces = background.createCopy();
+    {
+        juce::Graphics g (pieces);
+        g.reduceClipRegion (clip);
+        picture.paint (g);
+    }
+    // The lettering, blended from its own images, may round a step apart from lettering
+    // engraved straight onto the base.
+    const auto near = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+               && std::abs (a.getBlue() - b.getBlue()) <= 2 && std::abs (a.getAlpha() - b.getAlpha()) <= 2;
+    };
+    // The renderer's coverage of a path's edge pixels at the clip's own border may differ
+    // from an unclipped fill by a step: the two pixels next to it are not compared.
+    juce::RectangleList<int> inner;
+    for (const auto& r : clip)
+        inner.add (r.reduced (2));
+    int differing = 0;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+        {
+            const juce::Image* wanted = inner.containsPoint ({ x, y }) ? &whole : ! clip.containsPoint ({ x, y }) ? &background : nullptr;
+            if (wanted != nullptr && ! near (pieces.getPixelAt (x, y), wanted->getPixelAt (x, y)) && differing++ == 0)
+                first = { x, y };
+        }
+    return differing;
+}
+} // namespace
+
+// At one pixel a unit the picture copies, skips and blends pieces of its cached base instead
+// of drawing it whole, and blends its live lettering from images of its own or leaves out
+// what the clip does not reach; over any background and under any clip that must give,
+// inside the clip, the pixels of the whole base and the whole live layer drawn over it, and
+// nothing outside; in one history state and then in another.
+TEST (DashEditor, ThePicturePaintsInsideItsClipAsAWholePaintDoes)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 941);
+    const auto& laidOut = dynamic_cast<Dashboard&> (*editor.picture).face::Picture::layout; // with the channel's key captions
+    juce::Image background (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, false, juce::SoftwareImageType());
+    juce::Random random (35);
+    for (int y = 0; y < background.getHeight(); ++y)
+        for (int x = 0; x < background.getWidth(); ++x)
+            background.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    // Whole; about the glass's slanted edge; half the header's letters; each key caption's
+    // right end; two patches apart.
+    std::vector<juce::RectangleList<int>> clips = { juce::Rectangle<int> (0, 0, Dashboard::stageWidth, Dashboard::stageHeight),
+                                                    juce::Rectangle<int> (90, 30, 170, 300), juce::Rectangle<int> (640, 0, 240, 34) };
+    for (const auto& key : laidOut.keyPlaces)
+        if (key.shown && ! key.text.isEmpty())
+            clips.push_back (juce::Rectangle<int> ((int) key.captionBox.getCentreX() + 20, (int) key.captionBox.getY() - 4, 60, 30));
+    juce::RectangleList<int> twoApart (juce::Rectangle<int> (1400, 20, 200, 320));
+    twoApart.add (juce::Rectangle<int> (5, 300, 400, 100));
+    clips.push_back (twoApart);
+
+    for (const auto* record : { &brasslark::product(), &tinfinch::product(), &copperwren::product() })
+    {
+        Dashboard picture (*record->spec);
+        picture.face::Picture::layout = laidOut;
+        picture.setBounds (0, 0, Dashboard::stageWidth, Dashboard::stageHeight);
+        for (const bool undoable : { true, false })
+        {
+            picture.canUndo = undoable;
+            picture.activeSlot = undoable ? 2 : 0;
+            auto whole = background.createCopy();
+            {
+                juce::Graphics g (whole);
+                picture.face::Picture::paint (g);
+            }
+            for (const auto& clip : clips)
+            {
+                juce::Point<int> first;
+                EXPECT_EQ (differencesUnderClip (picture, background, whole, clip, first), 0)
+                    << record->name << (undoable ? " undoable" : "") << " under " << clip.getBounds().toString() << ", first at "
+                    << first.toString();
+            }
+        }
+    }
+}
+
 TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)
 {
     struct ViewCase

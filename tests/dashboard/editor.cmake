@@ -3,7 +3,7 @@
 tw_add_gtest(dashboard_windscreen_tests SOURCES WindscreenTest.cpp
     LIBS tw_dashboard tw_gl_harness JUCE TIMEOUT 120)
 tw_add_gtest(dashboard_editor_tests SOURCES DashEditorTest.cpp DashArtTest.cpp
-    LIBS tw_dashboard JUCE TIMEOUT 300)
+    LIBS tw_dashboard tw_art JUCE TIMEOUT 300)
 if(TARGET dashboard_editor_tests)
     target_include_directories(dashboard_editor_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/face")
 endif()
