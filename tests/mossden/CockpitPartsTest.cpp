@@ -245,4 +245,48 @@ TEST (MossdenGuard, WithoutTheOpenPictureNoLayerIsDrawn)
     const auto painted = face::test::paintOf (bare);
     EXPECT_TRUE (face::test::inkBounds (painted, 0).isEmpty());
 }
+TEST (MossdenGuard, SettledItCopiesThePictureItKeptAtThePaintsScaleAndSize)
+{
+    // A picture with detail in every pixel, so a kept copy that was resampled differently shows.
+    juce::Image striped (juce::Image::ARGB, 97, 83, true);
+    for (int y = 0; y < striped.getHeight(); ++y)
+        for (int x = 0; x < striped.getWidth(); ++x)
+            striped.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 37), (juce::uint8) (y * 53), (juce::uint8) ((x + y) * 11), (juce::uint8) (128 + (x * y) % 128)));
+    GuardButton guard (striped, striped, striped);
+    guard.setBounds (0, 0, 165, 180);
+    const auto paintAt = [&guard] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (165 * scale), juce::roundToInt (180 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        guard.paintEntireComponent (g, true);
+        return image;
+    };
+    // Mirroring the closed state runs the springs for a frame: drawn layer by layer meanwhile.
+    guard.show (false);
+    ASSERT_TRUE (guard.isTimerRunning());
+    const auto drawn = paintAt (1.0f);
+    EXPECT_EQ (guard.pictureRenders, 0);
+    guard.timerCallback();
+    ASSERT_FALSE (guard.isTimerRunning());
+    const auto copied = paintAt (1.0f);
+    paintAt (1.0f);
+    EXPECT_EQ (guard.pictureRenders, 1);
+    int differing = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += drawn.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    struct Step
+    {
+        float scale;
+        int width, renders;
+    };
+    for (const auto& step : { Step { 2.0f, 165, 2 }, Step { 2.0f, 165, 2 }, Step { 2.0f, 150, 3 }, Step { 1.0f, 150, 4 } })
+    {
+        guard.setSize (step.width, 180);
+        paintAt (step.scale);
+        EXPECT_EQ (guard.pictureRenders, step.renders) << step.scale << " x " << step.width;
+    }
+}
 } // namespace tonewell::mossden::test
