@@ -2,7 +2,6 @@
 
 #include "console/Console.h"
 #include "face/ColumnFader.h"
-#include "face/Monitor.h"
 #include "gl/Steering.h"
 #include "mossden/GlSky.h"
 #include "mossden/GuardButton.h"
@@ -10,6 +9,7 @@
 #include "mossden/MossdenPlaces.h"
 #include "mossden/Space.h"
 #include "mossden/StillSky.h"
+#include "mossden/WindowMonitor.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -74,7 +74,7 @@ public:
 
     Space space;
     StillSky stillSky;
-    face::Monitor monitor;
+    WindowMonitor monitor;
     int skyMode = 0;
     juce::OpenGLContext glContext;
     std::unique_ptr<GlSky> glSky;

@@ -1,15 +1,20 @@
 // The cockpit's parts on their own: the art set and its override folder, the still skies,
-// the channel lever's clicks, drags and springs, and the turbo guard's sequence.
+// the channel lever's clicks, drags and springs, the turbo guard's sequence and its kept
+// picture, and which ticks of the windshield's monitor ask for a repaint.
 #include "MossdenFixture.h"
 
 #include "mossden/GuardButton.h"
 #include "mossden/Lever.h"
 #include "mossden/StillSky.h"
+#include "mossden/WindowMonitor.h"
 
 #include "FaceProbe.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace tonewell::mossden::test
 {
@@ -288,5 +293,57 @@ TEST (MossdenGuard, SettledItCopiesThePictureItKeptAtThePaintsScaleAndSize)
         paintAt (step.scale);
         EXPECT_EQ (guard.pictureRenders, step.renders) << step.scale << " x " << step.width;
     }
+}
+//==============================================================================
+TEST (MossdenWindowMonitor, APictureOfTheTapIsRedrawnOnlyWhenTheTapOrTheViewChanged)
+{
+    dsp::AmpMonitor taps;
+    taps.prepare (48000.0);
+    WindowMonitor monitor (taps);
+    std::array<float, 128> tone {}, silence {};
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin (0.07f * (float) i);
+    const auto feed = [&taps] (const std::array<float, 128>& block, int blocks) {
+        for (int b = 0; b < blocks; ++b)
+            taps.feed (block.data(), block.data(), (int) block.size());
+    };
+    // Each step: what the audio did, the view, and whether the tick asks for a repaint.
+    struct Step
+    {
+        const char* what;
+        int blocks;
+        bool tone;
+        int mode;
+        bool asks;
+    };
+    const Step steps[] = {
+        { "nothing ever played", 0, false, face::Monitor::shape, true },
+        { "the first blocks", 4, true, face::Monitor::shape, true },
+        { "no block since", 0, false, face::Monitor::shape, false },
+        { "the tone goes on", 1, true, face::Monitor::shape, true },
+        { "stopped", 0, false, face::Monitor::shape, false },
+        { "another view of the same tap", 0, false, face::Monitor::envelope, true },
+        { "still stopped", 0, false, face::Monitor::transfer, true },
+        { "the transfer again", 0, false, face::Monitor::transfer, false },
+        { "silence fills the rings", 17, false, face::Monitor::transfer, true },
+        { "more of the same silence", 3, false, face::Monitor::transfer, false },
+        { "the spectra fall on their own", 0, false, face::Monitor::spectrum, true },
+        { "and keep falling", 0, false, face::Monitor::spectrum, true },
+        { "back to the shape", 0, false, face::Monitor::shape, true },
+    };
+    for (const auto& step : steps)
+    {
+        feed (step.tone ? tone : silence, step.blocks);
+        monitor.mode = step.mode;
+        const int before = monitor.repaintsAsked;
+        monitor.timerCallback();
+        EXPECT_EQ (monitor.repaintsAsked - before, step.asks ? 1 : 0) << step.what;
+    }
+    // Fading out in silence is a picture of time as well: every tick repaints.
+    monitor.fades = true;
+    const int before = monitor.repaintsAsked;
+    monitor.timerCallback();
+    monitor.timerCallback();
+    EXPECT_EQ (monitor.repaintsAsked - before, 2);
 }
 } // namespace tonewell::mossden::test
