@@ -109,30 +109,6 @@ void GuardButton::drawLayer (juce::Graphics& g, const juce::Image& picture, floa
     g.setOpacity (1.0f);
 }
 
-void GuardButton::paintSettled (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> frame)
-{
-    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int w = getWidth(), h = getHeight();
-    const int pw = juce::roundToInt ((float) w * s), ph = juce::roundToInt ((float) h * s);
-    if (pw < 1 || ph < 1)
-        return;
-    if (! (kept.image.isValid() && kept.picture == &picture && kept.scale == s && kept.width == w && kept.height == h))
-    {
-        ++pictureRenders;
-        kept.image = juce::Image (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
-        juce::Graphics drawn (kept.image);
-        drawn.addTransform (juce::AffineTransform::scale ((float) pw / (float) w, (float) ph / (float) h));
-        drawLayer (drawn, picture, 1.0f, frame);
-        kept.picture = &picture;
-        kept.scale = s;
-        kept.width = w;
-        kept.height = h;
-    }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (kept.image, juce::AffineTransform::scale ((float) w / (float) pw, (float) h / (float) ph));
-}
-
 void GuardButton::paint (juce::Graphics& g)
 {
     // One fit for all three pictures: the open guard's visible pixels (measured once per image).
@@ -140,9 +116,10 @@ void GuardButton::paint (juce::Graphics& g)
     const float c = juce::jlimit (0.0f, 1.0f, coverSpring.value), l = juce::jlimit (0.0f, 1.0f, lightSpring.value);
     if (! isTimerRunning() && (c == 0.0f || c == 1.0f) && (l == 0.0f || l == 1.0f))
     {
-        const auto& picture = c == 0.0f ? closedArt : (l == 0.0f ? openArt : onArt);
+        const int shown = c == 0.0f ? 0 : (l == 0.0f ? 1 : 2);
+        const auto& picture = shown == 0 ? closedArt : (shown == 1 ? openArt : onArt);
         if (picture.isValid() && frame.getWidth() > 0 && frame.getHeight() > 0)
-            paintSettled (g, picture, frame);
+            settled.paint (g, getWidth(), getHeight(), shown, [&] (juce::Graphics& drawn) { drawLayer (drawn, picture, 1.0f, frame); });
         return;
     }
     drawLayer (g, closedArt, 1 - c, frame);

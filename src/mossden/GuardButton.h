@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mossden/KeptImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -47,24 +49,13 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
-    // How many times a settled picture was drawn into the kept image (its rebuilds).
-    int pictureRenders = 0;
+    // Settled, one picture shows whole: it is drawn once per picture, pixel scale and size
+    // and copied after that; moving, the layers are drawn as they fade.
+    KeptImage settled;
 
 private:
     bool enabledAll() const;
     void drawLayer (juce::Graphics& g, const juce::Image& picture, float opacity, juce::Rectangle<float> frame) const;
-    // Settled, one picture shows whole: it is drawn once at the paint's pixel scale and size
-    // and copied after that; moving, the layers are drawn as they fade.
-    void paintSettled (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> frame);
-
-    struct Kept
-    {
-        juce::Image image;
-        const juce::Image* picture = nullptr;
-        float scale = 0;
-        int width = 0, height = 0;
-    };
-    Kept kept;
 
     const juce::Image &closedArt, &openArt, &onArt;
     bool open = false, on = false;

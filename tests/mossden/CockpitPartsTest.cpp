@@ -177,6 +177,40 @@ TEST (MossdenLever, TheWheelStepsAndAPlainGripGrowsWithThePosition)
     EXPECT_EQ (painted.getPixelAt (40, (int) plainLever.coordOf (3)), juce::Colour (0xff555555));
 }
 
+TEST (MossdenLever, ThePlateIsKeptPerDetentScaleAndSizeAndLightsTheDetentsLamp)
+{
+    const juce::Image none;
+    Lever lever (none);
+    lever.setBounds (0, 0, 295, 217);
+    const auto lampAt = [] (const juce::Image& painted, int i, float scale) {
+        return painted.getPixelAt (juce::roundToInt (126 * scale), juce::roundToInt ((50 + 43 * i) * scale));
+    };
+    const auto paintAt = [&lever] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) lever.getWidth() * scale), juce::roundToInt (217 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        lever.paintEntireComponent (g, true);
+        return image;
+    };
+    const juce::Colour lit (0xffff8a3d), off (0xff3a2a22);
+    struct Step
+    {
+        int detent;
+        float scale;
+        int width, renders;
+    };
+    for (const auto& step : { Step { 0, 1, 295, 1 }, Step { 0, 1, 295, 1 }, Step { 2, 1, 295, 2 }, Step { 2, 2, 295, 3 }, Step { 2, 2, 280, 4 },
+                              Step { 3, 1, 280, 5 } })
+    {
+        lever.setDetent (step.detent, false);
+        lever.setSize (step.width, 217);
+        const auto painted = paintAt (step.scale);
+        EXPECT_EQ (lever.plate.renders, step.renders) << step.detent << " at " << step.scale;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (lampAt (painted, i, step.scale), i == step.detent ? lit : off) << "lamp " << i << ", detent " << step.detent;
+    }
+}
+
 //==============================================================================
 struct GuardRig
 {
@@ -270,12 +304,12 @@ TEST (MossdenGuard, SettledItCopiesThePictureItKeptAtThePaintsScaleAndSize)
     guard.show (false);
     ASSERT_TRUE (guard.isTimerRunning());
     const auto drawn = paintAt (1.0f);
-    EXPECT_EQ (guard.pictureRenders, 0);
+    EXPECT_EQ (guard.settled.renders, 0);
     guard.timerCallback();
     ASSERT_FALSE (guard.isTimerRunning());
     const auto copied = paintAt (1.0f);
     paintAt (1.0f);
-    EXPECT_EQ (guard.pictureRenders, 1);
+    EXPECT_EQ (guard.settled.renders, 1);
     int differing = 0;
     for (int y = 0; y < drawn.getHeight(); ++y)
         for (int x = 0; x < drawn.getWidth(); ++x)
@@ -291,7 +325,7 @@ TEST (MossdenGuard, SettledItCopiesThePictureItKeptAtThePaintsScaleAndSize)
     {
         guard.setSize (step.width, 180);
         paintAt (step.scale);
-        EXPECT_EQ (guard.pictureRenders, step.renders) << step.scale << " x " << step.width;
+        EXPECT_EQ (guard.settled.renders, step.renders) << step.scale << " x " << step.width;
     }
 }
 //==============================================================================
