@@ -79,6 +79,8 @@ void Lever::paint (juce::Graphics& g)
 {
     plate.paint (g, getWidth(), getHeight(), detent, [this] (juce::Graphics& drawn) { paintPlate (drawn); });
     const auto box = gripBox();
+    // The grip picture is drawn at the opacity of the last name under it, HI-GAIN's colour.
+    g.setColour (detent == 3 ? lit : otherName);
     if (grip.isValid() && grip.getWidth() > 0)
         g.drawImage (grip, box, juce::RectanglePlacement::stretchToFit);
     else
