@@ -1,5 +1,6 @@
 #include "mossden/Space.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -131,12 +132,18 @@ juce::Path reachOf (const juce::Image& image)
     const int w = image.getWidth(), h = image.getHeight();
     const int columns = (w + side - 1) / side, rows = (h + side - 1) / side;
     std::vector<bool> seen ((size_t) (columns * rows), false);
+    if (image.getFormat() == juce::Image::ARGB)
     {
+        // Read the alpha bytes as they are: unpremultiplying every pixel would cost more.
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 0)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
                     seen[(size_t) ((y / side) * columns + x / side)] = true;
+    }
+    else
+    {
+        std::fill (seen.begin(), seen.end(), image.isValid());
     }
     const auto nearSeen = [&] (int r, int c) {
         for (int rr = std::max (0, r - 1); rr <= std::min (rows - 1, r + 1); ++rr)
@@ -145,30 +152,39 @@ juce::Path reachOf (const juce::Image& image)
                     return true;
         return false;
     };
-    juce::RectangleList<int> tiles;
+    // The runs of reached tiles along each row, past the image's edges where they touch them
+    // (so the image's own soft edge is the only one there), gathered into as few pieces as
+    // the region allows: every edge of the clip costs on every frame.
+    juce::RectangleList<int> region;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns;)
         {
             if (! nearSeen (r, c))
+            {
+                ++c;
                 continue;
-            // Past the image's edges, so the image's own soft edge is the only one there.
-            auto tile = juce::Rectangle<int> (c * side, r * side, side, side).getIntersection ({ 0, 0, w, h });
-            if (tile.getX() == 0)
-                tile.setLeft (-margin);
-            if (tile.getY() == 0)
-                tile.setTop (-margin);
-            if (tile.getRight() == w)
-                tile.setRight (w + margin);
-            if (tile.getBottom() == h)
-                tile.setBottom (h + margin);
-            tiles.add (tile);
+            }
+            const int first = c;
+            while (c < columns && nearSeen (r, c))
+                ++c;
+            auto run = juce::Rectangle<int> (first * side, r * side, (c - first) * side, side).getIntersection ({ 0, 0, w, h });
+            if (run.getX() == 0)
+                run.setLeft (-margin);
+            if (run.getY() == 0)
+                run.setTop (-margin);
+            if (run.getRight() == w)
+                run.setRight (w + margin);
+            if (run.getBottom() == h)
+                run.setBottom (h + margin);
+            region.addWithoutMerging (run);
         }
-    tiles.consolidate();
+    region.consolidate();
+
     // Neighbouring pieces overlap by a pixel: turned, two edges meeting exactly would leave a
     // faint seam of partial cover between them.
     juce::Path path;
-    for (const auto& t : tiles)
-        path.addRectangle (t.toFloat().expanded (1.0f));
+    for (const auto& piece : region)
+        path.addRectangle (piece.toFloat().expanded (1.0f));
     return path;
 }
 

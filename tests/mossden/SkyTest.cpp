@@ -242,11 +242,12 @@ TEST (MossdenStarField, ANebulaClippedToItsReachDrawsEveryPixelAsBefore)
         EXPECT_LE (differing, whole.getWidth() * whole.getHeight() / 1000) << "image " << c.image << " at " << c.scale << "x";
         EXPECT_LE (worst, 16) << "image " << c.image << " at " << c.scale << "x";
     }
-    // A picture with nothing clear reaches past each of its edges.
+    // A picture with nothing clear, or without alpha, reaches past each of its edges.
     juce::Image solid (juce::Image::ARGB, 20, 12, false);
     solid.clear (solid.getBounds(), juce::Colours::white);
     EXPECT_EQ (reachOf (solid).getBounds(), juce::Rectangle<float> (-3, -3, 26, 18));
     EXPECT_TRUE (reachOf (juce::Image (juce::Image::ARGB, 20, 12, true)).isEmpty());
+    EXPECT_EQ (reachOf (juce::Image (juce::Image::RGB, 20, 12, true)).getBounds(), juce::Rectangle<float> (-3, -3, 26, 18));
 }
 
 TEST (MossdenTickClock, AtMostSixtyTwoTicksASecondAndAPauseStepsAtMostAFrame)
