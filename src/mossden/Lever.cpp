@@ -79,7 +79,8 @@ void Lever::paint (juce::Graphics& g)
 {
     plate.paint (g, getWidth(), getHeight(), detent, [this] (juce::Graphics& drawn) { paintPlate (drawn); });
     const auto box = gripBox();
-    // The grip picture is drawn at the opacity of the last name under it, HI-GAIN's colour.
+    // The grip picture takes the opacity of the colour the last name (HI-GAIN) was written in,
+    // as it did when it was drawn straight after the names.
     g.setColour (detent == 3 ? lit : otherName);
     if (grip.isValid() && grip.getWidth() > 0)
         g.drawImage (grip, box, juce::RectanglePlacement::stretchToFit);

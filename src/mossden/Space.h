@@ -11,9 +11,11 @@
 namespace tonewell::mossden
 {
 // Where an image can show: its 8-pixel tiles holding any pixel that is not clear, grown by
-// one tile and, on the image's edges, 2 pixels past them; a path in image pixels. Clipping
-// the image's nearest-pixel draw at 2x or more to it changes no pixel (the clip's soft edge
-// lies over clear pixels only) and skips the clear stretches.
+// one tile and, on the image's edges, a few pixels past them; a path in image pixels (an
+// image without alpha shows everywhere). Clipping the image's nearest-pixel draw at 2x or
+// more to it cuts nothing away (the clip's soft edge lies over clear pixels only) and skips
+// the clear stretches; the renderer then steps its samples along shorter spans, so a rare
+// pixel takes its neighbour's colour.
 juce::Path reachOf (const juce::Image& image);
 
 // The CPU sky: the star field drawn with the 2-D graphics API behind the cockpit glass,
