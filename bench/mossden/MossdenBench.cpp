@@ -91,13 +91,15 @@ void CockpitRepaint (benchmark::State& state)
 // The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
 // thread at real-time pace, and the message loop turned for three seconds: the CPU time the
 // message thread spent over the wall time. Rows 0-2 keep the stored window view (a monitor
-// view by default); row 3 is the still sky with stars only, nothing in the glass moving.
+// view by default); row 3 is the still sky with stars only, nothing in the glass moving;
+// row 4 is row 1 with a silent input (a gated guitar at rest).
 void MessageThreadShare (benchmark::State& state)
 {
-    static const char* skies[] = { "cpu", "off", "opengl", "off" };
+    static const char* skies[] = { "cpu", "off", "opengl", "off", "off" };
     const char* sky = skies[state.range (0)];
     Amp amp (sky);
     const bool starsOnly = state.range (0) == 3;
+    const bool silent = state.range (0) == 4;
     if (starsOnly)
     {
         // As "Stars only" shows it, without storing the choice.
@@ -118,7 +120,7 @@ void MessageThreadShare (benchmark::State& state)
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 128; ++i)
-                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+                    buffer.setSample (c, i, silent ? 0.0f : 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
             processor.processBlock (buffer, midi);
             next += std::chrono::microseconds (2667);
             std::this_thread::sleep_until (next);
@@ -139,6 +141,7 @@ void MessageThreadShare (benchmark::State& state)
     running = false;
     audio.join();
     state.SetLabel ((juce::String (sky) + (starsOnly ? ", stars only" : ", window view " + juce::String (amp.view->monitor.mode))
+                     + (silent ? ", silent input" : "")
                      + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
     state.counters["message_thread_percent"] = 100.0 * share;
     amp.view->removeFromDesktop();
@@ -148,7 +151,7 @@ void MessageThreadShare (benchmark::State& state)
 BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (MessageThreadShare)->DenseRange (0, 3)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (MessageThreadShare)->DenseRange (0, 4)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -114,6 +114,14 @@ void GuardButton::paint (juce::Graphics& g)
     // One fit for all three pictures: the open guard's visible pixels (measured once per image).
     const auto frame = face::opaqueBounds (openArt);
     const float c = juce::jlimit (0.0f, 1.0f, coverSpring.value), l = juce::jlimit (0.0f, 1.0f, lightSpring.value);
+    if (! isTimerRunning() && (c == 0.0f || c == 1.0f) && (l == 0.0f || l == 1.0f))
+    {
+        const int shown = c == 0.0f ? 0 : (l == 0.0f ? 1 : 2);
+        const auto& picture = shown == 0 ? closedArt : (shown == 1 ? openArt : onArt);
+        if (picture.isValid() && frame.getWidth() > 0 && frame.getHeight() > 0)
+            settled.paint (g, getWidth(), getHeight(), shown, [&] (juce::Graphics& drawn) { drawLayer (drawn, picture, 1.0f, frame); });
+        return;
+    }
     drawLayer (g, closedArt, 1 - c, frame);
     drawLayer (g, openArt, c * (1 - l), frame);
     drawLayer (g, onArt, c * l, frame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mossden/KeptImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -46,6 +48,10 @@ public:
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+
+    // Settled, one picture shows whole: it is drawn once per picture, pixel scale and size
+    // and copied after that; moving, the layers are drawn as they fade.
+    KeptImage settled;
 
 private:
     bool enabledAll() const;

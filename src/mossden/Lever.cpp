@@ -77,6 +77,22 @@ juce::Rectangle<float> Lever::gripBox() const
 
 void Lever::paint (juce::Graphics& g)
 {
+    plate.paint (g, getWidth(), getHeight(), detent, [this] (juce::Graphics& drawn) { paintPlate (drawn); });
+    const auto box = gripBox();
+    // The grip picture takes the opacity of the colour the last name (HI-GAIN) was written in,
+    // as it did when it was drawn straight after the names.
+    g.setColour (detent == 3 ? lit : otherName);
+    if (grip.isValid() && grip.getWidth() > 0)
+        g.drawImage (grip, box, juce::RectanglePlacement::stretchToFit);
+    else
+    {
+        g.setColour (plainGrip);
+        g.fillRoundedRectangle (box, 10);
+    }
+}
+
+void Lever::paintPlate (juce::Graphics& g) const
+{
     const juce::Rectangle<float> slot (67, 28, 18, 173);
     g.setColour (groove);
     g.fillRoundedRectangle (slot, 9);
@@ -106,15 +122,6 @@ void Lever::paint (juce::Graphics& g)
         g.setColour (i == detent ? lit : otherName);
         g.setFont (font);
         g.drawText (leverName (i), juce::Rectangle<float> (136, y - 14, (float) getWidth() - 142, 28), juce::Justification::centredLeft, false);
-    }
-
-    const auto box = gripBox();
-    if (grip.isValid() && grip.getWidth() > 0)
-        g.drawImage (grip, box, juce::RectanglePlacement::stretchToFit);
-    else
-    {
-        g.setColour (plainGrip);
-        g.fillRoundedRectangle (box, 10);
     }
 }
 } // namespace tonewell::mossden

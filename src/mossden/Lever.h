@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mossden/KeptImage.h"
 #include "panels/DetentLever.h"
 
 namespace tonewell::mossden
@@ -32,7 +33,13 @@ public:
     // The grip's box at the current position (stage units of the lever).
     juce::Rectangle<float> gripBox() const;
 
+    // The groove, the ticks, the lamps and the names: they change only with the detent, so
+    // they are drawn once per detent, pixel scale and size and copied after that.
+    KeptImage plate;
+
 private:
+    void paintPlate (juce::Graphics& g) const;
+
     const juce::Image& grip;
 };
 } // namespace tonewell::mossden

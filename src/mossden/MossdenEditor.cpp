@@ -227,7 +227,8 @@ void MossdenEditor::bindCornerFader (face::ColumnFader& fader, float cx, float c
         fader.onPopup = std::move (secondary);
         watcher->sendInitialUpdate();
     }
-    sayLever (fader, word, [this, id] {
+    auto& holder = &fader == &gateFader ? gateHolder : limiterHolder;
+    sayCornerLever (fader, holder, word, [this, id] {
         auto* p = parameter (id);
         return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
     });
@@ -238,13 +239,50 @@ void MossdenEditor::bindCornerFader (face::ColumnFader& fader, float cx, float c
         }))
         onOff->sendInitialUpdate();
 
-    stage.addAndMakeVisible (fader);
-    nameTag.toFront (false);
+    placeCornerFader (fader, holder, cx, cy, angle, mirrored);
+}
+
+void MossdenEditor::placeCornerFader (face::ColumnFader& fader, juce::Component& holder, float cx, float cy, float angle, bool mirrored)
+{
     const float w = 65.0f * 0.3f, h = 76.0f - (354.0f - 350.0f) * 0.3f;
     fader.setBounds (juce::roundToInt (cx - w / 2), juce::roundToInt (cy - h / 2), juce::roundToInt (w), juce::roundToInt (h));
     auto t = juce::AffineTransform();
     if (mirrored)
         t = juce::AffineTransform (-1, 0, 2 * cx, 0, 1, 0);
-    fader.setTransform (t.rotated (angle, cx, cy));
+    t = t.rotated (angle, cx, cy);
+    // The holder is the turned fader's box on the stage; inside it the fader turns the same
+    // way, shifted by the holder's whole-unit corner, so it lands on the same stage pixels.
+    const auto box = fader.getBounds().transformedBy (t);
+    holder.setInterceptsMouseClicks (false, true);
+    holder.setBounds (box);
+    holder.addAndMakeVisible (fader);
+    fader.setTransform (t.translated ((float) -box.getX(), (float) -box.getY()));
+    stage.addAndMakeVisible (holder);
+    nameTag.toFront (false);
+}
+
+void MossdenEditor::sayCornerLever (face::ColumnFader& fader, const juce::Component& holder, const juce::String& word,
+                                    std::function<float()> value)
+{
+    // As the console's own faders say their value, over the turned fader's box on the stage.
+    auto show = [this, &holder, word, value = std::move (value)] {
+        const auto box = holder.getBounds().toFloat();
+        nameTag.show (word + "  " + leverText (value()), { box.getX() + box.getWidth() * 0.5f, box.getY() - 24.0f });
+    };
+    fader.onGestureStart = [previous = fader.onGestureStart, show] {
+        if (previous)
+            previous();
+        show();
+    };
+    fader.onChange = [previous = fader.onChange, show] (float p) {
+        if (previous)
+            previous (p);
+        show();
+    };
+    fader.onGestureEnd = [this, previous = fader.onGestureEnd] {
+        if (previous)
+            previous();
+        nameTag.show ({}, {});
+    };
 }
 } // namespace tonewell::mossden

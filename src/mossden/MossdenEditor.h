@@ -2,7 +2,6 @@
 
 #include "console/Console.h"
 #include "face/ColumnFader.h"
-#include "face/Monitor.h"
 #include "gl/Steering.h"
 #include "mossden/GlSky.h"
 #include "mossden/GuardButton.h"
@@ -10,6 +9,7 @@
 #include "mossden/MossdenPlaces.h"
 #include "mossden/Space.h"
 #include "mossden/StillSky.h"
+#include "mossden/WindowMonitor.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -74,7 +74,7 @@ public:
 
     Space space;
     StillSky stillSky;
-    face::Monitor monitor;
+    WindowMonitor monitor;
     int skyMode = 0;
     juce::OpenGLContext glContext;
     std::unique_ptr<GlSky> glSky;
@@ -85,6 +85,10 @@ public:
     bool pressMoved = false;
     Lever lever;
     GuardButton guard;
+    // Each corner fader turns inside an untransformed holder the size of its turned box: the
+    // holder bounds the clip, so the fader's dimmed (alpha) layer is the fader's size, not
+    // the stage's. Coordinates of the holder's children are the holder's own.
+    juce::Component gateHolder, limiterHolder;
     face::ColumnFader gateFader, limiterFader;
     // Set by tests: shows the window menu instead of popping it up.
     std::function<void (juce::PopupMenu&)> showWindowMenu;
@@ -101,6 +105,8 @@ private:
     void bindGuard();
     void bindCornerFader (face::ColumnFader& fader, float cx, float cy, float angle, bool mirrored, const juce::String& id,
                           const juce::String& onId, float low, float high, std::function<void()> secondary, const juce::String& word);
+    void placeCornerFader (face::ColumnFader& fader, juce::Component& holder, float cx, float cy, float angle, bool mirrored);
+    void sayCornerLever (face::ColumnFader& fader, const juce::Component& holder, const juce::String& word, std::function<float()> value);
     void paintFilterKey (int index, juce::Graphics& g, juce::Rectangle<float> bounds, bool lit, float glow);
     void leverTo (int detent, bool callBack);
     void showView (int view);

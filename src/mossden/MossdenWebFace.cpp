@@ -195,9 +195,10 @@ void MossdenEditor::webExtras (const juce::File& dir, juce::DynamicObject& root,
     posterPlan.window = rect (geo::glass);
     posterPlan.hidden = { &space, &stillSky, &monitor };
 
-    juce::Component* gate[] = { &gateFader };
+    // Each holder is its fader's turned box on the stage.
+    juce::Component* gate[] = { &gateHolder };
     unionBoxJson ("gateFader", gate, 1);
-    juce::Component* limiter[] = { &limiterFader };
+    juce::Component* limiter[] = { &limiterHolder };
     unionBoxJson ("limiterFader", limiter, 1);
 }
 } // namespace tonewell::mossden

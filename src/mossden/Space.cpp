@@ -1,6 +1,8 @@
 #include "mossden/Space.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tonewell::mossden
 {
@@ -124,6 +126,79 @@ void Space::paintGlow (juce::Graphics& g, juce::Rectangle<float> bounds, juce::R
     blitLayer (g, glow.image, w, h);
 }
 
+juce::Path reachOf (const juce::Image& image)
+{
+    constexpr int side = 8, margin = 2;
+    const int w = image.getWidth(), h = image.getHeight();
+    const int columns = (w + side - 1) / side, rows = (h + side - 1) / side;
+    std::vector<bool> seen ((size_t) (columns * rows), false);
+    if (image.getFormat() == juce::Image::ARGB)
+    {
+        // Read the alpha bytes as they are: unpremultiplying every pixel would cost more.
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
+                    seen[(size_t) ((y / side) * columns + x / side)] = true;
+    }
+    else
+    {
+        std::fill (seen.begin(), seen.end(), image.isValid());
+    }
+    const auto nearSeen = [&] (int r, int c) {
+        for (int rr = std::max (0, r - 1); rr <= std::min (rows - 1, r + 1); ++rr)
+            for (int cc = std::max (0, c - 1); cc <= std::min (columns - 1, c + 1); ++cc)
+                if (seen[(size_t) (rr * columns + cc)])
+                    return true;
+        return false;
+    };
+    // The runs of reached tiles along each row, past the image's edges where they touch them
+    // (so the image's own soft edge is the only one there), gathered into as few pieces as
+    // the region allows: every edge of the clip costs on every frame.
+    juce::RectangleList<int> region;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns;)
+        {
+            if (! nearSeen (r, c))
+            {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < columns && nearSeen (r, c))
+                ++c;
+            auto run = juce::Rectangle<int> (first * side, r * side, (c - first) * side, side).getIntersection ({ 0, 0, w, h });
+            if (run.getX() == 0)
+                run.setLeft (-margin);
+            if (run.getY() == 0)
+                run.setTop (-margin);
+            if (run.getRight() == w)
+                run.setRight (w + margin);
+            if (run.getBottom() == h)
+                run.setBottom (h + margin);
+            region.addWithoutMerging (run);
+        }
+    region.consolidate();
+
+    // Neighbouring pieces overlap by a pixel: turned, two edges meeting exactly would leave a
+    // faint seam of partial cover between them.
+    juce::Path path;
+    for (const auto& piece : region)
+        path.addRectangle (piece.toFloat().expanded (1.0f));
+    return path;
+}
+
+const juce::Path& Space::reachOf (int index)
+{
+    auto& path = reach[(size_t) index];
+    if (! reachMade[(size_t) index])
+    {
+        path = mossden::reachOf (field.nebulae[(size_t) index]);
+        reachMade[(size_t) index] = true;
+    }
+    return path;
+}
+
 void Space::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -152,9 +227,10 @@ void Space::paint (juce::Graphics& g)
                                .rotated (0.15f * layer.angle)
                                .scaled (k)
                                .translated (vp.x + layer.drift * sw / 2 + layer.offsetX * sw * 0.35f * t, vp.y + layer.offsetY * sw * 0.35f * t);
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (reachOf (layer.image), place);
         g.setOpacity (opacity);
         g.drawImageTransformed (image, place);
-        g.setOpacity (1.0f);
     }
 
     const float v = std::clamp ((field.speed - 0.5f) / 1.1f, 0.0f, 1.0f);

@@ -4,11 +4,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace tonewell::mossden
 {
+// Where an image can show: its 8-pixel tiles holding any pixel that is not clear, grown by
+// one tile and, on the image's edges, a few pixels past them; a path in image pixels (an
+// image without alpha shows everywhere). Clipping the image's nearest-pixel draw at 2x or
+// more to it cuts nothing away (the clip's soft edge lies over clear pixels only) and skips
+// the clear stretches; the renderer then steps its samples along shorter spans, so a rare
+// pixel takes its neighbour's colour.
+juce::Path reachOf (const juce::Image& image);
+
 // The CPU sky: the star field drawn with the 2-D graphics API behind the cockpit glass,
 // stepped on the display's vertical blank while visible. Clicks pass through to the editor.
 // Message thread.
@@ -50,6 +59,10 @@ private:
     };
     void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> scene, float shift);
     void paintGlow (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Rectangle<float> scene, float shift, float v, bool upright);
+    // Each nebula image's reach, made on first use: a nebula's draw is clipped to it.
+    const juce::Path& reachOf (int image);
+    std::array<juce::Path, 3> reach;
+    std::array<bool, 3> reachMade {};
     Layer backdrop, glow;
     float lastGlowShift = 0, lastGlowV = -1;
 

@@ -1,15 +1,20 @@
 // The cockpit's parts on their own: the art set and its override folder, the still skies,
-// the channel lever's clicks, drags and springs, and the turbo guard's sequence.
+// the channel lever's clicks, drags and springs, the turbo guard's sequence and its kept
+// picture, and which ticks of the windshield's monitor ask for a repaint.
 #include "MossdenFixture.h"
 
 #include "mossden/GuardButton.h"
 #include "mossden/Lever.h"
 #include "mossden/StillSky.h"
+#include "mossden/WindowMonitor.h"
 
 #include "FaceProbe.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace tonewell::mossden::test
 {
@@ -172,6 +177,40 @@ TEST (MossdenLever, TheWheelStepsAndAPlainGripGrowsWithThePosition)
     EXPECT_EQ (painted.getPixelAt (40, (int) plainLever.coordOf (3)), juce::Colour (0xff555555));
 }
 
+TEST (MossdenLever, ThePlateIsKeptPerDetentScaleAndSizeAndLightsTheDetentsLamp)
+{
+    const juce::Image none;
+    Lever lever (none);
+    lever.setBounds (0, 0, 295, 217);
+    const auto lampAt = [] (const juce::Image& painted, int i, float scale) {
+        return painted.getPixelAt (juce::roundToInt (126 * scale), juce::roundToInt ((50 + 43 * i) * scale));
+    };
+    const auto paintAt = [&lever] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) lever.getWidth() * scale), juce::roundToInt (217 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        lever.paintEntireComponent (g, true);
+        return image;
+    };
+    const juce::Colour lit (0xffff8a3d), off (0xff3a2a22);
+    struct Step
+    {
+        int detent;
+        float scale;
+        int width, renders;
+    };
+    for (const auto& step : { Step { 0, 1, 295, 1 }, Step { 0, 1, 295, 1 }, Step { 2, 1, 295, 2 }, Step { 2, 2, 295, 3 }, Step { 2, 2, 280, 4 },
+                              Step { 3, 1, 280, 5 } })
+    {
+        lever.setDetent (step.detent, false);
+        lever.setSize (step.width, 217);
+        const auto painted = paintAt (step.scale);
+        EXPECT_EQ (lever.plate.renders, step.renders) << step.detent << " at " << step.scale;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (lampAt (painted, i, step.scale), i == step.detent ? lit : off) << "lamp " << i << ", detent " << step.detent;
+    }
+}
+
 //==============================================================================
 struct GuardRig
 {
@@ -244,5 +283,101 @@ TEST (MossdenGuard, WithoutTheOpenPictureNoLayerIsDrawn)
     bare.setBounds (0, 0, 165, 180);
     const auto painted = face::test::paintOf (bare);
     EXPECT_TRUE (face::test::inkBounds (painted, 0).isEmpty());
+}
+TEST (MossdenGuard, SettledItCopiesThePictureItKeptAtThePaintsScaleAndSize)
+{
+    // A picture with detail in every pixel, so a kept copy that was resampled differently shows.
+    juce::Image striped (juce::Image::ARGB, 97, 83, true);
+    for (int y = 0; y < striped.getHeight(); ++y)
+        for (int x = 0; x < striped.getWidth(); ++x)
+            striped.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 37), (juce::uint8) (y * 53), (juce::uint8) ((x + y) * 11), (juce::uint8) (128 + (x * y) % 128)));
+    GuardButton guard (striped, striped, striped);
+    guard.setBounds (0, 0, 165, 180);
+    const auto paintAt = [&guard] (float scale) {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (165 * scale), juce::roundToInt (180 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        guard.paintEntireComponent (g, true);
+        return image;
+    };
+    // Mirroring the closed state runs the springs for a frame: drawn layer by layer meanwhile.
+    guard.show (false);
+    ASSERT_TRUE (guard.isTimerRunning());
+    const auto drawn = paintAt (1.0f);
+    EXPECT_EQ (guard.settled.renders, 0);
+    guard.timerCallback();
+    ASSERT_FALSE (guard.isTimerRunning());
+    const auto copied = paintAt (1.0f);
+    paintAt (1.0f);
+    EXPECT_EQ (guard.settled.renders, 1);
+    int differing = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += drawn.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    struct Step
+    {
+        float scale;
+        int width, renders;
+    };
+    for (const auto& step : { Step { 2.0f, 165, 2 }, Step { 2.0f, 165, 2 }, Step { 2.0f, 150, 3 }, Step { 1.0f, 150, 4 } })
+    {
+        guard.setSize (step.width, 180);
+        paintAt (step.scale);
+        EXPECT_EQ (guard.settled.renders, step.renders) << step.scale << " x " << step.width;
+    }
+}
+//==============================================================================
+TEST (MossdenWindowMonitor, APictureOfTheTapIsRedrawnOnlyWhenTheTapOrTheViewChanged)
+{
+    dsp::AmpMonitor taps;
+    taps.prepare (48000.0);
+    WindowMonitor monitor (taps);
+    std::array<float, 128> tone {}, silence {};
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin (0.07f * (float) i);
+    const auto feed = [&taps] (const std::array<float, 128>& block, int blocks) {
+        for (int b = 0; b < blocks; ++b)
+            taps.feed (block.data(), block.data(), (int) block.size());
+    };
+    // Each step: what the audio did, the view, and whether the tick asks for a repaint.
+    struct Step
+    {
+        const char* what;
+        int blocks;
+        bool tone;
+        int mode;
+        bool asks;
+    };
+    const Step steps[] = {
+        { "nothing ever played", 0, false, face::Monitor::shape, true },
+        { "the first blocks", 4, true, face::Monitor::shape, true },
+        { "no block since", 0, false, face::Monitor::shape, false },
+        { "the tone goes on", 1, true, face::Monitor::shape, true },
+        { "stopped", 0, false, face::Monitor::shape, false },
+        { "another view of the same tap", 0, false, face::Monitor::envelope, true },
+        { "still stopped", 0, false, face::Monitor::transfer, true },
+        { "the transfer again", 0, false, face::Monitor::transfer, false },
+        { "silence fills the rings", 17, false, face::Monitor::transfer, true },
+        { "more of the same silence", 3, false, face::Monitor::transfer, false },
+        { "the spectra fall on their own", 0, false, face::Monitor::spectrum, true },
+        { "and keep falling", 0, false, face::Monitor::spectrum, true },
+        { "back to the shape", 0, false, face::Monitor::shape, true },
+    };
+    for (const auto& step : steps)
+    {
+        feed (step.tone ? tone : silence, step.blocks);
+        monitor.mode = step.mode;
+        const int before = monitor.repaintsAsked;
+        monitor.timerCallback();
+        EXPECT_EQ (monitor.repaintsAsked - before, step.asks ? 1 : 0) << step.what;
+    }
+    // Fading out in silence is a picture of time as well: every tick repaints.
+    monitor.fades = true;
+    const int before = monitor.repaintsAsked;
+    monitor.timerCallback();
+    monitor.timerCallback();
+    EXPECT_EQ (monitor.repaintsAsked - before, 2);
 }
 } // namespace tonewell::mossden::test

@@ -6,6 +6,7 @@
 #include "appkit/SettingsStore.h"
 #include "editor/UiText.h"
 #include "face/FactoryMissingEditor.h"
+#include "face/MossdenGeometry.h"
 #include "mossden/Cockpit.h"
 #include "mossden/SkyModes.h"
 #include "products/Rig.h"
@@ -148,6 +149,45 @@ TEST (MossdenEditor, TheGateFaderSweepsItsRangeAsOneStepAndGreysWhenTheGateIsOff
     EXPECT_FLOAT_EQ (fader.getAlpha(), 0.6f);
     gateOn->setValueNotifyingHost (1.0f);
     EXPECT_FLOAT_EQ (fader.getAlpha(), 1.0f);
+}
+
+TEST (MossdenEditor, TheCornerFadersTurnOnTheirSlotsAndNameTheirValueAboveThem)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    editor.setSize (1672, 941);
+    struct Case
+    {
+        face::ColumnFader& fader;
+        face::mossden::CornerSlot slot;
+        const char* word;
+    };
+    const Case cases[] = { { editor.gateFader, face::mossden::gateSlot, "GATE" }, { editor.limiterFader, face::mossden::limiterSlot, "LIMITER" } };
+    for (const auto& c : cases)
+    {
+        auto& fader = c.fader;
+        const auto onStage = [&] (juce::Point<float> local) { return editor.stage.getLocalPoint (&fader, local); };
+        const auto centre = fader.getLocalBounds().toFloat().getCentre();
+        EXPECT_NEAR (onStage (centre).x, c.slot.x, 0.75f) << c.word;
+        EXPECT_NEAR (onStage (centre).y, c.slot.y, 0.75f) << c.word;
+        // The fader's up, mirrored for the limiter, turned by the slot's angle.
+        const auto up = onStage (centre.translated (0, -20)) - onStage (centre);
+        EXPECT_NEAR (up.x, 20 * std::sin (c.slot.angle), 0.05f) << c.word;
+        EXPECT_NEAR (up.y, -20 * std::cos (c.slot.angle), 0.05f) << c.word;
+
+        fader.onGestureStart();
+        fader.onChange (0.5f);
+        const auto box = editor.stage.getLocalArea (&fader, fader.getLocalBounds());
+        ASSERT_TRUE (editor.nameTag.isVisible()) << c.word;
+        EXPECT_TRUE (editor.nameTag.text.startsWith (juce::String (c.word) + "  ")) << editor.nameTag.text;
+        const auto tag = editor.nameTag.getBoundsInParent();
+        EXPECT_NEAR ((float) tag.getCentreX(), box.toFloat().getCentreX(), 2.5f) << c.word;
+        EXPECT_LE (tag.getBottom(), box.getY()) << c.word;
+        EXPECT_GE (tag.getBottom(), box.getY() - 8) << c.word;
+        fader.onGestureEnd();
+        EXPECT_FALSE (editor.nameTag.isVisible()) << c.word;
+    }
 }
 
 TEST (MossdenEditor, TheGuardDrivesTheBoostAndFollowsIt)

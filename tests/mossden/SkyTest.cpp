@@ -3,6 +3,7 @@
 #include "mossden/SkyFlight.h"
 #include "mossden/SkyModes.h"
 #include "mossden/SkyProgram.h"
+#include "mossden/Space.h"
 #include "mossden/StarField.h"
 #include "shaders/ShaderLoader.h"
 
@@ -193,6 +194,60 @@ TEST (MossdenStarField, TheCpuSkyCruisesOnItsOwnSpeedsAndBanksLikeTheOther)
     for (int i = 0; i < 1200; ++i)
         f.step (1.0f / 60, 0, 0);
     EXPECT_NEAR (f.speed, 0.05f, 1e-3f);
+}
+
+TEST (MossdenStarField, ANebulaClippedToItsReachDrawsEveryPixelAsBefore)
+{
+    const StarField field;
+    // Turned, magnified from the 2x the sky starts at to the 11x it ends at, at the glass's
+    // corner and middle, so the image's own edges and clear stretches both cross the glass.
+    struct Case
+    {
+        int image;
+        float angle, scale, x, y;
+    };
+    const Case cases[] = { { 0, 0.0f, 2.0f, 300, 120 }, { 1, 0.9f, 3.3f, 0, 0 }, { 2, -0.4f, 6.5f, 684, 120 }, { 0, 0.3f, 11.0f, 500, 60 },
+                           { 1, 1.3f, 2.4f, 1368, 241 } };
+    for (const auto& c : cases)
+    {
+        const auto& image = field.nebulae[(size_t) c.image];
+        const auto place = juce::AffineTransform::translation (-0.5f * (float) image.getWidth(), -0.5f * (float) image.getHeight())
+                               .rotated (c.angle)
+                               .scaled (c.scale)
+                               .translated (c.x, c.y);
+        const auto paint = [&] (bool clipped) {
+            juce::Image out (juce::Image::ARGB, 1368, 241, true);
+            juce::Graphics g (out);
+            g.fillAll (juce::Colour (0xff070616));
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            if (clipped)
+                g.reduceClipRegion (reachOf (image), place);
+            g.setOpacity (0.7f);
+            g.drawImageTransformed (image, place);
+            return out;
+        };
+        const auto whole = paint (false), clipped = paint (true);
+        // The clip splits the spans the renderer steps its samples along, so a rare pixel
+        // takes its neighbour's colour; nothing of the nebula is cut away.
+        int differing = 0, worst = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+            {
+                const auto a = whole.getPixelAt (x, y), b = clipped.getPixelAt (x, y);
+                const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                          std::abs (a.getBlue() - b.getBlue()) });
+                differing += d > 0 ? 1 : 0;
+                worst = std::max (worst, d);
+            }
+        EXPECT_LE (differing, whole.getWidth() * whole.getHeight() / 1000) << "image " << c.image << " at " << c.scale << "x";
+        EXPECT_LE (worst, 16) << "image " << c.image << " at " << c.scale << "x";
+    }
+    // A picture with nothing clear, or without alpha, reaches past each of its edges.
+    juce::Image solid (juce::Image::ARGB, 20, 12, false);
+    solid.clear (solid.getBounds(), juce::Colours::white);
+    EXPECT_EQ (reachOf (solid).getBounds(), juce::Rectangle<float> (-3, -3, 26, 18));
+    EXPECT_TRUE (reachOf (juce::Image (juce::Image::ARGB, 20, 12, true)).isEmpty());
+    EXPECT_EQ (reachOf (juce::Image (juce::Image::RGB, 20, 12, true)).getBounds(), juce::Rectangle<float> (-3, -3, 26, 18));
 }
 
 TEST (MossdenTickClock, AtMostSixtyTwoTicksASecondAndAPauseStepsAtMostAFrame)
