@@ -712,6 +712,196 @@ static void lstmInRegisters(const LstmRun& run)
         }
 }
 
+// Small layers with the gates two to a vector: a = [i | g] and b = [f | o], each gate in
+// half the lanes (H ≤ half), so the gates take half the multiply-adds and activations of
+// one gate per vector. The cell needs the halves side by side, which a swap of the halves
+// gives; the state lives in the low half and the high half is kept at zero. Each lane
+// computes exactly what lstmCell computes, in the same order.
+template <class V>
+NAM_INLINE V swapHalves(V v)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_shuffle(v, I16 { 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7 });
+    else
+        return __builtin_shuffle(v, I8 { 4, 5, 6, 7, 0, 1, 2, 3 });
+}
+
+template <int Lane, class V>
+NAM_INLINE V broadcastLaneOf(V v)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_shuffle(v, I16 { Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane,
+                                          Lane, Lane, Lane, Lane });
+    else
+        return __builtin_shuffle(v, I8 { Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane });
+}
+
+// The floats of the low half; the high half zero.
+template <class V>
+NAM_INLINE V loadLowHalf(const float* p)
+{
+    V v = splat<V>(0.0f);
+    __builtin_memcpy(&v, p, sizeof(V) / 2);
+    return v;
+}
+
+template <class V>
+NAM_INLINE void storeLowHalf(float* p, V v)
+{
+    __builtin_memcpy(p, &v, sizeof(V) / 2);
+}
+
+// One packed column (a then b) from a column of the one-gate-per-vector layout.
+template <class V>
+NAM_INLINE void packColumn(V* packed, const float* column, int gateRows)
+{
+    constexpr int P = Lanes<V>::count / 2;
+    const int gateStride = gateRows / 4;
+    float a[2 * P], b[2 * P];
+    __builtin_memcpy(a, column, sizeof(float) * P);
+    __builtin_memcpy(a + P, column + 2 * gateStride, sizeof(float) * P);
+    __builtin_memcpy(b, column + gateStride, sizeof(float) * P);
+    __builtin_memcpy(b + P, column + 3 * gateStride, sizeof(float) * P);
+    packed[0] = load<V>(a);
+    packed[1] = load<V>(b);
+}
+
+// g[0..1] += Σ over the H columns of w (two vectors each) times the units of h, the
+// columns dealt alternately into two chains as lstmAddHidden does.
+template <class V, int H, int C>
+NAM_INLINE void packedAddHidden(V* g, V* other, const V* w, V h)
+{
+    if constexpr (C < H)
+    {
+        const V b = broadcastLaneOf<C>(h);
+        for (int r = 0; r < 2; ++r)
+        {
+            if constexpr (C % 2 == 0)
+                g[r] += w[2 * C + r] * b;
+            else if constexpr (C == 1)
+                other[r] = w[2 * C + r] * b;
+            else
+                other[r] += w[2 * C + r] * b;
+        }
+        packedAddHidden<V, H, C + 1>(g, other, w, h);
+    }
+}
+
+template <class V, int H>
+NAM_INLINE void packedAddHidden(V* g, const V* w, V h)
+{
+    V other[2];
+    packedAddHidden<V, H, 0>(g, other, w, h);
+    if constexpr (H > 1)
+        for (int r = 0; r < 2; ++r)
+            g[r] += other[r];
+}
+
+template <class V>
+NAM_INLINE void packedCellOf(V a, V b, V& cell, V& hidden)
+{
+    typedef typename Lanes<V>::Int I;
+    constexpr int P = Lanes<V>::count / 2;
+    I lowMask;
+    for (int i = 0; i < Lanes<V>::count; ++i)
+        lowMask[i] = i < P ? -1 : 0;
+    const V ta = vtanhShort(a);       // [ti | tg]
+    const V tb = vtanhShort(b);       // [tf | to]
+    const V sa = swapHalves(ta);      // [tg | ti]
+    const V sb = swapHalves(tb);      // [to | tf]
+    const V o = splat<V>(0.5f) * sb + splat<V>(0.5f);
+    const V c = splat<V>(0.5f) * cell;
+    cell = (V) ((I) ((tb * c + c) + (ta * sa + sa)) & lowMask);
+    hidden = o * vtanhShort<V, 2>(cell);
+}
+
+constexpr int kPackedLstmInputs = 8;
+
+template <class V, int Layers, int H>
+static void lstmPacked(const LstmRun& run)
+{
+    constexpr int L = Lanes<V>::count;
+    // Per layer: the input columns, then the H hidden columns, two vectors each.
+    constexpr int maxColumns = kPackedLstmInputs + H;
+    V weights[Layers][2 * maxColumns];
+    V bias[Layers][2];
+    int inputs[Layers];
+    V h[Layers];
+    V c[Layers];
+    for (int l = 0; l < Layers; ++l)
+    {
+        const LstmLayer& layer = run.layers[l];
+        const int gateRows = 32;
+        inputs[l] = layer.inputs;
+        packColumn<V>(bias[l], layer.bias, gateRows);
+        for (int i = 0; i < layer.inputs; ++i)
+            packColumn<V>(weights[l] + 2 * i, layer.weights + i * gateRows, gateRows);
+        for (int j = 0; j < H; ++j)
+            packColumn<V>(weights[l] + 2 * (layer.inputs + j), layer.weights + (layer.inputs + j) * gateRows, gateRows);
+        h[l] = loadLowHalf<V>(layer.hidden);
+        c[l] = loadLowHalf<V>(layer.cell);
+    }
+    for (int t = 0; t < run.frames; ++t)
+    {
+        const float* x = run.input + t * run.inputStride;
+        for (int l = 0; l < Layers; ++l)
+        {
+            V g[2] = { bias[l][0], bias[l][1] };
+            const V* hiddenWeights = weights[l] + 2 * inputs[l];
+            if (l == 0)
+            {
+                for (int i = 0; i < inputs[0]; ++i)
+                {
+                    const V b = splat<V>(x[i]);
+                    g[0] += weights[0][2 * i] * b;
+                    g[1] += weights[0][2 * i + 1] * b;
+                }
+                packedAddHidden<V, H>(g, hiddenWeights, h[0]);
+            }
+            else
+            {
+                packedAddHidden<V, H>(g, hiddenWeights, h[l]);
+                packedAddHidden<V, H>(g, weights[l], h[l - 1]);
+            }
+            packedCellOf<V>(g[0], g[1], c[l], h[l]);
+        }
+        alignas(64) float last[L];
+        store(last, h[Layers - 1]);
+        lstmHead(run, last, t);
+    }
+    for (int l = 0; l < Layers; ++l)
+    {
+        storeLowHalf(run.layers[l].hidden, h[l]);
+        storeLowHalf(run.layers[l].cell, c[l]);
+    }
+}
+
+template <class V, int Layers>
+static bool lstmPackedForSize(const LstmRun& run, int hidden)
+{
+    constexpr int P = Lanes<V>::count / 2;
+    if (run.layers[0].inputs > kPackedLstmInputs || hidden > P)
+        return false;
+    switch (hidden)
+    {
+        case 1: lstmPacked<V, Layers, 1>(run); return true;
+        case 2: lstmPacked<V, Layers, 2>(run); return true;
+        case 3: lstmPacked<V, Layers, 3>(run); return true;
+        case 4: lstmPacked<V, Layers, 4>(run); return true;
+        default: break;
+    }
+    if constexpr (P == 8)
+        switch (hidden)
+        {
+            case 5: lstmPacked<V, Layers, 5>(run); return true;
+            case 6: lstmPacked<V, Layers, 6>(run); return true;
+            case 7: lstmPacked<V, Layers, 7>(run); return true;
+            case 8: lstmPacked<V, Layers, 8>(run); return true;
+            default: break;
+        }
+    return false;
+}
+
 template <int Layers>
 static bool lstmForSize(const LstmRun& run, int hidden)
 {
@@ -744,6 +934,14 @@ static void lstmImpl(const LstmRun& run)
     for (int l = 1; l < run.layerCount; ++l)
         uniform = uniform && run.layers[l].hiddenSize == hidden && run.layers[l].hidden8 == run.layers[0].hidden8
                   && run.layers[l].inputs == hidden;
+    // Up to 4 units the gates pack into 8-lane vectors; up to 8 into 16 lanes where the set
+    // has them.
+    if (uniform && run.layerCount == 1
+        && (lstmPackedForSize<V8, 1>(run, hidden) || lstmPackedForSize<RowVector<16>, 1>(run, hidden)))
+        return;
+    if (uniform && run.layerCount == 2
+        && (lstmPackedForSize<V8, 2>(run, hidden) || lstmPackedForSize<RowVector<16>, 2>(run, hidden)))
+        return;
     if (uniform && run.layerCount == 1 && lstmForSize<1>(run, hidden))
         return;
     if (uniform && run.layerCount == 2 && lstmForSize<2>(run, hidden))
