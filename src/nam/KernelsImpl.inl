@@ -178,24 +178,27 @@ NAM_INLINE V vtanhShort(V in)
 {
     constexpr float s = 1.0f / Divisor;
     constexpr float s2 = s * s;
+    constexpr float s4 = s2 * s2;
     const auto k = [](float c) { return splat<V>(c); };
     const V x = vmin(vmax(in, k(-7.90531110763549805f / s)), k(7.90531110763549805f / s));
     const V x2 = x * x;
     const V x4 = x2 * x2;
     const V x8 = x4 * x4;
-    // x·p(x²) = x·(p01 + x⁴·p23) + x⁸·x·(p45 + x⁴·p6), the x folded in early.
-    const V p01 = x2 * (x * k(6.37261928875436e-04f * s * s2)) + x * k(4.89352455891786e-03f * s);
-    const V p23 = x2 * (x * k(5.12229709037114e-08f * s * s2 * s2 * s2))
-                  + x * k(1.48572235717979e-05f * s * s2 * s2);
-    const V p45 = x2 * (x * k(2.00018790482477e-13f * s * s2 * s2 * s2 * s2 * s2))
-                  + x * k(-8.60467152213735e-11f * s * s2 * s2 * s2 * s2);
+    // p(x²) = (p0 + p1·x²) + x⁴·(p2 + p3·x²) + x⁸·(p4 + p5·x² + p6·x⁴): pairs side by side,
+    // and x multiplied in once at the end.
+    const V p01 = x2 * k(6.37261928875436e-04f * s * s2) + k(4.89352455891786e-03f * s);
+    const V p23 = x2 * k(5.12229709037114e-08f * s * s2 * s4) + k(1.48572235717979e-05f * s * s4);
+    const V p45 = x2 * k(2.00018790482477e-13f * s * s2 * s4 * s4) + k(-8.60467152213735e-11f * s * s4 * s4);
+    const V high = x4 * k(-2.76076847742355e-16f * s * s4 * s4 * s4) + p45;
     const V low = x4 * p23 + p01;
-    const V high = x4 * (x * k(-2.76076847742355e-16f * s * s2 * s2 * s2 * s2 * s2 * s2)) + p45;
-    const V p = x8 * high + low;
+    const V p = x * (x8 * high + low);
     const V q01 = x2 * k(2.26843463243900e-03f * s2) + k(4.89352518554385e-03f);
-    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s2 * s2) + k(1.18534705686654e-04f * s2 * s2);
+    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s4) + k(1.18534705686654e-04f * s4);
     const V q = x4 * q23 + q01;
-    return p / q;
+    // q is ready before p: dividing into 1 while p is still summed takes the division off
+    // the path to the result.
+    const V r = splat<V>(1.0f) / q;
+    return p * r;
 }
 
 template <class V>
@@ -815,6 +818,16 @@ NAM_INLINE void packedCellOf(V a, V b, V& cell, V& hidden)
     hidden = o * vtanhShort<V, 2>(cell);
 }
 
+// bias + Σ over the H units of h of their head columns, in lstmHead's order.
+template <int H, int C = 0>
+NAM_INLINE V8 packedHead(V8 acc, const V8* weights, V8 h)
+{
+    if constexpr (C < H)
+        return packedHead<H, C + 1>(acc + weights[C] * broadcastLaneOf<C>(h), weights, h);
+    else
+        return acc;
+}
+
 constexpr int kPackedLstmInputs = 8;
 
 template <class V, int Layers, int H>
@@ -841,6 +854,17 @@ static void lstmPacked(const LstmRun& run)
         h[l] = loadLowHalf<V>(layer.hidden);
         c[l] = loadLowHalf<V>(layer.cell);
     }
+    // One vector of outputs and H columns: the head's weights stay in registers and the
+    // units come from their lanes.
+    const bool oneHeadVector = run.outRows8 == 1 && run.headColumns == H;
+    V8 headWeights[H];
+    V8 headBias = splat(0.0f);
+    if (oneHeadVector)
+    {
+        headBias = load(run.headBias);
+        for (int c = 0; c < H; ++c)
+            headWeights[c] = load(run.headWeights + 8 * c);
+    }
     for (int t = 0; t < run.frames; ++t)
     {
         const float* x = run.input + t * run.inputStride;
@@ -865,6 +889,12 @@ static void lstmPacked(const LstmRun& run)
             }
             packedCellOf<V>(g[0], g[1], c[l], h[l]);
         }
+        if constexpr (L == 8)
+            if (oneHeadVector)
+            {
+                store(run.output + t * 8, packedHead<H>(headBias, headWeights, h[Layers - 1]));
+                continue;
+            }
         alignas(64) float last[L];
         store(last, h[Layers - 1]);
         lstmHead(run, last, t);
