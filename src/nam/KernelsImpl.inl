@@ -124,6 +124,15 @@ NAM_INLINE V vexp(V x)
     return p * (V) bits;
 }
 
+template <class V>
+constexpr V splatConstant(float s)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return V { s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s };
+    else
+        return V { s, s, s, s, s, s, s, s };
+}
+
 // The coefficients of vtanh as whole vectors, for the multiply-adds to read from memory.
 template <class V>
 struct TanhCoefficients
@@ -132,28 +141,26 @@ struct TanhCoefficients
 };
 
 template <class V>
-NAM_INLINE const TanhCoefficients<V>& tanhCoefficients()
-{
-    const auto k = [](float c) { return splat<V>(c); };
-    alignas(64) static const TanhCoefficients<V> table { {
-        k(-7.90531110763549805f), k(7.90531110763549805f),
-        k(-2.76076847742355e-16f), k(2.00018790482477e-13f), k(-8.60467152213735e-11f),
-        k(5.12229709037114e-08f), k(1.48572235717979e-05f), k(6.37261928875436e-04f),
-        k(4.89352455891786e-03f),
-        k(1.19825839466702e-06f), k(1.18534705686654e-04f), k(2.26843463243900e-03f),
-        k(4.89352518554385e-03f) } };
-    return table;
-}
+constexpr TanhCoefficients<V> kTanhCoefficients { {
+    splatConstant<V>(-7.90531110763549805f), splatConstant<V>(7.90531110763549805f),
+    splatConstant<V>(-2.76076847742355e-16f), splatConstant<V>(2.00018790482477e-13f),
+    splatConstant<V>(-8.60467152213735e-11f), splatConstant<V>(5.12229709037114e-08f),
+    splatConstant<V>(1.48572235717979e-05f), splatConstant<V>(6.37261928875436e-04f),
+    splatConstant<V>(4.89352455891786e-03f), splatConstant<V>(1.19825839466702e-06f),
+    splatConstant<V>(1.18534705686654e-04f), splatConstant<V>(2.26843463243900e-03f),
+    splatConstant<V>(4.89352518554385e-03f) } };
 
 // tanh with an absolute error below 1e-6 over all inputs (odd/even rational minimax form).
-// The coefficients are read through a pointer the compiler cannot follow, so it does not
-// keep all thirteen in registers across a loop: inside the fused layer they would crowd out
-// the sums, which then spill or shuffle between registers on every multiply-add.
+// With 16 vector registers (kCoefficientsFromMemory) the coefficients are read through a
+// pointer the compiler cannot follow, so it does not keep all thirteen in registers across
+// a loop: inside the fused layer they would crowd out the sums, which then spill or
+// shuffle between registers on every multiply-add. With 32 they stay in registers.
 template <class V>
 NAM_INLINE V vtanh(V in)
 {
-    const V* c = tanhCoefficients<V>().values;
-    asm volatile("" : "+r"(c));
+    const V* c = kTanhCoefficients<V>.values;
+    if constexpr (kCoefficientsFromMemory)
+        asm volatile("" : "+r"(c));
     const V x = vmin(vmax(in, c[0]), c[1]);
     const V x2 = x * x;
     V p = x2 * c[2] + c[3];
@@ -1000,7 +1007,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     const float* w = run.convWeights;
     for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * ZS)
     {
-#pragma GCC unroll 32
+#pragma GCC unroll kChannelUnroll
         for (int c = 0; c < C; ++c)
         {
             V wv[Z];
@@ -1050,7 +1057,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
             res[f][r] = load<V> (run.layer1x1Bias + L * r) + load<V> (x + f * S + L * r);
-#pragma GCC unroll 32
+#pragma GCC unroll kChannelUnroll
     for (int c = 0; c < C; ++c)
     {
         V wv[R];
