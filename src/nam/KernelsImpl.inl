@@ -282,25 +282,28 @@ constexpr int framesPerGroup(int vectors)
     return f;
 }
 
-template <int R, int F>
+// Rows run on vectors V (8 or 16 lanes): each lane sums the same terms in the same order
+// whatever V is, so the width never changes a result.
+template <class V, int R, int F>
 NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
 {
+    constexpr int L = Lanes<V>::count;
     const int rowsP = job.rows8 * 8;
-    V8 acc[F][R];
+    V acc[F][R];
     for (int f = 0; f < F; ++f)
     {
         const float* y = job.out + (t + f) * job.outStride + firstRow;
         for (int r = 0; r < R; ++r)
-            acc[f][r] = job.keep ? load(y + 8 * r) : splat(0.0f);
+            acc[f][r] = job.keep ? load<V>(y + L * r) : splat<V>(0.0f);
     }
     if (job.bias != nullptr)
         for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[f][r] += load(job.bias + firstRow + 8 * r);
+                acc[f][r] += load<V>(job.bias + firstRow + L * r);
     if (job.add != nullptr)
         for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[f][r] += load(job.add + (t + f) * job.addStride + firstRow + 8 * r);
+                acc[f][r] += load<V>(job.add + (t + f) * job.addStride + firstRow + L * r);
     for (int m = 0; m < job.termCount; ++m)
     {
         const Term& term = job.terms[m];
@@ -308,12 +311,12 @@ NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
         const float* w = term.weights + firstRow;
         for (int c = 0; c < term.columns; ++c, w += rowsP)
         {
-            V8 wv[R];
+            V wv[R];
             for (int r = 0; r < R; ++r)
-                wv[r] = load(w + 8 * r);
+                wv[r] = load<V>(w + L * r);
             for (int f = 0; f < F; ++f)
             {
-                const V8 b = splat(x[f * term.inputStride + c]);
+                const V b = splat<V>(x[f * term.inputStride + c]);
                 for (int r = 0; r < R; ++r)
                     acc[f][r] += wv[r] * b;
             }
@@ -323,32 +326,43 @@ NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
     {
         float* y = job.out + (t + f) * job.outStride + firstRow;
         for (int r = 0; r < R; ++r)
-            store(y + 8 * r, acc[f][r]);
+            store(y + L * r, acc[f][r]);
     }
 }
 
 // Frames t.. of the job: whole groups of F, then the rest in halving groups.
-template <int R, int F>
+template <class V, int R, int F>
 static void accumulateRows(const Accumulate& job, int firstRow, int t)
 {
     for (; t + F <= job.frames; t += F)
-        accumulateGroup<R, F>(job, firstRow, t);
+        accumulateGroup<V, R, F>(job, firstRow, t);
     if constexpr (F > 1)
-        accumulateRows<R, F / 2>(job, firstRow, t);
+        accumulateRows<V, R, F / 2>(job, firstRow, t);
+}
+
+// Rows from row8·8 in vectors of V, up to 4 at a time; returns the first row8 left over
+// (fewer than a vector's worth).
+template <class V>
+static int accumulateWith(const Accumulate& job, int row8)
+{
+    constexpr int E = Lanes<V>::count / 8; // 8-row blocks per vector
+    for (; row8 + 4 * E <= job.rows8; row8 += 4 * E)
+        accumulateRows<V, 4, framesPerGroup(4)>(job, row8 * 8, 0);
+    switch ((job.rows8 - row8) / E)
+    {
+        case 1: accumulateRows<V, 1, framesPerGroup(1)>(job, row8 * 8, 0); return row8 + E;
+        case 2: accumulateRows<V, 2, framesPerGroup(2)>(job, row8 * 8, 0); return row8 + 2 * E;
+        case 3: accumulateRows<V, 3, framesPerGroup(3)>(job, row8 * 8, 0); return row8 + 3 * E;
+        default: return row8;
+    }
 }
 
 static void accumulateImpl(const Accumulate& job)
 {
     int row8 = 0;
-    for (; row8 + 4 <= job.rows8; row8 += 4)
-        accumulateRows<4, framesPerGroup(4)>(job, row8 * 8, 0);
-    switch (job.rows8 - row8)
-    {
-        case 1: accumulateRows<1, framesPerGroup(1)>(job, row8 * 8, 0); break;
-        case 2: accumulateRows<2, framesPerGroup(2)>(job, row8 * 8, 0); break;
-        case 3: accumulateRows<3, framesPerGroup(3)>(job, row8 * 8, 0); break;
-        default: break;
-    }
+    if constexpr (kWideLanes == 16)
+        row8 = accumulateWith<RowVector<16>>(job, row8);
+    accumulateWith<V8>(job, row8);
 }
 
 template <ActivationKind K>
