@@ -151,15 +151,15 @@ constexpr TanhCoefficients<V> kTanhCoefficients { {
     splatConstant<V>(4.89352518554385e-03f) } };
 
 // tanh with an absolute error below 1e-6 over all inputs (odd/even rational minimax form).
-// With 16 vector registers (kCoefficientsFromMemory) the coefficients are read through a
-// pointer the compiler cannot follow, so it does not keep all thirteen in registers across
-// a loop: inside the fused layer they would crowd out the sums, which then spill or
-// shuffle between registers on every multiply-add. With 32 they stay in registers.
-template <class V>
+// FromMemory: the coefficients are read through a pointer the compiler cannot follow, so
+// it does not keep all thirteen in registers across a loop. Inside the fused layer on 16
+// vector registers (kCoefficientsFromMemory) they would crowd out the sums, which then
+// spill or shuffle between registers on every multiply-add.
+template <class V, bool FromMemory = false>
 NAM_INLINE V vtanh(V in)
 {
     const V* c = kTanhCoefficients<V>.values;
-    if constexpr (kCoefficientsFromMemory)
+    if constexpr (FromMemory)
         asm volatile("" : "+r"(c));
     const V x = vmin(vmax(in, c[0]), c[1]);
     const V x2 = x * x;
@@ -249,13 +249,13 @@ NAM_INLINE V vhardswish(V x)
 }
 
 // One activation on one vector; row is the vector's first padded row (PReLU slopes).
-template <class V>
+template <class V, bool FromMemory = false>
 NAM_INLINE V activateOne(const ActivationParams& a, V x, int row)
 {
     switch (a.kind)
     {
         case ActivationKind::Identity: return x;
-        case ActivationKind::Tanh: return vtanh(x);
+        case ActivationKind::Tanh: return vtanh<V, FromMemory>(x);
         case ActivationKind::Fasttanh: return vfasttanh(x);
         case ActivationKind::Hardtanh: return vmin(vmax(x, splat<V>(-1.0f)), splat<V>(1.0f));
         case ActivationKind::ReLU: return vmax(x, splat<V>(0.0f));
@@ -1052,9 +1052,9 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
         {
-            V v = activateOne (act, acc[f][r], L * r);
+            V v = activateOne<V, kCoefficientsFromMemory> (act, acc[f][r], L * r);
             if (Gated)
-                v *= activateOne (gate, acc[f][R + r], L * r);
+                v *= activateOne<V, kCoefficientsFromMemory> (gate, acc[f][R + r], L * r);
             store (a[f] + L * r, v);
             float* h = run.headSum + (t + f) * S + L * r;
             store (h, load<V> (h) + v);
