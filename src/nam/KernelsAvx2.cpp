@@ -8,6 +8,8 @@ namespace nam::kernels::avx2_impl
 // AVX2 has 16 vector registers: 8 sums leave room for the weights of a column.
 constexpr int kAccumulators = 8;
 constexpr int kWideLanes = 8;
+constexpr int kChannelUnroll = 32;
+constexpr bool kCoefficientsFromMemory = true;
 
 #include "nam/KernelsImpl.inl"
 

@@ -10,6 +10,8 @@ namespace nam::kernels::avx512_impl
 {
 constexpr int kAccumulators = 16;
 constexpr int kWideLanes = 16;
+constexpr int kChannelUnroll = 8;
+constexpr bool kCoefficientsFromMemory = false;
 
 #include "nam/KernelsImpl.inl"
 

@@ -7,6 +7,8 @@ namespace nam::kernels::baseline_impl
 // Each 8-lane vector takes two of the 16 SSE registers.
 constexpr int kAccumulators = 4;
 constexpr int kWideLanes = 8;
+constexpr int kChannelUnroll = 8;
+constexpr bool kCoefficientsFromMemory = false;
 
 #include "nam/KernelsImpl.inl"
 

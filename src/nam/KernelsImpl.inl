@@ -124,23 +124,55 @@ NAM_INLINE V vexp(V x)
     return p * (V) bits;
 }
 
-// tanh with an absolute error below 1e-6 over all inputs (odd/even rational minimax form).
 template <class V>
+constexpr V splatConstant(float s)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return V { s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s };
+    else
+        return V { s, s, s, s, s, s, s, s };
+}
+
+// The coefficients of vtanh as whole vectors, for the multiply-adds to read from memory.
+template <class V>
+struct TanhCoefficients
+{
+    V values[13];
+};
+
+template <class V>
+constexpr TanhCoefficients<V> kTanhCoefficients { {
+    splatConstant<V>(-7.90531110763549805f), splatConstant<V>(7.90531110763549805f),
+    splatConstant<V>(-2.76076847742355e-16f), splatConstant<V>(2.00018790482477e-13f),
+    splatConstant<V>(-8.60467152213735e-11f), splatConstant<V>(5.12229709037114e-08f),
+    splatConstant<V>(1.48572235717979e-05f), splatConstant<V>(6.37261928875436e-04f),
+    splatConstant<V>(4.89352455891786e-03f), splatConstant<V>(1.19825839466702e-06f),
+    splatConstant<V>(1.18534705686654e-04f), splatConstant<V>(2.26843463243900e-03f),
+    splatConstant<V>(4.89352518554385e-03f) } };
+
+// tanh with an absolute error below 1e-6 over all inputs (odd/even rational minimax form).
+// FromMemory: the coefficients are read through a pointer the compiler cannot follow, so
+// it does not keep all thirteen in registers across a loop. Inside the fused layer on 16
+// vector registers (kCoefficientsFromMemory) they would crowd out the sums, which then
+// spill or shuffle between registers on every multiply-add.
+template <class V, bool FromMemory = false>
 NAM_INLINE V vtanh(V in)
 {
-    const auto k = [](float c) { return splat<V>(c); };
-    const V x = vmin(vmax(in, k(-7.90531110763549805f)), k(7.90531110763549805f));
+    const V* c = kTanhCoefficients<V>.values;
+    if constexpr (FromMemory)
+        asm volatile("" : "+r"(c));
+    const V x = vmin(vmax(in, c[0]), c[1]);
     const V x2 = x * x;
-    V p = x2 * k(-2.76076847742355e-16f) + k(2.00018790482477e-13f);
-    p = x2 * p + k(-8.60467152213735e-11f);
-    p = x2 * p + k(5.12229709037114e-08f);
-    p = x2 * p + k(1.48572235717979e-05f);
-    p = x2 * p + k(6.37261928875436e-04f);
-    p = x2 * p + k(4.89352455891786e-03f);
+    V p = x2 * c[2] + c[3];
+    p = x2 * p + c[4];
+    p = x2 * p + c[5];
+    p = x2 * p + c[6];
+    p = x2 * p + c[7];
+    p = x2 * p + c[8];
     p = x * p;
-    V q = x2 * k(1.19825839466702e-06f) + k(1.18534705686654e-04f);
-    q = x2 * q + k(2.26843463243900e-03f);
-    q = x2 * q + k(4.89352518554385e-03f);
+    V q = x2 * c[9] + c[10];
+    q = x2 * q + c[11];
+    q = x2 * q + c[12];
     return p / q;
 }
 
@@ -153,24 +185,27 @@ NAM_INLINE V vtanhShort(V in)
 {
     constexpr float s = 1.0f / Divisor;
     constexpr float s2 = s * s;
+    constexpr float s4 = s2 * s2;
     const auto k = [](float c) { return splat<V>(c); };
     const V x = vmin(vmax(in, k(-7.90531110763549805f / s)), k(7.90531110763549805f / s));
     const V x2 = x * x;
     const V x4 = x2 * x2;
     const V x8 = x4 * x4;
-    // x·p(x²) = x·(p01 + x⁴·p23) + x⁸·x·(p45 + x⁴·p6), the x folded in early.
-    const V p01 = x2 * (x * k(6.37261928875436e-04f * s * s2)) + x * k(4.89352455891786e-03f * s);
-    const V p23 = x2 * (x * k(5.12229709037114e-08f * s * s2 * s2 * s2))
-                  + x * k(1.48572235717979e-05f * s * s2 * s2);
-    const V p45 = x2 * (x * k(2.00018790482477e-13f * s * s2 * s2 * s2 * s2 * s2))
-                  + x * k(-8.60467152213735e-11f * s * s2 * s2 * s2 * s2);
+    // p(x²) = (p0 + p1·x²) + x⁴·(p2 + p3·x²) + x⁸·(p4 + p5·x² + p6·x⁴): pairs side by side,
+    // and x multiplied in once at the end.
+    const V p01 = x2 * k(6.37261928875436e-04f * s * s2) + k(4.89352455891786e-03f * s);
+    const V p23 = x2 * k(5.12229709037114e-08f * s * s2 * s4) + k(1.48572235717979e-05f * s * s4);
+    const V p45 = x2 * k(2.00018790482477e-13f * s * s2 * s4 * s4) + k(-8.60467152213735e-11f * s * s4 * s4);
+    const V high = x4 * k(-2.76076847742355e-16f * s * s4 * s4 * s4) + p45;
     const V low = x4 * p23 + p01;
-    const V high = x4 * (x * k(-2.76076847742355e-16f * s * s2 * s2 * s2 * s2 * s2 * s2)) + p45;
-    const V p = x8 * high + low;
+    const V p = x * (x8 * high + low);
     const V q01 = x2 * k(2.26843463243900e-03f * s2) + k(4.89352518554385e-03f);
-    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s2 * s2) + k(1.18534705686654e-04f * s2 * s2);
+    const V q23 = x2 * k(1.19825839466702e-06f * s2 * s4) + k(1.18534705686654e-04f * s4);
     const V q = x4 * q23 + q01;
-    return p / q;
+    // q is ready before p: dividing into 1 while p is still summed takes the division off
+    // the path to the result.
+    const V r = splat<V>(1.0f) / q;
+    return p * r;
 }
 
 template <class V>
@@ -214,13 +249,13 @@ NAM_INLINE V vhardswish(V x)
 }
 
 // One activation on one vector; row is the vector's first padded row (PReLU slopes).
-template <class V>
+template <class V, bool FromMemory = false>
 NAM_INLINE V activateOne(const ActivationParams& a, V x, int row)
 {
     switch (a.kind)
     {
         case ActivationKind::Identity: return x;
-        case ActivationKind::Tanh: return vtanh(x);
+        case ActivationKind::Tanh: return vtanh<V, FromMemory>(x);
         case ActivationKind::Fasttanh: return vfasttanh(x);
         case ActivationKind::Hardtanh: return vmin(vmax(x, splat<V>(-1.0f)), splat<V>(1.0f));
         case ActivationKind::ReLU: return vmax(x, splat<V>(0.0f));
@@ -247,25 +282,28 @@ constexpr int framesPerGroup(int vectors)
     return f;
 }
 
-template <int R, int F>
+// Rows run on vectors V (8 or 16 lanes): each lane sums the same terms in the same order
+// whatever V is, so the width never changes a result.
+template <class V, int R, int F>
 NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
 {
+    constexpr int L = Lanes<V>::count;
     const int rowsP = job.rows8 * 8;
-    V8 acc[F][R];
+    V acc[F][R];
     for (int f = 0; f < F; ++f)
     {
         const float* y = job.out + (t + f) * job.outStride + firstRow;
         for (int r = 0; r < R; ++r)
-            acc[f][r] = job.keep ? load(y + 8 * r) : splat(0.0f);
+            acc[f][r] = job.keep ? load<V>(y + L * r) : splat<V>(0.0f);
     }
     if (job.bias != nullptr)
         for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[f][r] += load(job.bias + firstRow + 8 * r);
+                acc[f][r] += load<V>(job.bias + firstRow + L * r);
     if (job.add != nullptr)
         for (int f = 0; f < F; ++f)
             for (int r = 0; r < R; ++r)
-                acc[f][r] += load(job.add + (t + f) * job.addStride + firstRow + 8 * r);
+                acc[f][r] += load<V>(job.add + (t + f) * job.addStride + firstRow + L * r);
     for (int m = 0; m < job.termCount; ++m)
     {
         const Term& term = job.terms[m];
@@ -273,12 +311,12 @@ NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
         const float* w = term.weights + firstRow;
         for (int c = 0; c < term.columns; ++c, w += rowsP)
         {
-            V8 wv[R];
+            V wv[R];
             for (int r = 0; r < R; ++r)
-                wv[r] = load(w + 8 * r);
+                wv[r] = load<V>(w + L * r);
             for (int f = 0; f < F; ++f)
             {
-                const V8 b = splat(x[f * term.inputStride + c]);
+                const V b = splat<V>(x[f * term.inputStride + c]);
                 for (int r = 0; r < R; ++r)
                     acc[f][r] += wv[r] * b;
             }
@@ -288,32 +326,43 @@ NAM_INLINE void accumulateGroup(const Accumulate& job, int firstRow, int t)
     {
         float* y = job.out + (t + f) * job.outStride + firstRow;
         for (int r = 0; r < R; ++r)
-            store(y + 8 * r, acc[f][r]);
+            store(y + L * r, acc[f][r]);
     }
 }
 
 // Frames t.. of the job: whole groups of F, then the rest in halving groups.
-template <int R, int F>
+template <class V, int R, int F>
 static void accumulateRows(const Accumulate& job, int firstRow, int t)
 {
     for (; t + F <= job.frames; t += F)
-        accumulateGroup<R, F>(job, firstRow, t);
+        accumulateGroup<V, R, F>(job, firstRow, t);
     if constexpr (F > 1)
-        accumulateRows<R, F / 2>(job, firstRow, t);
+        accumulateRows<V, R, F / 2>(job, firstRow, t);
+}
+
+// Rows from row8·8 in vectors of V, up to 4 at a time; returns the first row8 left over
+// (fewer than a vector's worth).
+template <class V>
+static int accumulateWith(const Accumulate& job, int row8)
+{
+    constexpr int E = Lanes<V>::count / 8; // 8-row blocks per vector
+    for (; row8 + 4 * E <= job.rows8; row8 += 4 * E)
+        accumulateRows<V, 4, framesPerGroup(4)>(job, row8 * 8, 0);
+    switch ((job.rows8 - row8) / E)
+    {
+        case 1: accumulateRows<V, 1, framesPerGroup(1)>(job, row8 * 8, 0); return row8 + E;
+        case 2: accumulateRows<V, 2, framesPerGroup(2)>(job, row8 * 8, 0); return row8 + 2 * E;
+        case 3: accumulateRows<V, 3, framesPerGroup(3)>(job, row8 * 8, 0); return row8 + 3 * E;
+        default: return row8;
+    }
 }
 
 static void accumulateImpl(const Accumulate& job)
 {
     int row8 = 0;
-    for (; row8 + 4 <= job.rows8; row8 += 4)
-        accumulateRows<4, framesPerGroup(4)>(job, row8 * 8, 0);
-    switch (job.rows8 - row8)
-    {
-        case 1: accumulateRows<1, framesPerGroup(1)>(job, row8 * 8, 0); break;
-        case 2: accumulateRows<2, framesPerGroup(2)>(job, row8 * 8, 0); break;
-        case 3: accumulateRows<3, framesPerGroup(3)>(job, row8 * 8, 0); break;
-        default: break;
-    }
+    if constexpr (kWideLanes == 16)
+        row8 = accumulateWith<RowVector<16>>(job, row8);
+    accumulateWith<V8>(job, row8);
 }
 
 template <ActivationKind K>
@@ -400,22 +449,91 @@ static void filmImpl(float* y, int yStride, const float* x, int xStride, const f
     }
 }
 
+// The FIR sums each frame's taps in one fixed order whatever vector, group or lane the
+// frame lands in: residue r = k mod kFirPeriod rising, and within a residue k falling. The
+// order lets a group of frames load each shifted run of the input once per residue and use
+// it for every tap of that residue, instead of once per tap: unaligned loads, not the
+// multiply-adds, bound a short filter.
+constexpr int kFirPeriod = 16;
+
+// U vectors of frames with taps of any count, in that order.
 template <class V, int U>
-NAM_INLINE void firVectors(const float* taps, int tapCount, float bias, const float* x, float* y)
+NAM_INLINE void firAnyLength(const float* taps, int tapCount, float bias, const float* x, float* y)
 {
     constexpr int L = Lanes<V>::count;
     V acc[U];
     for (int u = 0; u < U; ++u)
         acc[u] = splat<V>(bias);
-    for (int k = 0; k < tapCount; ++k)
-    {
-        const V h = splat<V>(taps[k]);
-        const float* xk = x - k;
-        for (int u = 0; u < U; ++u)
-            acc[u] += h * load<V>(xk + L * u);
-    }
+    for (int r = 0; r < kFirPeriod && r < tapCount; ++r)
+        for (int k = r + (tapCount - 1 - r) / kFirPeriod * kFirPeriod; k >= 0; k -= kFirPeriod)
+        {
+            const V h = splat<V>(taps[k]);
+            const float* xk = x - k;
+            for (int u = 0; u < U; ++u)
+                acc[u] += h * load<V>(xk + L * u);
+        }
     for (int u = 0; u < U; ++u)
         store(y + L * u, acc[u]);
+}
+
+// Residues r0 ≤ r < r1, each with Q taps (r + q·kFirPeriod, q < Q): every load of the
+// input feeds all the output vectors it overlaps, the larger taps first.
+template <class V, int U, int Q>
+NAM_INLINE void firResidues(V* acc, const float* taps, int r0, int r1, const float* x)
+{
+    constexpr int L = Lanes<V>::count;
+    constexpr int S = kFirPeriod / L; // vectors per period
+    for (int r = r0; r < r1; ++r)
+    {
+        V h[Q];
+        for (int q = 0; q < Q; ++q)
+            h[q] = splat<V>(taps[r + q * kFirPeriod]);
+        for (int m = -(Q - 1) * S; m < U; ++m)
+        {
+            V xv = load<V>(x + L * m - r);
+            // Held in a register: left alone, the compiler folds the load into every
+            // multiply-add that uses it and so loads it again each time. (The baseline
+            // set's vectors span two registers and are left as they are.)
+#ifdef __AVX__
+            asm("" : "+v"(xv));
+#endif
+            for (int q = Q - 1; q >= 0; --q)
+            {
+                const int u = m + q * S;
+                if (u >= 0 && u < U)
+                    acc[u] += h[q] * xv;
+            }
+        }
+    }
+}
+
+// U vectors of frames when (Q − 1)·kFirPeriod < tapCount ≤ Q·kFirPeriod.
+template <class V, int U, int Q>
+NAM_INLINE void firShort(const float* taps, int tapCount, float bias, const float* x, float* y)
+{
+    constexpr int L = Lanes<V>::count;
+    V acc[U];
+    for (int u = 0; u < U; ++u)
+        acc[u] = splat<V>(bias);
+    const int full = tapCount - (Q - 1) * kFirPeriod; // residues that have all Q taps
+    firResidues<V, U, Q>(acc, taps, 0, full, x);
+    if constexpr (Q > 1)
+        firResidues<V, U, Q - 1>(acc, taps, full, kFirPeriod, x);
+    for (int u = 0; u < U; ++u)
+        store(y + L * u, acc[u]);
+}
+
+template <class V, int U>
+NAM_INLINE void firVectors(const float* taps, int tapCount, float bias, const float* x, float* y)
+{
+    switch ((tapCount + kFirPeriod - 1) / kFirPeriod)
+    {
+        case 1: firShort<V, U, 1>(taps, tapCount, bias, x, y); return;
+        case 2: firShort<V, U, 2>(taps, tapCount, bias, x, y); return;
+        case 3: firShort<V, U, 3>(taps, tapCount, bias, x, y); return;
+        case 4: firShort<V, U, 4>(taps, tapCount, bias, x, y); return;
+        default: firAnyLength<V, U>(taps, tapCount, bias, x, y); return;
+    }
 }
 
 // Frames t.. in groups of U vectors, then the rest in halving groups down to one vector.
@@ -432,13 +550,10 @@ static int firGroups(const float* taps, int tapCount, float bias, const float* x
 
 static void firImpl(const float* taps, int tapCount, float bias, const float* x, float* y, int frames)
 {
-    // Every frame sums its taps in the same order whatever vector, group or lane it lands
-    // in, so the output does not depend on the block size.
     int t = firGroups<RowVector<16>, 8>(taps, tapCount, bias, x, y, 0, frames);
     t = firGroups<V8, 1>(taps, tapCount, bias, x, y, t, frames);
-    // The last frames go through one more vector too, so every frame is rounded alike
-    // whatever the block size. Its spare lanes read past the block, within the buffer's
-    // spare floats, and are dropped.
+    // The last frames go through one more vector too. Its spare lanes read past the block,
+    // within the buffer's spare floats, and are dropped.
     if (t < frames)
     {
         float last[8];
@@ -621,6 +736,223 @@ static void lstmInRegisters(const LstmRun& run)
         }
 }
 
+// Small layers with the gates two to a vector: a = [i | g] and b = [f | o], each gate in
+// half the lanes (H ≤ half), so the gates take half the multiply-adds and activations of
+// one gate per vector. The cell needs the halves side by side, which a swap of the halves
+// gives; the state lives in the low half and the high half is kept at zero. Each lane
+// computes exactly what lstmCell computes, in the same order.
+template <class V>
+NAM_INLINE V swapHalves(V v)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_shuffle(v, I16 { 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7 });
+    else
+        return __builtin_shuffle(v, I8 { 4, 5, 6, 7, 0, 1, 2, 3 });
+}
+
+template <int Lane, class V>
+NAM_INLINE V broadcastLaneOf(V v)
+{
+    if constexpr (Lanes<V>::count == 16)
+        return __builtin_shuffle(v, I16 { Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane,
+                                          Lane, Lane, Lane, Lane });
+    else
+        return __builtin_shuffle(v, I8 { Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane });
+}
+
+// The floats of the low half; the high half zero.
+template <class V>
+NAM_INLINE V loadLowHalf(const float* p)
+{
+    V v = splat<V>(0.0f);
+    __builtin_memcpy(&v, p, sizeof(V) / 2);
+    return v;
+}
+
+template <class V>
+NAM_INLINE void storeLowHalf(float* p, V v)
+{
+    __builtin_memcpy(p, &v, sizeof(V) / 2);
+}
+
+// One packed column (a then b) from a column of the one-gate-per-vector layout.
+template <class V>
+NAM_INLINE void packColumn(V* packed, const float* column, int gateRows)
+{
+    constexpr int P = Lanes<V>::count / 2;
+    const int gateStride = gateRows / 4;
+    float a[2 * P], b[2 * P];
+    __builtin_memcpy(a, column, sizeof(float) * P);
+    __builtin_memcpy(a + P, column + 2 * gateStride, sizeof(float) * P);
+    __builtin_memcpy(b, column + gateStride, sizeof(float) * P);
+    __builtin_memcpy(b + P, column + 3 * gateStride, sizeof(float) * P);
+    packed[0] = load<V>(a);
+    packed[1] = load<V>(b);
+}
+
+// g[0..1] += Σ over the H columns of w (two vectors each) times the units of h, the
+// columns dealt alternately into two chains as lstmAddHidden does.
+template <class V, int H, int C>
+NAM_INLINE void packedAddHidden(V* g, V* other, const V* w, V h)
+{
+    if constexpr (C < H)
+    {
+        const V b = broadcastLaneOf<C>(h);
+        for (int r = 0; r < 2; ++r)
+        {
+            if constexpr (C % 2 == 0)
+                g[r] += w[2 * C + r] * b;
+            else if constexpr (C == 1)
+                other[r] = w[2 * C + r] * b;
+            else
+                other[r] += w[2 * C + r] * b;
+        }
+        packedAddHidden<V, H, C + 1>(g, other, w, h);
+    }
+}
+
+template <class V, int H>
+NAM_INLINE void packedAddHidden(V* g, const V* w, V h)
+{
+    V other[2];
+    packedAddHidden<V, H, 0>(g, other, w, h);
+    if constexpr (H > 1)
+        for (int r = 0; r < 2; ++r)
+            g[r] += other[r];
+}
+
+template <class V>
+NAM_INLINE void packedCellOf(V a, V b, V& cell, V& hidden)
+{
+    typedef typename Lanes<V>::Int I;
+    constexpr int P = Lanes<V>::count / 2;
+    I lowMask;
+    for (int i = 0; i < Lanes<V>::count; ++i)
+        lowMask[i] = i < P ? -1 : 0;
+    const V ta = vtanhShort(a);       // [ti | tg]
+    const V tb = vtanhShort(b);       // [tf | to]
+    const V sa = swapHalves(ta);      // [tg | ti]
+    const V sb = swapHalves(tb);      // [to | tf]
+    const V o = splat<V>(0.5f) * sb + splat<V>(0.5f);
+    const V c = splat<V>(0.5f) * cell;
+    cell = (V) ((I) ((tb * c + c) + (ta * sa + sa)) & lowMask);
+    hidden = o * vtanhShort<V, 2>(cell);
+}
+
+// bias + Σ over the H units of h of their head columns, in lstmHead's order.
+template <int H, int C = 0>
+NAM_INLINE V8 packedHead(V8 acc, const V8* weights, V8 h)
+{
+    if constexpr (C < H)
+        return packedHead<H, C + 1>(acc + weights[C] * broadcastLaneOf<C>(h), weights, h);
+    else
+        return acc;
+}
+
+constexpr int kPackedLstmInputs = 8;
+
+template <class V, int Layers, int H>
+static void lstmPacked(const LstmRun& run)
+{
+    constexpr int L = Lanes<V>::count;
+    // Per layer: the input columns, then the H hidden columns, two vectors each.
+    constexpr int maxColumns = kPackedLstmInputs + H;
+    V weights[Layers][2 * maxColumns];
+    V bias[Layers][2];
+    int inputs[Layers];
+    V h[Layers];
+    V c[Layers];
+    for (int l = 0; l < Layers; ++l)
+    {
+        const LstmLayer& layer = run.layers[l];
+        const int gateRows = 32;
+        inputs[l] = layer.inputs;
+        packColumn<V>(bias[l], layer.bias, gateRows);
+        for (int i = 0; i < layer.inputs; ++i)
+            packColumn<V>(weights[l] + 2 * i, layer.weights + i * gateRows, gateRows);
+        for (int j = 0; j < H; ++j)
+            packColumn<V>(weights[l] + 2 * (layer.inputs + j), layer.weights + (layer.inputs + j) * gateRows, gateRows);
+        h[l] = loadLowHalf<V>(layer.hidden);
+        c[l] = loadLowHalf<V>(layer.cell);
+    }
+    // One vector of outputs and H columns: the head's weights stay in registers and the
+    // units come from their lanes.
+    const bool oneHeadVector = run.outRows8 == 1 && run.headColumns == H;
+    V8 headWeights[H];
+    V8 headBias = splat(0.0f);
+    if (oneHeadVector)
+    {
+        headBias = load(run.headBias);
+        for (int c = 0; c < H; ++c)
+            headWeights[c] = load(run.headWeights + 8 * c);
+    }
+    for (int t = 0; t < run.frames; ++t)
+    {
+        const float* x = run.input + t * run.inputStride;
+        for (int l = 0; l < Layers; ++l)
+        {
+            V g[2] = { bias[l][0], bias[l][1] };
+            const V* hiddenWeights = weights[l] + 2 * inputs[l];
+            if (l == 0)
+            {
+                for (int i = 0; i < inputs[0]; ++i)
+                {
+                    const V b = splat<V>(x[i]);
+                    g[0] += weights[0][2 * i] * b;
+                    g[1] += weights[0][2 * i + 1] * b;
+                }
+                packedAddHidden<V, H>(g, hiddenWeights, h[0]);
+            }
+            else
+            {
+                packedAddHidden<V, H>(g, hiddenWeights, h[l]);
+                packedAddHidden<V, H>(g, weights[l], h[l - 1]);
+            }
+            packedCellOf<V>(g[0], g[1], c[l], h[l]);
+        }
+        if constexpr (L == 8)
+            if (oneHeadVector)
+            {
+                store(run.output + t * 8, packedHead<H>(headBias, headWeights, h[Layers - 1]));
+                continue;
+            }
+        alignas(64) float last[L];
+        store(last, h[Layers - 1]);
+        lstmHead(run, last, t);
+    }
+    for (int l = 0; l < Layers; ++l)
+    {
+        storeLowHalf(run.layers[l].hidden, h[l]);
+        storeLowHalf(run.layers[l].cell, c[l]);
+    }
+}
+
+template <class V, int Layers>
+static bool lstmPackedForSize(const LstmRun& run, int hidden)
+{
+    constexpr int P = Lanes<V>::count / 2;
+    if (run.layers[0].inputs > kPackedLstmInputs || hidden > P)
+        return false;
+    switch (hidden)
+    {
+        case 1: lstmPacked<V, Layers, 1>(run); return true;
+        case 2: lstmPacked<V, Layers, 2>(run); return true;
+        case 3: lstmPacked<V, Layers, 3>(run); return true;
+        case 4: lstmPacked<V, Layers, 4>(run); return true;
+        default: break;
+    }
+    if constexpr (P == 8)
+        switch (hidden)
+        {
+            case 5: lstmPacked<V, Layers, 5>(run); return true;
+            case 6: lstmPacked<V, Layers, 6>(run); return true;
+            case 7: lstmPacked<V, Layers, 7>(run); return true;
+            case 8: lstmPacked<V, Layers, 8>(run); return true;
+            default: break;
+        }
+    return false;
+}
+
 template <int Layers>
 static bool lstmForSize(const LstmRun& run, int hidden)
 {
@@ -653,6 +985,14 @@ static void lstmImpl(const LstmRun& run)
     for (int l = 1; l < run.layerCount; ++l)
         uniform = uniform && run.layers[l].hiddenSize == hidden && run.layers[l].hidden8 == run.layers[0].hidden8
                   && run.layers[l].inputs == hidden;
+    // Up to 4 units the gates pack into 8-lane vectors; up to 8 into 16 lanes where the set
+    // has them.
+    if (uniform && run.layerCount == 1
+        && (lstmPackedForSize<V8, 1>(run, hidden) || lstmPackedForSize<RowVector<16>, 1>(run, hidden)))
+        return;
+    if (uniform && run.layerCount == 2
+        && (lstmPackedForSize<V8, 2>(run, hidden) || lstmPackedForSize<RowVector<16>, 2>(run, hidden)))
+        return;
     if (uniform && run.layerCount == 1 && lstmForSize<1>(run, hidden))
         return;
     if (uniform && run.layerCount == 2 && lstmForSize<2>(run, hidden))
@@ -681,7 +1021,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     const float* w = run.convWeights;
     for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * ZS)
     {
-#pragma GCC unroll 8
+#pragma GCC unroll kChannelUnroll
         for (int c = 0; c < C; ++c)
         {
             V wv[Z];
@@ -712,9 +1052,9 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
         {
-            V v = activateOne (act, acc[f][r], L * r);
+            V v = activateOne<V, kCoefficientsFromMemory> (act, acc[f][r], L * r);
             if (Gated)
-                v *= activateOne (gate, acc[f][R + r], L * r);
+                v *= activateOne<V, kCoefficientsFromMemory> (gate, acc[f][R + r], L * r);
             store (a[f] + L * r, v);
             float* h = run.headSum + (t + f) * S + L * r;
             store (h, load<V> (h) + v);
@@ -731,7 +1071,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
     for (int f = 0; f < F; ++f)
         for (int r = 0; r < R; ++r)
             res[f][r] = load<V> (run.layer1x1Bias + L * r) + load<V> (x + f * S + L * r);
-#pragma GCC unroll 8
+#pragma GCC unroll kChannelUnroll
     for (int c = 0; c < C; ++c)
     {
         V wv[R];

@@ -447,6 +447,7 @@ void WaveNet::processFrames (const float* const* input, float* const* output, in
     const float* arrayInput = inputFrames.data();
     int arrayInputStride = inputPadded;
     const LayerArray* previous = nullptr;
+    const LayerArray* previousTarget = nullptr; // the array whose head sum the last head wrote
     for (LayerArray& a : arrays)
     {
         const int cp = a.channelsPadded;
@@ -456,13 +457,20 @@ void WaveNet::processFrames (const float* const* input, float* const* output, in
         r.termCount = 1;
         k->accumulate (r);
 
-        // The head sum starts from the previous array's head output.
+        // The head sum starts from the previous array's head output (written straight into
+        // it when the frames have the same width), or from zero.
         float* headSum = a.headInput.beginBlock (frames);
-        const std::size_t headFloats = static_cast<std::size_t> (frames) * a.headInputPadded;
-        if (previous != nullptr)
-            std::memcpy (headSum, previous->headOutput.data(), headFloats * sizeof (float));
-        else
-            std::memset (headSum, 0, headFloats * sizeof (float));
+        const int hp = a.headInputPadded;
+        if (&a != previousTarget)
+        {
+            kernels::Accumulate start = job (headSum, hp, hp, frames);
+            if (previous != nullptr)
+            {
+                start.add = previous->headOutput.data();
+                start.addStride = previous->headSizePadded;
+            }
+            k->accumulate (start);
+        }
 
         for (std::size_t l = 0; l < a.layers.size(); ++l)
         {
@@ -470,7 +478,6 @@ void WaveNet::processFrames (const float* const* input, float* const* output, in
             runLayer (a, a.layers[l], frames, headSum, target);
         }
 
-        const int hp = a.headInputPadded;
         const int op = a.headSizePadded;
         kernels::Term terms[json_access::kMaxKernel];
         const int taps = a.spec.headKernel;
@@ -478,7 +485,15 @@ void WaveNet::processFrames (const float* const* input, float* const* output, in
             terms[tap] = { a.headWeights.data() + static_cast<std::size_t> (tap) * a.spec.headInput() * op,
                            headSum - static_cast<std::ptrdiff_t> (a.spec.headKernel - 1 - tap) * a.spec.headDilation * hp,
                            hp, a.spec.headInput() };
-        kernels::Accumulate h = job (a.headOutput.data(), op, op, frames);
+        LayerArray* next = &a == &arrays.back() ? nullptr : &a + 1;
+        previousTarget = nullptr;
+        float* headTarget = a.headOutput.data();
+        if (next != nullptr && next->headInputPadded == op)
+        {
+            headTarget = next->headInput.beginBlock (frames);
+            previousTarget = next;
+        }
+        kernels::Accumulate h = job (headTarget, op, op, frames);
         h.bias = a.headBias.data();
         h.terms = terms;
         h.termCount = taps;
