@@ -46,9 +46,15 @@ std::unique_ptr<tw::AmpProcessor> hostedRig (bool everyBlock)
     if (everyBlock)
         for (auto* parameter : p->getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                if ((ranged->getParameterID().endsWith ("_on") || ranged->getParameterID().endsWith ("_present"))
-                    && ! ranged->getParameterID().startsWith ("tuner")) // the tuner mutes the output
+            {
+                // Not the tuner, which mutes the output, nor the cabinet, whose response is
+                // built by a message loop this test does not turn (it would stay silent).
+                const auto id = ranged->getParameterID();
+                if (id == "tuner_on" || id == "cab_on")
+                    ranged->setValueNotifyingHost (0.0f);
+                else if (id.endsWith ("_on") || id.endsWith ("_present"))
                     ranged->setValueNotifyingHost (1.0f);
+            }
     p->setRateAndBufferSizeDetails (rate, block);
     p->prepareToPlay (rate, block);
     return p;
