@@ -84,6 +84,7 @@ void Console::layOut()
             break;
         const int slot = keyControls[j].slot;
         keys[slot]->setBounds (layout.keyPlaces[place].box.toNearestInt());
+        layout.keyPlaces[place].lit = keys[slot]->isLit();
         used[slot] = true;
     }
     for (int slot = ChannelLayout::firstSwitchSlot; slot < ChannelLayout::keySlotCount; ++slot)

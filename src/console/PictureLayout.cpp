@@ -40,7 +40,18 @@ bool PictureLayout::same (const ConsoleLayout& a, const ConsoleLayout& b)
 bool PictureLayout::handTo (Picture& picture, const ConsoleLayout& layout)
 {
     if (same (picture.layout, layout))
-        return false;
+    {
+        // A key switched on or off changes only its caption's ink, drawn live over the
+        // cached layers.
+        bool litChanged = false;
+        for (size_t i = 0; i < layout.keyPlaces.size(); ++i)
+            litChanged = litChanged || picture.layout.keyPlaces[i].lit != layout.keyPlaces[i].lit;
+        if (! litChanged)
+            return false;
+        picture.layout.keyPlaces = layout.keyPlaces;
+        picture.repaint();
+        return true;
+    }
     picture.layout = layout;
     picture.dropCache();
     picture.repaint();

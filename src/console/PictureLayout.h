@@ -15,7 +15,8 @@ public:
     static bool same (const ConsoleLayout& a, const ConsoleLayout& b);
 
     // Gives the picture a copy of `layout` when it differs from the one it has, drops its
-    // cached base and repaints it; true when it changed.
+    // cached base and repaints it; true when it changed. Keys that only went on or off
+    // keep the cached base: the picture gets their lit flags and a repaint.
     static bool handTo (Picture& picture, const ConsoleLayout& layout);
 
 private:

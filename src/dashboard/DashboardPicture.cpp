@@ -231,7 +231,7 @@ void Dashboard::paint (juce::Graphics& g)
         return;
     // The lettering changes only with the history state or a new layout (which brings a new
     // base): drawn once into small images, it is blended, not engraved, on every paint.
-    if (! (liveFrom == base) || liveUndo != canUndo || liveRedo != canRedo || liveSlot != activeSlot)
+    if (! (liveFrom == base) || liveUndo != canUndo || liveRedo != canRedo || liveSlot != activeSlot || liveLit != litKeys())
         buildLive (base);
     for (const auto& piece : livePieces)
         if (g.clipRegionIntersects (piece.at))
@@ -244,6 +244,7 @@ void Dashboard::buildLive (const juce::Image& base)
     liveUndo = canUndo;
     liveRedo = canRedo;
     liveSlot = activeSlot;
+    liveLit = litKeys();
     livePieces.clear();
     const auto add = [this] (juce::Rectangle<int> at, const std::function<void (juce::Graphics&)>& draw) {
         at = at.getIntersection ({ 0, 0, stageWidth, stageHeight });
@@ -431,7 +432,15 @@ void Dashboard::paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key&
     juce::Graphics::ScopedSaveState saved (g);
     const auto c = key.captionBox.getCentre();
     squeezeToWidth (g, key.text, headerPx, 0.04f, layout.room, c);
-    face::engrave (spec.ink, g, key.text, inkAt (0.3f), captionBox (key), headerPx, 0.04f);
+    face::engrave (spec.ink, g, key.text, inkAt (key.lit ? 1.0f : 0.3f), captionBox (key), headerPx, 0.04f);
+}
+
+std::vector<bool> Dashboard::litKeys() const
+{
+    std::vector<bool> lit;
+    for (const auto& key : Picture::layout.keyPlaces)
+        lit.push_back (key.lit);
+    return lit;
 }
 
 // A caption wider than its box spills out of it on both sides.

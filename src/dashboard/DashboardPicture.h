@@ -50,6 +50,7 @@ private:
     void paintHeader (juce::Graphics& g) const;
     static juce::Rectangle<float> captionBox (const face::ConsoleLayout::Key& key);
     void paintCaption (juce::Graphics& g, const face::ConsoleLayout::Key& key) const;
+    std::vector<bool> litKeys() const; // per key place of the layout
     static juce::Rectangle<float> groupBox (const face::ConsoleLayout::Group& group);
     void paintGroup (juce::Graphics& g, const face::ConsoleLayout::Group& group) const;
     void caption (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float boxWidth, float height,
@@ -70,6 +71,7 @@ private:
     juce::Image liveFrom;
     bool liveUndo = false, liveRedo = false;
     int liveSlot = -1;
+    std::vector<bool> liveLit; // the keys' lit flags the lettering was drawn with
 };
 
 // Narrows what follows about centre.x when the text is wider than maxWidth in the face font

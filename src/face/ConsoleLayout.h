@@ -37,6 +37,7 @@ struct ConsoleLayout
         juce::String text;
         bool shown = true;
         bool captionOnKey = false;
+        bool lit = false; // the key is on: its caption is drawn at full ink
     };
 
     struct Group

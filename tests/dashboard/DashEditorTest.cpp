@@ -13,6 +13,7 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "AmpFixture.h"
 #include "FakeDrive.h"
 #include "ScopedEnv.h"
 
@@ -629,5 +630,74 @@ TEST (DashEditor, ClosingWhileTheWorldRendersStopsTheContextBeforeTheWorldGoes)
     EXPECT_TRUE (ledger.releasedBeforeDestroyed.load()) << "the world went before its GL objects were let go";
     EXPECT_FALSE (ledger.destroyedMidFrame.load()) << "the world went while a frame of it was drawn";
     EXPECT_FALSE (ledger.drawnAfterRelease.load());
+}
+} // namespace tonewell::brasslark::test
+
+namespace tonewell::brasslark::test
+{
+namespace
+{
+// How far the pixels of a box stand off a flat grey: the ink of the lettering in it.
+double inkIn (Dashboard& picture, juce::Rectangle<float> box)
+{
+    juce::Image image (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff30343c));
+        picture.face::Picture::paint (g);
+    }
+    const float grey = juce::Colour (0xff30343c).getBrightness();
+    double sum = 0.0;
+    const auto area = box.getSmallestIntegerContainer().getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += std::abs (image.getPixelAt (x, y).getBrightness() - grey);
+    return sum;
+}
+} // namespace
+
+// A channel key switched on draws its caption at full ink, the others at the dim floor
+// (a key going dark with it, as a switch moves on); the picture keeps its cached dashboard.
+TEST (DashEditor, AKeysCaptionLightsWithTheKey)
+{
+    // Device packs of the test's own give the channel its keys (a boost and a voice A/B/C).
+    juce::TemporaryFile home { "home" };
+    ScopedEnv data { "XDG_DATA_HOME", home.getFile().getFullPathName().toStdString() };
+    ScopedEnv factory { "TONEWELL_FACTORY_DIR", home.getFile().getChildFile ("factory").getFullPathName().toStdString() };
+    amps_test::writePacksFor ("BrassLarkAmp", brasslark::channels());
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.setSize (1672, 941);
+    auto& picture = dynamic_cast<Dashboard&> (*editor.picture);
+    const auto& layout = picture.face::Picture::layout;
+    const auto captionOf = [&layout] (size_t j) {
+        const auto c = layout.keyPlaces[(size_t) layout.firstControlKey + j].captionBox.getCentre();
+        return juce::Rectangle<float> (c.x - 60, c.y - 10, 120, 20);
+    };
+    const auto litAsTheKeys = [&] {
+        for (size_t j = 0; j < editor.keyControls.size(); ++j)
+            if (layout.keyPlaces[(size_t) layout.firstControlKey + j].lit != editor.keys[editor.keyControls[j].slot]->isLit())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (litAsTheKeys());
+    bool tried = false;
+    for (size_t j = 0; j < editor.keyControls.size() && ! tried; ++j)
+    {
+        const auto control = editor.keyControls[j];
+        if (control.switchIndex < 0 || editor.keys[control.slot]->isLit()
+            || layout.keyPlaces[(size_t) layout.firstControlKey + j].text.isEmpty())
+            continue;
+        const double dim = inkIn (picture, captionOf (j));
+        editor.switchKey (control.slot, true);
+        ASSERT_TRUE (editor.keys[control.slot]->isLit()) << control.caption;
+        EXPECT_TRUE (litAsTheKeys()) << control.caption;
+        EXPECT_GT (inkIn (picture, captionOf (j)), dim * 1.2) << control.caption << " stands out more when on";
+        tried = true;
+    }
+    EXPECT_TRUE (tried) << "the first channel has a key that is off";
+    editor.setVisible (false);
+    dash.editor.reset();
+    home.getFile().deleteRecursively();
 }
 } // namespace tonewell::brasslark::test
