@@ -22,10 +22,12 @@ struct Amp
 const Amp amps[] = { { "BrassLarkAmp", "Brlk", "BRASSLARK_ART_DIR" }, { "TinFinchAmp", "Tnfc", "TINFINCH_ART_DIR" },
                      { "CopperWrenAmp", "Cpwr", "COPPERWREN_ART_DIR" } };
 
-// The product's art written once into a temporary Faces folder its variable points at.
+// The product's art written once a run into a temporary Faces folder its variable points at
+// (art kept from an earlier build would show that build's look).
 void installArt (const Amp& amp)
 {
-    static const juce::File faces = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dash-bench-faces");
+    static const juce::File faces = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                        .getChildFile ("dash-bench-faces-" + juce::String (juce::Time::currentTimeMillis()));
     const auto folder = faces.getChildFile (amp.product);
     if (! folder.getChildFile ("dashboard.webp").existsAsFile())
         tonewell::art::writeProductArt (faces, amp.product, 3);

@@ -52,7 +52,7 @@ void titanFrame (benchmark::State& state)
     tonewell::test::GlHarness harness (designWidth, designHeight);
     if (! harness.failure().empty())
     {
-        state.SkipWithError ("no OpenGL here");
+        state.SkipWithError (("no OpenGL here: " + harness.failure()).c_str());
         return;
     }
     auto d = makeDrive();

@@ -201,7 +201,9 @@ void windscreenAndMenuStates (std::vector<Shot>& shots, BrassLarkEditor& dash)
 // screen a product without its art opens.
 void editorStates (std::vector<Shot>& shots)
 {
-    const auto faces = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("gallery-dashboard-faces");
+    // Drawn afresh each run: art kept from an earlier build would show that build's look.
+    const auto faces = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("gallery-dashboard-faces-" + juce::String (juce::Time::currentTimeMillis()));
     for (const auto& amp : wherries)
     {
         const auto folder = faces.getChildFile (amp.product);

@@ -2,6 +2,10 @@
 
 #include <GL/glx.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 namespace tonewell::test
 {
 struct GlxContext::Handles
@@ -24,7 +28,14 @@ constexpr int compatibilityProfileBit = 0x2;  // GLX_CONTEXT_COMPATIBILITY_PROFI
 GlxContext::GlxContext (Profile profile) : handles (std::make_unique<Handles>())
 {
     auto& h = *handles;
+    // Xvfb resets itself when its last client leaves and refuses connections meanwhile: a
+    // context made just after another one closed tries again for a while.
     h.display = XOpenDisplay (nullptr);
+    for (int tries = 0; h.display == nullptr && tries < 50 && std::getenv ("DISPLAY") != nullptr; ++tries)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        h.display = XOpenDisplay (nullptr);
+    }
     if (h.display == nullptr)
     {
         whyNot = "no X display";
