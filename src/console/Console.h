@@ -130,6 +130,8 @@ public:
     void bindButton (PushButton& key, const char* id);
     void sayLever (ColumnFader& fader, const juce::String& name, std::function<float()> value);
     void sayLeverAs (ColumnFader& fader, const juce::String& name, std::function<juce::String()> text);
+    // The same, the caption placed over `over` (a holder the fader turns inside, say).
+    void sayLeverOver (ColumnFader& fader, const juce::Component& over, const juce::String& name, std::function<juce::String()> text);
     void tunerChanged();
     void showDelayTime();
     static juce::String leverText (float value);

@@ -70,8 +70,13 @@ void Console::sayLever (ColumnFader& fader, const juce::String& name, std::funct
 
 void Console::sayLeverAs (ColumnFader& fader, const juce::String& name, std::function<juce::String()> text)
 {
-    auto show = [this, &fader, name, text] {
-        const auto box = fader.getBoundsInParent().toFloat();
+    sayLeverOver (fader, fader, name, std::move (text));
+}
+
+void Console::sayLeverOver (ColumnFader& fader, const juce::Component& over, const juce::String& name, std::function<juce::String()> text)
+{
+    auto show = [this, &over, name, text] {
+        const auto box = over.getBoundsInParent().toFloat();
         nameTag.show (name + "  " + text(), { box.getX() + box.getWidth() * 0.5f, box.getY() - 24.0f });
     };
     fader.onGestureStart = [previous = fader.onGestureStart, show] {

@@ -265,24 +265,6 @@ void MossdenEditor::sayCornerLever (face::ColumnFader& fader, const juce::Compon
                                     std::function<float()> value)
 {
     // As the console's own faders say their value, over the turned fader's box on the stage.
-    auto show = [this, &holder, word, value = std::move (value)] {
-        const auto box = holder.getBounds().toFloat();
-        nameTag.show (word + "  " + leverText (value()), { box.getX() + box.getWidth() * 0.5f, box.getY() - 24.0f });
-    };
-    fader.onGestureStart = [previous = fader.onGestureStart, show] {
-        if (previous)
-            previous();
-        show();
-    };
-    fader.onChange = [previous = fader.onChange, show] (float p) {
-        if (previous)
-            previous (p);
-        show();
-    };
-    fader.onGestureEnd = [this, previous = fader.onGestureEnd] {
-        if (previous)
-            previous();
-        nameTag.show ({}, {});
-    };
+    sayLeverOver (fader, holder, word, [value = std::move (value)] { return leverText (value()); });
 }
 } // namespace tonewell::mossden
