@@ -290,7 +290,7 @@ void CraftTraffic::avoid (Craft& craft, std::size_t memberIndex, double dt, cons
     else
     {
         const double bankGoal = std::clamp (-1.5 * m.yawRate, -0.1, 0.1);
-        const double horizontal = std::hypot (m.escapeVelocity[0], m.escapeVelocity[2]);
+        const double horizontal = math::hypot (m.escapeVelocity[0], m.escapeVelocity[2]);
         const double pitchGoal = std::clamp (m.escapeVelocity[1] * 0.5 / std::max (0.005, horizontal + craft.speed), -0.1, 0.1);
         m.bankTerm = bankGoal + (m.bankTerm - bankGoal) * settle;
         m.pitchTerm = pitchGoal + (m.pitchTerm - pitchGoal) * settle;
@@ -300,7 +300,7 @@ void CraftTraffic::avoid (Craft& craft, std::size_t memberIndex, double dt, cons
         const double tx = math::sin (craft.heading) * craft.speed + m.escapeVelocity[0];
         const double tz = math::cos (craft.heading) * craft.speed + m.escapeVelocity[2];
         double wanted = m.yaw;
-        if (std::hypot (tx, tz) > 1e-4)
+        if (math::hypot (tx, tz) > 1e-4)
             wanted = craft.heading + std::clamp (wrapAngle (math::atan2 (tx, tz) - craft.heading), -p.largestTurn, p.largestTurn);
         const double rateGoal = std::clamp (0.5 * wrapAngle (wanted - m.yaw), -p.turnRateLimit, p.turnRateLimit);
         m.yawRate += (rateGoal - m.yawRate) * follow;

@@ -83,7 +83,7 @@ void CraftTraffic::adopt (unsigned kind, CraftDescription&& description)
     slot.channelA = description.channelA;
     slot.channelB = description.channelB;
     const auto length = [] (const double v[3]) {
-        return std::isnan (v[0]) || std::isnan (v[1]) || std::isnan (v[2]) ? std::nan ("") : std::hypot (v[0], v[1], v[2]);
+        return std::isnan (v[0]) || std::isnan (v[1]) || std::isnan (v[2]) ? std::nan ("") : math::hypot (v[0], v[1], v[2]);
     };
     double reach = 0.0;
     bool unknown = false;
@@ -150,7 +150,7 @@ MemberPose memberPose (const CraftTraffic::Craft& craft, const CraftTraffic::Mem
     double r[9] = { -cy * cb, -(sy * cp + cy * sb * sp), cy * sb * cp - sy * sp,
                     sb, -cb * sp, cb * cp,
                     sy * cb, sy * sb * sp - cy * cp, -(sy * sb * cp + cy * sp) };
-    const double angle = std::hypot (member.tilt[0], member.tilt[1]);
+    const double angle = math::hypot (member.tilt[0], member.tilt[1]);
     if (jellyfish && angle >= 1e-5)
     {
         // The bell tips in the world's frame, about the horizontal axis (t1, 0, -t0).
@@ -288,7 +288,7 @@ void CraftTraffic::trySpawn (int k, const std::vector<double>& path)
         }
         const double back = p.cruiseSpeed * meet;
         const double start[3] = { point[0] - math::sin (a) * back, point[1], point[2] - math::cos (a) * back };
-        if (std::hypot (start[0] - ship.x, start[2] - ship.z) < p.leastStartDistance)
+        if (math::hypot (start[0] - ship.x, start[2] - ship.z) < p.leastStartDistance)
             continue;
         if (mode == 1 && ! oncoming && ship.speed - p.cruiseSpeed <= 0.006)
             continue;

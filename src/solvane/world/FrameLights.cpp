@@ -1,5 +1,6 @@
 #include "solvane/world/FrameLights.h"
 
+#include "solvane/world/PortableMath.h"
 #include "solvane/world/SolvaneView.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ BoltShape shapeOf (const SolvaneView::Bolt& bolt)
     bool unknown = false;
     for (const auto& p : bolt)
     {
-        const double d = std::hypot (p[0] - c[0], p[1] - c[1], p[2] - c[2]);
+        const double d = math::hypot (p[0] - c[0], p[1] - c[1], p[2] - c[2]);
         unknown = unknown || std::isnan (p[0]) || std::isnan (p[1]) || std::isnan (p[2]);
         farthest = std::max (farthest, d);
     }

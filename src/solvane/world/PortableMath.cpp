@@ -1,4 +1,4 @@
-// The sine, cosine, exponential and arc tangents of the freely distributable maths library
+// The sine, cosine, exponential, logarithm and arc tangents of the freely distributable maths library
 // of Sun Microsystems, as its FreeBSD descendant computes them, written out so that results
 // never depend on the platform's library. Every constant below is exact in binary.
 #include "solvane/world/PortableMath.h"
@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace tonewell::solvane::math
 {
@@ -271,6 +272,66 @@ double exp (double x)
     return y * twopk * twom1000;
 }
 
+double log (double x)
+{
+    constexpr double ln2Hi = 6.93147180369123816490e-01; // low 21 bits zero: k ln2Hi is exact
+    constexpr double ln2Lo = 1.90821492927058770002e-10;
+    constexpr double two54 = 1.80143985094819840000e+16;
+    // log (1 + f) = f - hfsq + s (hfsq + R), R a minimax polynomial in s^2, s = f / (2 + f).
+    constexpr double Lg1 = 6.666666666666735130e-01;
+    constexpr double Lg2 = 3.999999999940941908e-01;
+    constexpr double Lg3 = 2.857142874366239149e-01;
+    constexpr double Lg4 = 2.222219843214978396e-01;
+    constexpr double Lg5 = 1.818357216161805012e-01;
+    constexpr double Lg6 = 1.531383769920937332e-01;
+    constexpr double Lg7 = 1.479819860511658591e-01;
+
+    std::int32_t hx = (std::int32_t) highWord (x);
+    const std::uint32_t lx = lowWord (x);
+    int k = 0;
+    if (hx < 0x00100000) // below the normal range, zero or negative
+    {
+        if (((hx & 0x7fffffff) | (std::int32_t) lx) == 0)
+            return -std::numeric_limits<double>::infinity();
+        if (hx < 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        k -= 54; // a subnormal: scale into the normal range first
+        x *= two54;
+        hx = (std::int32_t) highWord (x);
+    }
+    if (hx >= 0x7ff00000)
+        return x + x; // inf or NaN
+    k += (hx >> 20) - 1023;
+    hx &= 0x000fffff;
+    // x = 2^k (1 + f) with 1 + f in [sqrt(2)/2, sqrt(2)): halve the mantissa above sqrt(2).
+    const std::int32_t i = (hx + 0x95f64) & 0x100000;
+    x = fromWords ((std::uint32_t) (hx | (i ^ 0x3ff00000)), lowWord (x));
+    k += i >> 20;
+    const double f = x - 1.0;
+    const double dk = (double) k;
+    if ((0x000fffff & (2 + hx)) < 3) // |f| < 2^-20: three terms of the series suffice
+    {
+        if (f == 0.0)
+            return k == 0 ? 0.0 : dk * ln2Hi + dk * ln2Lo;
+        const double R = f * f * (0.5 - 0.33333333333333333 * f);
+        return k == 0 ? f - R : dk * ln2Hi - ((R - dk * ln2Lo) - f);
+    }
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    const double w = z * z;
+    const double t1 = w * (Lg2 + w * (Lg4 + w * Lg6));
+    const double t2 = z * (Lg1 + w * (Lg3 + w * (Lg5 + w * Lg7)));
+    const double R = t2 + t1;
+    // Far enough from 1 (mantissa beyond about 1.38 or below 1.42 of the halved range)
+    // the half-square form keeps more bits; near it, s (f - R) does.
+    if (((hx - 0x6147a) | (0x6b851 - hx)) > 0)
+    {
+        const double hfsq = 0.5 * f * f;
+        return k == 0 ? f - (hfsq - s * (hfsq + R)) : dk * ln2Hi - ((hfsq - (s * (hfsq + R) + dk * ln2Lo)) - f);
+    }
+    return k == 0 ? f - s * (f - R) : dk * ln2Hi - ((s * (f - R) - dk * ln2Lo) - f);
+}
+
 double atan (double x)
 {
     static constexpr double atanHi[] = { 4.63647609000806093515e-01, 7.85398163397448278999e-01,
@@ -409,5 +470,17 @@ double atan2 (double y, double x)
         case 2: return pi - (z - pi_lo);
         default: return (z - pi_lo) - pi;
     }
+}
+
+double hypot (double x, double y)
+{
+    const double r = std::sqrt (x * x + y * y);
+    return std::isinf (x) || std::isinf (y) ? std::numeric_limits<double>::infinity() : r;
+}
+
+double hypot (double x, double y, double z)
+{
+    const double r = std::sqrt (x * x + y * y + z * z);
+    return std::isinf (x) || std::isinf (y) || std::isinf (z) ? std::numeric_limits<double>::infinity() : r;
 }
 } // namespace tonewell::solvane::math

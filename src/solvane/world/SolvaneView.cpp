@@ -238,7 +238,9 @@ void SolvaneView::snapPhenomena()
 
 void SolvaneView::detectHit (double dt)
 {
-    const double level01 = std::clamp ((20.0 * std::log10 (std::max ((double) inputPeak, 1e-6)) + 50.0) / 38.0, 0.0, 1.0);
+    constexpr double ln10 = 2.302585092994045684; // the double nearest ln 10
+    const double decibels = 20.0 * math::log (std::max ((double) inputPeak, 1e-6)) / ln10;
+    const double level01 = std::clamp ((decibels + 50.0) / 38.0, 0.0, 1.0);
     if (level01 - hitEnvelope > 0.28 && hitClock - lastHit > 0.14)
     {
         lastHit = hitClock;

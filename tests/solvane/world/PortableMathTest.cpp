@@ -121,6 +121,113 @@ TEST (PortableMath, ExponentialIsWithinOneUlpAndOverflowsWhereTheClassicOneDoes)
     EXPECT_GT (math::exp (-745.0), 0.0); // a subnormal, not 0
 }
 
+namespace
+{
+std::uint64_t bitsOf (double v)
+{
+    std::uint64_t b;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+double fromBits (std::uint64_t b)
+{
+    double v;
+    std::memcpy (&v, &b, sizeof v);
+    return v;
+}
+
+// Every path of the logarithm: subnormals (scaled first), each exponent from the smallest
+// up to 1e300 with a varied mantissa, exact powers of two, the three-term series right beside
+// 1, both sides of the sqrt(2) fold and of the two polynomial forms' borders, and the input
+// levels the lightning hears.
+std::vector<double> logSample()
+{
+    std::vector<double> xs { 1e-323, 4.9e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1e-300, 1e-6, 3.2e-5,
+                             0.001, 0.0178, 0.1, 0.25, 0.3, 0.5, 0.9, 0.99999, 1.00001, 1.5, 2.0, 2.718281828459045,
+                             10.0, 1e10, 1e100, 1e300, 1.7976931348623157e308 };
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (std::uint64_t exponent = 0; exponent <= 2020; exponent += 7)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        xs.push_back (fromBits ((exponent << 52) | (state >> 12)));
+    }
+    for (const int e : { -1074, -1040, -1022, -1, 1, 30, 1023 })
+        xs.push_back (std::ldexp (1.0, e));
+    for (const int k : { 1, 4, 19, 20, 21, 30, 52 })
+    {
+        xs.push_back (1.0 + std::ldexp (1.0, -k));
+        xs.push_back (1.0 - std::ldexp (1.0, -k - 1));
+    }
+    // High mantissa words at the fold (0x6a09e) and the form borders (0x6147a, 0x6b851).
+    for (const std::uint64_t high : { 0x3ff6a09eull, 0x3ff6a09full, 0x3fe6a09eull, 0x3fe6a09full, 0x3ff61479ull,
+                                      0x3ff6147bull, 0x3ff6b850ull, 0x3ff6b852ull, 0x4006147aull, 0x3fe6b851ull })
+        xs.push_back (fromBits ((high << 32) | 0x667f3bcdull));
+    return xs;
+}
+} // namespace
+
+TEST (PortableMath, LogarithmGivesGlibcsBitsOnAFixedSample)
+{
+    // glibc's logarithm is correctly rounded in practice. Where the classic algorithm's
+    // result (under 1 ulp) rounds to the neighbour instead, the row is marked here with the
+    // classic bits; anything else must match bit for bit.
+    struct Marked { double x; std::uint64_t bits; };
+    const std::vector<Marked> marked {
+        { 0x1.833245cbfefe4p-113, 0xc0537a5c30b604baull }, // glibc: ...bb
+    };
+    for (const double x : logSample())
+    {
+        const double got = math::log (x), platform = std::log (x);
+        const Marked* mark = nullptr;
+        for (const auto& m : marked)
+            mark = bitsOf (m.x) == bitsOf (x) ? &m : mark;
+        if (mark == nullptr)
+        {
+            EXPECT_EQ (bitsOf (got), bitsOf (platform)) << std::hexfloat << x << " gave " << got;
+            continue;
+        }
+        EXPECT_EQ (bitsOf (got), mark->bits) << std::hexfloat << x;
+        const std::uint64_t a = bitsOf (got), b = bitsOf (platform);
+        EXPECT_EQ (a > b ? a - b : b - a, 1u) << std::hexfloat << x;
+        EXPECT_LE (ulps (got, logl ((long double) x)), 1.0) << std::hexfloat << x;
+    }
+}
+
+TEST (PortableMath, SpecialArgumentsOfTheLogarithm)
+{
+    struct Case { double x, expected; };
+    for (const auto& c : { Case { 0.0, -inf }, Case { -0.0, -inf }, Case { inf, inf }, Case { 1.0, 0.0 } })
+        EXPECT_EQ (math::log (c.x), c.expected) << c.x;
+    EXPECT_FALSE (std::signbit (math::log (1.0)));
+    for (const double x : { -1.0, -1e-310, -inf, notANumber })
+        EXPECT_TRUE (std::isnan (math::log (x))) << x;
+    // Subnormals are scaled by 2^54 first, so the smallest one still gives its exact log.
+    EXPECT_NEAR (math::log (4.9e-324), -1074 * 0.6931471805599453, 1e-12);
+}
+
+TEST (PortableMath, LengthsAreTheRootOfTheSumOfSquaresWithTheUnfiniteRules)
+{
+    // An infinite component wins over a NaN beside it, as with the platform's hypot.
+    struct Case { double x, y, z, expected; };
+    for (const auto& c : { Case { 3.0, 4.0, 0.0, 5.0 }, Case { -3.0, 0.0, 4.0, 5.0 }, Case { 1e-3, 2e-3, -2e-3, 3e-3 },
+                           Case { inf, notANumber, 0.0, inf }, Case { notANumber, -inf, 0.0, inf },
+                           Case { 0.0, 1.0, -inf, inf } })
+    {
+        const double length = math::hypot (c.x, c.y, c.z);
+        if (std::isinf (c.expected))
+            EXPECT_EQ (length, inf) << c.x << ", " << c.y << ", " << c.z;
+        else
+            EXPECT_NEAR (length, c.expected, 1e-15) << c.x << ", " << c.y << ", " << c.z;
+        if (c.z == 0.0)
+        {
+            EXPECT_EQ (math::hypot (c.x, c.y), length) << c.x << ", " << c.y;
+        }
+    }
+    EXPECT_TRUE (std::isnan (math::hypot (notANumber, 1.0)));
+    EXPECT_TRUE (std::isnan (math::hypot (0.0, notANumber, 2.0)));
+}
+
 TEST (PortableMath, ArcTangentsAreWithinOneUlp)
 {
     for (const double x : { 0.0, 1e-30, 0.1, 0.4375, 0.5, 0.6875, 0.9, 1.0, 1.1875, 2.0, 2.4375, 10.0, 1e10, 1e30 })
