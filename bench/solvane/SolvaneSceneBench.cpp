@@ -189,7 +189,7 @@ void lightSetLoad (benchmark::State& state)
     for (auto _ : state)
     {
         CabinArtLoader loader;
-        CabinLayers layers (loader);
+        GlCabinLayers layers (loader);
         loader.start (pictures);
         layers.request (0, (float) state.range (0) / 4.0f);
         for (int i = 0; i < cabinLayerCount; ++i)

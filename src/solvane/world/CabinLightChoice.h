@@ -7,7 +7,7 @@ namespace tonewell::solvane
 // What the cabin pass draws, decided on the CPU each frame: the scale its pictures are
 // loaded at, which light sets are wanted, and how the sets blend. GL thread.
 
-enum CabinLight
+enum CabinLightSet
 {
     cleanLight = 0,
     dirtyLight = 1,
@@ -33,7 +33,7 @@ private:
 
 struct CabinBlend
 {
-    CabinLight base = cleanLight;
+    CabinLightSet base = cleanLight;
     bool mixing = false;     // blend toward DIRTY by the storm
     bool flashOn = false;
     float mix[2] {};         // uMix: the DIRTY share, the flash light

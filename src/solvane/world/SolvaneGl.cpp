@@ -45,7 +45,7 @@ double SolvaneGl::levelScale (int level) { return levelRow (level).scale; }
 SolvaneGl::SolvaneGl()
 {
     noise = { fractalNoise2, gradientNoise3, cellNoise3 };
-    layers.onWindow = [this] (CabinLayers::Rows rows) { setWindowRows (rows); };
+    layers.onWindow = [this] (GlCabinLayers::Rows rows) { setWindowRows (rows); };
 }
 
 SolvaneGl::~SolvaneGl() { loader.stop(); }
@@ -455,7 +455,7 @@ void SolvaneGl::makeCraftTarget (int w, int h)
     glBindFramebuffer (GL_FRAMEBUFFER, output);
 }
 
-void SolvaneGl::setWindowRows (CabinLayers::Rows rows)
+void SolvaneGl::setWindowRows (GlCabinLayers::Rows rows)
 {
     windowRect[0] = 0.0;
     windowRect[1] = rows.top / 941.0;

@@ -2,7 +2,7 @@
 
 #include "gl/GpuFrameTimer.h"
 #include "solvane/world/CabinArtLoader.h"
-#include "solvane/world/CabinLayers.h"
+#include "solvane/world/GlCabinLayers.h"
 #include "solvane/world/GeneratedTextures.h"
 #include "solvane/world/SceneFrame.h"
 
@@ -122,8 +122,8 @@ public:
     bool timerQueries() const { return timer.usesQueries(); }
 
     void setSceneRepeats (int n) { repeats = std::clamp (n, 1, 9); }
-    CabinLayers& cabin() { return layers; }
-    const CabinLayers& cabinLayers() const { return layers; }
+    GlCabinLayers& cabin() { return layers; }
+    const GlCabinLayers& cabinLayers() const { return layers; }
     CabinArtLoader& artLoader() { return loader; }
     const CabinArtLoader& artLoader() const { return loader; }
 
@@ -149,7 +149,7 @@ private:
     void makeCraftTarget (int w, int h);
     void deleteTarget (Target& target);
     void deleteTargets();
-    void setWindowRows (CabinLayers::Rows rows);
+    void setWindowRows (GlCabinLayers::Rows rows);
     void setCamera (const SceneFrame& f, int W, int H, int wy, int wh);
     void drawCraftPass (const SceneFrame& f);
     void drawCraft (GLuint program, int mesh, const double* rotation, const double* position, const CraftGpu& kind,
@@ -192,7 +192,7 @@ private:
     std::array<CraftGpu, 5> kinds {};
 
     CabinArtLoader loader;
-    CabinLayers layers { loader };
+    GlCabinLayers layers { loader };
 
     // Queries only: a GL without them leaves the frames untimed.
     gl::GpuFrameTimer timer;

@@ -13,7 +13,7 @@ endif()
 
 if(TONEWELL_WITH_JUCE AND TARGET tw_gl AND NOT TARGET tw_solvane_gl)
     tw_add_juce_library(tw_solvane_gl
-        ${CMAKE_CURRENT_LIST_DIR}/CabinLayers.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GlCabinLayers.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SolvaneGl.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SolvaneGlFrame.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SolvaneGlScene.cpp)

@@ -25,7 +25,7 @@ TEST (CabinLightChoice, SetsAreWantedWhileNeededAndFourSecondsAfter)
 
 TEST (CabinLightChoice, BlendTable)
 {
-    struct Case { double storm; bool clean, dirty, flash; double f; CabinLight base; float mix, flashMix; };
+    struct Case { double storm; bool clean, dirty, flash; double f; CabinLightSet base; float mix, flashMix; };
     for (const auto& c : { Case { 0.5, true, true, true, 0.0, cleanLight, 0.5f, 0.0f },
                            Case { 1.0, true, true, true, 0.0, dirtyLight, 0.0f, 0.0f },
                            Case { 0.5, true, false, true, 0.0, cleanLight, 0.0f, 0.0f },   // DIRTY not there yet

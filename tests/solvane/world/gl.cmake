@@ -14,7 +14,7 @@ if(TONEWELL_WITH_JUCE AND TARGET tw_solvane_gl)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/SceneBuildTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/FrameDrawTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/CabinLayersTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/GlCabinLayersTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/WorldSceneTest.cpp
         LIBS tw_solvane_gl tw_gl_harness JUCE
         TIMEOUT 300)

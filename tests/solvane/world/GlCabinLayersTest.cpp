@@ -1,6 +1,6 @@
 // The cabin layers on the GPU: window rows and placements, sets that complete with a
 // missing layer, superseded requests, and mipmaps only for layers loaded above the drawn scale.
-#include "solvane/world/CabinLayers.h"
+#include "solvane/world/GlCabinLayers.h"
 
 #include "CabinArtTestPictures.h"
 #include "GlHarness.h"
@@ -11,7 +11,7 @@
 using namespace tonewell;
 using namespace tonewell::solvane;
 
-TEST (CabinLayers, WindowRowsComeFromTheBasePicturesBoxWithAMargin)
+TEST (GlCabinLayers, WindowRowsComeFromTheBasePicturesBoxWithAMargin)
 {
     struct Case
     {
@@ -20,32 +20,32 @@ TEST (CabinLayers, WindowRowsComeFromTheBasePicturesBoxWithAMargin)
     for (const auto& c : { Case { 10, 1800, 1, 905 }, Case { 0, 1881, 0, 941 }, Case { 8, 1000, 0, 505 },
                            Case { 108, 1292, 50, 651 } })
     {
-        const auto rows = CabinLayers::windowRows (c.boxTop, c.boxBottom);
+        const auto rows = GlCabinLayers::windowRows (c.boxTop, c.boxBottom);
         EXPECT_EQ (rows.top, c.top) << c.boxTop;
         EXPECT_EQ (rows.bottom, c.bottom) << c.boxBottom;
     }
 }
 
-TEST (CabinLayers, TurningLayersAndDrumsSitAtTheirOwnCentres)
+TEST (GlCabinLayers, TurningLayersAndDrumsSitAtTheirOwnCentres)
 {
-    const auto wheel = CabinLayers::placementFor (1, 100, 100, 300, 500);
+    const auto wheel = GlCabinLayers::placementFor (1, 100, 100, 300, 500);
     EXPECT_EQ (wheel.centreX, 836);
     EXPECT_EQ (wheel.centreY, 577);
     EXPECT_EQ (wheel.turn, 1);
     EXPECT_EQ (wheel.halfWidth, 50.25);
 
-    const auto tuner = CabinLayers::placementFor (9, 0, 0, 99, 99);
+    const auto tuner = GlCabinLayers::placementFor (9, 0, 0, 99, 99);
     EXPECT_EQ (tuner.centreX, 267);
     EXPECT_EQ (tuner.centreY, 770);
     EXPECT_EQ (tuner.turn, 8);
 
-    const auto note = CabinLayers::placementFor (11, 480, 1380, 540, 1450);
+    const auto note = GlCabinLayers::placementFor (11, 480, 1380, 540, 1450);
     EXPECT_EQ (note.centreX, 253);
     EXPECT_EQ (note.centreY, 709);
     EXPECT_EQ (note.halfWidth, 16);
     EXPECT_EQ (note.halfHeight, 17);
 
-    const auto front = CabinLayers::placementFor (2, 0, 1000, 3343, 1881);
+    const auto front = GlCabinLayers::placementFor (2, 0, 1000, 3343, 1881);
     EXPECT_EQ (front.centreX, 836);
     EXPECT_EQ (front.centreY, 720.5);
     EXPECT_EQ (front.halfHeight, 220.5);
@@ -74,7 +74,7 @@ PictureLoader cabinPictures (const std::string& missing)
     };
 }
 
-int texturesIn (const CabinLayers::Record& r)
+int texturesIn (const GlCabinLayers::Record& r)
 {
     int n = 0;
     for (auto t : r.textures)
@@ -83,15 +83,15 @@ int texturesIn (const CabinLayers::Record& r)
 }
 } // namespace
 
-TEST (CabinLayers, ASetWithAMissingLayerCompletesAndSaysArtIsMissing)
+TEST (GlCabinLayers, ASetWithAMissingLayerCompletesAndSaysArtIsMissing)
 {
     tonewell::test::GlHarness harness (8, 8);
     SKIP_WITHOUT_GL (harness);
     CabinArtLoader loader;
-    CabinLayers layers (loader);
+    GlCabinLayers layers (loader);
     int windowCalls = 0;
-    CabinLayers::Rows rows;
-    layers.onWindow = [&] (CabinLayers::Rows r)
+    GlCabinLayers::Rows rows;
+    layers.onWindow = [&] (GlCabinLayers::Rows r)
     {
         rows = r;
         ++windowCalls;
@@ -117,12 +117,12 @@ TEST (CabinLayers, ASetWithAMissingLayerCompletesAndSaysArtIsMissing)
     EXPECT_EQ (texturesIn (layers.set (0).shown), 0);
 }
 
-TEST (CabinLayers, ASupersededRequestIsDroppedAndOnlyTheNewSetIsShown)
+TEST (GlCabinLayers, ASupersededRequestIsDroppedAndOnlyTheNewSetIsShown)
 {
     tonewell::test::GlHarness harness (8, 8);
     SKIP_WITHOUT_GL (harness);
     CabinArtLoader loader;
-    CabinLayers layers (loader);
+    GlCabinLayers layers (loader);
     ASSERT_TRUE (loader.start (cabinPictures ("")));
     layers.request (1, 1.0f);
     ASSERT_TRUE (layers.take (true));
@@ -147,14 +147,14 @@ TEST (CabinLayers, ASupersededRequestIsDroppedAndOnlyTheNewSetIsShown)
     layers.releaseAll();
 }
 
-TEST (CabinLayers, LayersLoadedWellAboveTheDrawnScaleAreMipmapped)
+TEST (GlCabinLayers, LayersLoadedWellAboveTheDrawnScaleAreMipmapped)
 {
     tonewell::test::GlHarness harness (8, 8);
     SKIP_WITHOUT_GL (harness);
     for (auto [scale, mipmapped] : { std::pair { 2.0f, true }, std::pair { 1.2f, false } })
     {
         CabinArtLoader loader;
-        CabinLayers layers (loader);
+        GlCabinLayers layers (loader);
         layers.setRenderScale (1.0f);
         ASSERT_TRUE (loader.start ([] (const std::string&, int, CabinPicture& out)
         {
@@ -175,7 +175,7 @@ TEST (CabinLayers, LayersLoadedWellAboveTheDrawnScaleAreMipmapped)
     }
 }
 
-TEST (CabinLayers, TheBaseLayersWindowMovesTheScenesWindow)
+TEST (GlCabinLayers, TheBaseLayersWindowMovesTheScenesWindow)
 {
     tonewell::test::GlHarness harness (8, 8);
     SKIP_WITHOUT_GL (harness);

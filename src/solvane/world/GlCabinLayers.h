@@ -15,7 +15,7 @@ namespace tonewell::solvane
 // thirteen layers and swaps them in when the set is complete. The base layer's window gives
 // the stage rows through which the world is seen. Every call runs on the GL thread with the
 // context current, except the pure helpers.
-class CabinLayers
+class GlCabinLayers
 {
 public:
     struct Record
@@ -51,7 +51,7 @@ public:
     // Where a layer sits on the stage, from its crop at twice the stage resolution.
     static Placement placementFor (int layer, int x0, int y0, int x1, int y1);
 
-    explicit CabinLayers (CabinArtLoader& loader);
+    explicit GlCabinLayers (CabinArtLoader& loader);
 
     // Releases the light set's pending record, notes the scale and asks the loader for it.
     void request (int light, float scale);

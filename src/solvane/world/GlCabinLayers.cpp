@@ -1,4 +1,4 @@
-#include "solvane/world/CabinLayers.h"
+#include "solvane/world/GlCabinLayers.h"
 
 #include <cmath>
 
@@ -14,14 +14,14 @@ constexpr double needleCentres[7][2] = { { 836, 699 }, { 978, 609 }, { 692, 707 
 constexpr double drumX[2] = { 253, 286 }, drumWidth[2] = { 32, 22 };
 } // namespace
 
-CabinLayers::Rows CabinLayers::windowRows (int boxTop, int boxBottom)
+GlCabinLayers::Rows GlCabinLayers::windowRows (int boxTop, int boxBottom)
 {
     const int top = (int) std::floor (boxTop * 0.5);
     const int bottom = (int) std::ceil ((boxBottom + 1) * 0.5);
     return { top < 5 ? 0 : top - 4, bottom >= 937 ? 941 : bottom + 4 };
 }
 
-CabinLayers::Placement CabinLayers::placementFor (int layer, int x0, int y0, int x1, int y1)
+GlCabinLayers::Placement GlCabinLayers::placementFor (int layer, int x0, int y0, int x1, int y1)
 {
     Placement p;
     p.placed = true;
@@ -55,9 +55,9 @@ CabinLayers::Placement CabinLayers::placementFor (int layer, int x0, int y0, int
     return p;
 }
 
-CabinLayers::CabinLayers (CabinArtLoader& l) : loader (l) {}
+GlCabinLayers::GlCabinLayers (CabinArtLoader& l) : loader (l) {}
 
-void CabinLayers::setUploadSwitches (bool storageHint, bool pixelBuffer)
+void GlCabinLayers::setUploadSwitches (bool storageHint, bool pixelBuffer)
 {
 #if JUCE_MAC
     hint = storageHint;
@@ -67,7 +67,7 @@ void CabinLayers::setUploadSwitches (bool storageHint, bool pixelBuffer)
     pbo = pixelBuffer;
 }
 
-void CabinLayers::request (int light, float scale)
+void GlCabinLayers::request (int light, float scale)
 {
     if (light < 0 || light >= cabinLightCount)
         return;
@@ -78,7 +78,7 @@ void CabinLayers::request (int light, float scale)
     loader.request (light, scale);
 }
 
-void CabinLayers::drop (int light)
+void GlCabinLayers::drop (int light)
 {
     if (light < 0 || light >= cabinLightCount)
         return;
@@ -89,12 +89,12 @@ void CabinLayers::drop (int light)
     s.requested = false;
 }
 
-bool CabinLayers::take (bool wait)
+bool GlCabinLayers::take (bool wait)
 {
     return loader.take (wait, [this] (const LayerResult& r, int generation) { use (r, generation); });
 }
 
-void CabinLayers::use (const LayerResult& r, int generation)
+void GlCabinLayers::use (const LayerResult& r, int generation)
 {
     if (r.light < 0 || r.light >= cabinLightCount || r.layer < 0 || r.layer >= cabinLayerCount)
         return;
@@ -138,7 +138,7 @@ void CabinLayers::use (const LayerResult& r, int generation)
     }
 }
 
-GLuint CabinLayers::upload (const std::uint8_t* pixels, int width, int height, bool mipmaps)
+GLuint GlCabinLayers::upload (const std::uint8_t* pixels, int width, int height, bool mipmaps)
 {
     glActiveTexture (GL_TEXTURE7);
     GLuint id = 0;
@@ -176,7 +176,7 @@ GLuint CabinLayers::upload (const std::uint8_t* pixels, int width, int height, b
     return id;
 }
 
-void CabinLayers::releaseRecord (Record& record)
+void GlCabinLayers::releaseRecord (Record& record)
 {
     for (auto& id : record.textures)
         if (id != 0)
@@ -184,7 +184,7 @@ void CabinLayers::releaseRecord (Record& record)
     record = Record {};
 }
 
-void CabinLayers::releaseAll()
+void GlCabinLayers::releaseAll()
 {
     for (auto& s : sets)
     {
