@@ -322,8 +322,8 @@ double log (double x)
     const double t1 = w * (Lg2 + w * (Lg4 + w * Lg6));
     const double t2 = z * (Lg1 + w * (Lg3 + w * (Lg5 + w * Lg7)));
     const double R = t2 + t1;
-    // Far enough from 1 (mantissa beyond about 1.38 or below 1.42 of the halved range)
-    // the half-square form keeps more bits; near it, s (f - R) does.
+    // Beside the sqrt(2) fold (a mantissa of 1.38 to 1.42), where |f| is largest, the
+    // half-square form keeps the error under 1 ulp; elsewhere s (f - R) is enough.
     if (((hx - 0x6147a) | (0x6b851 - hx)) > 0)
     {
         const double hfsq = 0.5 * f * f;
