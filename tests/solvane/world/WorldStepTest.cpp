@@ -157,7 +157,12 @@ TEST (WorldStep, ThePlumeRisesHoldsAndFadesOverItsHundredAndThirtySeconds)
 
 TEST (WorldStep, TwoTenMinuteRunsOfOneScriptEndInOneState)
 {
-    EXPECT_EQ (scriptedTenMinutes(), scriptedTenMinutes());
+    const auto first = scriptedTenMinutes();
+    EXPECT_EQ (first, scriptedTenMinutes());
+    // The state this script ended in when it was recorded: a build or machine on which the
+    // world evolves differently (platform maths, contracted multiply-adds) fails here.
+    // Record it anew only when the world's behaviour is changed on purpose.
+    EXPECT_EQ (first, 0x21a4cc98c74ed039ull) << std::hex << first;
 }
 
 TEST (WorldStep, ExponentialEasingEndsAlikeWhateverTheStepSize)
