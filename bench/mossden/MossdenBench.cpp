@@ -7,6 +7,7 @@
 #include "art/ArtSet.h"
 #include "mossden/MossdenEditor.h"
 #include "mossden/SkyModes.h"
+#include "mossden/TraceRaster.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
@@ -109,6 +110,58 @@ void CockpitRepaint (benchmark::State& state)
     view.space.clock = nullptr;
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
+}
+
+// The Shape view's two traces (600 samples across the 1368 x 134 band) drawn into a clear
+// image: by the monitor's own rasteriser, and by the 2-D graphics path (row 1) for comparison.
+void ShapeTraces (benchmark::State& state)
+{
+    std::vector<juce::Point<float>> dry (600), wet (600);
+    juce::Random random (3);
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        const float x = (float) i / 599.0f * 1368.0f, phase = (float) i * 0.07f;
+        dry[i] = { x, 67.0f - 61.0f * std::sin (phase) + 2.0f * random.nextFloat() };
+        wet[i] = { x, 67.0f - 61.0f * std::tanh (2.5f * std::sin (phase)) / std::tanh (2.5f) + 2.0f * random.nextFloat() };
+    }
+    juce::Image image (juce::Image::ARGB, 1368, 134, true, juce::SoftwareImageType());
+    tonewell::mossden::TraceRaster raster;
+    raster.setSize (1368, 134);
+    std::vector<tonewell::mossden::TraceRaster::Span> covered;
+    std::vector<tonewell::mossden::TraceRaster::Mark> marks;
+    const auto pathOf = [] (const std::vector<juce::Point<float>>& points) {
+        juce::Path path;
+        path.startNewSubPath (points[0]);
+        for (size_t i = 1; i < points.size(); ++i)
+            path.lineTo (points[i]);
+        return path;
+    };
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+        wide (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (auto _ : state)
+    {
+        image.clear (image.getBounds());
+        if (state.range (0) == 0)
+        {
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+            covered.assign (1368, {});
+            marks.clear();
+            raster.draw (dry, 1.0f, marks, covered);
+            tonewell::mossden::TraceRaster::blend (marks, juce::Colour (0xbfb9a6ff), pixels);
+            marks.clear();
+            raster.draw (wet, 1.6f, marks, covered);
+            tonewell::mossden::TraceRaster::blend (marks, juce::Colour (0xffff8a3d), pixels);
+        }
+        else
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (0xbfb9a6ff));
+            g.strokePath (pathOf (dry), thin);
+            g.setColour (juce::Colour (0xffff8a3d));
+            g.strokePath (pathOf (wet), wide);
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
+    }
 }
 
 // One frame of the windshield's Shape view under the still sky as the window's repaint does
@@ -229,6 +282,7 @@ void MessageThreadShare (benchmark::State& state)
 BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ShapeTraces)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (WindshieldBandPaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (MessageThreadShare)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0 } })
