@@ -8,13 +8,7 @@ namespace tonewell::mossden
 {
 namespace
 {
-// One segment of the polyline with its two offset sides, named as the stroker names them:
-// the left side runs with the segment, the right side against it.
-struct Section
-{
-    float x1, y1, x2, y2;
-    float lx1, ly1, lx2, ly2, rx1, ry1, rx2, ry2;
-};
+using Section = TraceRaster::Section;
 
 Section sectionOf (float x1, float y1, float x2, float y2, float halfWidth)
 {
@@ -119,8 +113,7 @@ void TraceRaster::makeOutline (const std::vector<juce::Point<float>>& points, fl
 {
     ring.clear();
     const float halfWidth = 0.5f * thickness, limitSquared = 9.0f * thickness * thickness;
-    std::vector<Section> sections;
-    sections.reserve (points.size());
+    sections.clear();
     // As the stroker does: a segment too short to have a direction joins the next one.
     auto start = points.front();
     for (size_t i = 1; i < points.size(); ++i)
@@ -164,7 +157,7 @@ void TraceRaster::addToColumn (int column, float along0, float along1, float ext
     const float low = (float) -margin, high = (float) (height + margin - 1);
     along0 = std::clamp (along0, low, high) + (float) margin;
     along1 = std::clamp (along1, low, high) + (float) margin;
-    const auto slot = (size_t) ((column + margin) % slots);
+    const auto slot = (size_t) ((column + margin) & (slots - 1));
     float* cell = cells.data() + slot * (size_t) stride;
     const float u0 = std::min (along0, along1), u1 = std::max (along0, along1);
     const int i0 = (int) std::floor (u0);
@@ -223,7 +216,7 @@ void TraceRaster::addEdge (juce::Point<float> a, juce::Point<float> b)
 
 void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered)
 {
-    const auto slot = (size_t) ((column + margin) % slots);
+    const auto slot = (size_t) ((column + margin) & (slots - 1));
     const int from = firstCell[slot], to = std::min (endCell[slot], stride);
     firstCell[slot] = INT_MAX;
     endCell[slot] = INT_MIN;
@@ -287,10 +280,12 @@ void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thi
         reach = std::max (reach, leftOf (e));
     }
     const int behind = (int) std::ceil (lag) + 2;
-    const int needed = std::min ((int) std::ceil (widest) + 2 * behind + 4, width + 2 * margin);
+    const int needed = (int) std::ceil (widest) + 2 * behind + 4;
     if (needed > slots)
     {
-        slots = needed;
+        slots = 1;
+        while (slots < needed)
+            slots *= 2; // a mask finds a column's slot
         cells.assign ((size_t) slots * (size_t) stride, 0.0f);
         firstCell.assign ((size_t) slots, INT_MAX);
         endCell.assign ((size_t) slots, INT_MIN);

@@ -44,8 +44,13 @@ public:
     // whose origin is the area's.
     static void blend (const std::vector<Mark>& marks, juce::Colour colour, juce::Image::BitmapData& pixels);
 
-    // The outline of the stroke, as juce::PathStrokeType builds it, for tests to compare.
-    const std::vector<juce::Point<float>>& lastOutline() const noexcept { return ring; }
+    // One segment of the polyline with its two offset sides, named as the stroker names them:
+    // the left side runs with the segment, the right side against it.
+    struct Section
+    {
+        float x1, y1, x2, y2;
+        float lx1, ly1, lx2, ly2, rx1, ry1, rx2, ry2;
+    };
 
 private:
     void makeOutline (const std::vector<juce::Point<float>>& points, float thickness);
@@ -64,5 +69,6 @@ private:
     std::vector<float> cells;            // per open column: the coverage's steps along its rows
     std::vector<int> firstCell, endCell; // per open column: the cells the edges wrote
     std::vector<juce::Point<float>> ring;
+    std::vector<Section> sections;
 };
 } // namespace tonewell::mossden

@@ -144,18 +144,19 @@ void WindowMonitor::compose (const juce::RectangleList<int>& areas)
     TraceRaster::blend (dryMarks, dryColour, out);
     TraceRaster::blend (wetMarks, face::colours::orange, out);
     // The glass as the cockpit blends it: every pixel of the cached base over what is below;
-    // the clear ones leave it as it is.
+    // the clear ones leave it as it is. Its other pixels are kept in a compact copy.
     if (glassRuns.size() != (size_t) size.getHeight() || runsOf != wholeGlass)
         findGlassRuns (*glass);
-    const juce::Image::BitmapData over (*glass, juce::Image::BitmapData::readOnly);
     for (const auto& r : areas)
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
             auto* to = reinterpret_cast<juce::PixelRGB*> (out.getPixelPointer (0, y));
-            const auto* from = reinterpret_cast<const juce::PixelARGB*> (over.getPixelPointer (bandInGlass.x, y + bandInGlass.y));
             for (const auto& run : glassRuns[(size_t) y])
-                for (int x = std::max (run.first, r.getX()), end = std::min (run.second, r.getRight()); x < end; ++x)
+            {
+                const auto* from = glassPixels.data() + run.first - run.start;
+                for (int x = std::max (run.start, r.getX()), end = std::min (run.end, r.getRight()); x < end; ++x)
                     to[x].blend (from[x]);
+            }
         }
 }
 
@@ -163,6 +164,7 @@ void WindowMonitor::findGlassRuns (const juce::Image& glass)
 {
     const auto size = bandArea().withZeroOrigin();
     glassRuns.assign ((size_t) size.getHeight(), {});
+    glassPixels.clear();
     runsOf = glass.getPixelData();
     const juce::Image::BitmapData pixels (glass, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < size.getHeight(); ++y)
@@ -175,10 +177,11 @@ void WindowMonitor::findGlassRuns (const juce::Image& glass)
                 ++x;
                 continue;
             }
-            const int start = x;
+            GlassRun run { x, x, (int) glassPixels.size() };
             while (x < size.getWidth() && row[x].getAlpha() != 0)
-                ++x;
-            glassRuns[(size_t) y].push_back ({ start, x });
+                glassPixels.push_back (row[x++]);
+            run.end = x;
+            glassRuns[(size_t) y].push_back (run);
         }
     }
 }

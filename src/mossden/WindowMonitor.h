@@ -5,7 +5,6 @@
 
 #include <array>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace tonewell::mossden
@@ -88,7 +87,13 @@ private:
     const void* wholeSky = nullptr;      // the pictures `whole` was made from
     const void* wholeGlass = nullptr;
     bool wholeCurrent = false;
-    std::vector<std::vector<std::pair<int, int>>> glassRuns;
+    // Per band row, the runs [start, end) where the glass is not clear, and their pixels.
+    struct GlassRun
+    {
+        int start, end, first;
+    };
+    std::vector<std::vector<GlassRun>> glassRuns;
+    std::vector<juce::PixelARGB> glassPixels;
     const void* runsOf = nullptr;
 };
 } // namespace tonewell::mossden
