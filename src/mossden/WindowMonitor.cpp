@@ -60,7 +60,6 @@ void WindowMonitor::takeShape()
     dryMarks.clear();
     wetMarks.clear();
     shapeTaken = true;
-    tracesCurrent = false;
 
     const auto tap = takeTap();
     if (tap.dry == nullptr || tap.wet == nullptr || tap.count <= 1)
@@ -89,24 +88,6 @@ void WindowMonitor::takeShape()
     place (tap.wet, wetPoints);
     raster.draw (dryPoints, dryWidth, dryMarks, covered);
     raster.draw (wetPoints, wetWidth, wetMarks, covered);
-}
-
-void WindowMonitor::drawTraces()
-{
-    const auto area = bandArea();
-    if (traces.getWidth() != area.getWidth() || traces.getHeight() != area.getHeight())
-    {
-        traces = juce::Image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true, juce::SoftwareImageType());
-        tracesDrawn.clear();
-    }
-    juce::Image::BitmapData pixels (traces, juce::Image::BitmapData::readWrite);
-    for (size_t x = 0; x < tracesDrawn.size(); ++x)
-        for (int y = tracesDrawn[x].top; y < tracesDrawn[x].bottom; ++y)
-            *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer ((int) x, y)) = juce::PixelARGB();
-    TraceRaster::blend (dryMarks, dryColour, pixels);
-    TraceRaster::blend (wetMarks, face::colours::orange, pixels);
-    tracesDrawn = covered;
-    tracesCurrent = true;
 }
 
 bool WindowMonitor::composedIsCurrent() const
@@ -242,14 +223,15 @@ void WindowMonitor::timerCallback()
         shownHeld = false;
     }
     ++repaintsAsked;
-    if (! drawsShapeItself (paintedScale))
+    if (! paintedWhole || ! drawsShapeItself (paintedScale))
     {
-        windowShows = false;
+        shapeTaken = false;
         face::Monitor::timerCallback();
         return;
     }
-    // The window shows the traces taken last: only what they or the new ones cover changes.
-    const bool known = windowShows && shapeTaken;
+    // The window shows the band made from the traces taken last: only what they or the new
+    // ones cover changes.
+    const bool known = shapeTaken && composedIsCurrent();
     before = covered;
     takeShape();
     if (! known || before.size() != covered.size())
@@ -260,17 +242,10 @@ void WindowMonitor::timerCallback()
     }
     for (size_t x = 0; x < before.size(); ++x)
         before[x].add (covered[x]);
-    auto changed = rectanglesOver (before);
-    if (paintedWhole && composedIsCurrent())
-    {
-        auto inBand = changed;
-        inBand.offsetAll (-bandArea().getPosition());
-        compose (inBand);
-    }
-    else
-    {
-        wholeCurrent = false;
-    }
+    const auto changed = rectanglesOver (before);
+    auto inBand = changed;
+    inBand.offsetAll (-bandArea().getPosition());
+    compose (inBand);
     for (const auto& r : changed)
         ask (r);
 }
@@ -286,31 +261,19 @@ void WindowMonitor::ask (juce::Rectangle<int> area)
 void WindowMonitor::paint (juce::Graphics& g)
 {
     paintedScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! drawsShapeItself (paintedScale))
+    paintedWhole = composesBand (g);
+    if (! paintedWhole)
     {
-        windowShows = false;
-        paintedWhole = false;
         face::Monitor::paint (g);
         return;
     }
     if (! shapeTaken)
+    {
         takeShape();
-    const auto area = bandArea();
-    paintedWhole = composesBand (g);
-    if (paintedWhole)
-    {
-        if (! composedIsCurrent())
-            compose (juce::RectangleList<int> (area.withZeroOrigin()));
-        g.drawImageAt (whole, area.getX(), area.getY());
+        wholeCurrent = false;
     }
-    else
-    {
-        if (! tracesCurrent)
-            drawTraces();
-        for (const auto& r : rectanglesOver (covered))
-            if (g.clipRegionIntersects (r))
-                g.drawImageAt (traces.getClippedImage (r - area.getPosition()), r.getX(), r.getY());
-    }
-    windowShows = true;
+    if (! composedIsCurrent())
+        compose (juce::RectangleList<int> (bandArea().withZeroOrigin()));
+    g.drawImageAt (whole, bandArea().getX(), bandArea().getY());
 }
 } // namespace tonewell::mossden

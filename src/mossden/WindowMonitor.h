@@ -13,11 +13,11 @@ namespace tonewell::mossden
 // the tap alone (Shape, Envelope, Transfer, without the silence fade) are repainted only
 // when the tap or the mode changed since the last repaint. Stopped audio or a gated, silent input leaves
 // the rings as they were: nothing to redraw.
-// At one pixel a unit the Shape view draws its two traces itself; the tick draws them and a
-// fresh tap repaints only the rows of each column that the old or the new traces cover. With
-// the still sky under the band and the cockpit's glass over it, the monitor keeps the band
-// whole in one opaque image (sky, traces, glass) and the still sky and the cockpit leave the
-// band to it: one copy a frame instead of three layers. Message thread.
+// With the still sky under the band and the cockpit's glass over it, at one pixel a unit, the
+// Shape view keeps the band whole in one opaque image (sky, traces, glass) and the still sky
+// and the cockpit leave the band to it: one copy a frame instead of three layers. The tick
+// draws the traces itself and repaints only the rows of each column that the old or the new
+// traces cover. Over a moving sky the face's monitor draws as ever. Message thread.
 class WindowMonitor : public face::Monitor
 {
 public:
@@ -57,8 +57,6 @@ private:
     bool drawsShapeItself (float scale) const;
     // Takes the tap and lays out and rasterises both traces.
     void takeShape();
-    // The clear image of the traces, drawn afresh.
-    void drawTraces();
     // The whole band's image: the sky's pixels in `area` (band coordinates), the traces, then
     // the glass over them in `area`.
     void compose (const juce::RectangleList<int>& areas);
@@ -75,14 +73,10 @@ private:
     std::vector<juce::Point<float>> dryPoints, wetPoints;
     std::vector<TraceRaster::Mark> dryMarks, wetMarks;
     std::vector<TraceRaster::Span> covered, before;
-    bool shapeTaken = false;   // the marks are of the latest tap
-    bool windowShows = false;  // the window shows the marks' picture (either way)
+    bool shapeTaken = false;   // the marks are of the latest tap the window was asked to show
     float paintedScale = 1.0f; // the pixel scale of the latest paint
     bool paintedWhole = false; // the latest paint drew the band whole
 
-    juce::Image traces;                  // the traces over clear pixels
-    std::vector<TraceRaster::Span> tracesDrawn;
-    bool tracesCurrent = false;
     juce::Image whole;                   // sky, traces and glass
     const void* wholeSky = nullptr;      // the pictures `whole` was made from
     const void* wholeGlass = nullptr;

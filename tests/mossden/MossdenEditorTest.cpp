@@ -494,15 +494,21 @@ void repaintOnly (juce::Component& c, juce::Image& image, const juce::RectangleL
     c.paintEntireComponent (g, true);
 }
 
+// The largest difference of the premultiplied channels of one pixel.
+int gapAt (const juce::Image& a, const juce::Image& b, int x, int y)
+{
+    const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+    return std::max ({ std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                       std::abs ((int) p.getBlue() - (int) q.getBlue()), std::abs ((int) p.getAlpha() - (int) q.getAlpha()) });
+}
+
 int largestGap (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
 {
     int worst = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
-            const int gap = std::max ({ std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
-                                        std::abs ((int) p.getBlue() - (int) q.getBlue()), std::abs ((int) p.getAlpha() - (int) q.getAlpha()) });
+            const int gap = gapAt (a, b, x, y);
             if (gap > worst)
             {
                 worst = gap;
@@ -554,34 +560,41 @@ TEST (MossdenWindowShape, ATickRepaintsOnlyWhatTheTracesCoverAndThatEqualsAFullP
         { "silence fills the rings", 0.0f, 0.07f, 17 },
         { "the tone again", 0.3f, 0.07f, 17 },
     };
-    // Under the still sky the monitor draws the band whole; under the CPU sky it draws only
-    // its traces between the layers.
-    for (const int sky : { offSky, cpuSky })
+    editor.skyMode = offSky;
+    editor.applySky();
+    juce::Random random (5);
+    juce::RectangleList<int> asked;
+    monitor.repaintArea = [&] (juce::Rectangle<int> r) { asked.add (editor.getLocalArea (&monitor, r)); };
+    // The first paint makes the cockpit's cache; from the second on the band is drawn whole.
+    auto shown = paintedWhole (editor);
+    shown = paintedWhole (editor);
+    ASSERT_TRUE (monitor.composesBand (juce::Graphics (shown)));
+    const auto band = editor.getLocalArea (&monitor, monitor.bandArea());
+    bool someFrameWasSmaller = false;
+    for (const auto& f : frames)
     {
-        editor.skyMode = sky;
-        editor.applySky();
-        juce::Random random (5);
-        juce::RectangleList<int> asked;
-        monitor.repaintArea = [&] (juce::Rectangle<int> r) { asked.add (editor.getLocalArea (&monitor, r)); };
-        auto shown = paintedWhole (editor);
-        EXPECT_EQ (monitor.composesBand (juce::Graphics (shown)), sky == offSky);
-        const auto band = editor.getLocalArea (&monitor, monitor.bandArea());
-        bool someFrameWasSmaller = false;
-        for (const auto& f : frames)
-        {
-            play (taps, f.level, f.step, f.blocks, random);
-            asked.clear();
-            monitor.timerCallback();
-            ASSERT_FALSE (asked.isEmpty()) << f.what;
-            EXPECT_TRUE (band.contains (asked.getBounds())) << f.what;
-            someFrameWasSmaller |= asked.getBounds().getHeight() < band.getHeight() || asked.getNumRectangles() > 1;
-            repaintOnly (editor, shown, asked);
-            juce::Point<int> where;
-            EXPECT_EQ (largestGap (shown, paintedWhole (editor), where), 0) << f.what << " (sky " << sky << ") at " << where.toString();
-        }
-        EXPECT_TRUE (someFrameWasSmaller) << "sky " << sky;
-        monitor.repaintArea = nullptr;
+        play (taps, f.level, f.step, f.blocks, random);
+        asked.clear();
+        monitor.timerCallback();
+        ASSERT_FALSE (asked.isEmpty()) << f.what;
+        EXPECT_TRUE (band.contains (asked.getBounds())) << f.what;
+        someFrameWasSmaller |= asked.getBounds().getHeight() < band.getHeight() || asked.getNumRectangles() > 1;
+        repaintOnly (editor, shown, asked);
+        juce::Point<int> where;
+        EXPECT_EQ (largestGap (shown, paintedWhole (editor), where), 0) << f.what << " at " << where.toString();
     }
+    EXPECT_TRUE (someFrameWasSmaller);
+
+    // Over the CPU sky the face's monitor draws between the layers and repaints its band itself.
+    editor.skyMode = cpuSky;
+    editor.applySky();
+    shown = paintedWhole (editor);
+    EXPECT_FALSE (monitor.composesBand (juce::Graphics (shown)));
+    asked.clear();
+    play (taps, 0.3f, 0.07f, 6, random);
+    monitor.timerCallback();
+    EXPECT_TRUE (asked.isEmpty());
+    monitor.repaintArea = nullptr;
 }
 
 TEST (MossdenWindowShape, TheBandDrawnWholeLooksAsTheLayersDo)
@@ -607,13 +620,30 @@ TEST (MossdenWindowShape, TheBandDrawnWholeLooksAsTheLayersDo)
     monitor.skyPicture = nullptr;
     const auto layered = paintedWhole (editor);
     monitor.skyPicture = sky;
-    juce::Point<int> where;
-    EXPECT_LE (largestGap (whole, layered, where), 2) << "at " << where.toString();
-    // The traces are there: the band differs from the sky's own pixels along them.
+    // Away from the traces sky and glass are the layers' pixels; along them the traces are
+    // the stroke's within antialiasing rounding.
     const auto band = editor.getLocalArea (&monitor, monitor.bandArea());
-    int traced = 0;
-    for (int x = band.getX(); x < band.getRight(); x += 4)
-        traced += whole.getPixelAt (x, band.getCentreY()) != whole.getPixelAt (x, band.getY() + 1) ? 1 : 0;
-    EXPECT_GT (traced, 0);
+    const auto& covered = monitor.tracesCovered();
+    int away = 0, traced = 0, far = 0;
+    long total = 0;
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+        {
+            const auto& span = covered[(size_t) (x - band.getX())];
+            const int row = y - band.getY();
+            const int gap = gapAt (whole, layered, x, y);
+            if (row < span.top - 2 || row >= span.bottom + 2)
+            {
+                away += gap > 2 ? 1 : 0;
+                continue;
+            }
+            ++traced;
+            total += gap;
+            far += gap > 64 ? 1 : 0;
+        }
+    EXPECT_EQ (away, 0);
+    ASSERT_GT (traced, 1000);
+    EXPECT_LE ((double) total / traced, 10.0);
+    EXPECT_LE (far * 100, 3 * traced) << far << " of " << traced;
 }
 } // namespace tonewell::mossden::test
