@@ -56,7 +56,7 @@ private:
     void makeOutline (const std::vector<juce::Point<float>>& points, float thickness);
     void addEdge (juce::Point<float> a, juce::Point<float> b);
     void addToColumn (int column, float along0, float along1, float extent);
-    // Sums the column's steps into coverage, blends it and clears the column's cells.
+    // Sums the column's steps into coverage, marks its pixels and clears its cells.
     void resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered);
 
     static constexpr int margin = 8; // cells beyond each side, for miters and clipping
