@@ -7,13 +7,22 @@
 #include "art/ArtSet.h"
 #include "mossden/MossdenEditor.h"
 #include "mossden/SkyModes.h"
+#include "mossden/TraceRaster.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+
+namespace juce
+{
+// The Linux message loop's own step (juce_events): dispatches one event or message, asleep
+// in poll until one arrives.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -24,6 +33,21 @@ void installArt()
     if (! folder.getChildFile ("cockpit.webp").existsAsFile())
         tonewell::art::writeProductArt (faces, "MossdenAmp", 3);
     setenv ("MOSSDEN_ART_DIR", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+// Turns the message loop for `ms` as a program's loop does: asleep until an event or message
+// arrives. (runDispatchLoopUntil instead sleeps a millisecond at a time and looks again, a
+// cost of its own that no program's loop pays.) A timer wakes the loop at the end.
+void turnLoopAsProgram (int ms)
+{
+    struct Waker : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } waker;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    waker.startTimer (ms);
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 double threadSeconds()
@@ -88,11 +112,111 @@ void CockpitRepaint (benchmark::State& state)
     state.counters["worst_ms"] = ms.back();
 }
 
+// The Shape view's two traces (600 samples across the 1368 x 134 band) drawn into a clear
+// image: by the monitor's own rasteriser, and by the 2-D graphics path (row 1) for comparison.
+void ShapeTraces (benchmark::State& state)
+{
+    std::vector<juce::Point<float>> dry (600), wet (600);
+    juce::Random random (3);
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        const float x = (float) i / 599.0f * 1368.0f, phase = (float) i * 0.07f;
+        dry[i] = { x, 67.0f - 61.0f * std::sin (phase) + 2.0f * random.nextFloat() };
+        wet[i] = { x, 67.0f - 61.0f * std::tanh (2.5f * std::sin (phase)) / std::tanh (2.5f) + 2.0f * random.nextFloat() };
+    }
+    juce::Image image (juce::Image::ARGB, 1368, 134, true, juce::SoftwareImageType());
+    tonewell::mossden::TraceRaster raster;
+    raster.setSize (1368, 134);
+    std::vector<tonewell::mossden::TraceRaster::Span> covered;
+    std::vector<tonewell::mossden::TraceRaster::Mark> marks;
+    const auto pathOf = [] (const std::vector<juce::Point<float>>& points) {
+        juce::Path path;
+        path.startNewSubPath (points[0]);
+        for (size_t i = 1; i < points.size(); ++i)
+            path.lineTo (points[i]);
+        return path;
+    };
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+        wide (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (auto _ : state)
+    {
+        image.clear (image.getBounds());
+        if (state.range (0) == 0)
+        {
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+            covered.assign (1368, {});
+            marks.clear();
+            raster.draw (dry, 1.0f, marks, covered);
+            tonewell::mossden::TraceRaster::blend (marks, juce::Colour (0xbfb9a6ff), pixels);
+            marks.clear();
+            raster.draw (wet, 1.6f, marks, covered);
+            tonewell::mossden::TraceRaster::blend (marks, juce::Colour (0xffff8a3d), pixels);
+        }
+        else
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (0xbfb9a6ff));
+            g.strokePath (pathOf (dry), thin);
+            g.setColour (juce::Colour (0xffff8a3d));
+            g.strokePath (pathOf (wet), wide);
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
+    }
+}
+
+// One frame of the windshield's Shape view under the still sky as the window's repaint does
+// it: the band's rectangle cleared and the whole editor painted through it, with the tap made
+// fresh between frames by audio blocks run here (a sine and a little noise).
+void WindshieldBandPaint (benchmark::State& state)
+{
+    Amp amp ("off");
+    auto& view = *amp.view;
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 128);
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    const auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+            processor.processBlock (buffer, midi);
+        }
+    };
+    play (32);
+    const auto area = view.getLocalArea (&view.monitor, view.monitor.band.getSmallestIntegerContainer());
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    std::vector<double> ms (200);
+    for (auto _ : state)
+    {
+        for (auto& frame : ms)
+        {
+            play (6);
+            view.monitor.timerCallback();
+            const auto start = std::chrono::steady_clock::now();
+            image.clear (area);
+            juce::Graphics g (image);
+            g.reduceClipRegion (area);
+            view.paintEntireComponent (g, true);
+            frame = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (area.getCentreX(), area.getCentreY()));
+    }
+    std::sort (ms.begin(), ms.end());
+    state.SetLabel ("window view " + std::to_string (view.monitor.mode));
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
 // The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
 // thread at real-time pace, and the message loop turned for three seconds: the CPU time the
 // message thread spent over the wall time. Rows 0-2 keep the stored window view (a monitor
 // view by default); row 3 is the still sky with stars only, nothing in the glass moving;
-// row 4 is row 1 with a silent input (a gated guitar at rest).
+// row 4 is row 1 with a silent input (a gated guitar at rest). The second argument picks the
+// loop: 0 as a program turns it, 1 runDispatchLoopUntil's polling (its own wake-ups counted).
 void MessageThreadShare (benchmark::State& state)
 {
     static const char* skies[] = { "cpu", "off", "opengl", "off", "off" };
@@ -128,20 +252,27 @@ void MessageThreadShare (benchmark::State& state)
     });
     amp.view->addToDesktop (0);
     amp.view->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // the sky starts
+    const bool polling = state.range (1) == 1;
+    const auto turn = [polling] (int ms) {
+        if (polling)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+        else
+            turnLoopAsProgram (ms);
+    };
+    turn (1500); // the sky starts
     double share = 0;
     for (auto _ : state)
     {
         const double cpu0 = threadSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+        turn (3000);
         const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
         share = (threadSeconds() - cpu0) / wall;
     }
     running = false;
     audio.join();
     state.SetLabel ((juce::String (sky) + (starsOnly ? ", stars only" : ", window view " + juce::String (amp.view->monitor.mode))
-                     + (silent ? ", silent input" : "")
+                     + (silent ? ", silent input" : "") + (polling ? ", polling loop" : "")
                      + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
     state.counters["message_thread_percent"] = 100.0 * share;
     amp.view->removeFromDesktop();
@@ -151,7 +282,14 @@ void MessageThreadShare (benchmark::State& state)
 BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (MessageThreadShare)->DenseRange (0, 4)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ShapeTraces)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (WindshieldBandPaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (MessageThreadShare)
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0 } })
+    ->Args ({ 1, 1 })
+    ->Args ({ 3, 1 })
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

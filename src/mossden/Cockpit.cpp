@@ -124,6 +124,8 @@ void Cockpit::splitBase (const juce::Image& base)
 
 void Cockpit::paint (juce::Graphics& g)
 {
+    // Asked before the cache is refreshed: the answer rests on the cache as the monitor saw it.
+    const auto leave = leaveOut ? leaveOut (g) : juce::Rectangle<int>();
     {
         // The base class keeps the cache current; with an empty clip it draws nothing.
         juce::Graphics::ScopedSaveState saved (g);
@@ -142,13 +144,18 @@ void Cockpit::paint (juce::Graphics& g)
     }
     if (tiles.of.getPixelData() != base.getPixelData())
         splitBase (base);
-    const auto clip = g.getClipBounds();
-    for (const auto& r : tiles.opaque)
-        if (r.intersects (clip))
-            g.drawImageAt (tiles.solid.getClippedImage (r), r.getX(), r.getY());
-    for (const auto& r : tiles.mixed)
-        if (r.intersects (clip))
-            g.drawImageAt (base.getClippedImage (r), r.getX(), r.getY());
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        if (! leave.isEmpty())
+            g.excludeClipRegion (leave);
+        const auto clip = g.getClipBounds();
+        for (const auto& r : tiles.opaque)
+            if (r.intersects (clip) && g.clipRegionIntersects (r))
+                g.drawImageAt (tiles.solid.getClippedImage (r), r.getX(), r.getY());
+        for (const auto& r : tiles.mixed)
+            if (r.intersects (clip) && g.clipRegionIntersects (r))
+                g.drawImageAt (base.getClippedImage (r), r.getX(), r.getY());
+    }
     paintLive (g);
 }
 

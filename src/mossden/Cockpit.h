@@ -18,6 +18,9 @@ public:
 
     // Whether switch key slot i is lit now; unset: every caption unlit.
     std::function<bool (int)> keyLit;
+    // Set by the editor: the part (stage units) whose base pixels another component draws
+    // whole in this paint, left alone here (the live layer still draws over it); empty: none.
+    std::function<juce::Rectangle<int> (const juce::Graphics&)> leaveOut;
 
     juce::Colour ink() const override;
     void paintBase (juce::Graphics& g, float scale) override;

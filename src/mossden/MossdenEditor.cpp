@@ -75,6 +75,7 @@ void MossdenEditor::build()
     stage.addChildComponent (monitor, 2);
     monitor.setBounds (rect (geo::windshield).toNearestInt());
     monitor.band = { 0, 40, 1368, 134 };
+    bindWindshield();
 
     stage.addAndMakeVisible (lever);
     nameTag.toFront (false);
@@ -122,8 +123,37 @@ void MossdenEditor::build()
     learnGlass.onShow = [this] (bool shown) { tunerFace.setAlpha (shown ? 0.0f : 1.0f); };
 }
 
+void MossdenEditor::bindWindshield()
+{
+    // The still sky under the band and the cockpit's glass over it, at one pixel a unit, for
+    // the monitor to draw the band whole; the two leave the band alone while it does.
+    monitor.skyPicture = [this]() -> const juce::Image* {
+        const auto& image = stillSky.scaled;
+        return stillSky.isVisible() && image.isValid() && image.getBounds() == stillSky.getLocalBounds() ? &image : nullptr;
+    };
+    monitor.glassPicture = [this]() -> const juce::Image* {
+        const auto& base = picture->cachedBase();
+        return base.getWidth() == face::Picture::stageWidth && base.getHeight() == face::Picture::stageHeight ? &base : nullptr;
+    };
+    const auto band = monitor.bandArea() + monitor.getPosition();
+    monitor.bandInSky = band.getPosition() - stillSky.getPosition();
+    monitor.bandInGlass = band.getPosition() - picture->getPosition();
+    stillSky.leaveOut = [this, inSky = band - stillSky.getPosition()] (const juce::Graphics& g) {
+        return monitor.composesBand (g) ? inSky : juce::Rectangle<int>();
+    };
+    if (auto* cockpit = dynamic_cast<Cockpit*> (picture.get()))
+        cockpit->leaveOut = [this, inStage = band - picture->getPosition()] (const juce::Graphics& g) {
+            return monitor.composesBand (g) ? inStage : juce::Rectangle<int>();
+        };
+}
+
 MossdenEditor::~MossdenEditor()
 {
+    if (auto* cockpit = dynamic_cast<Cockpit*> (picture.get()))
+        cockpit->leaveOut = nullptr;
+    stillSky.leaveOut = nullptr;
+    monitor.skyPicture = nullptr;
+    monitor.glassPicture = nullptr;
     // The render thread stops before anything it draws with goes.
     glContext.detach();
     lever.onPosition = nullptr;

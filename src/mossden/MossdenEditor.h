@@ -99,6 +99,7 @@ public:
 
 private:
     void build();
+    void bindWindshield();
     void leverMoved (float position);
     void leverPicked (int detent);
     void steerTo (float value);

@@ -39,6 +39,8 @@ void StillSky::paint (juce::Graphics& g)
         composed.drawImageAt (source.rescaled (pw, ph, juce::Graphics::mediumResamplingQuality), 0, 0);
     }
     juce::Graphics::ScopedSaveState saved (g);
+    if (const auto mine = leaveOut ? leaveOut (g) : juce::Rectangle<int>(); ! mine.isEmpty())
+        g.excludeClipRegion (mine);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (scaled, juce::AffineTransform::scale (1.0f / s));
 }

@@ -472,4 +472,178 @@ TEST (MossdenHooks, LitByTheGuitarTheSkyHearsThePickingAndFlares)
     EXPECT_FALSE (editor.litByGuitar());
     processor.releaseResources();
 }
+
+//==============================================================================
+namespace
+{
+juce::Image paintedWhole (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// As the window repaints: the areas cleared, then everything painted through them.
+void repaintOnly (juce::Component& c, juce::Image& image, const juce::RectangleList<int>& areas)
+{
+    for (const auto& r : areas)
+        image.clear (r);
+    juce::Graphics g (image);
+    g.reduceClipRegion (areas);
+    c.paintEntireComponent (g, true);
+}
+
+// The largest difference of the premultiplied channels of one pixel.
+int gapAt (const juce::Image& a, const juce::Image& b, int x, int y)
+{
+    const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+    return std::max ({ std::abs ((int) p.getRed() - (int) q.getRed()), std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                       std::abs ((int) p.getBlue() - (int) q.getBlue()), std::abs ((int) p.getAlpha() - (int) q.getAlpha()) });
+}
+
+int largestGap (const juce::Image& a, const juce::Image& b, juce::Point<int>& where)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const int gap = gapAt (a, b, x, y);
+            if (gap > worst)
+            {
+                worst = gap;
+                where = { x, y };
+            }
+        }
+    return worst;
+}
+
+// Blocks of a tone into the monitor's taps: its level, its pitch and a little noise.
+void play (dsp::AmpMonitor& taps, float level, float step, int blocks, juce::Random& random)
+{
+    std::array<float, 128> dry {}, wet {};
+    static float phase = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (size_t i = 0; i < dry.size(); ++i)
+        {
+            phase += step;
+            dry[i] = level * std::sin (phase) + 0.01f * level * random.nextFloat();
+            wet[i] = std::tanh (3.0f * dry[i]);
+        }
+        taps.feed (dry.data(), wet.data(), (int) dry.size());
+    }
+}
+} // namespace
+
+TEST (MossdenWindowShape, ATickRepaintsOnlyWhatTheTracesCoverAndThatEqualsAFullPaint)
+{
+    Amp amp;
+    auto& editor = amp.open();
+    editor.setSize (1672, 941);
+    auto& monitor = editor.monitor;
+    monitor.mode = face::Monitor::shape;
+    monitor.setVisible (true);
+    auto& taps = amp.processor->getAmpMonitorFeed();
+    taps.prepare (48000.0);
+    struct Frame
+    {
+        const char* what;
+        float level, step;
+        int blocks;
+    };
+    const Frame frames[] = {
+        { "a tone", 0.3f, 0.07f, 17 },
+        { "the tone goes on", 0.3f, 0.07f, 6 },
+        { "louder and higher", 0.6f, 0.11f, 6 },
+        { "back to the tone", 0.3f, 0.07f, 17 },
+        { "silence fills the rings", 0.0f, 0.07f, 17 },
+        { "the tone again", 0.3f, 0.07f, 17 },
+    };
+    editor.skyMode = offSky;
+    editor.applySky();
+    juce::Random random (5);
+    juce::RectangleList<int> asked;
+    monitor.repaintArea = [&] (juce::Rectangle<int> r) { asked.add (editor.getLocalArea (&monitor, r)); };
+    // The first paint makes the cockpit's cache; from the second on the band is drawn whole.
+    auto shown = paintedWhole (editor);
+    shown = paintedWhole (editor);
+    ASSERT_TRUE (monitor.composesBand (juce::Graphics (shown)));
+    const auto band = editor.getLocalArea (&monitor, monitor.bandArea());
+    bool someFrameWasSmaller = false;
+    for (const auto& f : frames)
+    {
+        play (taps, f.level, f.step, f.blocks, random);
+        asked.clear();
+        monitor.timerCallback();
+        ASSERT_FALSE (asked.isEmpty()) << f.what;
+        EXPECT_TRUE (band.contains (asked.getBounds())) << f.what;
+        someFrameWasSmaller |= asked.getBounds().getHeight() < band.getHeight() || asked.getNumRectangles() > 1;
+        repaintOnly (editor, shown, asked);
+        juce::Point<int> where;
+        EXPECT_EQ (largestGap (shown, paintedWhole (editor), where), 0) << f.what << " at " << where.toString();
+    }
+    EXPECT_TRUE (someFrameWasSmaller);
+
+    // Over the CPU sky the face's monitor draws between the layers and repaints its band itself.
+    editor.skyMode = cpuSky;
+    editor.applySky();
+    shown = paintedWhole (editor);
+    EXPECT_FALSE (monitor.composesBand (juce::Graphics (shown)));
+    asked.clear();
+    play (taps, 0.3f, 0.07f, 6, random);
+    monitor.timerCallback();
+    EXPECT_TRUE (asked.isEmpty());
+    monitor.repaintArea = nullptr;
+}
+
+TEST (MossdenWindowShape, TheBandDrawnWholeLooksAsTheLayersDo)
+{
+    Amp amp;
+    auto& editor = amp.open();
+    editor.setSize (1672, 941);
+    editor.skyMode = offSky;
+    editor.applySky();
+    auto& monitor = editor.monitor;
+    monitor.mode = face::Monitor::shape;
+    monitor.setVisible (true);
+    auto& taps = amp.processor->getAmpMonitorFeed();
+    taps.prepare (48000.0);
+    juce::Random random (9);
+    play (taps, 0.4f, 0.06f, 17, random);
+    // The first paint makes the cockpit's cache, which the band's whole picture takes its glass from.
+    auto whole = paintedWhole (editor);
+    ASSERT_TRUE (monitor.composesBand (juce::Graphics (whole)));
+    whole = paintedWhole (editor);
+    // Without the sky's picture the three layers draw the band, each its own part.
+    const auto sky = monitor.skyPicture;
+    monitor.skyPicture = nullptr;
+    const auto layered = paintedWhole (editor);
+    monitor.skyPicture = sky;
+    // Away from the traces sky and glass are the layers' pixels; along them the traces are
+    // the stroke's within antialiasing rounding.
+    const auto band = editor.getLocalArea (&monitor, monitor.bandArea());
+    const auto& covered = monitor.tracesCovered();
+    int away = 0, traced = 0, far = 0;
+    long total = 0;
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+        {
+            const auto& span = covered[(size_t) (x - band.getX())];
+            const int row = y - band.getY();
+            const int gap = gapAt (whole, layered, x, y);
+            if (row < span.top - 2 || row >= span.bottom + 2)
+            {
+                away += gap > 2 ? 1 : 0;
+                continue;
+            }
+            ++traced;
+            total += gap;
+            far += gap > 64 ? 1 : 0;
+        }
+    EXPECT_EQ (away, 0);
+    ASSERT_GT (traced, 1000);
+    EXPECT_LE ((double) total / traced, 10.0);
+    EXPECT_LE (far * 100, 3 * traced) << far << " of " << traced;
+}
 } // namespace tonewell::mossden::test
