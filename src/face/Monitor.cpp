@@ -42,6 +42,8 @@ void Monitor::timerCallback()
         repaint();
     else
         repaint (band.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    if (onFrame)
+        onFrame();
 }
 
 void Monitor::tickSpectra()

@@ -63,6 +63,8 @@ public:
     double lastTick = 0.0;
     // Milliseconds of a monotonic clock; tests may replace it.
     std::function<double()> clock;
+    // Called at the end of every tick, after the monitor asked for its repaint.
+    std::function<void()> onFrame;
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
