@@ -169,8 +169,9 @@ BrassLarkEditor::BrassLarkEditor (AmpProcessor& p)
     placeScene();
     // Each repaint that reaches the context costs a frame under the message thread's lock:
     // the face's other repaints wait for the monitor's next 60 Hz frame (at most one frame).
+    // The "1993" view's frames are the windscreen's own repaints and keep their own pace.
     repaintGate = &face::RepaintGate::install (stage, [this] {
-        return monitor.isTimerRunning() && monitor.getTimerInterval() <= 1000 / 60 && monitor.isVisible();
+        return monitor.isTimerRunning() && monitor.getTimerInterval() <= 1000 / 60 && monitor.isVisible() && windscreen->mode != 1;
     });
     monitor.onFrame = [this] { repaintGate->flush(); };
     workspace.endEdit();

@@ -723,5 +723,11 @@ TEST (DashEditor, TheFacesRepaintsRideTheMonitorsFrames)
     waitPastTheFrame();
     ring.repaint();
     EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "a 30 Hz monitor holds nothing";
+
+    editor.chooseScreen (3);
+    editor.chooseView (1);
+    waitPastTheFrame();
+    editor.windscreen->repaint();
+    EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "the 1993 view paints at its own pace";
 }
 } // namespace tonewell::brasslark::test
