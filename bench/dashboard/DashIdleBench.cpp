@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <thread>
 
 namespace juce
@@ -28,11 +29,24 @@ namespace
 const char* const codes[] = { "Brlk", "Tnfc", "Cpwr" };
 const char* const views[] = { "world", "1993", "still" };
 
-double threadCpuSeconds()
+// The calling thread's voluntary context switches so far: each is a wait for the next message.
+long threadWaits()
+{
+    rusage u {};
+    getrusage (RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+double cpuSeconds (clockid_t clock)
 {
     timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime (clock, &t);
     return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
+}
+
+double threadCpuSeconds()
+{
+    return cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
 }
 
 // The program's own message loop: it waits in the event queue until the next message.
@@ -109,17 +123,21 @@ void DashboardIdleWithAudio (benchmark::State& state)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    double share = 0.0;
+    double share = 0.0, wakeups = 0.0, processShare = 0.0;
     {
         const RealTimeAudio audio (processor);
         for (auto _ : state)
         {
             runLoopFor (1000); // settle: first paints, art caches, the world built
-            const double cpu0 = threadCpuSeconds();
+            const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+            const long waits0 = threadWaits();
             const auto wall0 = std::chrono::steady_clock::now();
             runLoopFor (5000);
             const double cpu = threadCpuSeconds() - cpu0;
-            share = 100.0 * cpu / std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+            const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+            share = 100.0 * cpu / wall;
+            processShare = 100.0 * (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0) / wall;
+            wakeups = (double) (threadWaits() - waits0) / wall;
         }
     }
     editor->setVisible (false);
@@ -127,6 +145,11 @@ void DashboardIdleWithAudio (benchmark::State& state)
     editor.reset();
     processor.releaseResources();
     state.counters["message_thread_cpu_percent"] = share;
+    // Less at the mercy of other work on the machine than the share: how often a second the
+    // message thread went to sleep and was woken again.
+    state.counters["message_thread_wakeups_per_s"] = wakeups;
+    // Every thread of the program: audio, the render thread and the GL rasteriser's own.
+    state.counters["process_cpu_percent"] = processShare;
 }
 } // namespace
 

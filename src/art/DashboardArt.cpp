@@ -31,6 +31,9 @@ struct Theme
     // Dark lettering wants its read-outs on light metal and room between the top holes for
     // the register letters: such a dashboard's holes are no wider than the keys' hover rings.
     bool darkInk = false;
+    // The register letters sit halfway between two top holes (22 units left of a hole on
+    // 44-unit centres): holes the size of the keys' hover rings leave them room.
+    bool lettersBetweenHoles = false;
 };
 
 Theme themeFor (const DashboardGeometry& geometry)
@@ -49,7 +52,7 @@ Theme themeFor (const DashboardGeometry& geometry)
     return { juce::Colour (0xff5c4a38), juce::Colour (0xff2a2018), juce::Colour (0xffe3bf74), juce::Colour (0xff6b4f24),
              juce::Colour (0xff100c09), juce::Colour (0xff3fe6f2), juce::Colour (0xff3a2f27), juce::Colour (0xffff8a3d),
              juce::Colour (0xff0e0a07), juce::Colour (0x80e3bf74), juce::Colour (0xffe9a86a), juce::Colour (0xffb5653a),
-             juce::Colour (0xff6e3a22), "BRASSLARK", "PLAINS CRUISER  .  FOUR CHANNELS", 0xb4a55u };
+             juce::Colour (0xff6e3a22), "BRASSLARK", "PLAINS CRUISER  .  FOUR CHANNELS", 0xb4a55u, false, true };
 }
 
 SpriteColours spriteColours (const Theme& theme)
@@ -165,7 +168,7 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
         g.strokePath (glassShape, juce::PathStrokeType (2.5f));
 
         // The top rail and its six holes for the history and register keys.
-        const float holeRadius = theme.darkInk ? d.holeGlow : 16.0f;
+        const float holeRadius = theme.darkInk || theme.lettersBetweenHoles ? d.holeGlow : 16.0f;
         for (const auto& hole : d.holes)
         {
             recess (g, circle (point (hole), holeRadius), juce::Colour (0xff050403), 2.5f);

@@ -284,6 +284,7 @@ void Console::startTimers()
     startTimerHz (4);
     pulse.onTick = [this] { pollMidi(); };
     pulse.startTimer (10);
+    pulse.lockTo (*this);
     stage.addMouseListener (this, false);
     setWantsKeyboardFocus (true);
     juce::Timer::callAfterDelay (300, [safe = juce::Component::SafePointer<Console> (this)] {

@@ -7,8 +7,15 @@ ConsolePulse::~ConsolePulse()
     stopTimer();
 }
 
+void ConsolePulse::lockTo (juce::Component& shown)
+{
+    lock = std::make_unique<FrameLock> (shown, *this);
+}
+
 void ConsolePulse::timerCallback()
 {
+    if (lock != nullptr)
+        lock->ticked();
     if (onTick)
         onTick();
 }

@@ -34,12 +34,14 @@ void setDot (Legend& legend, bool dot)
 
 void Console::timerCallback()
 {
-    // Once the whole face is built and on screen: its 30 Hz timers and the processor's tick
-    // were started one by one; restarted together they wake the message thread once a frame.
+    // Once the whole face is built and on screen: its 30 Hz timers and the processor's tick,
+    // and its 10 Hz read-outs, were started one by one; restarted together they wake the
+    // message thread once a frame instead of once per phase.
     if (! timersAligned && tickCount > 0 && isShowing())
     {
         timersAligned = true;
         alignTimers (*this, 1000 / 30);
+        alignTimers (*this, 100);
         processor.alignTick();
     }
     tickMarks();

@@ -167,12 +167,23 @@ BrassLarkEditor::BrassLarkEditor (AmpProcessor& p)
     windscreen->posterShown = false;
     windscreen->setMode (dash::viewModeOf (settings().get ("landscape", "plains").toString()));
     placeScene();
+    // Each repaint that reaches the context costs a frame under the message thread's lock:
+    // the face's other repaints wait for the monitor's next 60 Hz frame (at most one frame).
+    // The "1993" view's frames are the windscreen's own repaints and keep their own pace.
+    repaintGate = &face::RepaintGate::install (stage, [this] {
+        return monitor.isTimerRunning() && monitor.getTimerInterval() <= 1000 / 60 && monitor.isVisible() && windscreen->mode != 1;
+    });
+    monitor.onFrame = [this] { repaintGate->flush(); };
     workspace.endEdit();
 }
 
 BrassLarkEditor::~BrassLarkEditor()
 {
     windscreen->removeMouseListener (&glassClicks);
+    // The gate asks the monitor, which goes before the stage.
+    monitor.onFrame = nullptr;
+    stage.setCachedComponentImage (nullptr);
+    repaintGate = nullptr;
     // The render thread stops here, and the world lets go of its GL objects, before any
     // member it draws with goes.
     glContext.detach();

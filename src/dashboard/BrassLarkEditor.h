@@ -11,6 +11,7 @@
 #include "dashboard/Windscreen.h"
 #include "face/KnobRing.h"
 #include "face/Monitor.h"
+#include "face/RepaintGate.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -112,6 +113,8 @@ public:
     int learning = -1;
     std::vector<std::unique_ptr<face::PushButton>> wiperKeys;
     int wipers = 1;
+    // Holds the stage's repaints between the monitor's 60 Hz frames; owned by the stage.
+    face::RepaintGate* repaintGate = nullptr;
 
 private:
     void buildControls();

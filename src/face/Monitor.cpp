@@ -38,10 +38,16 @@ void Monitor::timerCallback()
         tickSpectra();
     if (mode == shape && fades)
         tickFades();
-    if (band.getWidth() <= 0.0f || band.getHeight() <= 0.0f)
-        repaint();
-    else
-        repaint (band.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    // An unchanged picture asks for no frame (under an OpenGL context each takes the lock).
+    if (! sameAsShown())
+    {
+        if (band.getWidth() <= 0.0f || band.getHeight() <= 0.0f)
+            repaint();
+        else
+            repaint (band.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    }
+    if (onFrame)
+        onFrame();
 }
 
 void Monitor::tickSpectra()
@@ -92,6 +98,34 @@ void Monitor::tickFades()
         silenceAlpha = std::max (silenceAlpha - (float) (dt / fadeOutMs), 0.0f);
 }
 
+bool Monitor::sameAsShown()
+{
+    if (mode != shape && mode != envelope && mode != transfer)
+    {
+        shownValid = false;
+        return false;
+    }
+    const bool rings = taps.hasRings();
+    if (rings && ! taps.copyRings (checkDry.data(), checkWet.data()))
+    {
+        shownValid = false; // torn: the audio thread is writing, so the picture moves
+        return false;
+    }
+    const float alpha = mode == shape && fades ? silenceAlpha : 1.0f;
+    const bool same = shownValid && mode == shownMode && rings == shownRings && alpha == shownAlpha
+                      && (! rings || (checkDry == shownDry && checkWet == shownWet));
+    if (! same && rings)
+    {
+        shownDry = checkDry;
+        shownWet = checkWet;
+    }
+    shownValid = true;
+    shownMode = mode;
+    shownRings = rings;
+    shownAlpha = alpha;
+    return same;
+}
+
 //==============================================================================
 Monitor::Tap Monitor::takeTap()
 {
@@ -100,9 +134,12 @@ Monitor::Tap Monitor::takeTap()
         dryPeak = 0.0f;
         return {};
     }
-    // A copy the audio thread overlapped is dropped; the last whole one stands in.
+    // A copy the audio thread overlapped is dropped; the last whole one stands in, older
+    // than the tap this frame was asked for with.
     if (taps.copyRings (rawDry.data(), rawWet.data()))
         rawHeld = true;
+    else
+        shownValid = false;
     if (! rawHeld)
     {
         dryPeak = 0.0f;

@@ -63,6 +63,8 @@ public:
     double lastTick = 0.0;
     // Milliseconds of a monotonic clock; tests may replace it.
     std::function<double()> clock;
+    // Called at the end of every tick, after the monitor asked for its repaint.
+    std::function<void()> onFrame;
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
@@ -79,6 +81,11 @@ public:
     static void drawSpectrum (juce::Graphics& g, const SpectrumAnalyser& analyser, const SpectrumView& view, double sampleRate,
                               juce::Colour colour, float thickness);
 
+    // Whether this tick's picture would be the one asked for last: the shape, envelope and
+    // transfer pictures draw nothing but the latest tap (and the shape's fade), so a tap and
+    // fade equal to those of the last frame asked for paint the same pixels again.
+    bool sameAsShown();
+
 private:
     juce::Rectangle<float> pictureBounds() const;
     void tickSpectra();
@@ -86,6 +93,12 @@ private:
 
     std::array<float, tapLength> rawDry {}, rawWet {}, lastDry {}, lastWet {};
     bool rawHeld = false;
+    // The tap and fade of the last frame asked for; a paint that fell back to an older copy
+    // than its frame's clears `shownValid`, so the next tick paints again.
+    std::array<float, tapLength> checkDry {}, checkWet {}, shownDry {}, shownWet {};
+    bool shownValid = false, shownRings = false;
+    int shownMode = none;
+    float shownAlpha = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Monitor)
 };

@@ -1,2 +1,2 @@
 # The product picture base, the stage image and the name tag.
-list(APPEND FACE_SOURCES Picture.cpp NameTag.cpp)
+list(APPEND FACE_SOURCES Picture.cpp NameTag.cpp RepaintGate.cpp)

@@ -1,2 +1,2 @@
 # Timer phases shared across a face.
-list(APPEND FACE_SOURCES TimerPhase.cpp)
+list(APPEND FACE_SOURCES TimerPhase.cpp FrameLock.cpp)

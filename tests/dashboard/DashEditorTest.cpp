@@ -700,4 +700,34 @@ TEST (DashEditor, AKeysCaptionLightsWithTheKey)
     dash.editor.reset();
     home.getFile().deleteRecursively();
 }
+
+// The face's repaints between two 60 Hz frames of the monitor wait for the next one; with
+// the monitor at 30 Hz they go straight on.
+TEST (DashEditor, TheFacesRepaintsRideTheMonitorsFrames)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    ASSERT_NE (editor.repaintGate, nullptr);
+    editor.chooseScreen (3);
+    const auto waitPastTheFrame = [] { juce::Thread::sleep (2 * (int) tonewell::face::RepaintGate::passMs + 2); };
+
+    editor.monitor.timerCallback();
+    waitPastTheFrame();
+    auto& ring = *editor.rings[0];
+    ring.repaint();
+    EXPECT_TRUE (editor.repaintGate->heldBounds().contains (ring.getBounds()));
+    editor.monitor.timerCallback();
+    EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "handed on with the monitor's frame";
+
+    editor.chooseScreen (1);
+    waitPastTheFrame();
+    ring.repaint();
+    EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "a 30 Hz monitor holds nothing";
+
+    editor.chooseScreen (3);
+    editor.chooseView (1);
+    waitPastTheFrame();
+    editor.windscreen->repaint();
+    EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "the 1993 view paints at its own pace";
+}
 } // namespace tonewell::brasslark::test

@@ -238,3 +238,98 @@ TEST_F (Fixture, EveryPictureDrawsInsideItsBand)
     }
 }
 } // namespace tonewell::face
+
+namespace tonewell::face
+{
+namespace
+{
+// Counts the repaints that reach the monitor's parent.
+struct RepaintCount : juce::CachedComponentImage
+{
+    juce::Component* owner = nullptr;
+    int count = 0;
+    void paint (juce::Graphics& g) override { owner->paintEntireComponent (g, false); }
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+struct Watched : Fixture
+{
+    juce::Component parent;
+    RepaintCount* counter = new RepaintCount();
+
+    Watched()
+    {
+        parent.setSize (300, 160);
+        parent.setVisible (true);
+        parent.addAndMakeVisible (monitor);
+        counter->owner = &parent;
+        parent.setCachedComponentImage (counter);
+    }
+
+    // Whether a tick at t asked for a frame.
+    bool framed (double t)
+    {
+        const int before = counter->count;
+        tickAt (t);
+        return counter->count != before;
+    }
+};
+} // namespace
+
+// A tick whose tap is the one of the last frame asks for none; the picture on screen is then
+// the one a whole paint would draw.
+TEST_F (Watched, AnUnchangedTapAsksForNoFrame)
+{
+    for (const int mode : { (int) Monitor::shape, (int) Monitor::envelope, (int) Monitor::transfer })
+    {
+        monitor.mode = mode;
+        feedSine (taps, 0.3f, 1.0f);
+        EXPECT_TRUE (framed (now + 16.0)) << mode;
+        const auto shown = test::paintOf (monitor);
+        EXPECT_FALSE (framed (now + 16.0)) << mode << ": the same tap";
+        EXPECT_TRUE (samePixels (test::paintOf (monitor), shown)) << mode << ": the skipped frame paints as the shown one";
+        feedSine (taps, 0.3f, 1.0f, 1);
+        EXPECT_TRUE (framed (now + 16.0)) << mode << ": a fresh block";
+    }
+
+    // Wave and spectra move by themselves: every tick asks.
+    for (const int mode : { (int) Monitor::wave, (int) Monitor::spectrum })
+    {
+        monitor.mode = mode;
+        EXPECT_TRUE (framed (now + 16.0)) << mode;
+        EXPECT_TRUE (framed (now + 16.0)) << mode;
+    }
+}
+
+TEST_F (Watched, AFadingShapeAsksForFramesUntilItIsGone)
+{
+    monitor.mode = Monitor::shape;
+    monitor.fades = true;
+    feedSine (taps, 0.0001f, 1.0f); // below the quiet level: silence
+    test::paintOf (monitor);
+    int frames = 0;
+    for (double t = 1000.0; t <= 1400.0; t += 10.0)
+        frames += framed (t) ? 1 : 0;
+    EXPECT_EQ (monitor.silenceAlpha, 0.0f);
+    EXPECT_GE (frames, 20) << "each step of the fade is shown";
+    EXPECT_FALSE (framed (1410.0)) << "gone: nothing moves";
+
+    // Without the fade the shape is back, once.
+    monitor.fades = false;
+    EXPECT_TRUE (framed (1420.0));
+    EXPECT_FALSE (framed (1430.0));
+}
+} // namespace tonewell::face
