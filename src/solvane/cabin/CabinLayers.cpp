@@ -202,12 +202,18 @@ int opaqueFrom (const CabinLayer& layer, int x0, int x1)
     return std::min ((int) std::ceil (a.getBottom()), (int) std::ceil (a.getY() + (float) row / perUnit + margin));
 }
 
-juce::RectangleList<int> movingParts (const CabinLight& light)
+juce::Rectangle<int> wheelCover (const CabinLight& light)
 {
     const auto& front = light[CabinLight::front];
     const juce::Rectangle<int> wheelBox (534, 275, 604, 604);
     const int hiddenFrom = front.area.getBottom() >= 941.0f ? opaqueFrom (front, wheelBox.getX(), wheelBox.getRight()) : 941;
-    juce::RectangleList<int> list (wheelBox.withBottom (std::max (wheelBox.getY(), std::min (wheelBox.getBottom(), hiddenFrom))));
+    return wheelBox.withBottom (941).withTop (std::max (wheelBox.getY(), std::min (941, hiddenFrom)));
+}
+
+juce::RectangleList<int> movingParts (const CabinLight& light)
+{
+    const juce::Rectangle<int> wheelBox (534, 275, 604, 604);
+    juce::RectangleList<int> list (wheelBox.withBottom (std::max (wheelBox.getY(), std::min (wheelBox.getBottom(), wheelCover (light).getY()))));
     for (int i = 0; i < 7; ++i)
         list.add (needleDial (i));
     list.add ({ 232, 687, 70, 44 });
@@ -222,6 +228,7 @@ const juce::RectangleList<int>& MovingParts::of (const CabinLight& light)
         // Holding the image keeps its pixels, so a later light cannot reuse their address.
         front = light[CabinLight::front].image;
         parts = movingParts (light);
+        frontCover = wheelCover (light);
         known = true;
     }
     return parts;
@@ -291,7 +298,11 @@ void CabinLayers::paint (juce::Graphics& g)
         const juce::Rectangle<float> wheelBox (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
         const auto& turned = (*light)[CabinLight::wheel];
         if (turned.image.isValid() && wheelBox.expanded (85).intersects (clip))
-            wheel.draw (g, turned.image, turning (turned, { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg));
+        {
+            // The front panel is drawn next, over the rows where it is wholly opaque.
+            moving.of (*light);
+            wheel.draw (g, turned.image, turning (turned, { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg), moving.frontCover);
+        }
         if ((*light)[CabinLight::front].area.intersects (clip))
             paintFront (g, light);
         paintNeedles (g, *state, *light, clip);

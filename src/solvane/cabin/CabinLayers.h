@@ -19,6 +19,8 @@ struct MovingParts
 
     juce::Image front;
     juce::RectangleList<int> parts;
+    // Where the front panel is wholly opaque over the wheel's columns (stage units).
+    juce::Rectangle<int> frontCover;
     bool known = false;
 };
 
@@ -71,6 +73,9 @@ private:
 // Where anything on the stage can move between frames under this light: the wheel's box down
 // to where the front panel hides it, every needle's dial and the tuner drums' windows.
 juce::RectangleList<int> movingParts (const CabinLight& light);
+// The part of the wheel's box that the front panel covers with wholly opaque rows; empty when
+// none.
+juce::Rectangle<int> wheelCover (const CabinLight& light);
 // The first stage row from which the layer is wholly opaque over columns x0..x1 down to its
 // foot, less a margin for resampling; the layer's foot when there is no such row.
 int opaqueFrom (const CabinLayer& layer, int x0, int x1);

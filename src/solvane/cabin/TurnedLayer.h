@@ -15,18 +15,28 @@ class TurnedLayer
 public:
     // `art` is premultiplied ARGB; `toStage` maps its pixels to stage units, and g's transform
     // maps stage units to screen pixels by a uniform scale and a whole-pixel offset.
-    void draw (juce::Graphics& g, const juce::Image& art, const juce::AffineTransform& toStage);
+    // `covered` is a stage area something opaque is painted over afterwards: when all the art's
+    // ink below its top edge falls inside it, at any turn, those rows are neither turned nor
+    // drawn.
+    void draw (juce::Graphics& g, const juce::Image& art, const juce::AffineTransform& toStage, juce::Rectangle<int> covered = {});
 
 private:
     void findInk (const juce::Image& art);
     void turn (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen);
+    void turnRow (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen, int row, juce::uint32* dest) const;
+    // The first screen row from which the turned ink lies wholly inside `covered` (in screen
+    // pixels); the reach's foot when it does not.
+    int hiddenFrom (const juce::AffineTransform& toScreen, juce::Rectangle<float> covered, juce::Rectangle<int> reach) const;
 
     juce::Image scratch, inkOf, turnedArt;
     juce::AffineTransform turnedBy;
     // Per 4 x 4 tile of the art: whether any ink lies in it or a neighbouring tile.
     std::vector<char> nearInk;
     int columns = 0, rows = 0;
+    // Every ink pixel lies within inkRadius art pixels of the art's centre.
+    float inkRadius = 0;
     // The screen pixels, relative to the stage, the scratch holds.
     juce::Rectangle<int> box;
+    int grow = 256;
 };
 } // namespace tonewell::solvane
