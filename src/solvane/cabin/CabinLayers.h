@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -51,6 +52,24 @@ public:
     std::function<void (juce::Graphics&, const CabinLight&)> paintUnder;
     std::vector<Label> labels;
 
+    // The wheel's and the needles' angles these layers draw. Each follows the state only once
+    // it is a visible step away from it: a quarter of a device pixel at the wheel's rim or the
+    // needle's tip, at the pixel density of the last paint. Motion no one could see then
+    // repaints nothing, and a repaint skipped draws what a whole paint draws.
+    struct Shown
+    {
+        float wheel = 0;
+        std::array<float, 7> needles {};
+        bool known = false;
+    };
+    Shown shown;
+    static constexpr int wheelMoved = 1 << 7;
+    // Moves `shown` on wherever the state has gone a visible step from it; returns bit i for
+    // each needle i moved and wheelMoved for the wheel. The caller repaints what moved.
+    int follow();
+    // The box a moving part repaints (wheelMoved or a needle's bit), in stage units.
+    static juce::Rectangle<int> partBox (int bit);
+
     void paint (juce::Graphics& g) override;
     // Everything still on the stage outside the moving parts, copied from one opaque image of
     // sky, dashboard, front panel, glass and engravings.
@@ -65,9 +84,14 @@ private:
     void paintFront (juce::Graphics& g, const CabinLight* light);
     void paintTop (juce::Graphics& g, const CabinLight* light);
 
+    // Follows the state for the parts a paint wholly redraws, and asks again for any of them
+    // a partial clip may have missed.
+    void followIn (juce::Rectangle<int> clip, bool whole);
+
     StageCache front, top, still { true };
     TurnedLayer wheel;
     MovingParts moving;
+    float pixelScale = 0; // device pixels per stage unit at the last paint; 0 before any
 };
 
 // Where anything on the stage can move between frames under this light: the wheel's box down
@@ -87,6 +111,8 @@ juce::Rectangle<int> needleDial (int instrument);
 void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
 // The seven needles, skipping those whose box misses `area`.
 void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
+// The same at the given drawing angles.
+void paintNeedles (juce::Graphics& g, const std::array<float, 7>& angles, const CabinLight& light, juce::Rectangle<float> area);
 void paintRoundWell (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box);
 // One engraved word in the face font, squeezed to maxWidth, over a glow of `under`.

@@ -224,7 +224,10 @@ private:
     void refreshCabin (const juce::File& dir);
     juce::var emblemJson (const juce::File& dir);
     void worldJson (juce::DynamicObject& world);
-    void repaintRegions (const CabinState& before);
+    // Repaints the wheel and needles the layers' drawn angles moved on (CabinLayers::follow),
+    // and the drums while they turn.
+    void repaintRegions (const CabinState& before, int moved);
+    void repaintMoved (int moved);
     void writeSnapshot();
     void runTour (double t);
     void done();
