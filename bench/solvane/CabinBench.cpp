@@ -11,6 +11,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 #include "solvane/cabin/SolvaneEditor.h"
+#include "solvane/cabin/TurnedLayer.h"
 
 #include <atomic>
 #include <chrono>
@@ -66,6 +67,30 @@ void LightSetBuild (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (tonewell::solvane::buildLight (1, scale));
     state.SetLabel ("set 1 at scale " + std::to_string ((int) scale));
+}
+
+// The wheel turned into a design-size frame by a new angle each time, as a repaint of the
+// turning wheel does: the turn itself and its blend.
+void WheelTurn (benchmark::State& state)
+{
+    installArt();
+    const auto light = tonewell::solvane::buildLight (1, 1.0f);
+    const auto& wheel = (*light)[tonewell::solvane::CabinLight::wheel];
+    juce::Image frame (juce::Image::ARGB, 1672, 941, true, juce::SoftwareImageType());
+    tonewell::solvane::TurnedLayer layer;
+    float degrees = 0;
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        degrees += 1.0f;
+        const auto& a = wheel.area;
+        layer.draw (g, wheel.image,
+                    juce::AffineTransform::scale (a.getWidth() / (float) wheel.image.getWidth(), a.getHeight() / (float) wheel.image.getHeight())
+                        .translated (a.getX(), a.getY())
+                        .rotated (juce::degreesToRadians (std::fmod (degrees, 60.0f) - 30.0f), 836.0f, 577.0f),
+                    { 534, 752, 604, 189 });
+    }
+    benchmark::DoNotOptimize (frame.getPixelAt (836, 577));
 }
 
 double cpuSeconds (clockid_t clock)
@@ -166,6 +191,7 @@ void CabinIdleWithAudio (benchmark::State& state)
 
 BENCHMARK (CabinIdleWithAudio)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CabinRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (WheelTurn)->Unit (benchmark::kMillisecond);
 BENCHMARK (LightSetBuild)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

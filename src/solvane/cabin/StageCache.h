@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tonewell::solvane
 {
@@ -23,10 +24,13 @@ public:
     const juce::Image& image() const noexcept { return cached; }
 
 private:
+    // Finds where `cached` holds ink: bands of rows split into runs of columns with ink, so
+    // clear stretches cost nothing to blend.
+    void findInk();
+
     bool opaque;
     juce::Image cached;
-    // The part of `cached` holding any ink, so clear margins cost nothing to copy.
-    juce::Rectangle<int> inked;
+    std::vector<juce::Rectangle<int>> inked;
     float cachedScale = 0.0f;
     std::uint64_t cachedKey = 0;
 };

@@ -1,6 +1,7 @@
 #include "solvane/cabin/TurnedLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -109,33 +110,45 @@ void TurnedLayer::findInk (const juce::Image& art)
     inkOf = art;
 }
 
-void TurnedLayer::turnRow (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen, int row, juce::uint32* dest) const
+TurnedLayer::Walk TurnedLayer::walkOf (const juce::AffineTransform& fromScreen, int row, int w, int h) const
 {
-    const int w = src.width, h = src.height, width = box.getWidth();
-    std::memset (dest, 0, (size_t) width * sizeof (juce::uint32));
-    const auto pixel = [&src] (int x, int y) {
-        return reinterpret_cast<const juce::uint32*> (src.getLinePointer (y)) + x;
-    };
-    const std::int64_t dx = fixedStep (fromScreen.mat00), dy = fixedStep (fromScreen.mat10);
+    const int width = box.getWidth();
+    Walk walk;
+    walk.dx = fixedStep (fromScreen.mat00);
+    walk.dy = fixedStep (fromScreen.mat10);
     // Screen pixel centres mapped back into the art, half a pixel up and left as the bilinear
     // kernel wants.
     const double cx = box.getX() + 0.5, cy = box.getY() + row + 0.5;
-    const std::int64_t sx0 = fixedStep (fromScreen.mat00 * cx + fromScreen.mat01 * cy + fromScreen.mat02 - 0.5);
-    const std::int64_t sy0 = fixedStep (fromScreen.mat10 * cx + fromScreen.mat11 * cy + fromScreen.mat12 - 0.5);
+    walk.sx = fixedStep (fromScreen.mat00 * cx + fromScreen.mat01 * cy + fromScreen.mat02 - 0.5);
+    walk.sy = fixedStep (fromScreen.mat10 * cx + fromScreen.mat11 * cy + fromScreen.mat12 - 0.5);
     // Only the steps whose sample can touch the art are visited.
-    int first = 0, last = width - 1;
-    stepsWithin (sx0, dx, -1, w - 1, width, first, last);
-    stepsWithin (sy0, dy, -1, h - 1, width, first, last);
-    first = std::max (first, 0);
-    last = std::min (last, width - 1);
-    std::int64_t sx = sx0 + first * dx, sy = sy0 + first * dy;
-    for (int i = first; i <= last; ++i, sx += dx, sy += dy)
+    walk.first = 0;
+    walk.last = width - 1;
+    stepsWithin (walk.sx, walk.dx, -1, w - 1, width, walk.first, walk.last);
+    stepsWithin (walk.sy, walk.dy, -1, h - 1, width, walk.first, walk.last);
+    walk.first = std::max (walk.first, 0);
+    walk.last = std::min (walk.last, width - 1);
+    return walk;
+}
+
+void TurnedLayer::turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest) const
+{
+    const int w = src.width, h = src.height;
+    const juce::uint8* const pixels = src.data;
+    const size_t stride = (size_t) src.lineStride;
+    const char* const ink = nearInk.data();
+    const size_t inkColumns = (size_t) columns;
+    const auto pixel = [pixels, stride] (int x, int y) {
+        return reinterpret_cast<const juce::uint32*> (pixels + (size_t) y * stride) + x;
+    };
+    std::int64_t sx = walk.sx + from * walk.dx, sy = walk.sy + from * walk.dy;
+    for (int i = from; i <= to; ++i, sx += walk.dx, sy += walk.dy)
     {
         const int fx = (int) (sx >> 8), fy = (int) (sy >> 8);
         const int x = fx >> 8, y = fy >> 8;
         if (x < -1 || y < -1 || x >= w || y >= h)
             continue;
-        if (nearInk[(size_t) ((std::max (y, 0) >> tileShift) * columns + (std::max (x, 0) >> tileShift))] == 0)
+        if (ink[(size_t) (std::max (y, 0) >> tileShift) * inkColumns + (size_t) (std::max (x, 0) >> tileShift)] == 0)
             continue;
         const juce::uint32 ax = (juce::uint32) (fx & 255), ay = (juce::uint32) (fy & 255);
         if (x >= 0 && y >= 0 && x < w - 1 && y < h - 1)
@@ -170,8 +183,28 @@ void TurnedLayer::turn (const juce::Image::BitmapData& src, const juce::AffineTr
     juce::Image::BitmapData out (scratch, 0, 0, box.getWidth(), box.getHeight(), juce::Image::BitmapData::writeOnly);
     // Screen pixels per art pixel, in 1/256.
     grow = (int) std::lround (256.0 / std::max (1e-6, std::hypot ((double) fromScreen.mat00, (double) fromScreen.mat10)));
-    for (int row = 0; row < box.getHeight(); ++row)
-        turnRow (src, fromScreen, row, reinterpret_cast<juce::uint32*> (out.getLinePointer (row)));
+    // In tiles of screen pixels, so the art rows a tile reads stay in the nearest cache while
+    // its rows are walked.
+    constexpr int band = 32, chunk = 64;
+    const int height = box.getHeight(), width = box.getWidth();
+    std::array<Walk, band> walks;
+    for (int top = 0; top < height; top += band)
+    {
+        const int count = std::min (band, height - top);
+        for (int r = 0; r < count; ++r)
+        {
+            walks[(size_t) r] = walkOf (fromScreen, top + r, src.width, src.height);
+            std::memset (out.getLinePointer (top + r), 0, (size_t) width * sizeof (juce::uint32));
+        }
+        for (int left = 0; left < width; left += chunk)
+            for (int r = 0; r < count; ++r)
+            {
+                const auto& walk = walks[(size_t) r];
+                const int from = std::max (left, walk.first), to = std::min (left + chunk - 1, walk.last);
+                if (from <= to)
+                    turnSpan (src, walk, from, to, reinterpret_cast<juce::uint32*> (out.getLinePointer (top + r)));
+            }
+    }
 }
 
 int TurnedLayer::hiddenFrom (const juce::AffineTransform& toScreen, juce::Rectangle<float> covered, juce::Rectangle<int> reach) const

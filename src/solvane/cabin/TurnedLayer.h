@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+
 #include <vector>
 
 namespace tonewell::solvane
@@ -23,7 +25,15 @@ public:
 private:
     void findInk (const juce::Image& art);
     void turn (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen);
-    void turnRow (const juce::Image::BitmapData& src, const juce::AffineTransform& fromScreen, int row, juce::uint32* dest) const;
+    // One screen row's walk through the art: its first sample and step in 1/65536 of an art
+    // pixel, and the steps that can touch the art.
+    struct Walk
+    {
+        std::int64_t sx = 0, sy = 0, dx = 0, dy = 0;
+        int first = 0, last = -1;
+    };
+    Walk walkOf (const juce::AffineTransform& fromScreen, int row, int w, int h) const;
+    void turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest) const;
     // The first screen row from which the turned ink lies wholly inside `covered` (in screen
     // pixels); the reach's foot when it does not.
     int hiddenFrom (const juce::AffineTransform& toScreen, juce::Rectangle<float> covered, juce::Rectangle<int> reach) const;
