@@ -131,7 +131,7 @@ TurnedLayer::Walk TurnedLayer::walkOf (const juce::AffineTransform& fromScreen, 
     return walk;
 }
 
-void TurnedLayer::turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest) const
+void TurnedLayer::turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest, char* used) const
 {
     const int w = src.width, h = src.height;
     const juce::uint8* const pixels = src.data;
@@ -154,6 +154,7 @@ void TurnedLayer::turnSpan (const juce::Image::BitmapData& src, const Walk& walk
         if (x >= 0 && y >= 0 && x < w - 1 && y < h - 1)
         {
             dest[i] = bilinear (pixel (x, y), pixel (x, y + 1), ax, ay);
+            used[i] = 1;
             continue;
         }
         // At the art's border the edge pixels stretch out, faded by how much of the screen
@@ -175,6 +176,7 @@ void TurnedLayer::turnSpan (const juce::Image::BitmapData& src, const Walk& walk
         for (int shift = 0; shift < 32; shift += 8)
             faded |= ((((p >> shift) & 255) * cover) >> 8) << shift;
         dest[i] = faded;
+        used[i] = 1;
     }
 }
 
@@ -188,9 +190,12 @@ void TurnedLayer::turn (const juce::Image::BitmapData& src, const juce::AffineTr
     constexpr int band = 32, chunk = 64;
     const int height = box.getHeight(), width = box.getWidth();
     std::array<Walk, band> walks;
+    std::vector<char> used ((size_t) width);
+    runs.clear();
     for (int top = 0; top < height; top += band)
     {
         const int count = std::min (band, height - top);
+        std::fill (used.begin(), used.end(), 0);
         for (int r = 0; r < count; ++r)
         {
             walks[(size_t) r] = walkOf (fromScreen, top + r, src.width, src.height);
@@ -202,8 +207,28 @@ void TurnedLayer::turn (const juce::Image::BitmapData& src, const juce::AffineTr
                 const auto& walk = walks[(size_t) r];
                 const int from = std::max (left, walk.first), to = std::min (left + chunk - 1, walk.last);
                 if (from <= to)
-                    turnSpan (src, walk, from, to, reinterpret_cast<juce::uint32*> (out.getLinePointer (top + r)));
+                    turnSpan (src, walk, from, to, reinterpret_cast<juce::uint32*> (out.getLinePointer (top + r)), used.data());
             }
+        // The band's columns with ink, split at clear gaps wider than another draw costs.
+        constexpr int splitGap = 64;
+        for (int x = 0; x < width;)
+        {
+            if (used[(size_t) x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1, gap = 0;
+            for (int c = end; c < width && gap < splitGap; ++c)
+            {
+                if (used[(size_t) c] != 0)
+                    end = c + 1, gap = 0;
+                else
+                    ++gap;
+            }
+            runs.push_back ({ x, top, end - x, count });
+            x = end;
+        }
     }
 }
 
@@ -261,7 +286,11 @@ void TurnedLayer::draw (juce::Graphics& g, const juce::Image& art, const juce::A
     }
     juce::Graphics::ScopedSaveState keep (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (scratch.getClippedImage ({ 0, 0, box.getWidth(), box.getHeight() }),
-                            juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()).scaled (1.0f / s));
+    // Only the runs with ink, and only where they meet the clip.
+    const auto clip = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1) - box.getPosition();
+    for (const auto& run : runs)
+        if (const auto part = run.getIntersection (clip); ! part.isEmpty())
+            g.drawImageTransformed (scratch.getClippedImage (part),
+                                    juce::AffineTransform::translation ((float) (box.getX() + part.getX()), (float) (box.getY() + part.getY())).scaled (1.0f / s));
 }
 } // namespace tonewell::solvane

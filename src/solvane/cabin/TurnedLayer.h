@@ -33,7 +33,8 @@ private:
         int first = 0, last = -1;
     };
     Walk walkOf (const juce::AffineTransform& fromScreen, int row, int w, int h) const;
-    void turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest) const;
+    // Turns steps from..to of a row into dest, marking the columns it writes in `used`.
+    void turnSpan (const juce::Image::BitmapData& src, const Walk& walk, int from, int to, juce::uint32* dest, char* used) const;
     // The first screen row from which the turned ink lies wholly inside `covered` (in screen
     // pixels); the reach's foot when it does not.
     int hiddenFrom (const juce::AffineTransform& toScreen, juce::Rectangle<float> covered, juce::Rectangle<int> reach) const;
@@ -47,6 +48,8 @@ private:
     float inkRadius = 0;
     // The screen pixels, relative to the stage, the scratch holds.
     juce::Rectangle<int> box;
+    // Where the scratch holds ink, relative to the box: bands of rows split into runs.
+    std::vector<juce::Rectangle<int>> runs;
     int grow = 256;
 };
 } // namespace tonewell::solvane
