@@ -189,6 +189,8 @@ public:
     bool steerPinned = false;
     int tunerNote = -1;
     float tunerCents = 0;
+    // The processor's "tuner_on" switch, looked up once for the frame tick; null without one.
+    juce::RangedAudioParameter* tunerOn = nullptr;
     juce::File snapshotFolder, tourLog;
     double tourStart = 0, tourLast = -1;
     juce::String faceName { "face" };

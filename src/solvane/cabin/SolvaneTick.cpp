@@ -183,7 +183,7 @@ void SolvaneEditor::tick (float dt)
         name = noteNameOf (tunerNote);
         cents = tunerCents;
     }
-    else if (auto* on = parameter ("tuner_on"); on != nullptr && on->convertFrom0to1 (on->getValue()) > 0.5f)
+    else if (auto* on = tunerOn; on != nullptr && on->convertFrom0to1 (on->getValue()) > 0.5f)
     {
         const auto& tracker = processor.getPitchTracker();
         const float f = tracker.frequencyHz, ref = tracker.referenceHz > 0 ? tracker.referenceHz : 440.0f;
