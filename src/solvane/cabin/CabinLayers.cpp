@@ -296,6 +296,8 @@ const juce::RectangleList<int>& MovingParts::of (const CabinLight& light)
         // Holding the image keeps its pixels, so a later light cannot reuse their address.
         front = light[CabinLight::front].image;
         parts = movingParts (light);
+        outside = juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 1672, 941));
+        outside.subtract (parts);
         frontCover = wheelCover (light);
         known = true;
     }
@@ -324,10 +326,9 @@ void CabinLayers::paintTop (juce::Graphics& g, const CabinLight* light)
 
 void CabinLayers::paintStill (juce::Graphics& g, const CabinLight& light)
 {
-    juce::RectangleList<int> outside (juce::Rectangle<int> (0, 0, 1672, 941));
-    outside.subtract (moving.of (light));
+    moving.of (light);
     juce::Graphics::ScopedSaveState keep (g);
-    if (! g.reduceClipRegion (outside))
+    if (! g.reduceClipRegion (moving.outside))
         return;
     std::uint64_t key = mixKey (lightKey (&light, CabinLight::dashboard), lightKey (&light, CabinLight::front));
     key = mixKey (mixKey (key, lightKey (&light, CabinLight::glass)), engravingKey());

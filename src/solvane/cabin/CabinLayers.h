@@ -20,6 +20,8 @@ struct MovingParts
 
     juce::Image front;
     juce::RectangleList<int> parts;
+    // The rest of the stage.
+    juce::RectangleList<int> outside;
     // Where the front panel is wholly opaque over the wheel's columns (stage units).
     juce::Rectangle<int> frontCover;
     bool known = false;
