@@ -9,8 +9,9 @@
 namespace tonewell::solvane
 {
 // A still layer of the cabin rendered once into an image of the whole stage at the screen's
-// pixel density, then copied (not resampled) into every repaint's clip. It is drawn again
-// only when the physical scale or the caller's key changes, or after clear(). Message thread.
+// pixel density, then copied (not resampled) into every repaint's clip, only where it holds
+// ink. It is drawn again only when the physical scale or the caller's key changes, or after
+// clear(). Message thread.
 class StageCache
 {
 public:

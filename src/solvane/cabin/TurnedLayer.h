@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-
 #include <vector>
 
 namespace tonewell::solvane
@@ -11,7 +10,7 @@ namespace tonewell::solvane
 // Draws a large art image turned about a point, as drawImageTransformed does with bilinear
 // resampling, but samples only near the art's ink: the turn is rendered into a scratch image
 // at the screen's pixel density, clear pixels skipped, kept while the art and its transform
-// stay, and copied in with one untransformed blend. Message thread.
+// stay, and copied in by untransformed blends of the runs that hold ink. Message thread.
 class TurnedLayer
 {
 public:
