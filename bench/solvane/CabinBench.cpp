@@ -3,13 +3,15 @@
 // in), the wheel turning and the needles moving between frames, median and worst of 200
 // paints; one light set's build at scale 1 and 2; and the share of a core the open console
 // takes while the audio runs, with the live world on the GPU (llvmpipe under Xvfb) and with
-// the CPU cabin alone.
+// the CPU cabin alone: the message thread's own, and the whole process's but the audio
+// thread's (timer thread and pools too).
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "art/ArtSet.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 #include "solvane/cabin/SolvaneEditor.h"
+#include "solvane/cabin/TurnedLayer.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,11 @@
 #include <cstdlib>
 #include <thread>
 #include <time.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -61,6 +68,31 @@ void LightSetBuild (benchmark::State& state)
         benchmark::DoNotOptimize (tonewell::solvane::buildLight (1, scale));
     state.SetLabel ("set 1 at scale " + std::to_string ((int) scale));
 }
+
+// The wheel turned into a design-size frame by a new angle each time, as a repaint of the
+// turning wheel does: the turn itself and its blend.
+void WheelTurn (benchmark::State& state)
+{
+    installArt();
+    const auto light = tonewell::solvane::buildLight (1, 1.0f);
+    const auto& wheel = (*light)[tonewell::solvane::CabinLight::wheel];
+    juce::Image frame (juce::Image::ARGB, 1672, 941, true, juce::SoftwareImageType());
+    tonewell::solvane::TurnedLayer layer;
+    float degrees = 0;
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        degrees += 1.0f;
+        const auto& a = wheel.area;
+        layer.draw (g, wheel.image,
+                    juce::AffineTransform::scale (a.getWidth() / (float) wheel.image.getWidth(), a.getHeight() / (float) wheel.image.getHeight())
+                        .translated (a.getX(), a.getY())
+                        .rotated (juce::degreesToRadians (std::fmod (degrees, 60.0f) - 30.0f), 836.0f, 577.0f),
+                    { 534, 752, 604, 189 });
+    }
+    benchmark::DoNotOptimize (frame.getPixelAt (836, 577));
+}
+
 double cpuSeconds (clockid_t clock)
 {
     timespec t {};
@@ -68,8 +100,18 @@ double cpuSeconds (clockid_t clock)
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
 }
 
-// Everything the process spends but the audio thread's own work, over 4 s of an open console
-// (836 x 470 on screen) with a tone restruck every half second. Argument 1: the live world.
+// The program's own message loop: it waits in the event queue until the next message (JUCE's
+// runDispatchLoopUntil polls instead, waking every millisecond, which would be measured too).
+void runLoopFor (int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+// Over 4 s of an open console (836 x 470 on screen) with a tone restruck every half second:
+// the message thread's share of a core, and everything the process spends but the audio
+// thread's own work. Argument 1: the live world.
 void CabinIdleWithAudio (benchmark::State& state)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -118,33 +160,38 @@ void CabinIdleWithAudio (benchmark::State& state)
         }
     });
 
-    double share = 0.0;
+    double share = 0.0, processShare = 0.0;
     bool live = false;
     for (auto _ : state)
     {
         // The world comes up (its art loads on a thread of its own) or the lights settle.
         for (int waited = 0; world && waited < 150 && ! editor->liveNow(); ++waited)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+            runLoopFor (100);
+        runLoopFor (1000);
+        const double thread0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const double cpu0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audioCpu.load();
         const auto wall0 = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (4000);
+        runLoopFor (4000);
+        const double thread = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - thread0;
         const double cpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpu0 - (audioCpu.load() - audio0);
         const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
-        share = 100.0 * cpu / wall;
+        share = 100.0 * thread / wall;
+        processShare = 100.0 * cpu / wall;
         live = editor->liveNow();
     }
     running = false;
     audio.join();
     editor.reset();
     processor.releaseResources();
-    state.counters["console_cpu_percent"] = share;
+    state.counters["message_thread_cpu_percent"] = share;
+    state.counters["process_cpu_percent"] = processShare;
     state.counters["live"] = live ? 1 : 0;
 }
 } // namespace
 
 BENCHMARK (CabinIdleWithAudio)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CabinRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (WheelTurn)->Unit (benchmark::kMillisecond);
 BENCHMARK (LightSetBuild)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

@@ -96,15 +96,83 @@ void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLig
 
 void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area)
 {
+    std::array<float, 7> angles {};
+    for (int i = 0; i < 7; ++i)
+        angles[(size_t) i] = needleAngle (i, instrumentValue (state, i));
+    paintNeedles (g, angles, light, area);
+}
+
+void paintNeedles (juce::Graphics& g, const std::array<float, 7>& angles, const CabinLight& light, juce::Rectangle<float> area)
+{
     for (int i = 0; i < 7; ++i)
     {
         const auto& instrument = geo::instruments[i];
         const auto box = geo::needleBox (instrument);
         if (! juce::Rectangle<float> (box.x, box.y, box.width, box.height).intersects (area))
             continue;
-        drawTurned (g, light[CabinLight::firstNeedle + i], { instrument.pivot.x, instrument.pivot.y },
-                    needleAngle (i, instrumentValue (state, i)));
+        drawTurned (g, light[CabinLight::firstNeedle + i], { instrument.pivot.x, instrument.pivot.y }, angles[(size_t) i]);
     }
+}
+
+int CabinLayers::follow()
+{
+    // Degrees that move a point `radius` stage units out by a quarter of a device pixel, and
+    // never less than the smallest turn the tick ever told apart.
+    const auto step = [this] (float radius, float least) {
+        return pixelScale > 0 ? std::max (least, juce::radiansToDegrees (0.25f / (radius * pixelScale))) : least;
+    };
+    int moved = 0;
+    const auto track = [&moved, this] (float& drawn, float angle, float visible, int bit) {
+        if (shown.known && ! (std::abs (angle - drawn) > visible))
+            return;
+        if (drawn != angle || ! shown.known)
+            moved |= bit;
+        drawn = angle;
+    };
+    track (shown.wheel, state->wheelDeg, step (geo::wheel.width / 2 + 2, 0.01f), wheelMoved);
+    for (int i = 0; i < 7; ++i)
+        track (shown.needles[(size_t) i], needleAngle (i, instrumentValue (*state, i)), step (geo::instruments[i].radius, 0.05f), 1 << i);
+    shown.known = true;
+    return moved;
+}
+
+juce::Rectangle<int> CabinLayers::partBox (int bit)
+{
+    if (bit == wheelMoved)
+        return { 534, 275, 604, 604 };
+    for (int i = 0; i < 7; ++i)
+        if (bit == 1 << i)
+            return needleDial (i);
+    return {};
+}
+
+void CabinLayers::followIn (juce::Rectangle<int> clip, bool whole)
+{
+    Shown before = shown;
+    const int moved = follow();
+    for (int bit = 1; bit <= wheelMoved; bit <<= 1)
+    {
+        if ((moved & bit) == 0)
+            continue;
+        const auto box = partBox (bit);
+        if (whole || clip.contains (box))
+        {
+            // Redrawn wholly by this paint, unless the clip's region has holes its bounds hide:
+            // then the next paint draws it again.
+            if (! whole)
+                repaint (box);
+            continue;
+        }
+        // Not redrawn here: keep what the screen shows.
+        if (bit == wheelMoved)
+            shown.wheel = before.wheel;
+        else
+            for (int i = 0; i < 7; ++i)
+                if (bit == 1 << i)
+                    shown.needles[(size_t) i] = before.needles[(size_t) i];
+    }
+    if (! before.known)
+        shown.known = true;
 }
 
 void paintRoundWell (juce::Graphics& g, juce::Point<float> c, float d)
@@ -202,12 +270,18 @@ int opaqueFrom (const CabinLayer& layer, int x0, int x1)
     return std::min ((int) std::ceil (a.getBottom()), (int) std::ceil (a.getY() + (float) row / perUnit + margin));
 }
 
-juce::RectangleList<int> movingParts (const CabinLight& light)
+juce::Rectangle<int> wheelCover (const CabinLight& light)
 {
     const auto& front = light[CabinLight::front];
     const juce::Rectangle<int> wheelBox (534, 275, 604, 604);
     const int hiddenFrom = front.area.getBottom() >= 941.0f ? opaqueFrom (front, wheelBox.getX(), wheelBox.getRight()) : 941;
-    juce::RectangleList<int> list (wheelBox.withBottom (std::max (wheelBox.getY(), std::min (wheelBox.getBottom(), hiddenFrom))));
+    return wheelBox.withBottom (941).withTop (std::max (wheelBox.getY(), std::min (941, hiddenFrom)));
+}
+
+juce::RectangleList<int> movingParts (const CabinLight& light)
+{
+    const juce::Rectangle<int> wheelBox (534, 275, 604, 604);
+    juce::RectangleList<int> list (wheelBox.withBottom (std::max (wheelBox.getY(), std::min (wheelBox.getBottom(), wheelCover (light).getY()))));
     for (int i = 0; i < 7; ++i)
         list.add (needleDial (i));
     list.add ({ 232, 687, 70, 44 });
@@ -222,6 +296,9 @@ const juce::RectangleList<int>& MovingParts::of (const CabinLight& light)
         // Holding the image keeps its pixels, so a later light cannot reuse their address.
         front = light[CabinLight::front].image;
         parts = movingParts (light);
+        outside = juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 1672, 941));
+        outside.subtract (parts);
+        frontCover = wheelCover (light);
         known = true;
     }
     return parts;
@@ -249,10 +326,9 @@ void CabinLayers::paintTop (juce::Graphics& g, const CabinLight* light)
 
 void CabinLayers::paintStill (juce::Graphics& g, const CabinLight& light)
 {
-    juce::RectangleList<int> outside (juce::Rectangle<int> (0, 0, 1672, 941));
-    outside.subtract (moving.of (light));
+    moving.of (light);
     juce::Graphics::ScopedSaveState keep (g);
-    if (! g.reduceClipRegion (outside))
+    if (! g.reduceClipRegion (moving.outside))
         return;
     std::uint64_t key = mixKey (lightKey (&light, CabinLight::dashboard), lightKey (&light, CabinLight::front));
     key = mixKey (mixKey (key, lightKey (&light, CabinLight::glass)), engravingKey());
@@ -276,6 +352,7 @@ void CabinLayers::paint (juce::Graphics& g)
 {
     const bool live = liveWorld && liveWorld();
     const auto* light = live ? nullptr : source->composedLight();
+    const auto asked = g.getClipBounds();
     juce::Graphics::ScopedSaveState keep (g);
     if (light != nullptr && stillUnder && stillUnder())
     {
@@ -284,6 +361,11 @@ void CabinLayers::paint (juce::Graphics& g)
     }
     else
         still.clear();
+    pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    juce::Rectangle<int> parts;
+    for (int bit = 1; bit <= wheelMoved; bit <<= 1)
+        parts = parts.getUnion (partBox (bit));
+    followIn (asked, asked.contains (parts));
     if (light != nullptr)
     {
         const auto clip = g.getClipBounds().toFloat();
@@ -291,10 +373,14 @@ void CabinLayers::paint (juce::Graphics& g)
         const juce::Rectangle<float> wheelBox (geo::wheel.x, geo::wheel.y, geo::wheel.width, geo::wheel.height);
         const auto& turned = (*light)[CabinLight::wheel];
         if (turned.image.isValid() && wheelBox.expanded (85).intersects (clip))
-            wheel.draw (g, turned.image, turning (turned, { geo::wheelCentre.x, geo::wheelCentre.y }, state->wheelDeg));
+        {
+            // The front panel is drawn next, over the rows where it is wholly opaque.
+            moving.of (*light);
+            wheel.draw (g, turned.image, turning (turned, { geo::wheelCentre.x, geo::wheelCentre.y }, shown.wheel), moving.frontCover);
+        }
         if ((*light)[CabinLight::front].area.intersects (clip))
             paintFront (g, light);
-        paintNeedles (g, *state, *light, clip);
+        paintNeedles (g, shown.needles, *light, clip);
     }
     paintTop (g, light);
 }

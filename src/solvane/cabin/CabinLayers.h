@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct MovingParts
 
     juce::Image front;
     juce::RectangleList<int> parts;
+    // The rest of the stage.
+    juce::RectangleList<int> outside;
+    // Where the front panel is wholly opaque over the wheel's columns (stage units).
+    juce::Rectangle<int> frontCover;
     bool known = false;
 };
 
@@ -49,6 +54,24 @@ public:
     std::function<void (juce::Graphics&, const CabinLight&)> paintUnder;
     std::vector<Label> labels;
 
+    // The wheel's and the needles' angles these layers draw. Each follows the state only once
+    // it is a visible step away from it: a quarter of a device pixel at the wheel's rim or the
+    // needle's tip, at the pixel density of the last paint. Motion no one could see then
+    // repaints nothing, and a repaint skipped draws what a whole paint draws.
+    struct Shown
+    {
+        float wheel = 0;
+        std::array<float, 7> needles {};
+        bool known = false;
+    };
+    Shown shown;
+    static constexpr int wheelMoved = 1 << 7;
+    // Moves `shown` on wherever the state has gone a visible step from it; returns bit i for
+    // each needle i moved and wheelMoved for the wheel. The caller repaints what moved.
+    int follow();
+    // The box a moving part repaints (wheelMoved or a needle's bit), in stage units.
+    static juce::Rectangle<int> partBox (int bit);
+
     void paint (juce::Graphics& g) override;
     // Everything still on the stage outside the moving parts, copied from one opaque image of
     // sky, dashboard, front panel, glass and engravings.
@@ -63,14 +86,22 @@ private:
     void paintFront (juce::Graphics& g, const CabinLight* light);
     void paintTop (juce::Graphics& g, const CabinLight* light);
 
+    // Follows the state for the parts a paint wholly redraws, and asks again for any of them
+    // a partial clip may have missed.
+    void followIn (juce::Rectangle<int> clip, bool whole);
+
     StageCache front, top, still { true };
     TurnedLayer wheel;
     MovingParts moving;
+    float pixelScale = 0; // device pixels per stage unit at the last paint; 0 before any
 };
 
 // Where anything on the stage can move between frames under this light: the wheel's box down
 // to where the front panel hides it, every needle's dial and the tuner drums' windows.
 juce::RectangleList<int> movingParts (const CabinLight& light);
+// The part of the wheel's box that the front panel covers with wholly opaque rows; empty when
+// none.
+juce::Rectangle<int> wheelCover (const CabinLight& light);
 // The first stage row from which the layer is wholly opaque over columns x0..x1 down to its
 // foot, less a margin for resampling; the layer's foot when there is no such row.
 int opaqueFrom (const CabinLayer& layer, int x0, int x1);
@@ -82,6 +113,8 @@ juce::Rectangle<int> needleDial (int instrument);
 void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
 // The seven needles, skipping those whose box misses `area`.
 void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
+// The same at the given drawing angles.
+void paintNeedles (juce::Graphics& g, const std::array<float, 7>& angles, const CabinLight& light, juce::Rectangle<float> area);
 void paintRoundWell (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box);
 // One engraved word in the face font, squeezed to maxWidth, over a glow of `under`.

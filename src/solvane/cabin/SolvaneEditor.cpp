@@ -165,6 +165,7 @@ SolvaneEditor::SolvaneEditor (AmpProcessor& p)
     }
     placeScene();
 
+    tunerOn = parameter ("tuner_on");
     applySwitches();
     tick (0.0f);
     built = true;

@@ -189,6 +189,8 @@ public:
     bool steerPinned = false;
     int tunerNote = -1;
     float tunerCents = 0;
+    // The processor's "tuner_on" switch, looked up once for the frame tick; null without one.
+    juce::RangedAudioParameter* tunerOn = nullptr;
     juce::File snapshotFolder, tourLog;
     double tourStart = 0, tourLast = -1;
     juce::String faceName { "face" };
@@ -224,7 +226,10 @@ private:
     void refreshCabin (const juce::File& dir);
     juce::var emblemJson (const juce::File& dir);
     void worldJson (juce::DynamicObject& world);
-    void repaintRegions (const CabinState& before);
+    // Repaints the wheel and needles the layers' drawn angles moved on (CabinLayers::follow),
+    // and the drums while they turn.
+    void repaintRegions (const CabinState& before, int moved);
+    void repaintMoved (int moved);
     void writeSnapshot();
     void runTour (double t);
     void done();

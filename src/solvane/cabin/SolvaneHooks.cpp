@@ -197,7 +197,7 @@ void SolvaneEditor::mouseDrag (const juce::MouseEvent& e)
         steering.baseSteer = std::clamp (cabin.wheelDeg / 90.0f - autopilotShare, -1.0f, 1.0f);
         sendSteer();
         if (std::abs (cabin.wheelDeg - before) > 0.01f)
-            cabinLayers.repaint (534, 275, 604, 604);
+            repaintMoved (cabinLayers.follow());
     }
 }
 

@@ -183,7 +183,7 @@ void SolvaneEditor::tick (float dt)
         name = noteNameOf (tunerNote);
         cents = tunerCents;
     }
-    else if (auto* on = parameter ("tuner_on"); on != nullptr && on->convertFrom0to1 (on->getValue()) > 0.5f)
+    else if (auto* on = tunerOn; on != nullptr && on->convertFrom0to1 (on->getValue()) > 0.5f)
     {
         const auto& tracker = processor.getPitchTracker();
         const float f = tracker.frequencyHz, ref = tracker.referenceHz > 0 ? tracker.referenceHz : 440.0f;
@@ -216,7 +216,9 @@ void SolvaneEditor::tick (float dt)
         }
     }
 
-    // 8. Repaints.
+    // 8. Repaints. The layers' drawn angles follow first; every path below repaints what
+    // they moved.
+    const int moved = cabinLayers.follow();
     if (held)
     {
         if (! wasLive)
@@ -240,7 +242,7 @@ void SolvaneEditor::tick (float dt)
         repaintCabin();
         return;
     }
-    repaintRegions (before);
+    repaintRegions (before, moved);
 }
 
 void SolvaneEditor::readAutopilot()
@@ -293,25 +295,24 @@ void SolvaneEditor::repaintCabin()
     cabinLayers.repaint();
 }
 
-void SolvaneEditor::repaintRegions (const CabinState& before)
+void SolvaneEditor::repaintMoved (int moved)
 {
     const auto bounds = cabinLayers.getLocalBounds();
-    const auto area = [&bounds, this] (juce::Rectangle<int> r) {
-        r = r.getIntersection (bounds);
-        if (! r.isEmpty())
-            cabinLayers.repaint (r);
-    };
-    if (std::abs (before.wheelDeg - cabin.wheelDeg) > 0.01f)
-        area ({ 534, 275, 604, 604 });
-    for (int i = 0; i < 7; ++i)
-        if (std::abs (needleAngle (i, instrumentValue (before, i)) - needleAngle (i, instrumentValue (cabin, i))) > 0.05f)
-            area (needleDial (i));
+    for (int bit = 1; bit <= CabinLayers::wheelMoved; bit <<= 1)
+        if ((moved & bit) != 0)
+            if (const auto r = CabinLayers::partBox (bit).getIntersection (bounds); ! r.isEmpty())
+                cabinLayers.repaint (r);
+}
+
+void SolvaneEditor::repaintRegions (const CabinState& before, int moved)
+{
+    repaintMoved (moved);
     const bool still = settled (cabin.noteDrum) && settled (cabin.sharpDrum) && std::abs (before.noteDrum.pos - cabin.noteDrum.pos) <= 1e-4f
                        && std::abs (before.sharpDrum.pos - cabin.sharpDrum.pos) <= 1e-4f;
     if (! still)
     {
         picture->repaint (232, 687, 70, 44);
-        area ({ 232, 687, 70, 44 });
+        cabinLayers.repaint (juce::Rectangle<int> (232, 687, 70, 44).getIntersection (cabinLayers.getLocalBounds()));
     }
 }
 

@@ -8,31 +8,9 @@ namespace tonewell::solvane
 namespace
 {
 constexpr float stageWidth = 1672.0f, stageHeight = 941.0f;
-// The bounds of every pixel with any alpha.
-juce::Rectangle<int> inkedBounds (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    int x0 = data.width, y0 = data.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < data.height; ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
-        int first = -1, last = -1;
-        for (int x = 0; x < data.width; ++x)
-            if (row[x].getAlpha() != 0)
-            {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
-            continue;
-        x0 = std::min (x0, first);
-        x1 = std::max (x1, last);
-        y0 = std::min (y0, y);
-        y1 = y;
-    }
-    return x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-}
+// Rows per band, and the clear gap in columns that splits a band's ink into two runs (shorter
+// gaps cost less to blend than another draw).
+constexpr int bandRows = 32, splitGap = 64;
 } // namespace
 
 std::uint64_t mixKey (std::uint64_t key, std::uint64_t v)
@@ -62,15 +40,72 @@ void StageCache::draw (juce::Graphics& g, std::uint64_t key, const std::function
         juce::Graphics into (cached);
         into.addTransform (juce::AffineTransform::scale (s));
         painter (into);
-        inked = opaque ? cached.getBounds() : inkedBounds (cached);
+        findInk();
         cachedScale = s;
         cachedKey = key;
     }
-    if (inked.isEmpty())
-        return;
+    // The clip in the cache's pixels, a pixel wider for rounding.
+    const auto clip = (g.getClipBounds().toFloat() * s).getSmallestIntegerContainer().expanded (1);
     juce::Graphics::ScopedSaveState keep (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (cached.getClippedImage (inked),
-                            juce::AffineTransform::translation ((float) inked.getX(), (float) inked.getY()).scaled (1.0f / s));
+    for (const auto& run : inked)
+    {
+        const auto part = run.getIntersection (clip);
+        if (! part.isEmpty())
+            g.drawImageTransformed (cached.getClippedImage (part),
+                                    juce::AffineTransform::translation ((float) part.getX(), (float) part.getY()).scaled (1.0f / s));
+    }
+}
+
+void StageCache::findInk()
+{
+    inked.clear();
+    if (opaque)
+    {
+        inked.push_back (cached.getBounds());
+        return;
+    }
+    const juce::Image::BitmapData data (cached, juce::Image::BitmapData::readOnly);
+    std::vector<char> used ((size_t) data.width);
+    for (int top = 0; top < data.height; top += bandRows)
+    {
+        const int rows = std::min (bandRows, data.height - top);
+        std::fill (used.begin(), used.end(), 0);
+        int firstRow = -1, lastRow = -1;
+        for (int y = top; y < top + rows; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+            bool any = false;
+            for (int x = 0; x < data.width; ++x)
+                if (row[x].getAlpha() != 0)
+                    used[(size_t) x] = 1, any = true;
+            if (any)
+            {
+                if (firstRow < 0)
+                    firstRow = y;
+                lastRow = y;
+            }
+        }
+        if (firstRow < 0)
+            continue;
+        for (int x = 0; x < data.width;)
+        {
+            if (used[(size_t) x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1, gap = 0;
+            for (int c = end; c < data.width && gap < splitGap; ++c)
+            {
+                if (used[(size_t) c] != 0)
+                    end = c + 1, gap = 0;
+                else
+                    ++gap;
+            }
+            inked.push_back ({ x, firstRow, end - x, lastRow - firstRow + 1 });
+            x = end;
+        }
+    }
 }
 } // namespace tonewell::solvane

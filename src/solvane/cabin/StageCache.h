@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tonewell::solvane
 {
 // A still layer of the cabin rendered once into an image of the whole stage at the screen's
-// pixel density, then copied (not resampled) into every repaint's clip. It is drawn again
-// only when the physical scale or the caller's key changes, or after clear(). Message thread.
+// pixel density, then copied (not resampled) into every repaint's clip, only where it holds
+// ink. It is drawn again only when the physical scale or the caller's key changes, or after
+// clear(). Message thread.
 class StageCache
 {
 public:
@@ -23,10 +25,13 @@ public:
     const juce::Image& image() const noexcept { return cached; }
 
 private:
+    // Finds where `cached` holds ink: bands of rows split into runs of columns with ink, so
+    // clear stretches cost nothing to blend.
+    void findInk();
+
     bool opaque;
     juce::Image cached;
-    // The part of `cached` holding any ink, so clear margins cost nothing to copy.
-    juce::Rectangle<int> inked;
+    std::vector<juce::Rectangle<int>> inked;
     float cachedScale = 0.0f;
     std::uint64_t cachedKey = 0;
 };

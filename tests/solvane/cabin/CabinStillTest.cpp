@@ -1,6 +1,7 @@
 // The cabin's still image and moving parts: painted together they give what the layers give
 // painted one by one, on a full paint and on a repaint of the moving parts alone, and the
-// front panel hides the wheel only where it is wholly opaque.
+// front panel hides the wheel only where it is wholly opaque; the wheel and needles move on
+// by visible steps only, so repaints skipped in between leave what a whole paint shows.
 #include "SolvaneFixture.h"
 
 #include "solvane/cabin/Cabin.h"
@@ -78,6 +79,55 @@ TEST (CabinStill, TogetherTheStillImageAndTheMovingPartsPaintWhatTheLayersPaint)
         for (const auto& part : moving.of (*editor.composedLight()))
             shown = paintEditor (editor, shown, part.toFloat().transformedBy (juce::AffineTransform::scale (k)).getSmallestIntegerContainer());
         EXPECT_LE (worstDifference (shown, paintLayerByLayer (editor)), 2);
+    }
+}
+
+TEST (CabinStill, TheWheelAndNeedlesMoveOnByVisibleStepsAndSkippedRepaintsLeaveAWholePaint)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    // The parts watched: the bit CabinLayers::follow reports for each, and how far out from
+    // the turn's centre (stage units) a quarter of a pixel is measured.
+    struct Part
+    {
+        int bit;
+        float radius;
+    };
+    const Part parts[] = { { CabinLayers::wheelMoved, 302.0f }, { 1 << 0, 42.0f }, { 1 << 5, 31.0f } };
+    for (const int width : { 1672, 836 })
+    {
+        SCOPED_TRACE (juce::String (width) + " wide");
+        editor.setSize (width, width * 941 / 1672);
+        editor.tick (1.0f / 60.0f);
+        auto screen = paintEditor (editor);
+        const float k = (float) width / 1672.0f;
+        int skipped = 0, repainted = 0;
+        float worstLag = 0;
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            // Slow enough that most frames move no part by a visible step.
+            editor.cabin.wheelDeg += 0.004f;
+            editor.cabin.heading += 0.02f;
+            editor.cabin.gas += 0.0004f;
+            // As the frame tick does: follow, then repaint the boxes of the parts moved.
+            const int moved = editor.cabinLayers.follow();
+            (moved == 0 ? skipped : repainted) += 1;
+            for (int bit = 1; bit <= CabinLayers::wheelMoved; bit <<= 1)
+                if ((moved & bit) != 0)
+                    screen = paintEditor (editor, screen,
+                                          (CabinLayers::partBox (bit).toFloat() * k).getSmallestIntegerContainer().getIntersection (editor.getLocalBounds()));
+            for (const auto& part : parts)
+            {
+                const int i = part.bit == CabinLayers::wheelMoved ? -1 : juce::findHighestSetBit ((juce::uint32) part.bit);
+                const float truth = i < 0 ? editor.cabin.wheelDeg : needleAngle (i, instrumentValue (editor.cabin, i));
+                const float drawn = i < 0 ? editor.cabinLayers.shown.wheel : editor.cabinLayers.shown.needles[(size_t) i];
+                worstLag = std::max (worstLag, juce::degreesToRadians (std::abs (truth - drawn)) * part.radius * k);
+            }
+        }
+        EXPECT_GT (skipped, 30);
+        EXPECT_GT (repainted, 10);
+        EXPECT_LE (worstLag, 0.26f);
+        EXPECT_LE (worstDifference (screen, paintEditor (editor)), 1);
     }
 }
 
