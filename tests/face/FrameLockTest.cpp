@@ -109,6 +109,18 @@ struct Ticking : juce::Timer
             lock->ticked();
     }
 };
+
+// Whether nearly every gap between display frames is within a fifth of the period.
+bool framesCameSteadily (const std::vector<double>& frames, int period)
+{
+    if (frames.size() < 10)
+        return false;
+    int uneven = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+        if (std::abs (frames[i] - frames[i - 1] - period) > 0.2 * period)
+            ++uneven;
+    return uneven <= (int) frames.size() / 10;
+}
 } // namespace
 
 // On a real window: a timer started between two frames ends up in the frames' messages.
@@ -135,18 +147,31 @@ TEST (FrameLock, OnScreenTheTimerJoinsTheFramesMessages)
         timer.lock = std::make_unique<FrameLock> (window, timer);
         timer.startTimer (period);
     });
+    frames.clear();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (40 * period);
     ASSERT_NE (timer.lock, nullptr);
-    EXPECT_GE (timer.lock->restarts(), 1);
+    const bool steadyAtFirst = framesCameSteadily (frames, period);
+    const int restartsAtFirst = timer.lock->restarts();
 
     frames.clear();
     timer.times.clear();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30 * period);
+    // The lock never restarts the timer so often that it stops ticking at its period.
+    ASSERT_GE (timer.times.size(), 10u);
+    EXPECT_LE (timer.lock->restarts(), 36); // at most one restart per two frames of the 70
+    // On a busy machine the frames and the timer land in separate messages whatever the lock
+    // does: only a run whose frames came steadily can judge whether they joined.
+    if (! steadyAtFirst || ! framesCameSteadily (frames, period))
+    {
+        timer.stopTimer();
+        window.removeFromDesktop();
+        GTEST_SKIP() << "the display frames did not come steadily (a busy machine)";
+    }
+    EXPECT_GE (restartsAtFirst, 1);
     int together = 0;
     for (double t : timer.times)
         if (std::any_of (frames.begin(), frames.end(), [t] (double f) { return std::abs (f - t) < FrameLock::sameMessageMs; }))
             ++together;
-    ASSERT_GE (timer.times.size(), 10u);
     EXPECT_GE (together, (int) (0.8 * (double) timer.times.size())) << "ticks in a frame's message, of " << timer.times.size();
     timer.stopTimer();
     window.removeFromDesktop();
