@@ -58,6 +58,9 @@ void ParameterPorts::applyHostChanges() noexcept
         // a restored state holds the parameter's value.
         if (! std::isfinite (value))
             continue;
+        // Nearly every port holds what it held last block: plain loads, no locked exchange.
+        if (port.seen.load (std::memory_order_relaxed) == value && ! port.adopt.load (std::memory_order_relaxed))
+            continue;
         const float before = port.seen.exchange (value, std::memory_order_relaxed);
         const bool adopt = port.adopt.exchange (false, std::memory_order_relaxed);
         if (before == value)
