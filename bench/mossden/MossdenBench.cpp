@@ -99,9 +99,12 @@ struct Amp
     }
 };
 
+// A whole repaint at design size over the CPU sky, which is painted with it (row 0), and over
+// the still sky (row 1), where the sky is one copied image: the cockpit's own cost.
 void CockpitRepaint (benchmark::State& state)
 {
-    Amp amp ("cpu");
+    const bool still = state.range (0) == 1;
+    Amp amp (still ? "off" : "cpu");
     auto& view = *amp.view;
     double t = 10.0;
     view.space.clock = [&t] { return t += 1.0 / 60; };
@@ -110,6 +113,7 @@ void CockpitRepaint (benchmark::State& state)
     view.space.clock = nullptr;
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
+    state.SetLabel (still ? "still sky" : "cpu sky");
 }
 
 // The Shape view's two traces (600 samples across the 1368 x 134 band) drawn into a clear
@@ -281,7 +285,7 @@ void MessageThreadShare (benchmark::State& state)
 
 BENCHMARK (CpuSkyStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (CockpitRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (CockpitRepaint)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ShapeTraces)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (WindshieldBandPaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (MessageThreadShare)
