@@ -1,4 +1,5 @@
 #include "appkit/IrWaveView.h"
+#include "SamePixels.h"
 #include "cabinet/DecodeIr.h"
 
 #include "../cabinet/IrImages.h"
@@ -272,15 +273,7 @@ TEST (IrWaveView, RepaintingAfterChangesMatchesAFreshPainting)
         view.paint (g);
         return image;
     };
-    const auto same = [] (const juce::Image& a, const juce::Image& b) {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
+    const auto same = testsupport::samePixels;
     struct Step
     {
         const char* what;

@@ -1,4 +1,5 @@
 #include "dashboard/GlassFilm.h"
+#include "SamePixels.h"
 
 #include "FaceProbe.h"
 
@@ -8,16 +9,7 @@ namespace tonewell::brasslark
 {
 namespace
 {
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return false;
-    return true;
-}
+using testsupport::samePixels;
 
 // Mean difference of alpha between a texture and a scale-2 texture read back in 2 x 2 blocks,
 // with the second one shifted by `shift` units.

@@ -1,6 +1,7 @@
 // The monitor over a real amp monitor fed with fixed signals: curve points, level match,
 // the silence fades, the web description and the five pictures.
 #include "FaceProbe.h"
+#include "SamePixels.h"
 
 #include "face/Monitor.h"
 
@@ -254,16 +255,7 @@ struct RepaintCount : juce::CachedComponentImage
     void releaseResources() override {}
 };
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
+using testsupport::samePixels;
 
 struct Watched : Fixture
 {

@@ -1,5 +1,6 @@
 // A face's repaints held between its steady frames and handed on together.
 #include "face/RepaintGate.h"
+#include "SamePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,7 @@ juce::Image snapshot (juce::Component& c)
     return image;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
+using testsupport::samePixels;
 } // namespace
 
 TEST (RepaintGate, HeldRepaintsGoOnTogetherAtTheFlush)
