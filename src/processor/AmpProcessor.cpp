@@ -81,18 +81,16 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 
     finishStateSetup();
     workspace.liveStamp = [this] { return liveStamp(); };
-    startTimerHz (30);
+    tick->startHz (30);
 }
 
 AmpProcessor::~AmpProcessor()
 {
-    // Plug-in hosts may delete the processor on any thread; JUCE wants a timer stopped
-    // before it is destroyed off the message thread. Stopping does not wait for a tick
-    // that is running on the message thread, and results handed back to the message
-    // thread may be running or on their way: wait for the one that runs, and keep every
-    // later tick and hand-back from starting.
-    stopTimer();
+    // Plug-in hosts may delete the processor on any thread. Closing the gate waits for a
+    // tick or a result handed back to the message thread that is running, and keeps every
+    // later one from starting; the tick itself is left to the message thread to delete.
     handBackGate->close();
+    ProcessorTick::release (std::move (tick));
     // Queued cabinet jobs go; a running build finishes first. Only then can the render
     // memory go.
     cabPool.removeAllJobs (true, -1);

@@ -32,6 +32,7 @@
 #include "processor/CapturedAmpDevice.h"
 #include "processor/DisplayWatch.h"
 #include "processor/HandBackGate.h"
+#include "processor/ProcessorTick.h"
 #include "devices/CapturedBlock.h"
 #include "processor/RigAmpDevice.h"
 #include "chain/RollingSpectrumTapT.h"
@@ -77,7 +78,6 @@ namespace tonewell
 // parameters and the whole audio path; the host block is cut into prepared pieces and
 // each piece runs through the chain's fixed station order.
 class AmpProcessor : public juce::AudioProcessor,
-                     private juce::Timer,
                      private juce::ValueTree::Listener
 {
 public:
@@ -158,7 +158,7 @@ public:
     float getHostLoad() const noexcept { return hostLoad.load (std::memory_order_relaxed); }
     // Restarts the 30 Hz tick from now, so that an editor restarting its own 30 Hz timers
     // at the same moment has them fall due with it, in one message. Message thread.
-    void alignTick() noexcept { startTimerHz (30); }
+    void alignTick() { tick->startHz (30); }
     const std::vector<SanitizedParam>& getSanitizer() const noexcept { return sanitizer; }
 
     int getPreparedBlockSize() const noexcept { return blockSize; }
@@ -407,8 +407,8 @@ public:
     const vardo::appkit::UpdateChecker& getUpdateChecker() const noexcept { return updateChecker; }
     vardo::appkit::UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
 
-    // The 30 Hz housekeeping tick; public so that it can be driven directly.
-    void timerCallback() override;
+    // The 30 Hz housekeeping tick; public so that it can be driven directly. Message thread.
+    void timerCallback();
 
     // Demo loop: loaded by loops::loadDemoLoop on the message thread, played by the input
     // stage, which only ever tries the lock.
@@ -962,6 +962,8 @@ private:
     // Held through each timer tick and each hand-back, so that a destructor on another
     // thread waits for a running one and keeps later ones away.
     std::shared_ptr<HandBackGate> handBackGate = std::make_shared<HandBackGate>();
+    // Calls timerCallback through the gate; started last in the constructor.
+    std::unique_ptr<ProcessorTick> tick = std::make_unique<ProcessorTick> (handBackGate, [this] { timerCallback(); });
     // Queues `work` for the message thread, where it runs unless the processor is being
     // deleted by then. Any thread.
     template <typename Work>

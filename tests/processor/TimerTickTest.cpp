@@ -1,10 +1,12 @@
 #include "StateTestSupport.h"
+#include "processor/ProcessorTick.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -169,4 +171,41 @@ TEST (TimerTick, AHostDeletingTheProcessorOnItsOwnThreadWaitsForARunningTick)
     processor->timerCallback(); // the message thread's tick, still using the processor throughout
     host.join();
     EXPECT_FALSE (HoldingEngine::deletedDuringTick);
+}
+
+// JUCE's timer thread may still call a timer it picked after another thread stopped it,
+// so a tick given up off the message thread stays alive until the message thread deletes
+// it, and runs no work once its gate is closed. On the message thread it goes at once.
+TEST (TimerTick, ATickGivenUpOffTheMessageThreadIsDeletedThereAndRunsNoMore)
+{
+    for (const bool fromHostThread : { true, false })
+    {
+        SCOPED_TRACE (fromHostThread ? "given up on the host's thread" : "given up on the message thread");
+        auto gate = std::make_shared<tw::HandBackGate>();
+        auto alive = std::make_shared<int> (0);
+        const std::weak_ptr<int> watch = alive;
+        std::atomic<int> runs { 0 };
+        auto tick = std::make_unique<tw::ProcessorTick> (gate, [&runs, alive] { ++runs; });
+        alive.reset(); // the work, and so the tick, holds the last reference
+
+        tick->startHz (200);
+        for (int waited = 0; waited < 200 && runs == 0; ++waited)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_GT (runs.load(), 0) << "the tick never ran";
+
+        gate->close();
+        if (fromHostThread)
+        {
+            std::thread ([&tick] { tw::ProcessorTick::release (std::move (tick)); }).join();
+            EXPECT_FALSE (watch.expired()) << "deleted on the host's thread";
+        }
+        else
+        {
+            tw::ProcessorTick::release (std::move (tick));
+        }
+        const int before = runs;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (watch.expired()) << "never deleted";
+        EXPECT_EQ (runs.load(), before);
+    }
 }
