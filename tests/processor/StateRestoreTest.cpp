@@ -314,8 +314,10 @@ TEST (StateRestore, ARestoreThatFindsTheWorkspaceBusyIsRetriedNotDropped)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // still busy: posted again
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
 
+    // The retry comes every few milliseconds; a loaded machine may hold the timer longer.
     p->getWorkspace().busy = false;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    for (int waited = 0; waited < 200 && plainValue (*p, "in_trim") != 3.0f; ++waited)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 3.0f);
     EXPECT_FALSE (p->getWorkspace().isModified());
 }
