@@ -30,6 +30,7 @@ UpdateChecker::UpdateChecker (Config configToUse)
 
 UpdateChecker::~UpdateChecker()
 {
+    handOverGate->close();
     signalThreadShouldExit();
     {
         // Aborts the connection and any waiting read; a request not yet registered sees
@@ -39,7 +40,6 @@ UpdateChecker::~UpdateChecker()
             inFlight->cancel();
     }
     stopThread (config.timeoutMs + 3000);
-    cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -364,10 +364,10 @@ void UpdateChecker::publish (const Result& outcome)
         const juce::ScopedLock sl (resultLock);
         result = outcome;
     }
-    triggerAsyncUpdate();
+    juce::MessageManager::callAsync ([this, gate = handOverGate] { gate->run ([this] { handOver(); }); });
 }
 
-void UpdateChecker::handleAsyncUpdate()
+void UpdateChecker::handOver()
 {
     Result outcome;
     {

@@ -3,7 +3,10 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include "processor/HandBackGate.h"
+
 #include <functional>
+#include <memory>
 
 namespace vardo::appkit
 {
@@ -11,12 +14,13 @@ namespace vardo::appkit
 // request per start), and hands the outcome to the message thread. A good check is
 // remembered in the product's update settings; a failed one changes nothing.
 //
-// Threads: construct, start, query and destroy on the message thread; `run` is the
-// checker's thread. The lock guards only the stream of the request in flight, so a request
-// is either never sent or cancelled by the destructor. The destructor never waits longer
-// than the request's own cancellation takes (bounded by timeoutMs + 3000 ms).
-class UpdateChecker : private juce::Thread,
-                      private juce::AsyncUpdater
+// Threads: construct, start and query on the message thread; `run` is the checker's
+// thread. It may be destroyed on another thread (a host deleting its processor): an
+// outcome being handed over on the message thread finishes first, a later one is dropped.
+// The lock guards only the stream of the request in flight, so a request is either never
+// sent or cancelled by the destructor. The destructor never waits longer than the
+// request's own cancellation takes (bounded by timeoutMs + 3000 ms) and a hand-over.
+class UpdateChecker : private juce::Thread
 {
 public:
     struct Config
@@ -103,7 +107,7 @@ public:
 
 private:
     void run() override;
-    void handleAsyncUpdate() override;
+    void handOver();
     void forgetStaleLastSeen();
     void publish (const Result& result);
     juce::MemoryBlock fetchBody();
@@ -115,6 +119,8 @@ private:
     juce::CriticalSection resultLock; // guards `result`
     Result result;
     bool busy = false; // message thread: a check runs or its hand-over is queued
+    // Every hand-over runs through it; the destructor closes it.
+    std::shared_ptr<tonewell::HandBackGate> handOverGate = std::make_shared<tonewell::HandBackGate>();
 
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };

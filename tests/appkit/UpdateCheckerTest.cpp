@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 using vardo::appkit::UpdateChecker;
 using testsupport::LoopbackServer;
@@ -404,6 +406,44 @@ TEST_F (UpdateCheckerLoopback, DestroyingTheCheckerMidRequestCancelsItAndNeverCa
     pumpUntil ([] { return false; }, 200);
     EXPECT_FALSE (called);
     EXPECT_FALSE (settings->containsKey ("updateLastCheckEpoch"));
+}
+
+// A host may delete the processor, and so its checker, on its own thread. An outcome being
+// handed over on the message thread right then finishes before the checker goes; one still
+// queued is dropped.
+TEST_F (UpdateCheckerLoopback, DestroyedOnAnotherThreadItWaitsForAHandOverAndDropsALaterOne)
+{
+    for (const bool duringHandOver : { true, false })
+    {
+        SCOPED_TRACE (duringHandOver ? "during the hand-over" : "with the hand-over queued");
+        auto config = configFor (juce::String());
+        auto* checker = new UpdateChecker (config);
+        std::atomic<bool> deleted { false };
+        bool called = false, deletedDuringCallback = false;
+        std::thread host;
+        checker->start ([&] (UpdateChecker::Result) {
+            called = true;
+            host = std::thread ([&] {
+                delete checker;
+                deleted = true;
+            });
+            for (int waited = 0; waited < 300 && ! deleted; ++waited)
+                juce::Thread::sleep (1);
+            deletedDuringCallback = deleted;
+        });
+        if (! duringHandOver)
+        {
+            std::thread ([&] { delete checker; }).join();
+            deleted = true;
+        }
+        pumpUntil ([&] { return called || ! duringHandOver; }, 5000);
+        pumpUntil ([] { return false; }, 50);
+        if (host.joinable())
+            host.join();
+        EXPECT_EQ (called, duringHandOver);
+        EXPECT_FALSE (deletedDuringCallback);
+        EXPECT_TRUE (deleted.load());
+    }
 }
 
 TEST_F (UpdateCheckerLoopback, ASecondStartWhileCheckingTakesOverTheCallback)
