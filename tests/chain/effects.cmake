@@ -15,6 +15,7 @@ tw_add_gtest(chain_effects_tests
         DelaySilenceTest.cpp
         reference/ReferenceDelay.cpp
         ReverbSilenceTest.cpp
+        ReverbSpanTest.cpp
         reference/ReferenceReverb.cpp
         PhaserTest.cpp
         ChorusTest.cpp
