@@ -43,6 +43,8 @@ void Limiter::prepare (double rate, int channels, int maxBlock)
     oversampled.assign ((size_t) preparedChannels, std::vector<float> ((size_t) (oversampling * chunkSize), 0.0f));
     lookAheadRing.assign ((size_t) preparedChannels, std::vector<float> ((size_t) ringLength, 0.0f));
     windowValues.assign ((size_t) capacity, 0.0f);
+    peakBuffer.assign ((size_t) (oversampling * chunkSize), 0.0f);
+    gainBuffer.assign ((size_t) (oversampling * chunkSize), 0.0f);
     windowTimes.assign ((size_t) capacity, 0);
 
     setParameters (applied);
@@ -161,27 +163,33 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
         return;
     }
 
-    float* streams[maxChannels];
+    float* streams[maxChannels] {};
     for (int c = 0; c < channelCount; ++c)
         streams[c] = oversampled[(size_t) c].data();
     oversampler.upsample (channels, channelCount, m, streams);
 
-    const int ringLength = (int) lookAheadRing[0].size();
     const int total = m * oversampling;
+    // The loudest stream per oversampled sample, then the gain for each, then each stream
+    // through its look-ahead ring: the same steps as one pass per sample, in stages.
+    float* peaks = peakBuffer.data();
+    std::fill (peaks, peaks + total, 0.0f);
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const float* stream = streams[c];
+        for (int i = 0; i < total; ++i)
+            peaks[i] = std::max (peaks[i], std::fabs (stream[i]));
+    }
+
     // The window maximum and the ceiling change far less often than every sample, so
     // the logarithm is taken only when one of them moved.
+    float* gains = gainBuffer.data();
     float lastLoudest = -1.0f;
     double lastCeiling = 0.0;
     double required = 0.0;
     for (int i = 0; i < total; ++i)
     {
         glideCeiling();
-
-        float peak = 0.0f;
-        for (int c = 0; c < channelCount; ++c)
-            peak = std::max (peak, std::fabs (oversampled[(size_t) c][(size_t) i]));
-
-        const float loudest = windowMaximum (peak);
+        const float loudest = windowMaximum (peaks[i]);
         if (loudest != lastLoudest || ceilingCurrent != lastCeiling)
         {
             lastLoudest = loudest;
@@ -189,21 +197,28 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
             required = std::min (0.0, ceilingCurrent - 20.0 * std::log10 (std::max ((double) loudest, minimumLevel)));
         }
         gainDb = (float) std::min ((double) gainDb * releaseCoefficient, required);
-        const float gain = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
+        gains[i] = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
+    }
 
+    const int ringLength = (int) lookAheadRing[0].size();
+    for (int c = 0; c < channelCount; ++c)
+    {
+        float* ring = lookAheadRing[(size_t) c].data();
+        float* stream = streams[c];
+        int write = ringWrite;
         int readIndex = ringWrite - delay;
         if (readIndex < 0)
             readIndex += ringLength;
-        for (int c = 0; c < channelCount; ++c)
+        for (int i = 0; i < total; ++i)
         {
-            float* ring = lookAheadRing[(size_t) c].data();
-            float& sample = oversampled[(size_t) c][(size_t) i];
             const float delayed = ring[readIndex];
-            ring[ringWrite] = sample;
-            sample = delayed * gain;
+            ring[write] = stream[i];
+            stream[i] = delayed * gains[i];
+            write = write + 1 == ringLength ? 0 : write + 1;
+            readIndex = readIndex + 1 == ringLength ? 0 : readIndex + 1;
         }
-        ringWrite = ringWrite + 1 == ringLength ? 0 : ringWrite + 1;
     }
+    ringWrite = (int) (((int64_t) ringWrite + total) % ringLength);
 
     oversampler.downsample (streams, channelCount, m, channels);
 

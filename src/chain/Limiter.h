@@ -63,6 +63,7 @@ private:
     OversamplingFir oversampler;
     std::vector<std::vector<float>> oversampled;   // per channel, 4 x chunk
     std::vector<std::vector<float>> lookAheadRing; // per channel
+    std::vector<float> peakBuffer, gainBuffer;     // per oversampled sample of a chunk
     int ringWrite = 0;
 
     // Monotonic queue over the last `window` oversampled peaks.
