@@ -272,13 +272,13 @@ void OversamplingFir::downsampleStreamVector (const float* source, int n, float*
         const int m = std::min (spanChunk, n - first);
         const float* chunk = source + (size_t) first * (size_t) factor;
         // history + pos holds the newest input first.
-        for (int j = 0; j < before; ++j)
-        {
-            const int t = before - 1 - j; // oversampled index from the oldest used
-            rows[(t % factor) * downRowLength + t / factor] = history[pos + j];
-        }
-        for (int j = 0; j < m * factor; ++j)
-            rows[(j % factor) * downRowLength + downRowHistory + j / factor] = chunk[j];
+        const float* oldest = history + pos + before - 1;
+        for (int t = 0; t < downRowHistory; ++t)
+            for (int r = 0; r < factor; ++r)
+                rows[r * downRowLength + t] = oldest[-(t * factor + r)];
+        for (int t = 0; t < m; ++t)
+            for (int r = 0; r < factor; ++r)
+                rows[r * downRowLength + downRowHistory + t] = chunk[t * factor + r];
         oversampling_avx2::downsampleSpan (rows, downOffsets.data(), prototype.data(), length, m, destination + first);
 
         for (int j = 0; j < m * factor; ++j)
