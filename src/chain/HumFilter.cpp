@@ -167,20 +167,24 @@ void HumFilter::buildNotches (int hz) noexcept
 
 void HumFilter::runDetectors (const float* x, int n) noexcept
 {
+    // All the resonators step together, sample by sample: each is its own chain of
+    // dependent products, so running them side by side lets them overlap.
     const double pole = detectorPole;
-    for (size_t i = 0; i < detectorState.size(); ++i)
+    auto state = detectorState;
+    auto rotor = detectorRotor;
+    const auto step = detectorStep;
+    for (int s = 0; s < n; ++s)
     {
-        auto state = detectorState[i];
-        auto rotor = detectorRotor[i];
-        const auto step = detectorStep[i];
-        for (int s = 0; s < n; ++s)
+        const double in = x[s];
+        for (size_t i = 0; i < state.size(); ++i)
         {
-            state = pole * state + double (x[s]) * rotor;
-            rotor *= step;
+            state[i] = pole * state[i] + in * rotor[i];
+            rotor[i] *= step[i];
         }
-        detectorState[i] = state;
-        detectorRotor[i] = rotor / std::abs (rotor); // keeps the rotor on the unit circle
     }
+    detectorState = state;
+    for (size_t i = 0; i < rotor.size(); ++i)
+        detectorRotor[i] = rotor[i] / std::abs (rotor[i]); // keeps the rotor on the unit circle
     detectorSamples += n;
 
     // Power of a sine of amplitude A is A^2 / 2; the resonator holds A / 2 / (1 - pole).
