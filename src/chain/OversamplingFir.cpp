@@ -42,6 +42,35 @@ bool isValidDesign (int factor, int tapsPerPhase) noexcept
         && tapsPerPhase >= OversamplingFir::minTapsPerPhase && tapsPerPhase <= OversamplingFir::maxTapsPerPhase;
 }
 
+// Each of `count` samples pushed into a doubled history ring, newest at the lowest index,
+// as the plain paths push them one by one: only the last `length` of them stay, so the
+// ones before are passed over and only the position moves for them.
+void pushNewest (float* history, int length, int& pos, const float* samples, int count) noexcept
+{
+    int first = 0;
+    if (count > length)
+    {
+        first = count - length;
+        pos = (int) (((long long) pos - first) % length);
+        if (pos < 0)
+            pos += length;
+    }
+    for (int j = first; j < count; ++j)
+    {
+        pos = pos == 0 ? length - 1 : pos - 1;
+        history[pos] = history[pos + length] = samples[j];
+    }
+}
+
+// Oversampled samples split by phase into rows of a fixed factor.
+template <int factor>
+void splitPhases (const float* samples, int n, float* rows, int rowLength) noexcept
+{
+    for (int r = 0; r < factor; ++r)
+        for (int t = 0; t < n; ++t)
+            rows[r * rowLength + t] = samples[t * factor + r];
+}
+
 // Four running sums over a length that is a multiple of 4, so it vectorises without
 // reassociating one long sum.
 float dot (const float* __restrict a, const float* __restrict b, int length) noexcept
@@ -195,11 +224,7 @@ int OversamplingFir::upsample (const float* const* in, int streams, int n, float
                     destination[i * factor + k] = gain * dot (window, phases.data() + (size_t) k * (size_t) length, length);
             }
         if (vector)
-            for (int i = 0; i < n; ++i)
-            {
-                pos = pos == 0 ? length - 1 : pos - 1;
-                history[pos] = history[pos + length] = source[i];
-            }
+            pushNewest (history, length, pos, source, n);
         upPosition[(size_t) s] = pos;
     }
     return n * factor;
@@ -276,16 +301,15 @@ void OversamplingFir::downsampleStreamVector (const float* source, int n, float*
         for (int t = 0; t < downRowHistory; ++t)
             for (int r = 0; r < factor; ++r)
                 rows[r * downRowLength + t] = oldest[-(t * factor + r)];
-        for (int t = 0; t < m; ++t)
-            for (int r = 0; r < factor; ++r)
-                rows[r * downRowLength + downRowHistory + t] = chunk[t * factor + r];
+        if (factor == 4)
+            splitPhases<4> (chunk, m, rows + downRowHistory, downRowLength);
+        else
+            for (int t = 0; t < m; ++t)
+                for (int r = 0; r < factor; ++r)
+                    rows[r * downRowLength + downRowHistory + t] = chunk[t * factor + r];
         oversampling_avx2::downsampleSpan (rows, downOffsets.data(), prototype.data(), length, m, destination + first);
 
-        for (int j = 0; j < m * factor; ++j)
-        {
-            pos = pos == 0 ? length - 1 : pos - 1;
-            history[pos] = history[pos + length] = chunk[j];
-        }
+        pushNewest (history, length, pos, chunk, m * factor);
     }
 }
 } // namespace tonewell::dsp
