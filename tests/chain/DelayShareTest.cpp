@@ -80,7 +80,7 @@ Run play (const Case& c, bool share)
     Delay::shareEqualChannels (share);
     Delay delay;
     delay.prepare (rate, block, 2);
-    delay.setTime (30.0f); // shorter than a piece of echoes in a few pieces
+    delay.setTime (30.0f); // the echoes come back within a few pieces
     delay.setFeedback (0.6f);
     delay.setDark (0.3f);
     delay.setMix (0.5f);
