@@ -159,7 +159,7 @@ bool OversamplingFir::design (int factorWanted, int channelsWanted, int tapsPerP
 
     // The downsampler's rows: row r holds the oversampled inputs L x t + r, after the
     // `downRowHistory` base samples' worth before the chunk that the oldest tap reaches.
-    downRowHistory = (tapsPadded - factor + factor - 1) / factor;
+    downRowHistory = (tapsPadded - factor + factor - 1) / factor; // (tapsPadded - L) / L, rounded up
     downRowLength = downRowHistory + spanChunk;
     downRows.assign ((size_t) factor * (size_t) downRowLength, 0.0f);
     downOffsets.assign ((size_t) tapsPadded, 0);
@@ -230,9 +230,9 @@ int OversamplingFir::upsample (const float* const* in, int streams, int n, float
     return n * factor;
 }
 
-// The inputs oldest first after the length - 1 before them (given newest first), so the AVX2 span reads every
-// window from one array; up to `spanChunk` inputs at a time. The caller then pushes the
-// inputs into the history as the plain path does.
+// The inputs oldest first after the length - 1 before them (given newest first), so the
+// AVX2 span reads every window from one array; up to `spanChunk` inputs at a time. The
+// caller then pushes the inputs into the history as the plain path does.
 void OversamplingFir::upsampleStreamVector (const float* source, int n, float* destination, const float* newestFirst) noexcept
 {
     const int length = tapsPerPhasePadded;
