@@ -3,8 +3,10 @@
 #include "chain/FilterMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace tonewell::dsp
 {
@@ -47,7 +49,20 @@ float flushTiny (float x) noexcept
 {
     return std::fabs (x) < 1e-15f ? 0.0f : x;
 }
+
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+std::atomic<bool> sharing { true };
 } // namespace
+
+void Delay::shareEqualChannels (bool share) noexcept
+{
+    sharing.store (share, std::memory_order_relaxed);
+}
 
 Delay::Delay()
 {
@@ -277,6 +292,7 @@ bool Delay::prepare (double rate, int block, int channels)
     smoothersStarted = false;
     restartFaded = false;
     linesClean = true;
+    linesInStep = true;
     zeroWrites = emptyAfter();
 
     reportedTime.store (time, std::memory_order_relaxed);
@@ -306,6 +322,7 @@ void Delay::clear() noexcept
     restartFaded = true;
     running = false;
     linesClean = true;
+    linesInStep = true;
     zeroWrites = emptyAfter();
 }
 
@@ -458,10 +475,12 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
         highCutState[static_cast<size_t> (c)] = 0.0f;
         active[static_cast<size_t> (c)] = false;
         offsetStarted[static_cast<size_t> (c)] = false;
+        linesInStep = false;
     }
 
     const double target = static_cast<float> (time * 0.001 * sampleRate);
     const int fadeTarget = enabled ? fadeLength : 0;
+    sharedLast = false;
     if (! smoothersStarted)
     {
         smoothedDelay = target;
@@ -538,7 +557,8 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
         if (passesSilence (channels, numChannels, numSamples))
             advanceSilently (channels, numChannels, numSamples, target, fadeTarget, fast, offsetGoal);
         else
-            runLoop (channels, numChannels, numSamples, target, fadeTarget, fast, offsetGoal);
+            runLoop (channels, numChannels, numSamples, target, fadeTarget, fast,
+                     numChannels == 2 && channelsInStep (channels, numSamples, fast, offsetGoal), offsetGoal);
     }
 
     if (! std::isfinite (highCutState[0]) || ! std::isfinite (highCutState[1]))
@@ -555,9 +575,23 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
             std::memory_order_relaxed);
 }
 
-void Delay::runLoop (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
-                     const std::array<float, maxChannels>& offsetGoal) noexcept
+// Two channels whose second would repeat the first, sample for sample: the same input, the
+// same lines, loop state and offset, and the one tap the fast path plays at unity on both.
+bool Delay::channelsInStep (const float* const* channels, int numSamples, bool fast,
+                            const std::array<float, maxChannels>& offsetGoal) const noexcept
 {
+    return fast && linesInStep && sharing.load (std::memory_order_relaxed) && sameBits (highCutState[0], highCutState[1])
+           && sameBits (smoothedOffset[0], smoothedOffset[1]) && sameBits (offsetGoal[0], offsetGoal[1])
+           && std::memcmp (channels[0], channels[1], sizeof (float) * static_cast<size_t> (numSamples)) == 0;
+}
+
+// shared: the channels are in step (two of them); the first channel's loop runs and the
+// second takes its writes, its output and its state.
+void Delay::runLoop (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
+                     bool shared, const std::array<float, maxChannels>& offsetGoal) noexcept
+{
+    const int looping = shared ? 1 : numChannels;
+    sharedLast = shared;
     const double maxDelay = mainLength - 4.0;
     const float maxOffset = static_cast<float> (offsetLength - 4);
     int lastSound = -1; // the last sample that wrote anything but 0 into a line
@@ -574,7 +608,7 @@ void Delay::runLoop (float* const* channels, int numChannels, int numSamples, do
         if (! fast)
             stepTaps();
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int c = 0; c < looping; ++c)
         {
             const auto ch = static_cast<size_t> (c);
             const float input = channels[c][i];
@@ -624,12 +658,28 @@ void Delay::runLoop (float* const* channels, int numChannels, int numSamples, do
 
             channels[c][i] = delayed * mixLevel + input;
         }
+        if (shared)
+        {
+            mainLines[1][static_cast<size_t> (writeIndex)] = mainLines[0][static_cast<size_t> (writeIndex)];
+            offsetLines[1][static_cast<size_t> (offsetWriteIndex)] = offsetLines[0][static_cast<size_t> (offsetWriteIndex)];
+            channels[1][i] = channels[0][i];
+        }
 
         writeIndex = writeIndex + 1 == mainLength ? 0 : writeIndex + 1;
         offsetWriteIndex = offsetWriteIndex + 1 == offsetLength ? 0 : offsetWriteIndex + 1;
     }
     zeroWrites = lastSound < 0 ? std::min (zeroWrites + static_cast<long long> (numSamples), emptyAfter())
                                : static_cast<long long> (numSamples - 1 - lastSound);
+    if (shared)
+    {
+        highCutState[1] = highCutState[0];
+        smoothedOffset[1] = smoothedOffset[0];
+    }
+    else
+    {
+        // The lines may have parted; they meet again only when cleared.
+        linesInStep = false;
+    }
 }
 
 void Delay::processMixed (float* const* channels, int numChannels, int numSamples, MixedWetPath& path,

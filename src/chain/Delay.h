@@ -73,6 +73,12 @@ public:
     float inputPeak() const noexcept { return reportedPeak.load (std::memory_order_relaxed); }
     float tapTimeMs (int index) const noexcept;
 
+    // Tests and benchmarks, any thread: keeps every instance running both channels' loops
+    // even where the second would repeat the first.
+    static void shareEqualChannels (bool share) noexcept;
+    // The last piece ran the first channel's loop for both.
+    bool lastPieceShared() const noexcept { return sharedLast; }
+
 private:
     struct GainRamp
     {
@@ -87,7 +93,9 @@ private:
     void retargetRamps (bool glide) noexcept;
     void stepTaps() noexcept;
     void runLoop (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
-                  const std::array<float, maxChannels>& offsetGoal) noexcept;
+                  bool shared, const std::array<float, maxChannels>& offsetGoal) noexcept;
+    bool channelsInStep (const float* const* channels, int numSamples, bool fast,
+                         const std::array<float, maxChannels>& offsetGoal) const noexcept;
     long long emptyAfter() const noexcept;
     bool passesSilence (const float* const* channels, int numChannels, int numSamples) const noexcept;
     void advanceSilently (float* const* channels, int numChannels, int numSamples, double target, int fadeTarget, bool fast,
@@ -145,6 +153,10 @@ private:
     long long zeroWrites = 0;
     bool running = false;
     bool mono = false;
+    // Both channels' lines hold the same samples, bit for bit (so with the same input,
+    // loop state and offset, the second channel's loop would repeat the first's).
+    bool linesInStep = true;
+    bool sharedLast = false;
 
     // Reports
     std::atomic<float> reportedTime { 350.0f };

@@ -1,5 +1,8 @@
 #include "chain/HumFilter.h"
 
+#include <emmintrin.h>
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 
@@ -167,19 +170,39 @@ void HumFilter::buildNotches (int hz) noexcept
 
 void HumFilter::runDetectors (const float* x, int n) noexcept
 {
+    // All the resonators step together, sample by sample, each complex value in one
+    // register (real, imaginary): state = pole state + x rotor, rotor = rotor step with
+    // the real part a c + (-(b d)), which is a c - b d, and the imaginary a d + b c.
+    constexpr size_t count = std::tuple_size<decltype (detectorState)>::value;
     const double pole = detectorPole;
-    for (size_t i = 0; i < detectorState.size(); ++i)
+    const __m128d poles = _mm_set1_pd (pole);
+    __m128d state[count], rotor[count], step[count], stepCrossed[count];
+    for (size_t i = 0; i < count; ++i)
     {
-        auto state = detectorState[i];
-        auto rotor = detectorRotor[i];
-        const auto step = detectorStep[i];
-        for (int s = 0; s < n; ++s)
+        state[i] = _mm_setr_pd (detectorState[i].real(), detectorState[i].imag());
+        rotor[i] = _mm_setr_pd (detectorRotor[i].real(), detectorRotor[i].imag());
+        step[i] = _mm_setr_pd (detectorStep[i].real(), detectorStep[i].imag());
+        stepCrossed[i] = _mm_setr_pd (-detectorStep[i].imag(), detectorStep[i].real());
+    }
+    for (int s = 0; s < n; ++s)
+    {
+        const __m128d in = _mm_set1_pd (double (x[s]));
+        for (size_t i = 0; i < count; ++i)
         {
-            state = pole * state + double (x[s]) * rotor;
-            rotor *= step;
+            state[i] = _mm_add_pd (_mm_mul_pd (poles, state[i]), _mm_mul_pd (in, rotor[i]));
+            const __m128d re = _mm_unpacklo_pd (rotor[i], rotor[i]);
+            const __m128d im = _mm_unpackhi_pd (rotor[i], rotor[i]);
+            rotor[i] = _mm_add_pd (_mm_mul_pd (re, step[i]), _mm_mul_pd (im, stepCrossed[i]));
         }
-        detectorState[i] = state;
-        detectorRotor[i] = rotor / std::abs (rotor); // keeps the rotor on the unit circle
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        alignas (16) double v[2];
+        _mm_store_pd (v, state[i]);
+        detectorState[i] = { v[0], v[1] };
+        _mm_store_pd (v, rotor[i]);
+        const std::complex<double> r { v[0], v[1] };
+        detectorRotor[i] = r / std::abs (r); // keeps the rotor on the unit circle
     }
     detectorSamples += n;
 

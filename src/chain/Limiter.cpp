@@ -36,14 +36,17 @@ void Limiter::prepare (double rate, int channels, int maxBlock)
     delay = std::min (oversampling * lookAhead, ringLength);
     const int capacity = ringLength + 1;
     window = std::min (delay + 1, capacity);
+    blockPeaks.assign ((size_t) window, 0.0f);
+    previousSuffix.assign ((size_t) window, 0.0f);
     ceilingGlide = cmath::onePoleCoefficient (0.002, rate * oversampling);
     // Base samples of silence after which the up filter, the ring and the down filter are empty.
     settleSamples = 2 * (tapsPerPhase + 1) + ringBase;
 
     oversampled.assign ((size_t) preparedChannels, std::vector<float> ((size_t) (oversampling * chunkSize), 0.0f));
     lookAheadRing.assign ((size_t) preparedChannels, std::vector<float> ((size_t) ringLength, 0.0f));
-    windowValues.assign ((size_t) capacity, 0.0f);
-    windowTimes.assign ((size_t) capacity, 0);
+    peakBuffer.assign ((size_t) (oversampling * chunkSize), 0.0f);
+    gainBuffer.assign ((size_t) (oversampling * chunkSize), 0.0f);
+    pendingBuffer.assign ((size_t) (oversampling * chunkSize), 0.0f);
 
     setParameters (applied);
     reset();
@@ -74,9 +77,9 @@ void Limiter::reset() noexcept
     for (auto& ring : lookAheadRing)
         std::fill (ring.begin(), ring.end(), 0.0f);
     ringWrite = 0;
-    windowHead = 0;
-    windowCount = 0;
-    time = 0;
+    std::fill (previousSuffix.begin(), previousSuffix.end(), 0.0f);
+    blockPosition = 0;
+    blockPrefix = 0.0f;
     gainDb = 0.0f;
     quietSamples = 0;
     previousChannels = 0;
@@ -120,22 +123,56 @@ void Limiter::glideCeiling() noexcept
 
 float Limiter::windowMaximum (float peak) noexcept
 {
-    const int capacity = (int) windowValues.size();
-    while (windowCount > 0 && time - windowTimes[(size_t) windowHead] >= window)
+    const int k = blockPosition;
+    blockPrefix = k == 0 ? peak : std::max (blockPrefix, peak);
+    blockPeaks[(size_t) k] = peak;
+    const float loudest = k + 1 < window ? std::max (previousSuffix[(size_t) (k + 1)], blockPrefix) : blockPrefix;
+    if (++blockPosition == window)
     {
-        windowHead = windowHead + 1 == capacity ? 0 : windowHead + 1;
-        --windowCount;
+        blockPosition = 0;
+        float suffix = blockPeaks[(size_t) (window - 1)];
+        previousSuffix[(size_t) (window - 1)] = suffix;
+        for (int j = window - 2; j >= 0; --j)
+        {
+            suffix = std::max (suffix, blockPeaks[(size_t) j]);
+            previousSuffix[(size_t) j] = suffix;
+        }
     }
-    // Head and count are each below the capacity, so one subtraction wraps an index.
-    auto wrap = [capacity] (int index) { return index >= capacity ? index - capacity : index; };
-    while (windowCount > 0 && windowValues[(size_t) wrap (windowHead + windowCount - 1)] <= peak)
-        --windowCount;
-    const int tail = wrap (windowHead + windowCount);
-    windowValues[(size_t) tail] = peak;
-    windowTimes[(size_t) tail] = time;
-    ++windowCount;
-    ++time;
-    return windowValues[(size_t) windowHead];
+    return loudest;
+}
+
+// One stream through its look-ahead ring: each sample leaves as the one `delay` samples
+// before it, times its gain. Those that entered in this chunk are taken from it directly,
+// the older ones from the ring, which then takes the chunk's samples.
+void Limiter::delayThroughRing (float* stream, float* ring, int total) noexcept
+{
+    const int ringLength = (int) lookAheadRing[0].size();
+    const float* gains = gainBuffer.data();
+    float* pending = pendingBuffer.data();
+    std::copy (stream, stream + total, pending);
+
+    int readIndex = ringWrite - delay;
+    if (readIndex < 0)
+        readIndex += ringLength;
+    const int fromRing = std::min (delay, total);
+    for (int i = 0; i < fromRing;)
+    {
+        const int run = std::min (fromRing - i, ringLength - readIndex);
+        for (int j = 0; j < run; ++j)
+            stream[i + j] = ring[readIndex + j] * gains[i + j];
+        i += run;
+        readIndex = readIndex + run == ringLength ? 0 : readIndex + run;
+    }
+    for (int i = fromRing; i < total; ++i)
+        stream[i] = pending[i - delay] * gains[i];
+
+    for (int i = 0, write = ringWrite; i < total;)
+    {
+        const int run = std::min (total - i, ringLength - write);
+        std::copy (pending + i, pending + i + run, ring + write);
+        i += run;
+        write = write + run == ringLength ? 0 : write + run;
+    }
 }
 
 void Limiter::processChunk (float* const* channels, int channelCount, int m) noexcept
@@ -161,27 +198,33 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
         return;
     }
 
-    float* streams[maxChannels];
+    float* streams[maxChannels] {};
     for (int c = 0; c < channelCount; ++c)
         streams[c] = oversampled[(size_t) c].data();
     oversampler.upsample (channels, channelCount, m, streams);
 
-    const int ringLength = (int) lookAheadRing[0].size();
     const int total = m * oversampling;
+    // The loudest stream per oversampled sample, then the gain for each, then each stream
+    // through its look-ahead ring: the same steps as one pass per sample, in stages.
+    float* peaks = peakBuffer.data();
+    std::fill (peaks, peaks + total, 0.0f);
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const float* stream = streams[c];
+        for (int i = 0; i < total; ++i)
+            peaks[i] = std::max (peaks[i], std::fabs (stream[i]));
+    }
+
     // The window maximum and the ceiling change far less often than every sample, so
     // the logarithm is taken only when one of them moved.
+    float* gains = gainBuffer.data();
     float lastLoudest = -1.0f;
     double lastCeiling = 0.0;
     double required = 0.0;
     for (int i = 0; i < total; ++i)
     {
         glideCeiling();
-
-        float peak = 0.0f;
-        for (int c = 0; c < channelCount; ++c)
-            peak = std::max (peak, std::fabs (oversampled[(size_t) c][(size_t) i]));
-
-        const float loudest = windowMaximum (peak);
+        const float loudest = windowMaximum (peaks[i]);
         if (loudest != lastLoudest || ceilingCurrent != lastCeiling)
         {
             lastLoudest = loudest;
@@ -189,21 +232,13 @@ void Limiter::processChunk (float* const* channels, int channelCount, int m) noe
             required = std::min (0.0, ceilingCurrent - 20.0 * std::log10 (std::max ((double) loudest, minimumLevel)));
         }
         gainDb = (float) std::min ((double) gainDb * releaseCoefficient, required);
-        const float gain = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
-
-        int readIndex = ringWrite - delay;
-        if (readIndex < 0)
-            readIndex += ringLength;
-        for (int c = 0; c < channelCount; ++c)
-        {
-            float* ring = lookAheadRing[(size_t) c].data();
-            float& sample = oversampled[(size_t) c][(size_t) i];
-            const float delayed = ring[readIndex];
-            ring[ringWrite] = sample;
-            sample = delayed * gain;
-        }
-        ringWrite = ringWrite + 1 == ringLength ? 0 : ringWrite + 1;
+        gains[i] = gainDb == 0.0f ? 1.0f : std::exp2 (gainDb * dbToLog2);
     }
+
+    const int ringLength = (int) lookAheadRing[0].size();
+    for (int c = 0; c < channelCount; ++c)
+        delayThroughRing (streams[c], lookAheadRing[(size_t) c].data(), total);
+    ringWrite = (int) (((int64_t) ringWrite + total) % ringLength);
 
     oversampler.downsample (streams, channelCount, m, channels);
 

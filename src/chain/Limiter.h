@@ -44,6 +44,7 @@ private:
     void glideCeiling() noexcept;
     void processChunk (float* const* channels, int channelCount, int m) noexcept;
     float windowMaximum (float peak) noexcept;
+    void delayThroughRing (float* stream, float* ring, int total) noexcept;
 
     double sampleRate = 48000.0;
     int preparedChannels = 2;
@@ -63,15 +64,18 @@ private:
     OversamplingFir oversampler;
     std::vector<std::vector<float>> oversampled;   // per channel, 4 x chunk
     std::vector<std::vector<float>> lookAheadRing; // per channel
+    std::vector<float> peakBuffer, gainBuffer, pendingBuffer; // per oversampled sample of a chunk
     int ringWrite = 0;
 
-    // Monotonic queue over the last `window` oversampled peaks.
-    std::vector<float> windowValues;
-    std::vector<int64_t> windowTimes;
+    // The maximum of the last `window` oversampled peaks, in blocks of `window` samples:
+    // within the current block a running maximum from its start, for the block before the
+    // maximum from each position to its end; the window's maximum is the larger of the
+    // two parts it spans. Before the first block, and after a reset, the peaks were 0.
+    std::vector<float> blockPeaks;     // the current block's peaks
+    std::vector<float> previousSuffix; // per position, the maximum from there to the end of the block before
     int window = 9;
-    int windowHead = 0;
-    int windowCount = 0;
-    int64_t time = 0;
+    int blockPosition = 0;
+    float blockPrefix = 0.0f;
 
     float gainDb = 0.0f;
     int previousChannels = 0;

@@ -11,10 +11,10 @@ namespace tonewell::dsp
 namespace oversampling_avx2
 {
 // OversamplingFirAvx2.cpp, compiled for AVX2; called only after the processor check.
-void upsampleRows (const float* window, const float* pairedPhases, int pairs, int length, float gain,
+void upsampleSpan (const float* newest, int n, const float* phases, int factor, int length, float gain,
                    float* destination) noexcept;
-void downsamplePair (const float* older, const float* newer, const float* prototype, int length, float* olderOut,
-                     float* newerOut) noexcept;
+void downsampleSpan (const float* rows, const int* offsets, const float* prototype, int length, int n,
+                     float* destination) noexcept;
 } // namespace oversampling_avx2
 
 namespace
@@ -40,6 +40,35 @@ bool isValidDesign (int factor, int tapsPerPhase) noexcept
 {
     return factor >= OversamplingFir::minFactor && factor <= OversamplingFir::maxFactor
         && tapsPerPhase >= OversamplingFir::minTapsPerPhase && tapsPerPhase <= OversamplingFir::maxTapsPerPhase;
+}
+
+// Each of `count` samples pushed into a doubled history ring, newest at the lowest index,
+// as the plain paths push them one by one: only the last `length` of them stay, so the
+// ones before are passed over and only the position moves for them.
+void pushNewest (float* history, int length, int& pos, const float* samples, int count) noexcept
+{
+    int first = 0;
+    if (count > length)
+    {
+        first = count - length;
+        pos = (int) (((long long) pos - first) % length);
+        if (pos < 0)
+            pos += length;
+    }
+    for (int j = first; j < count; ++j)
+    {
+        pos = pos == 0 ? length - 1 : pos - 1;
+        history[pos] = history[pos + length] = samples[j];
+    }
+}
+
+// Oversampled samples split by phase into rows of a fixed factor.
+template <int factor>
+void splitPhases (const float* samples, int n, float* rows, int rowLength) noexcept
+{
+    for (int r = 0; r < factor; ++r)
+        for (int t = 0; t < n; ++t)
+            rows[r * rowLength + t] = samples[t * factor + r];
 }
 
 // Four running sums over a length that is a multiple of 4, so it vectorises without
@@ -126,17 +155,22 @@ bool OversamplingFir::design (int factorWanted, int channelsWanted, int tapsPerP
                 phases[(size_t) (k * tapsPerPhasePadded + m)] = prototype[(size_t) index];
         }
 
-    pairedPhases.assign ((size_t) (factor / 2) * 2 * (size_t) tapsPerPhasePadded, 0.0f);
-    for (int pair = 0; pair < factor / 2; ++pair)
-        for (int chunk = 0; chunk < tapsPerPhasePadded / 4; ++chunk)
-            for (int lane = 0; lane < 8; ++lane)
-            {
-                const int row = 2 * pair + lane / 4;
-                pairedPhases[(size_t) ((pair * (tapsPerPhasePadded / 4) + chunk) * 8 + lane)]
-                    = phases[(size_t) (row * tapsPerPhasePadded + chunk * 4 + lane % 4)];
-            }
+    upWindow.assign ((size_t) (tapsPerPhasePadded - 1 + spanChunk), 0.0f);
 
-    downWindows.assign ((size_t) (downChunk * factor + tapsPadded), 0.0f);
+    // The downsampler's rows: row r holds the oversampled inputs L x t + r, after the
+    // `downRowHistory` base samples' worth before the chunk that the oldest tap reaches.
+    downRowHistory = (tapsPadded - factor + factor - 1) / factor; // (tapsPadded - L) / L, rounded up
+    downRowLength = downRowHistory + spanChunk;
+    downRows.assign ((size_t) factor * (size_t) downRowLength, 0.0f);
+    downOffsets.assign ((size_t) tapsPadded, 0);
+    for (int m = 0; m < tapsPadded; ++m)
+    {
+        // Tap m of output i is oversampled input L x i + L - 1 - m.
+        const int e = factor - 1 - m;
+        const int q = e >= 0 ? e / factor : -((-e + factor - 1) / factor);
+        const int r = e - factor * q;
+        downOffsets[(size_t) m] = r * downRowLength + downRowHistory + q;
+    }
 
     upHistory.assign ((size_t) plan.upHistory, 0.0f);
     downHistory.assign ((size_t) plan.downHistory, 0.0f);
@@ -171,26 +205,48 @@ int OversamplingFir::upsample (const float* const* in, int streams, int n, float
     const int length = tapsPerPhasePadded;
     const float gain = (float) factor;
     const int used = std::min (streams, channels);
-    const int pairs = hasVectorPath() && ! plainOnly.load (std::memory_order_relaxed) ? factor / 2 : 0;
+    const bool vector = hasVectorPath() && ! plainOnly.load (std::memory_order_relaxed);
     for (int s = 0; s < used; ++s)
     {
         float* history = upHistory.data() + (size_t) s * 2 * (size_t) length;
         int pos = upPosition[(size_t) s];
         const float* source = in[s];
         float* destination = out[s];
-        for (int i = 0; i < n; ++i)
-        {
-            pos = pos == 0 ? length - 1 : pos - 1;
-            history[pos] = history[pos + length] = source[i];
-            const float* window = history + pos;
-            if (pairs > 0)
-                oversampling_avx2::upsampleRows (window, pairedPhases.data(), pairs, length, gain, destination + i * factor);
-            for (int k = 2 * pairs; k < factor; ++k)
-                destination[i * factor + k] = gain * dot (window, phases.data() + (size_t) k * (size_t) length, length);
-        }
+        if (vector)
+            upsampleStreamVector (source, n, destination, history + pos);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                pos = pos == 0 ? length - 1 : pos - 1;
+                history[pos] = history[pos + length] = source[i];
+                const float* window = history + pos;
+                for (int k = 0; k < factor; ++k)
+                    destination[i * factor + k] = gain * dot (window, phases.data() + (size_t) k * (size_t) length, length);
+            }
+        if (vector)
+            pushNewest (history, length, pos, source, n);
         upPosition[(size_t) s] = pos;
     }
     return n * factor;
+}
+
+// The inputs oldest first after the length - 1 before them (given newest first), so the
+// AVX2 span reads every window from one array; up to `spanChunk` inputs at a time. The
+// caller then pushes the inputs into the history as the plain path does.
+void OversamplingFir::upsampleStreamVector (const float* source, int n, float* destination, const float* newestFirst) noexcept
+{
+    const int length = tapsPerPhasePadded;
+    float* window = upWindow.data();
+    for (int m = 0; m < length - 1; ++m)
+        window[length - 2 - m] = newestFirst[m];
+    for (int first = 0; first < n; first += spanChunk)
+    {
+        const int m = std::min (spanChunk, n - first);
+        std::copy (source + first, source + first + m, window + length - 1);
+        oversampling_avx2::upsampleSpan (window + length - 1, m, phases.data(), factor, length, (float) factor,
+                                         destination + (size_t) first * (size_t) factor);
+        std::copy (window + m, window + m + length - 1, window);
+    }
 }
 
 int OversamplingFir::downsample (const float* const* in, int streams, int n, float* const* out) noexcept
@@ -226,39 +282,34 @@ int OversamplingFir::downsample (const float* const* in, int streams, int n, flo
     return n;
 }
 
-// Up to `downChunk` outputs at a time: their inputs newest first, followed by the history
-// before them, make one array in which every output's window is contiguous, so two
-// neighbouring outputs run together. The history then takes the inputs as the plain
-// path pushes them.
+// Up to `spanChunk` outputs at a time: the oversampled inputs split by phase into rows
+// after the history the oldest tap reaches, so the AVX2 span reads tap m of eight
+// neighbouring outputs with one load. The history then takes the inputs as the plain path
+// pushes them.
 void OversamplingFir::downsampleStreamVector (const float* source, int n, float* destination, float* history,
                                               int& pos) noexcept
 {
     const int length = tapsPadded;
-    float* windows = downWindows.data();
-    for (int first = 0; first < n; first += downChunk)
+    const int before = downRowHistory * factor; // oversampled inputs before the chunk, at most length - 1
+    float* rows = downRows.data();
+    for (int first = 0; first < n; first += spanChunk)
     {
-        const int m = std::min (downChunk, n - first);
-        const int total = m * factor;
+        const int m = std::min (spanChunk, n - first);
         const float* chunk = source + (size_t) first * (size_t) factor;
-        for (int j = 0; j < total; ++j)
-            windows[j] = chunk[total - 1 - j];
-        std::copy (history + pos, history + pos + length, windows + total);
+        // history + pos holds the newest input first.
+        const float* oldest = history + pos + before - 1;
+        for (int t = 0; t < downRowHistory; ++t)
+            for (int r = 0; r < factor; ++r)
+                rows[r * downRowLength + t] = oldest[-(t * factor + r)];
+        if (factor == 4)
+            splitPhases<4> (chunk, m, rows + downRowHistory, downRowLength);
+        else
+            for (int t = 0; t < m; ++t)
+                for (int r = 0; r < factor; ++r)
+                    rows[r * downRowLength + downRowHistory + t] = chunk[t * factor + r];
+        oversampling_avx2::downsampleSpan (rows, downOffsets.data(), prototype.data(), length, m, destination + first);
 
-        int q = 0;
-        for (; q + 1 < m; q += 2)
-        {
-            const float* older = windows + total - (q + 1) * factor;
-            oversampling_avx2::downsamplePair (older, older - factor, prototype.data(), length,
-                                               destination + first + q, destination + first + q + 1);
-        }
-        if (q < m)
-            destination[first + q] = dot (windows + total - (q + 1) * factor, prototype.data(), length);
-
-        for (int j = 0; j < total; ++j)
-        {
-            pos = pos == 0 ? length - 1 : pos - 1;
-            history[pos] = history[pos + length] = chunk[j];
-        }
+        pushNewest (history, length, pos, chunk, m * factor);
     }
 }
 } // namespace tonewell::dsp

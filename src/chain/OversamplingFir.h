@@ -13,9 +13,9 @@ namespace tonewell::dsp
 // by a downsample delays by (L x tapsPerPhase - L) / L base samples: 15 for L = 4 with
 // 16 taps per phase, 63 for L = 8 with 64.
 //
-// Where the processor has AVX2, the upsampler computes two phase rows at once and the
-// downsampler two outputs at once, each in its own four lanes with the same sums in the
-// same order, so the output is bit-for-bit that of the plain path.
+// Where the processor has AVX2, the upsampler computes eight inputs' outputs at once and
+// the downsampler eight outputs at once, one per lane, with the same sums in the same
+// order, so the output is bit-for-bit that of the plain path.
 //
 // `design` allocates; `upsample`, `downsample` and `clearHistory` do not.
 class OversamplingFir
@@ -79,14 +79,18 @@ private:
     int tapsPadded = 0;
     std::vector<float> prototype;
     std::vector<float> phases;
-    // The phase rows in pairs for the AVX2 path: per pair and per four taps, the four of
-    // row 2p followed by the four of row 2p + 1.
-    std::vector<float> pairedPhases;
-    // The AVX2 downsampler's newest-first copy of up to `downChunk` outputs' inputs
-    // followed by the history before them.
-    static constexpr int downChunk = 32;
-    std::vector<float> downWindows;
+    // The AVX2 path's working copies, `spanChunk` base samples at a time: the upsampler's
+    // inputs oldest first after the ones before them; the downsampler's oversampled inputs
+    // split into L rows by phase, each after `downRowHistory` earlier ones, and per tap its
+    // offset into the rows.
+    static constexpr int spanChunk = 256;
+    std::vector<float> upWindow;
+    std::vector<float> downRows;
+    std::vector<int> downOffsets;
+    int downRowHistory = 0;
+    int downRowLength = 0;
 
+    void upsampleStreamVector (const float* source, int n, float* destination, const float* newestFirst) noexcept;
     void downsampleStreamVector (const float* source, int n, float* destination, float* history, int& pos) noexcept;
     std::vector<float> upHistory;
     std::vector<float> downHistory;

@@ -1,53 +1,84 @@
-// The oversampling FIR's AVX2 rows. Compiled with -mavx2 and without FMA or contraction
+// The oversampling FIR's AVX2 spans. Compiled with -mavx2 and without FMA or contraction
 // (see limiter.cmake), so each lane rounds its products and sums exactly as the plain
-// path does.
+// path's dot product does: four running sums over the taps in order, closed as
+// (s0 + s2) + (s1 + s3).
 #include <immintrin.h>
 
 namespace tonewell::dsp::oversampling_avx2
 {
 namespace
 {
-// (s0 + s2) + (s1 + s3) of four lane sums, the plain path's closing order.
-float closeSums (__m128 sums) noexcept
+float closeSums (const float* s) noexcept
 {
-    const __m128 halves = _mm_add_ps (sums, _mm_movehl_ps (sums, sums));
-    return _mm_cvtss_f32 (_mm_add_ss (halves, _mm_shuffle_ps (halves, halves, 1)));
+    return (s[0] + s[2]) + (s[1] + s[3]);
 }
 } // namespace
 
-// Rows 2p and 2p + 1 of the phase matrix against one window, for p < pairs: the window's
-// four taps go to both halves of a register, each half keeps its row's four sums.
-void upsampleRows (const float* window, const float* pairedPhases, int pairs, int length, float gain,
+// Eight inputs at a time, one per lane: input i's window (newest first) is the run of
+// `newest` ending at i, read backwards, so tap m of eight neighbouring inputs is one load.
+// newest[i] is input i; newest[-1 - m] for m < length - 1 are the inputs before.
+void upsampleSpan (const float* newest, int n, const float* phases, int factor, int length, float gain,
                    float* destination) noexcept
 {
-    const int chunks = length / 4;
-    for (int p = 0; p < pairs; ++p)
+    const __m256 gains = _mm256_set1_ps (gain);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
     {
-        const float* rows = pairedPhases + (long) p * chunks * 8;
-        __m256 sums = _mm256_setzero_ps();
-        for (int c = 0; c < chunks; ++c)
+        for (int k = 0; k < factor; ++k)
         {
-            const __m256 taps = _mm256_broadcast_ps (reinterpret_cast<const __m128*> (window + 4 * c));
-            sums = _mm256_add_ps (sums, _mm256_mul_ps (taps, _mm256_loadu_ps (rows + 8 * c)));
+            const float* row = phases + (long) k * length;
+            __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+            for (int m = 0; m < length; m += 4)
+            {
+                const float* x = newest + i - m;
+                s0 = _mm256_add_ps (s0, _mm256_mul_ps (_mm256_loadu_ps (x), _mm256_broadcast_ss (row + m)));
+                s1 = _mm256_add_ps (s1, _mm256_mul_ps (_mm256_loadu_ps (x - 1), _mm256_broadcast_ss (row + m + 1)));
+                s2 = _mm256_add_ps (s2, _mm256_mul_ps (_mm256_loadu_ps (x - 2), _mm256_broadcast_ss (row + m + 2)));
+                s3 = _mm256_add_ps (s3, _mm256_mul_ps (_mm256_loadu_ps (x - 3), _mm256_broadcast_ss (row + m + 3)));
+            }
+            alignas (32) float out[8];
+            _mm256_store_ps (out, _mm256_mul_ps (gains, _mm256_add_ps (_mm256_add_ps (s0, s2), _mm256_add_ps (s1, s3))));
+            for (int lane = 0; lane < 8; ++lane)
+                destination[(long) (i + lane) * factor + k] = out[lane];
         }
-        destination[2 * p] = gain * closeSums (_mm256_castps256_ps128 (sums));
-        destination[2 * p + 1] = gain * closeSums (_mm256_extractf128_ps (sums, 1));
     }
+    for (; i < n; ++i)
+        for (int k = 0; k < factor; ++k)
+        {
+            const float* row = phases + (long) k * length;
+            float s[4] = {};
+            for (int m = 0; m < length; m += 4)
+                for (int j = 0; j < 4; ++j)
+                    s[j] += newest[i - m - j] * row[m + j];
+            destination[(long) i * factor + k] = gain * closeSums (s);
+        }
 }
 
-// Two outputs of the downsampler: the windows of two neighbouring outputs against the
-// prototype, each window in its own half of a register.
-void downsamplePair (const float* older, const float* newer, const float* prototype, int length, float* olderOut,
-                     float* newerOut) noexcept
+// Eight outputs at a time, one per lane: the oversampled inputs are split by phase into
+// rows, so tap m of eight neighbouring outputs is one load at offsets[m] + the output.
+void downsampleSpan (const float* rows, const int* offsets, const float* prototype, int length, int n,
+                     float* destination) noexcept
 {
-    __m256 sums = _mm256_setzero_ps();
-    for (int i = 0; i < length; i += 4)
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
     {
-        const __m256 samples = _mm256_loadu2_m128 (newer + i, older + i);
-        const __m256 taps = _mm256_broadcast_ps (reinterpret_cast<const __m128*> (prototype + i));
-        sums = _mm256_add_ps (sums, _mm256_mul_ps (samples, taps));
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (int m = 0; m < length; m += 4)
+        {
+            s0 = _mm256_add_ps (s0, _mm256_mul_ps (_mm256_loadu_ps (rows + offsets[m] + i), _mm256_broadcast_ss (prototype + m)));
+            s1 = _mm256_add_ps (s1, _mm256_mul_ps (_mm256_loadu_ps (rows + offsets[m + 1] + i), _mm256_broadcast_ss (prototype + m + 1)));
+            s2 = _mm256_add_ps (s2, _mm256_mul_ps (_mm256_loadu_ps (rows + offsets[m + 2] + i), _mm256_broadcast_ss (prototype + m + 2)));
+            s3 = _mm256_add_ps (s3, _mm256_mul_ps (_mm256_loadu_ps (rows + offsets[m + 3] + i), _mm256_broadcast_ss (prototype + m + 3)));
+        }
+        _mm256_storeu_ps (destination + i, _mm256_add_ps (_mm256_add_ps (s0, s2), _mm256_add_ps (s1, s3)));
     }
-    *olderOut = closeSums (_mm256_castps256_ps128 (sums));
-    *newerOut = closeSums (_mm256_extractf128_ps (sums, 1));
+    for (; i < n; ++i)
+    {
+        float s[4] = {};
+        for (int m = 0; m < length; m += 4)
+            for (int j = 0; j < 4; ++j)
+                s[j] += rows[offsets[m + j] + i] * prototype[m + j];
+        destination[i] = closeSums (s);
+    }
 }
 } // namespace tonewell::dsp::oversampling_avx2

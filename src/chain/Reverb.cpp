@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include <xmmintrin.h>
+#include <emmintrin.h>
+
 namespace tonewell::dsp
 {
 namespace
@@ -71,6 +74,14 @@ float Reverb::Glide::next() noexcept
         current = countdown == 0 ? target : current + step;
     }
     return current;
+}
+
+void Reverb::Glide::fill (float* out, int m) noexcept
+{
+    int i = 0;
+    for (; i < m && countdown > 0; ++i)
+        out[i] = next();
+    std::fill (out + i, out + m, current);
 }
 
 float Reverb::baseRoom (int type) noexcept
@@ -223,6 +234,20 @@ bool Reverb::prepare (int block, int channels, double rate)
         }
     }
 
+    tankSpan = spanLimit;
+    for (const auto& tank : tanks)
+    {
+        for (const auto& comb : tank.combs)
+            tankSpan = std::min (tankSpan, static_cast<int> (comb.line.size()));
+        for (const auto& allPass : tank.allPasses)
+            tankSpan = std::min (tankSpan, static_cast<int> (allPass.line.size()));
+    }
+    for (auto* span : { &spanDamp, &spanOneMinusDamp, &spanFeedback, &spanDry, &spanWet1, &spanWet2, &spanInput,
+                        &spanTankOut[0], &spanTankOut[1] })
+        span->assign (static_cast<size_t> (spanLimit), 0.0f);
+    combReads.assign (static_cast<size_t> (8 * spanLimit), 0.0f);
+    combWrites.assign (static_cast<size_t> (8 * spanLimit), 0.0f);
+
     const int glide = static_cast<int> (std::floor (0.01 * rate));
     for (Glide* g : { &damping, &feedback, &dryGain, &wet1, &wet2 })
         g->snap (glide);
@@ -298,29 +323,177 @@ void Reverb::resetTail() noexcept
     linesEmpty = true;
 }
 
-float Reverb::runTank (Tank& tank, float x, float damp, float fb) noexcept
+namespace
 {
-    float sum = 0.0f;
-    for (auto& comb : tank.combs)
+// Copies `m` samples of a ring from `index` on, wrapping once at most (m <= its length).
+void readRing (const std::vector<float>& line, int index, float* destination, int m) noexcept
+{
+    const int first = std::min (m, static_cast<int> (line.size()) - index);
+    std::copy (line.data() + index, line.data() + index + first, destination);
+    std::copy (line.data(), line.data() + (m - first), destination + first);
+}
+
+void writeRing (std::vector<float>& line, int index, const float* source, int m) noexcept
+{
+    const int first = std::min (m, static_cast<int> (line.size()) - index);
+    std::copy (source, source + first, line.data() + index);
+    std::copy (source + first, source + m, line.data());
+}
+
+int advanceRing (int index, int m, size_t length) noexcept
+{
+    index += m;
+    return index >= static_cast<int> (length) ? index - static_cast<int> (length) : index;
+}
+
+// flushTiny on four lanes: |x| < 1e-15 gives +0, anything else (NaN too) passes.
+__m128 flushTinyLanes (__m128 x) noexcept
+{
+    const __m128 magnitude = _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    return _mm_andnot_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (1e-15f)), x);
+}
+} // namespace
+
+// The eight combs of a tank over a span, four combs to a register: each lane runs its
+// comb's damped store with the scalar loop's operations in its order. Lines are read and
+// written through combReads and combWrites (one row of spanLimit per comb).
+void Reverb::runCombs (Tank& tank, const float* x, int m) noexcept
+{
+    for (int k = 0; k < 8; ++k)
     {
-        float& cell = comb.line[static_cast<size_t> (comb.index)];
-        const float out = cell;
-        comb.store = flushTiny (out * (1.0f - damp) + comb.store * damp);
-        cell = flushTiny (x + comb.store * fb);
-        if (++comb.index == static_cast<int> (comb.line.size()))
-            comb.index = 0;
-        sum += out;
+        const auto& comb = tank.combs[static_cast<size_t> (k)];
+        readRing (comb.line, comb.index, combReads.data() + k * spanLimit, m);
     }
+
+    for (int group = 0; group < 2; ++group)
+    {
+        const float* r0 = combReads.data() + (4 * group) * spanLimit;
+        float* w0 = combWrites.data() + (4 * group) * spanLimit;
+        auto& c = tank.combs;
+        const size_t g = static_cast<size_t> (4 * group);
+        __m128 store = _mm_setr_ps (c[g].store, c[g + 1].store, c[g + 2].store, c[g + 3].store);
+        auto step = [&] (__m128 out, int i) {
+            const __m128 damped = _mm_add_ps (_mm_mul_ps (out, _mm_set1_ps (spanOneMinusDamp[static_cast<size_t> (i)])),
+                                              _mm_mul_ps (store, _mm_set1_ps (spanDamp[static_cast<size_t> (i)])));
+            store = flushTinyLanes (damped);
+            return flushTinyLanes (_mm_add_ps (_mm_set1_ps (x[i]), _mm_mul_ps (store, _mm_set1_ps (spanFeedback[static_cast<size_t> (i)]))));
+        };
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            __m128 a0 = _mm_loadu_ps (r0 + i), a1 = _mm_loadu_ps (r0 + spanLimit + i);
+            __m128 a2 = _mm_loadu_ps (r0 + 2 * spanLimit + i), a3 = _mm_loadu_ps (r0 + 3 * spanLimit + i);
+            _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+            __m128 b0 = step (a0, i), b1 = step (a1, i + 1), b2 = step (a2, i + 2), b3 = step (a3, i + 3);
+            _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+            _mm_storeu_ps (w0 + i, b0);
+            _mm_storeu_ps (w0 + spanLimit + i, b1);
+            _mm_storeu_ps (w0 + 2 * spanLimit + i, b2);
+            _mm_storeu_ps (w0 + 3 * spanLimit + i, b3);
+        }
+        for (; i < m; ++i)
+        {
+            alignas (16) float cells[4];
+            _mm_store_ps (cells, step (_mm_setr_ps (r0[i], r0[spanLimit + i], r0[2 * spanLimit + i], r0[3 * spanLimit + i]), i));
+            for (int k = 0; k < 4; ++k)
+                w0[k * spanLimit + i] = cells[k];
+        }
+        alignas (16) float stores[4];
+        _mm_store_ps (stores, store);
+        for (size_t k = 0; k < 4; ++k)
+            c[g + k].store = stores[k];
+    }
+
+    for (int k = 0; k < 8; ++k)
+    {
+        auto& comb = tank.combs[static_cast<size_t> (k)];
+        writeRing (comb.line, comb.index, combWrites.data() + k * spanLimit, m);
+        comb.index = advanceRing (comb.index, m, comb.line.size());
+    }
+}
+
+// One tank over a span of m <= tankSpan samples: the combs' outputs summed in comb order,
+// then the four all-passes in series, each over the whole span.
+void Reverb::runTankSpan (Tank& tank, const float* x, float* out, int m) noexcept
+{
+    runCombs (tank, x, m);
+    for (int i = 0; i < m; ++i)
+        out[i] = 0.0f + combReads[static_cast<size_t> (i)];
+    for (int k = 1; k < 8; ++k)
+    {
+        const float* reads = combReads.data() + k * spanLimit;
+        for (int i = 0; i < m; ++i)
+            out[i] += reads[i];
+    }
+
     for (auto& allPass : tank.allPasses)
     {
-        float& cell = allPass.line[static_cast<size_t> (allPass.index)];
-        const float b = cell;
-        cell = flushTiny (sum + 0.5f * b);
-        sum = b - sum;
-        if (++allPass.index == static_cast<int> (allPass.line.size()))
-            allPass.index = 0;
+        const int length = static_cast<int> (allPass.line.size());
+        for (int done = 0; done < m;)
+        {
+            const int segment = std::min (m - done, length - allPass.index);
+            float* line = allPass.line.data() + allPass.index;
+            float* sum = out + done;
+            int i = 0;
+            for (; i + 4 <= segment; i += 4)
+            {
+                const __m128 b = _mm_loadu_ps (line + i);
+                const __m128 s = _mm_loadu_ps (sum + i);
+                _mm_storeu_ps (line + i, flushTinyLanes (_mm_add_ps (s, _mm_mul_ps (_mm_set1_ps (0.5f), b))));
+                _mm_storeu_ps (sum + i, _mm_sub_ps (b, s));
+            }
+            for (; i < segment; ++i)
+            {
+                const float b = line[i];
+                line[i] = flushTiny (sum[i] + 0.5f * b);
+                sum[i] = b - sum[i];
+            }
+            done += segment;
+            allPass.index = advanceRing (allPass.index, segment, allPass.line.size());
+        }
     }
-    return sum;
+}
+
+// The tank in place in the work buffers, span by span: the glides step once per sample
+// for both channels, as they always have.
+void Reverb::runTankInSpans (float* left, float* right, int numChannels, int n) noexcept
+{
+    for (int offset = 0; offset < n; offset += tankSpan)
+    {
+        const int m = std::min (tankSpan, n - offset);
+        float* l = left + offset;
+        float* r = right + offset;
+        damping.fill (spanDamp.data(), m);
+        feedback.fill (spanFeedback.data(), m);
+        dryGain.fill (spanDry.data(), m);
+        wet1.fill (spanWet1.data(), m);
+        wet2.fill (spanWet2.data(), m);
+        for (int i = 0; i < m; ++i)
+            spanOneMinusDamp[static_cast<size_t> (i)] = 1.0f - spanDamp[static_cast<size_t> (i)];
+        if (numChannels == 1)
+            for (int i = 0; i < m; ++i)
+                spanInput[static_cast<size_t> (i)] = l[i] * inputGain;
+        else
+            for (int i = 0; i < m; ++i)
+                spanInput[static_cast<size_t> (i)] = (l[i] + r[i]) * inputGain;
+        float* tankL = spanTankOut[0].data();
+        float* tankR = spanTankOut[1].data();
+        runTankSpan (tanks[0], spanInput.data(), tankL, m);
+        if (numChannels == 1)
+        {
+            for (int i = 0; i < m; ++i)
+                l[i] = spanDry[static_cast<size_t> (i)] * l[i] + spanWet1[static_cast<size_t> (i)] * tankL[i];
+            continue;
+        }
+        runTankSpan (tanks[1], spanInput.data(), tankR, m);
+        for (int i = 0; i < m; ++i)
+        {
+            const auto s = static_cast<size_t> (i);
+            const float inL = l[i], inR = r[i];
+            l[i] = spanDry[s] * inL + (spanWet1[s] * tankL[i] + spanWet2[s] * tankR[i]);
+            r[i] = spanDry[s] * inR + (spanWet1[s] * tankR[i] + spanWet2[s] * tankL[i]);
+        }
+    }
 }
 
 void Reverb::cleanLowCut() noexcept
@@ -471,6 +644,90 @@ void Reverb::advanceSilently (int numChannels, int n, int fadeTarget) noexcept
     wetCount = n;
 }
 
+// Pre-delay and low cut for one channel into its wet buffer; false if an output is not finite.
+bool Reverb::delayAndCutOne (int n, int lineLength, int predelayRead) noexcept
+{
+    bool finite = true;
+    auto& line = predelayLines[0];
+    float& s1 = lowCutS1[0];
+    float& s2 = lowCutS2[0];
+    for (int i = 0; i < n; ++i)
+    {
+        line[static_cast<size_t> (predelayWrite)] = workBuffers[0][static_cast<size_t> (i)];
+        const double x = line[static_cast<size_t> (predelayRead)];
+        const double bp = lowCutA1 * s1 + lowCutA2 * (x - s2);
+        const double lp = s2 + lowCutA2 * s1 + lowCutA3 * (x - s2);
+        s1 = static_cast<float> (2.0 * bp - s1);
+        s2 = static_cast<float> (2.0 * lp - s2);
+        const float y = static_cast<float> ((lowCutM0 * x + lowCutM1 * bp + lowCutM2 * lp) * mixLevel);
+        wetBuffers[0][static_cast<size_t> (i)] = y;
+        finite = finite && std::isfinite (y);
+        if (++cleanCounter == 64)
+        {
+            cleanCounter = 0;
+            cleanLowCut();
+        }
+        predelayWrite = predelayWrite + 1 == lineLength ? 0 : predelayWrite + 1;
+        predelayRead = predelayRead + 1 == lineLength ? 0 : predelayRead + 1;
+    }
+    return finite;
+}
+
+// The same for two channels, one in each lane of a register of doubles: the same
+// operations in the same order as the one-channel loop, each state rounded to float as
+// it is stored.
+bool Reverb::delayAndCutPair (int n, int lineLength, int predelayRead) noexcept
+{
+    float* line0 = predelayLines[0].data();
+    float* line1 = predelayLines[1].data();
+    const float* in0 = workBuffers[0].data();
+    const float* in1 = workBuffers[1].data();
+    float* out0 = wetBuffers[0].data();
+    float* out1 = wetBuffers[1].data();
+    const __m128d a1 = _mm_set1_pd (lowCutA1), a2 = _mm_set1_pd (lowCutA2), a3 = _mm_set1_pd (lowCutA3);
+    const __m128d m0 = _mm_set1_pd (lowCutM0), m1 = _mm_set1_pd (lowCutM1), m2 = _mm_set1_pd (lowCutM2);
+    const __m128d mix = _mm_set1_pd (static_cast<double> (mixLevel)), two = _mm_set1_pd (2.0);
+    auto load = [] (const std::array<float, 16>& state) { return _mm_cvtps_pd (_mm_setr_ps (state[0], state[1], 0.0f, 0.0f)); };
+    auto keep = [] (std::array<float, 16>& state, __m128d v) {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, _mm_cvtpd_ps (v));
+        state[0] = lanes[0];
+        state[1] = lanes[1];
+    };
+    __m128d s1 = load (lowCutS1), s2 = load (lowCutS2);
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+    {
+        line0[predelayWrite] = in0[i];
+        line1[predelayWrite] = in1[i];
+        const __m128d x = _mm_cvtps_pd (_mm_setr_ps (line0[predelayRead], line1[predelayRead], 0.0f, 0.0f));
+        const __m128d d = _mm_sub_pd (x, s2);
+        const __m128d bp = _mm_add_pd (_mm_mul_pd (a1, s1), _mm_mul_pd (a2, d));
+        const __m128d lp = _mm_add_pd (_mm_add_pd (s2, _mm_mul_pd (a2, s1)), _mm_mul_pd (a3, d));
+        s1 = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_sub_pd (_mm_mul_pd (two, bp), s1)));
+        s2 = _mm_cvtps_pd (_mm_cvtpd_ps (_mm_sub_pd (_mm_mul_pd (two, lp), s2)));
+        alignas (16) float y[4];
+        _mm_store_ps (y, _mm_cvtpd_ps (_mm_mul_pd (_mm_add_pd (_mm_add_pd (_mm_mul_pd (m0, x), _mm_mul_pd (m1, bp)), _mm_mul_pd (m2, lp)), mix)));
+        out0[i] = y[0];
+        out1[i] = y[1];
+        finite = finite && std::isfinite (y[0]) && std::isfinite (y[1]);
+        if (++cleanCounter == 64)
+        {
+            cleanCounter = 0;
+            keep (lowCutS1, s1);
+            keep (lowCutS2, s2);
+            cleanLowCut();
+            s1 = load (lowCutS1);
+            s2 = load (lowCutS2);
+        }
+        predelayWrite = predelayWrite + 1 == lineLength ? 0 : predelayWrite + 1;
+        predelayRead = predelayRead + 1 == lineLength ? 0 : predelayRead + 1;
+    }
+    keep (lowCutS1, s1);
+    keep (lowCutS2, s2);
+    return finite;
+}
+
 void Reverb::processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept
 {
     clean = false;
@@ -509,31 +766,7 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
     }
 
     // Tank, in place in the work buffers.
-    float* left = workBuffers[0].data();
-    float* right = workBuffers[1].data();
-    for (int i = 0; i < n; ++i)
-    {
-        const float damp = damping.next();
-        const float fb = feedback.next();
-        const float dry = dryGain.next();
-        const float w1 = wet1.next();
-        const float w2 = wet2.next();
-        if (numChannels == 1)
-        {
-            const float in = left[i];
-            const float sum = runTank (tanks[0], in * inputGain, damp, fb);
-            left[i] = dry * in + w1 * sum;
-        }
-        else
-        {
-            const float inL = left[i], inR = right[i];
-            const float x = (inL + inR) * inputGain;
-            const float tankL = runTank (tanks[0], x, damp, fb);
-            const float tankR = runTank (tanks[1], x, damp, fb);
-            left[i] = dry * inL + (w1 * tankL + w2 * tankR);
-            right[i] = dry * inR + (w1 * tankR + w2 * tankL);
-        }
-    }
+    runTankInSpans (workBuffers[0].data(), workBuffers[1].data(), numChannels, n);
 
     // "Modulated": a 12 +- 3 ms delay swinging at 0.45 Hz, the second channel a quarter ahead.
     if (voicing == modulatedType)
@@ -565,31 +798,10 @@ void Reverb::processChunk (float* const* channels, int numChannels, int offset, 
     // Pre-delay and low cut into the wet buffers.
     const int lineLength = static_cast<int> (predelayLines[0].size());
     const int delay = static_cast<int> (predelay * 0.001 * sampleRate);
-    bool finite = true;
-    for (int i = 0; i < n; ++i)
-    {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& line = predelayLines[static_cast<size_t> (c)];
-            line[static_cast<size_t> (predelayWrite)] = workBuffers[static_cast<size_t> (c)][static_cast<size_t> (i)];
-            const double x = line[static_cast<size_t> ((predelayWrite + lineLength - delay) % lineLength)];
-            float& s1 = lowCutS1[static_cast<size_t> (c)];
-            float& s2 = lowCutS2[static_cast<size_t> (c)];
-            const double bp = lowCutA1 * s1 + lowCutA2 * (x - s2);
-            const double lp = s2 + lowCutA2 * s1 + lowCutA3 * (x - s2);
-            s1 = static_cast<float> (2.0 * bp - s1);
-            s2 = static_cast<float> (2.0 * lp - s2);
-            const float y = static_cast<float> ((lowCutM0 * x + lowCutM1 * bp + lowCutM2 * lp) * mixLevel);
-            wetBuffers[static_cast<size_t> (c)][static_cast<size_t> (i)] = y;
-            finite = finite && std::isfinite (y);
-        }
-        if (++cleanCounter == 64)
-        {
-            cleanCounter = 0;
-            cleanLowCut();
-        }
-        predelayWrite = predelayWrite + 1 == lineLength ? 0 : predelayWrite + 1;
-    }
+    // The read trails the write by the pre-delay (shorter than the line): both step and wrap together.
+    const int predelayRead = (predelayWrite + lineLength - delay) % lineLength;
+    const bool finite = numChannels == 2 ? delayAndCutPair (n, lineLength, predelayRead)
+                                         : delayAndCutOne (n, lineLength, predelayRead);
     cleanLowCut();
     wetCount = n;
 

@@ -94,6 +94,8 @@ private:
         void set (float value, int glideLength) noexcept;
         void snap (int glideLength) noexcept;
         float next() noexcept;
+        // m values of next() in a row.
+        void fill (float* out, int m) noexcept;
     };
 
     struct Comb
@@ -118,9 +120,13 @@ private:
     static float baseRoom (int type) noexcept;
     void applyVoice() noexcept;
     void designLowCut() noexcept;
-    float runTank (Tank& tank, float x, float damp, float fb) noexcept;
+    void runTankSpan (Tank& tank, const float* x, float* out, int m) noexcept;
+    void runCombs (Tank& tank, const float* x, int m) noexcept;
+    void runTankInSpans (float* left, float* right, int numChannels, int n) noexcept;
     void processChunk (float* const* channels, int numChannels, int offset, int n, bool enabled) noexcept;
     void cleanLowCut() noexcept;
+    bool delayAndCutOne (int n, int lineLength, int predelayRead) noexcept;
+    bool delayAndCutPair (int n, int lineLength, int predelayRead) noexcept;
     void advanceIdle (int n, bool enabled) noexcept;
     bool passesSilence (const float* const* channels, int numChannels, int offset, int n) noexcept;
     bool linesHoldNothing() const noexcept;
@@ -136,6 +142,14 @@ private:
 
     // Tank
     std::array<Tank, maxChannels> tanks;
+    // The tank runs in spans no longer than its shortest line, so within a span every line
+    // is read before it is written; per span the glides' values, the tank input and, per
+    // comb, what it reads and what it writes.
+    static constexpr int spanLimit = 256;
+    int tankSpan = 1;
+    std::vector<float> spanDamp, spanOneMinusDamp, spanFeedback, spanDry, spanWet1, spanWet2, spanInput;
+    std::array<std::vector<float>, maxChannels> spanTankOut;
+    std::vector<float> combReads, combWrites; // 8 x spanLimit each
     Glide damping, feedback, dryGain, wet1, wet2;
     float inputGain = 0.015f;
 

@@ -24,4 +24,4 @@ list(APPEND CHAIN_DSP_SOURCES
 )
 # The four-lane paths of the diode-pair solve and of the dynamics' powers and logarithms,
 # picked at run time.
-set_source_files_properties(DiodePairSolverAvx2.cpp SpanMathAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+set_source_files_properties(DiodePairSolverAvx2.cpp SpanMathAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma;-fsemantic-interposition")

@@ -16,8 +16,9 @@ using tonewell::test::ReferenceLimiter;
 namespace
 {
 // Hot drums-like bursts and a loud sine, both sides different, with the ceiling lowered and
-// raised mid-run, at several block sizes; with long silences between bursts (in which the
-// gain reduction dies away and the ceiling is moved) when `gaps` is set.
+// raised mid-run, at block sizes shorter and longer than the look-ahead; with long
+// silences between bursts (in which the gain reduction dies away and the ceiling is moved)
+// when `gaps` is set.
 void expectTheEarlierOutput (bool gaps)
 {
     constexpr double rate = 48000.0;
@@ -34,7 +35,7 @@ void expectTheEarlierOutput (bool gaps)
             left[static_cast<size_t> (i)] = right[static_cast<size_t> (i)] = 0.0f;
     }
 
-    for (const int block : { 64, 250, 1024 })
+    for (const int block : { 1, 17, 64, 250, 1024 })
     {
         Limiter limiter;
         ReferenceLimiter reference;

@@ -34,17 +34,18 @@ struct Design
     int factor, channels, tapsPerPhase;
 };
 
-// Two streams through upsample and back down in uneven blocks; both outputs per stream.
+// Two streams through upsample and back down in uneven blocks, from 1 sample to more than
+// the vector path takes in one go; both outputs per stream.
 std::vector<std::vector<float>> roundTrip (const Design& d, bool plain)
 {
     const PlainPathOnly path (plain);
     OversamplingFir fir;
     EXPECT_TRUE (fir.design (d.factor, d.channels, d.tapsPerPhase));
-    const int total = 3000;
+    const int total = 6000;
     const auto a = noise (total, 1), b = noise (total, 2);
     std::vector<std::vector<float>> out (4);
-    std::vector<float> upA (static_cast<size_t> (257 * d.factor)), upB (upA.size()), downA (257), downB (257);
-    for (int start = 0, n = 1; start < total; start += n, n = n % 220 + 37)
+    std::vector<float> upA (static_cast<size_t> (700 * d.factor)), upB (upA.size()), downA (700), downB (700);
+    for (int start = 0, n = 1; start < total; start += n, n = n % 640 + 37)
     {
         n = std::min (n, total - start);
         const float* in[] = { a.data() + start, b.data() + start };

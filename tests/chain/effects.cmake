@@ -13,8 +13,10 @@ tw_add_gtest(chain_effects_tests
         reference/ReferenceCompressor.cpp
         DynamicsSpanTest.cpp
         DelaySilenceTest.cpp
+        DelayShareTest.cpp
         reference/ReferenceDelay.cpp
         ReverbSilenceTest.cpp
+        ReverbSpanTest.cpp
         reference/ReferenceReverb.cpp
         PhaserTest.cpp
         ChorusTest.cpp
