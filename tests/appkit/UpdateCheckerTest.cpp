@@ -605,6 +605,20 @@ TEST_F (UpdateCheckerLoopback, AServerWithAnUntrustedCertificateIsRefused)
         EXPECT_FALSE (r->ok);
         EXPECT_FALSE (r->notConfigured);
     }
+    // The server takes one connection at a time: once it has dropped a later one that is no
+    // TLS at all, it has finished with the checker's and written what it made of it.
+    {
+        juce::StreamingSocket socket;
+        if (socket.connect ("127.0.0.1", port, 1000))
+        {
+            const char junk[] = "not a handshake\r\n\r\n";
+            socket.write (junk, (int) sizeof (junk) - 1);
+            char byte = 0;
+            for (int waited = 0; waited < 10000 && socket.waitUntilReady (true, 100) != -1; waited += 100)
+                if (socket.waitUntilReady (true, 0) == 1 && socket.read (&byte, 1, false) <= 0)
+                    break;
+        }
+    }
     server.kill();
     const auto log = server.readAllProcessOutput();
     EXPECT_TRUE (log.contains ("unknown ca")) << log; // the client turned the certificate down
