@@ -224,6 +224,10 @@ juce::AudioProcessorParameter* AmpProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* AmpProcessor::createEditor()
 {
+    // A host that restored a state on its own thread just before opening the editor (JUCE's
+    // LV2 host does, making the instance again at the new rate) must not have that state
+    // land after the editor opened, over what the editor shows and sets.
+    applyQueuedRestores();
     auto* editor = product.createEditor != nullptr ? product.createEditor (*this) : nullptr;
     if (editor != nullptr)
         displayWatch.add (*editor);

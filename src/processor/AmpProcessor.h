@@ -66,6 +66,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -318,6 +319,9 @@ public:
     void tagProductAndChain (juce::ValueTree& tree);
     bool chainMatches (const juce::ValueTree& tree) const;
     void applyState (juce::ValueTree tree);
+    // The hand-back of a state restored on a host's thread: applies the oldest one still
+    // queued, if any. Message thread.
+    void applyOldestQueuedRestore();
     void adoptEmbeddedIrs (juce::ValueTree& tree);
     void stripProductTags (juce::ValueTree& tree);
     void migrateInputZero (juce::ValueTree& tree);
@@ -409,6 +413,10 @@ public:
 
     // The 30 Hz housekeeping tick; public so that it can be driven directly. Message thread.
     void timerCallback();
+    // Applies, oldest first, every state a host restored on its own thread that is still on
+    // its way to the message thread, so that an editor opening now shows them and its own
+    // changes come after them. Message thread.
+    void applyQueuedRestores();
 
     // Demo loop: loaded by loops::loadDemoLoop on the message thread, played by the input
     // stage, which only ever tries the lock.
@@ -919,6 +927,10 @@ private:
     std::vector<float> liveValues;
     int blobActive = -1;
     std::atomic<int> restoresPending { 0 };
+    // States a host restored on its own thread, oldest first, until the message thread
+    // applies them (each by its hand-back, or all at once when an editor opens).
+    std::mutex queuedRestoresLock;
+    std::deque<juce::ValueTree> queuedRestores;
     // JUCE's LV2 wrapper tells its host a value only when it changes and answers no request
     // for values. After construction and after each restore, once audio runs, the timer
     // marks every value changed so that the wrapper sends them all with its next block.

@@ -338,7 +338,37 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
         applyState (tree);
         return;
     }
-    handBack (handBackGate, [this, tree] { applyState (tree); });
+    {
+        const std::lock_guard<std::mutex> guard (queuedRestoresLock);
+        queuedRestores.push_back (tree);
+    }
+    handBack (handBackGate, [this] { applyOldestQueuedRestore(); });
+}
+
+void AmpProcessor::applyOldestQueuedRestore()
+{
+    juce::ValueTree tree;
+    {
+        const std::lock_guard<std::mutex> guard (queuedRestoresLock);
+        if (queuedRestores.empty())
+            return; // applied already, when an editor opened
+        tree = queuedRestores.front();
+        queuedRestores.pop_front();
+    }
+    applyState (tree);
+}
+
+void AmpProcessor::applyQueuedRestores()
+{
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (queuedRestoresLock);
+            if (queuedRestores.empty())
+                return;
+        }
+        applyOldestQueuedRestore();
+    }
 }
 
 bool AmpProcessor::chainMatches (const juce::ValueTree& tree) const

@@ -301,6 +301,29 @@ TEST (StateRestore, AStateFromAnotherThreadWaitsForTheMessageThreadAndEchoesItsB
     EXPECT_EQ (treeOf (blobOf (*p))["input"].toString(), "both");
 }
 
+// JUCE's LV2 host makes the instance again at each prepare and restores its state on its
+// own thread just before it opens the editor: the editor's opening applies what is still
+// on its way, oldest first, so that its own changes come after it and no hand-back arriving
+// later applies a state twice.
+TEST (StateRestore, StatesOnTheirWayAreAppliedInOrderWhenAnEditorOpensAndOnlyOnce)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    const auto trim3 = containerFor (workspaceXml ("active=\"0\"", liveTrim3));
+    const auto trim5 = containerFor (workspaceXml ("active=\"0\"", "<Live><state><PARAM id=\"in_trim\" value=\"5.0\"/></state></Live>"));
+    std::thread ([&] {
+        restore (*p, trim3);
+        restore (*p, trim5);
+    }).join();
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 0.0f);
+
+    p->applyQueuedRestores();
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), 5.0f);
+
+    setPlain (*p, "in_trim", -2.0f); // the editor's own change
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), -2.0f);
+}
+
 TEST (StateRestore, ARestoreThatFindsTheWorkspaceBusyIsRetriedNotDropped)
 {
     auto p = makeProcessor (tw::rigProduct());
