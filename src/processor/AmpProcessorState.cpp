@@ -335,6 +335,7 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        applyQueuedRestores(); // older states from a host's thread come first
         applyState (tree);
         return;
     }
