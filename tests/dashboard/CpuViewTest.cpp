@@ -1,6 +1,8 @@
 #include "dashboard/CpuPalette.h"
 #include "dashboard/CpuView.h"
 
+#include "SamePixels.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,17 +25,6 @@ struct ViewRig
     CpuView::Inputs in { 300, 100, 1.0f, 0 };
     CpuView view;
 };
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return false;
-    return true;
-}
 
 TEST (CpuView, FrameFollowsTheComponentHeightAndRenderScale)
 {
@@ -88,14 +79,14 @@ TEST (CpuView, SameClockDrawsTheSameFrame)
         a.frame (false);
         const auto first = a.view.image.createCopy();
         a.frame (false);
-        EXPECT_TRUE (sameImage (first, a.view.image));
+        EXPECT_TRUE (testsupport::samePixels (first, a.view.image));
         b.frame (false);
-        EXPECT_TRUE (sameImage (first, b.view.image));
+        EXPECT_TRUE (testsupport::samePixels (first, b.view.image));
 
         ViewRig otherDay (41000.0 + 3600.0);
         otherDay.in.look = look;
         otherDay.frame (false);
-        EXPECT_FALSE (sameImage (first, otherDay.view.image));
+        EXPECT_FALSE (testsupport::samePixels (first, otherDay.view.image));
     }
 }
 
