@@ -1,9 +1,9 @@
 #pragma once
 
+#include "appkit/HandBackGate.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
-
-#include "processor/HandBackGate.h"
 
 #include <functional>
 #include <memory>
@@ -120,7 +120,7 @@ private:
     Result result;
     bool busy = false; // message thread: a check runs or its hand-over is queued
     // Every hand-over runs through it; the destructor closes it.
-    std::shared_ptr<tonewell::HandBackGate> handOverGate = std::make_shared<tonewell::HandBackGate>();
+    std::shared_ptr<HandBackGate> handOverGate = std::make_shared<HandBackGate>();
 
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };

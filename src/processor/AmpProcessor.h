@@ -31,7 +31,7 @@
 #include "processor/CabResponseWatch.h"
 #include "processor/CapturedAmpDevice.h"
 #include "processor/DisplayWatch.h"
-#include "processor/HandBackGate.h"
+#include "appkit/HandBackGate.h"
 #include "processor/ProcessorTick.h"
 #include "devices/CapturedBlock.h"
 #include "processor/RigAmpDevice.h"
@@ -320,8 +320,8 @@ public:
     bool chainMatches (const juce::ValueTree& tree) const;
     void applyState (juce::ValueTree tree);
     // The hand-back of a state restored on a host's thread: applies the oldest one still
-    // queued, if any. Message thread.
-    void applyOldestQueuedRestore();
+    // queued; false when none was. Message thread.
+    bool applyOldestQueuedRestore();
     void adoptEmbeddedIrs (juce::ValueTree& tree);
     void stripProductTags (juce::ValueTree& tree);
     void migrateInputZero (juce::ValueTree& tree);
@@ -973,13 +973,13 @@ private:
     std::mutex blendLock;
     // Held through each timer tick and each hand-back, so that a destructor on another
     // thread waits for a running one and keeps later ones away.
-    std::shared_ptr<HandBackGate> handBackGate = std::make_shared<HandBackGate>();
+    std::shared_ptr<vardo::appkit::HandBackGate> handBackGate = std::make_shared<vardo::appkit::HandBackGate>();
     // Calls timerCallback through the gate; started last in the constructor.
     std::unique_ptr<ProcessorTick> tick = std::make_unique<ProcessorTick> (handBackGate, [this] { timerCallback(); });
     // Queues `work` for the message thread, where it runs unless the processor is being
     // deleted by then. Any thread.
     template <typename Work>
-    static void handBack (std::shared_ptr<HandBackGate> gate, Work work)
+    static void handBack (std::shared_ptr<vardo::appkit::HandBackGate> gate, Work work)
     {
         juce::MessageManager::callAsync ([gate = std::move (gate), work = std::move (work)]() mutable { gate->run (work); });
     }

@@ -346,29 +346,24 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
     handBack (handBackGate, [this] { applyOldestQueuedRestore(); });
 }
 
-void AmpProcessor::applyOldestQueuedRestore()
+bool AmpProcessor::applyOldestQueuedRestore()
 {
     juce::ValueTree tree;
     {
         const std::lock_guard<std::mutex> guard (queuedRestoresLock);
         if (queuedRestores.empty())
-            return; // applied already, when an editor opened
+            return false; // applied already, when an editor opened
         tree = queuedRestores.front();
         queuedRestores.pop_front();
     }
     applyState (tree);
+    return true;
 }
 
 void AmpProcessor::applyQueuedRestores()
 {
-    for (;;)
+    while (applyOldestQueuedRestore())
     {
-        {
-            const std::lock_guard<std::mutex> guard (queuedRestoresLock);
-            if (queuedRestores.empty())
-                return;
-        }
-        applyOldestQueuedRestore();
     }
 }
 

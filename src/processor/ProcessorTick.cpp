@@ -2,7 +2,7 @@
 
 namespace tonewell
 {
-ProcessorTick::ProcessorTick (std::shared_ptr<HandBackGate> gateToUse, std::function<void()> workToRun)
+ProcessorTick::ProcessorTick (std::shared_ptr<vardo::appkit::HandBackGate> gateToUse, std::function<void()> workToRun)
     : gate (std::move (gateToUse)), work (std::move (workToRun))
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/HandBackGate.h"
+#include "appkit/HandBackGate.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +17,7 @@ namespace tonewell
 class ProcessorTick final : private juce::Timer
 {
 public:
-    ProcessorTick (std::shared_ptr<HandBackGate> gate, std::function<void()> work);
+    ProcessorTick (std::shared_ptr<vardo::appkit::HandBackGate> gate, std::function<void()> work);
     ~ProcessorTick() override;
 
     // Starts or restarts the tick from now. Any thread.
@@ -31,7 +31,7 @@ public:
 private:
     void timerCallback() override;
 
-    std::shared_ptr<HandBackGate> gate;
+    std::shared_ptr<vardo::appkit::HandBackGate> gate;
     std::function<void()> work;
 };
 } // namespace tonewell

@@ -181,7 +181,7 @@ TEST (TimerTick, ATickGivenUpOffTheMessageThreadIsDeletedThereAndRunsNoMore)
     for (const bool fromHostThread : { true, false })
     {
         SCOPED_TRACE (fromHostThread ? "given up on the host's thread" : "given up on the message thread");
-        auto gate = std::make_shared<tw::HandBackGate>();
+        auto gate = std::make_shared<vardo::appkit::HandBackGate>();
         auto alive = std::make_shared<int> (0);
         const std::weak_ptr<int> watch = alive;
         std::atomic<int> runs { 0 };

@@ -3,13 +3,14 @@
 #include <mutex>
 #include <utility>
 
-namespace tonewell
+namespace vardo::appkit
 {
-// What a processor's timer tick and every result handed back to it on the message thread
-// pass through. Each runs holding the gate; the destructor closes it, which waits for one
-// that is running and keeps any later one from starting. The messages share the gate, so
-// it outlives the processor they were meant for. Held on one thread at a time; the lock is
-// recursive because a tick or hand-back may run another on its way.
+// What an object's timer ticks and the work it hands to the message thread pass through, so
+// that it may be destroyed on another thread. Each runs holding the gate; the owner's
+// destructor closes it, which waits for one that is running and keeps any later one from
+// starting. The messages share the gate, so it outlives the object they were meant for.
+// Held on one thread at a time; the lock is recursive because a tick or hand-back may run
+// another on its way.
 class HandBackGate
 {
 public:
@@ -35,4 +36,4 @@ private:
     std::recursive_mutex lock;
     bool closed = false;
 };
-} // namespace tonewell
+} // namespace vardo::appkit
