@@ -3,7 +3,6 @@
 #include "chain/FilterMath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -55,14 +54,7 @@ bool sameBits (const T& a, const T& b) noexcept
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
-
-std::atomic<bool> sharing { true };
 } // namespace
-
-void Delay::shareEqualChannels (bool share) noexcept
-{
-    sharing.store (share, std::memory_order_relaxed);
-}
 
 Delay::Delay()
 {
@@ -580,7 +572,7 @@ void Delay::process (float* const* channels, int numChannels, int numSamples, bo
 bool Delay::channelsInStep (const float* const* channels, int numSamples, bool fast,
                             const std::array<float, maxChannels>& offsetGoal) const noexcept
 {
-    return fast && linesInStep && sharing.load (std::memory_order_relaxed) && sameBits (highCutState[0], highCutState[1])
+    return fast && linesInStep && sharing && sameBits (highCutState[0], highCutState[1])
            && sameBits (smoothedOffset[0], smoothedOffset[1]) && sameBits (offsetGoal[0], offsetGoal[1])
            && std::memcmp (channels[0], channels[1], sizeof (float) * static_cast<size_t> (numSamples)) == 0;
 }

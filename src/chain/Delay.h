@@ -73,9 +73,9 @@ public:
     float inputPeak() const noexcept { return reportedPeak.load (std::memory_order_relaxed); }
     float tapTimeMs (int index) const noexcept;
 
-    // Tests and benchmarks, any thread: keeps every instance running both channels' loops
-    // even where the second would repeat the first.
-    static void shareEqualChannels (bool share) noexcept;
+    // Tests: false keeps this delay running both channels' loops even where the second
+    // would repeat the first. Before processing.
+    void shareEqualChannels (bool share) noexcept { sharing = share; }
     // The last piece ran the first channel's loop for both.
     bool lastPieceShared() const noexcept { return sharedLast; }
 
@@ -157,6 +157,7 @@ private:
     // loop state and offset, the second channel's loop would repeat the first's).
     bool linesInStep = true;
     bool sharedLast = false;
+    bool sharing = true;
 
     // Reports
     std::atomic<float> reportedTime { 350.0f };

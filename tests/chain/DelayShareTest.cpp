@@ -77,8 +77,8 @@ struct Run
 // Both outputs of one run of the case, every sample, and how many pieces were shared.
 Run play (const Case& c, bool share)
 {
-    Delay::shareEqualChannels (share);
     Delay delay;
+    delay.shareEqualChannels (share);
     delay.prepare (rate, block, 2);
     delay.setTime (30.0f); // the echoes come back within a few pieces
     delay.setFeedback (0.6f);
@@ -121,7 +121,6 @@ Run play (const Case& c, bool share)
             run.out[1].insert (run.out[1].end(), right.begin(), right.end());
         }
     }
-    Delay::shareEqualChannels (true);
     return run;
 }
 
