@@ -38,8 +38,10 @@ AmpProgram::AmpProgram (const juce::String& name, juce::PropertiesFile* settings
 
     auto& juceHolder = *window->getPluginHolder();
     holder->attach (&juceHolder);
-    PickedAudio::openEveryInput (juceHolder);
+    // Taken from the holder's player first, so the device's restart below does not prepare
+    // the processor for the device's channels.
     juceHolder.player.setProcessor (nullptr);
+    PickedAudio::openEveryInput (juceHolder);
     audio = std::make_unique<PickedAudio> (juceHolder, *picker, true);
     audio->startLine = name + ": audio running";
     juceHolder.deviceManager.addAudioCallback (audio.get());

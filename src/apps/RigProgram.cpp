@@ -39,8 +39,10 @@ RigProgram::RigProgram (const juce::String& name, juce::PropertiesFile* settings
         name, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings, false);
 
     auto& holder = *window->getPluginHolder();
-    PickedAudio::openEveryInput (holder);
+    // Taken from the holder's player first, so the device's restart below does not prepare
+    // the processor for the device's channels.
     holder.player.setProcessor (nullptr);
+    PickedAudio::openEveryInput (holder);
     audio = std::make_unique<PickedAudio> (holder, *picker, false);
     audio->startLine = "Tonewell: audio running";
     holder.deviceManager.addAudioCallback (audio.get());

@@ -248,6 +248,13 @@ bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     // wrapper clearing every block. A mono input may feed a stereo output.
     const int in = layouts.getMainInputChannelSet().size();
     const int out = layouts.getMainOutputChannelSet().size();
+    // A standalone program's own player always prepares the picker's pair into two outputs.
+    // JUCE's plug-in holder prepares the processor once more while its window is built, for
+    // whatever the device shows at that instant: on JACK the ports wired so far, which may be
+    // one output or none. Those are accepted (the processor runs any count up to a pair), so
+    // JUCE's layout check holds; the program's player takes it back to the pair at once.
+    if (wrapperType == wrapperType_Standalone)
+        return in >= 0 && in <= 2 && out >= 0 && out <= 2;
     return (out == 1 || out == 2) && in >= 1 && in <= out;
 }
 

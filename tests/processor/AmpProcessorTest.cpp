@@ -282,30 +282,38 @@ TEST (AmpProcessor, TailIsClampedToEightToThirtySeconds)
     EXPECT_EQ (makeProcessor (bassRecord())->getTailLengthSeconds(), 8.0);
 }
 
+// In a plug-in: mono or stereo, no more inputs than outputs. In a standalone program any
+// count up to a pair, since JUCE's holder prepares it once for whatever the device shows
+// while the window is built (on JACK, the ports wired so far).
 TEST (AmpProcessor, AcceptsMonoOrStereoLayoutsWithNoMoreInputsThanOutputs)
 {
     using Set = juce::AudioChannelSet;
     struct Case
     {
         Set in, out;
-        bool accepted;
+        bool inPlugin, inProgram;
     };
     // One channel named "left", as a VST3 host may name a mono track's channel.
     const auto leftOnly = Set::channelSetWithChannels ({ Set::left });
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), true },        { leftOnly, leftOnly, true },
-        { leftOnly, Set::stereo(), true },           { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },   { Set::create5point1(), Set::create5point1(), false },
-        { Set::mono(), Set::disabled(), false },
+        { Set::mono(), Set::mono(), true, true },          { Set::stereo(), Set::stereo(), true, true },
+        { Set::mono(), Set::stereo(), true, true },        { leftOnly, leftOnly, true, true },
+        { leftOnly, Set::stereo(), true, true },           { Set::stereo(), Set::mono(), false, true },
+        { Set::disabled(), Set::stereo(), false, true },   { Set::create5point1(), Set::create5point1(), false, false },
+        { Set::mono(), Set::disabled(), false, true },     { Set::disabled(), Set::disabled(), false, true },
+        { Set::stereo(), Set::create5point1(), false, false },
     };
-    auto p = makeProcessor (tw::rigProduct());
+    auto plugin = makeProcessor (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto program = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (p->checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.inPlugin) << "plug-in " << c.in.getDescription() << " -> " << c.out.getDescription();
+        EXPECT_EQ (program->checkBusesLayoutSupported (layout), c.inProgram) << "program " << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 

@@ -15,8 +15,9 @@ struct FailOnJuceAssert : juce::Logger
 {
     void logMessage (const juce::String& message) override
     {
+        // The stack says who broke the assumption; a failure seen once in CI has nothing else.
         if (message.startsWith ("JUCE Assertion failure"))
-            ADD_FAILURE() << message;
+            ADD_FAILURE() << message << "\n" << juce::SystemStats::getStackBacktrace();
         else
             std::fprintf (stderr, "%s\n", message.toRawUTF8());
     }
