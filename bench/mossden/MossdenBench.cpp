@@ -215,19 +215,39 @@ void WindshieldBandPaint (benchmark::State& state)
     state.counters["worst_ms"] = ms.back();
 }
 
+// What the window's own repaint costs for the Shape view's areas, with no drawing of ours:
+// at the monitor's rate, the areas the last traces covered are repainted, and the monitor
+// paints the band it composed last (one image copy), as the monitor's own 60 Hz timer asks.
+// The traces are not taken again.
+struct RepaintOnly : juce::Timer
+{
+    explicit RepaintOnly (tonewell::mossden::WindowMonitor& m) : monitor (m) {}
+
+    void timerCallback() override
+    {
+        for (const auto& r : monitor.rectanglesOver (monitor.tracesCovered()))
+            monitor.repaint (r);
+    }
+
+    tonewell::mossden::WindowMonitor& monitor;
+};
+
 // The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
 // thread at real-time pace, and the message loop turned for three seconds: the CPU time the
 // message thread spent over the wall time. Rows 0-2 keep the stored window view (a monitor
 // view by default); row 3 is the still sky with stars only, nothing in the glass moving;
-// row 4 is row 1 with a silent input (a gated guitar at rest). The second argument picks the
-// loop: 0 as a program turns it, 1 runDispatchLoopUntil's polling (its own wake-ups counted).
+// row 4 is row 1 with a silent input (a gated guitar at rest); row 5 is row 1 with only the
+// window's repaint of the traces' areas (RepaintOnly), the floor under row 1. The second
+// argument picks the loop: 0 as a program turns it, 1 runDispatchLoopUntil's polling (its
+// own wake-ups counted).
 void MessageThreadShare (benchmark::State& state)
 {
-    static const char* skies[] = { "cpu", "off", "opengl", "off", "off" };
+    static const char* skies[] = { "cpu", "off", "opengl", "off", "off", "off" };
     const char* sky = skies[state.range (0)];
     Amp amp (sky);
     const bool starsOnly = state.range (0) == 3;
     const bool silent = state.range (0) == 4;
+    const bool repaintOnly = state.range (0) == 5;
     if (starsOnly)
     {
         // As "Stars only" shows it, without storing the choice.
@@ -264,6 +284,13 @@ void MessageThreadShare (benchmark::State& state)
             turnLoopAsProgram (ms);
     };
     turn (1500); // the sky starts
+    std::unique_ptr<RepaintOnly> floor;
+    if (repaintOnly)
+    {
+        amp.view->monitor.stopTimer();
+        floor = std::make_unique<RepaintOnly> (amp.view->monitor);
+        floor->startTimerHz (60);
+    }
     double share = 0;
     for (auto _ : state)
     {
@@ -273,10 +300,11 @@ void MessageThreadShare (benchmark::State& state)
         const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
         share = (threadSeconds() - cpu0) / wall;
     }
+    floor.reset();
     running = false;
     audio.join();
     state.SetLabel ((juce::String (sky) + (starsOnly ? ", stars only" : ", window view " + juce::String (amp.view->monitor.mode))
-                     + (silent ? ", silent input" : "") + (polling ? ", polling loop" : "")
+                     + (silent ? ", silent input" : "") + (repaintOnly ? ", the window's repaint only" : "") + (polling ? ", polling loop" : "")
                      + (amp.view->glFailed ? " (OpenGL failed: CPU sky)" : "")).toStdString());
     state.counters["message_thread_percent"] = 100.0 * share;
     amp.view->removeFromDesktop();
@@ -289,7 +317,7 @@ BENCHMARK (CockpitRepaint)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::k
 BENCHMARK (ShapeTraces)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (WindshieldBandPaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (MessageThreadShare)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0 } })
     ->Args ({ 1, 1 })
     ->Args ({ 3, 1 })
     ->Iterations (1)
