@@ -57,8 +57,8 @@ inline void removeStaleJackMemory()
 // cleans up its shared memory, and its output is kept for the failure message.
 struct DummyJack
 {
-    explicit DummyJack (const juce::String& baseName, int captureChannels = 2)
-        : name (baseName + "-" + juce::String (static_cast<int> (getpid()))), captures (captureChannels)
+    explicit DummyJack (const juce::String& baseName, int captureChannels = 2, int playbackChannels = 2)
+        : name (baseName + "-" + juce::String (static_cast<int> (getpid()))), captures (captureChannels), playbacks (playbackChannels)
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
@@ -110,7 +110,7 @@ struct DummyJack
     juce::String output() const { return log.loadFileAsString() + exits; }
 
     juce::String name;
-    int captures = 2;
+    int captures = 2, playbacks = 2;
     juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
     pid_t pid = -1;
     juce::String exits;
@@ -121,7 +121,7 @@ private:
         stop();
         const std::string logPath = log.getFullPathName().toStdString();
         const std::string serverName = name.toStdString();
-        const std::string captureCount = std::to_string (captures);
+        const std::string captureCount = std::to_string (captures), playbackCount = std::to_string (playbacks);
         pid = fork();
         if (pid == 0)
         {
@@ -129,7 +129,7 @@ private:
             if (fd < 0 || dup2 (fd, STDOUT_FILENO) < 0 || dup2 (fd, STDERR_FILENO) < 0)
                 _exit (127);
             execlp ("jackd", "jackd", "-n", serverName.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256",
-                    "-C", captureCount.c_str(), static_cast<char*> (nullptr));
+                    "-C", captureCount.c_str(), "-P", playbackCount.c_str(), static_cast<char*> (nullptr));
             _exit (127);
         }
         for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)

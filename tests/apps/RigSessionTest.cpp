@@ -281,3 +281,33 @@ TEST (RigSession, RewiringThePortsKeepsTheRigStereoAndPlaying)
     quit (start, *settings);
     unsetenv ("TONEWELL_FACTORY_DIR");
 }
+
+// An interface with one output (JACK's system has one playback port): the program's window
+// is built while the device shows two inputs and one output, and JUCE's holder prepares
+// the rig for that once before the program takes it over. The rig starts stereo and the
+// guitar plays on the one output.
+TEST (RigSession, AnInterfaceWithOneOutputStartsTheRigStereoAndPlaying)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    TemporaryHome home;
+    const auto factory = home.dir.getChildFile ("factory");
+    factory.createDirectory();
+    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
+    DummyJack jack ("tonewell-test-one-out", 2, 1);
+    ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
+    auto settings = programSettings();
+    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+
+    auto start = std::make_unique<Start> (*settings);
+    ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
+    auto& processor = start->processor();
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_GT (start->settledGainDb(), -20.0) << "the guitar plays on the one output";
+
+    quit (start, *settings);
+    unsetenv ("TONEWELL_FACTORY_DIR");
+}
+
