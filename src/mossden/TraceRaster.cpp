@@ -104,6 +104,7 @@ void TraceRaster::setSize (int w, int h)
     width = std::max (0, w);
     height = std::max (0, h);
     stride = height + 2 * margin + 2;
+    columnMarks.resize ((size_t) height);
     slots = 0;
     cells.clear();
     firstCell.clear();
@@ -253,9 +254,7 @@ void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vect
         if (shownFrom < shownTo)
         {
             // Every row is written and only those with a level kept: no branch on the level.
-            const size_t start = marks.size();
-            marks.resize (start + (size_t) (shownTo - shownFrom));
-            Mark* const out = marks.data() + start;
+            Mark* const out = columnMarks.data();
             size_t kept = 0;
             for (int k = shownFrom; k < shownTo; ++k)
             {
@@ -264,7 +263,7 @@ void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vect
                 out[kept] = { column, k - margin, std::min (level, 255) };
                 kept += level > 0 ? 1 : 0;
             }
-            marks.resize (start + kept);
+            marks.insert (marks.end(), out, out + kept);
             if (kept > 0)
                 covered[(size_t) column].add ({ out[0].y, out[kept - 1].y + 1 });
         }

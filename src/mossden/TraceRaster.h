@@ -69,6 +69,7 @@ private:
     int slots = 0;
     std::vector<float> cells;            // per open column: the coverage's steps along its rows
     std::vector<int> firstCell, endCell; // per open column: the cells the edges wrote
+    std::vector<Mark> columnMarks;       // one column's marks as they are resolved
     std::vector<juce::Point<float>> ring;
     std::vector<Section> sections;
 };
