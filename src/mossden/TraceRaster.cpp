@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <type_traits>
 
 namespace tonewell::mossden
@@ -353,12 +354,12 @@ void TraceRaster::blend (const std::vector<Mark>& marks, juce::Colour colour, ju
     }
     scaled[255] = source;
     auto* const data = pixels.data;
-    const auto line = (size_t) pixels.lineStride, step = (size_t) pixels.pixelStride;
+    const auto line = (std::ptrdiff_t) pixels.lineStride, step = (std::ptrdiff_t) pixels.pixelStride;
     const auto into = [&] (auto* kind) {
         using Pixel = std::remove_pointer_t<decltype (kind)>;
         for (const auto& m : marks)
         {
-            auto* pixel = reinterpret_cast<Pixel*> (data + (size_t) m.y * line + (size_t) m.x * step);
+            auto* pixel = reinterpret_cast<Pixel*> (data + (std::ptrdiff_t) m.y * line + (std::ptrdiff_t) m.x * step);
             pixel->blend (scaled[(size_t) std::clamp (m.level, 0, 255)]);
         }
     };
