@@ -105,7 +105,6 @@ void TraceRaster::setSize (int w, int h)
     width = std::max (0, w);
     height = std::max (0, h);
     stride = height + 2 * margin + 2;
-    columnMarks.resize ((size_t) height);
     slots = 0;
     cells.clear();
     firstCell.clear();
@@ -236,7 +235,7 @@ void TraceRaster::addEdge (juce::Point<float> a, juce::Point<float> b)
     }
 }
 
-void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered)
+void TraceRaster::resolveColumn (int column, std::vector<Span>& covered)
 {
     const auto slot = (size_t) ((column + margin) & (slots - 1));
     const int from = firstCell[slot], to = std::min (endCell[slot], stride);
@@ -255,7 +254,9 @@ void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vect
         if (shownFrom < shownTo)
         {
             // Every row is written and only those with a level kept: no branch on the level.
-            Mark* const out = columnMarks.data();
+            if (drawn.size() < drawnCount + (size_t) height)
+                drawn.resize (std::max (2 * drawn.size(), drawnCount + (size_t) height));
+            Mark* const out = drawn.data() + drawnCount;
             size_t kept = 0;
             for (int k = shownFrom; k < shownTo; ++k)
             {
@@ -264,7 +265,7 @@ void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vect
                 out[kept] = { column, k - margin, std::min (level, 255) };
                 kept += level > 0 ? 1 : 0;
             }
-            marks.insert (marks.end(), out, out + kept);
+            drawnCount += kept;
             if (kept > 0)
                 covered[(size_t) column].add ({ out[0].y, out[kept - 1].y + 1 });
         }
@@ -322,6 +323,7 @@ void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thi
         endCell.assign ((size_t) slots, INT_MIN);
     }
 
+    drawnCount = 0;
     int done = -margin; // columns below this are resolved
     const int lastColumn = width + margin - 1;
     size_t forward = 0, backward = edges;
@@ -333,11 +335,12 @@ void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thi
         // before that are complete.
         const int complete = std::min ((int) std::floor (leftOf (e)) - behind, lastColumn + 1);
         for (; done < complete; ++done)
-            resolveColumn (done, marks, covered);
+            resolveColumn (done, covered);
         addEdge (ring[e], ring[e + 1]);
     }
     for (; done <= lastColumn; ++done)
-        resolveColumn (done, marks, covered);
+        resolveColumn (done, covered);
+    marks.insert (marks.end(), drawn.begin(), drawn.begin() + (std::ptrdiff_t) drawnCount);
 }
 
 void TraceRaster::blend (const std::vector<Mark>& marks, juce::Colour colour, juce::Image::BitmapData& pixels)

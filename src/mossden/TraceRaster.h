@@ -57,8 +57,8 @@ private:
     void makeOutline (const std::vector<juce::Point<float>>& points, float thickness);
     // Adds the coverage steps of the edge a-b to the columns it spans.
     void addEdge (juce::Point<float> a, juce::Point<float> b);
-    // Sums the column's steps into coverage, marks its pixels and clears its cells.
-    void resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered);
+    // Sums the column's steps into coverage, marks its pixels (in `drawn`) and clears its cells.
+    void resolveColumn (int column, std::vector<Span>& covered);
 
     static constexpr int margin = 8; // cells beyond each side, for miters and clipping
 
@@ -69,7 +69,8 @@ private:
     int slots = 0;
     std::vector<float> cells;            // per open column: the coverage's steps along its rows
     std::vector<int> firstCell, endCell; // per open column: the cells the edges wrote
-    std::vector<Mark> columnMarks;       // one column's marks as they are resolved
+    std::vector<Mark> drawn;             // the marks of the stroke being drawn: the first drawnCount
+    size_t drawnCount = 0;
     std::vector<juce::Point<float>> ring;
     std::vector<Section> sections;
 };
