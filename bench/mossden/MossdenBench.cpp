@@ -215,6 +215,51 @@ void WindshieldBandPaint (benchmark::State& state)
     state.counters["worst_ms"] = ms.back();
 }
 
+// The monitor's own work in one Shape tick under the still sky, without the window's repaint:
+// the tap taken, both traces drawn and the changed areas of the band composed (microseconds),
+// with the tap made fresh between ticks by audio blocks run here as above.
+void ShapeTick (benchmark::State& state)
+{
+    Amp amp ("off");
+    auto& view = *amp.view;
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
+    processor.setPlayConfigDetails (2, 2, 48000.0, 128);
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    const auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+            processor.processBlock (buffer, midi);
+        }
+    };
+    play (32);
+    int areas = 0;
+    view.monitor.repaintArea = [&areas] (juce::Rectangle<int>) { ++areas; };
+    // Two paints first: the first makes the cockpit's cache, from the second on the monitor
+    // draws the band whole.
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+    }
+    view.monitor.timerCallback();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        play (6);
+        state.ResumeTiming();
+        view.monitor.timerCallback();
+    }
+    view.monitor.repaintArea = nullptr;
+    state.counters["areas_per_tick"] = benchmark::Counter ((double) areas, benchmark::Counter::kAvgIterations);
+}
+
 // What the window's own repaint costs for the Shape view's areas, with no drawing of ours:
 // at the monitor's rate, the areas the last traces covered are repainted, and the monitor
 // paints the band it composed last (one image copy), as the monitor's own 60 Hz timer asks.
@@ -316,6 +361,7 @@ BENCHMARK (CpuSkyPaint)->Arg (0)->Arg (3)->Iterations (1)->Unit (benchmark::kMil
 BENCHMARK (CockpitRepaint)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (ShapeTraces)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (WindshieldBandPaint)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (ShapeTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (MessageThreadShare)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0 } })
     ->Args ({ 1, 1 })

@@ -1,7 +1,9 @@
 #include "mossden/TraceRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <type_traits>
 
 namespace tonewell::mossden
@@ -150,51 +152,6 @@ void TraceRaster::makeOutline (const std::vector<juce::Point<float>>& points, fl
     ring.push_back ({ first.rx2, first.ry2 });
 }
 
-void TraceRaster::addToColumn (int column, float along0, float along1, float extent)
-{
-    // Cells hold the steps of the coverage down the column: a cell beyond the edge gains
-    // `extent`, the cells the edge crosses the part of it that lies beyond the edge.
-    const float low = (float) -margin, high = (float) (height + margin - 1);
-    along0 = std::clamp (along0, low, high) + (float) margin;
-    along1 = std::clamp (along1, low, high) + (float) margin;
-    const auto slot = (size_t) ((column + margin) & (slots - 1));
-    float* cell = cells.data() + slot * (size_t) stride;
-    const float u0 = std::min (along0, along1), u1 = std::max (along0, along1);
-    const int i0 = (int) std::floor (u0);
-    const int i1 = std::max ((int) std::ceil (u1), i0);
-    auto& from = firstCell[slot];
-    auto& to = endCell[slot];
-    from = std::min (from, i0);
-    to = std::max (to, i1 + 2);
-    if (i1 <= i0 + 1)
-    {
-        const float mid = 0.5f * (along0 + along1) - (float) i0;
-        cell[i0] += extent * (1.0f - mid);
-        cell[i0 + 1] += extent * mid;
-        return;
-    }
-    const float s = 1.0f / (u1 - u0);
-    const float f0 = u0 - (float) i0;
-    const float a0 = 0.5f * s * (1.0f - f0) * (1.0f - f0);
-    const float f1 = u1 - (float) (i1 - 1);
-    const float am = 0.5f * s * f1 * f1;
-    cell[i0] += extent * a0;
-    if (i1 == i0 + 2)
-    {
-        cell[i0 + 1] += extent * (1.0f - a0 - am);
-    }
-    else
-    {
-        const float a1 = s * (1.5f - f0);
-        cell[i0 + 1] += extent * (a1 - a0);
-        for (int k = i0 + 2; k < i1 - 1; ++k)
-            cell[k] += extent * s;
-        const float a2 = a1 + (float) (i1 - i0 - 3) * s;
-        cell[i1 - 1] += extent * (1.0f - a2 - am);
-    }
-    cell[i1] += extent * am;
-}
-
 void TraceRaster::addEdge (juce::Point<float> a, juce::Point<float> b)
 {
     if (a.x == b.x)
@@ -205,16 +162,80 @@ void TraceRaster::addEdge (juce::Point<float> a, juce::Point<float> b)
     const float slope = (b.y - a.y) / (b.x - a.x);
     const int firstColumn = std::max ((int) std::floor (a.x), -margin);
     const int lastColumn = std::min ((int) std::ceil (b.x) - 1, width + margin - 1);
+    if (firstColumn > lastColumn)
+        return;
+    // Cells hold the steps of the coverage down the column: a cell beyond the edge gains
+    // `extent`, the cells the edge crosses the part of it that lies beyond the edge. The edge
+    // leaves one column where it enters the next, so each crossing row is worked out once.
+    const float low = (float) -margin, high = (float) (height + margin - 1);
+    const auto rowOf = [low, high] (float along) {
+        // Not std::clamp: a NaN lands on the top row instead of indexing far outside.
+        return std::min (high, std::max (low, along)) + (float) margin;
+    };
+    float* const base = cells.data();
+    const int mask = slots - 1;
+    float x0 = std::max (a.x, (float) firstColumn);
+    float along0 = rowOf (a.y + (x0 - a.x) * slope);
     for (int c = firstColumn; c <= lastColumn; ++c)
     {
-        const float x0 = std::max (a.x, (float) c), x1 = std::min (b.x, (float) (c + 1));
+        const float x1 = std::min (b.x, (float) (c + 1));
         if (x1 <= x0)
+        {
+            x0 = std::max (a.x, (float) (c + 1));
+            along0 = rowOf (a.y + (x0 - a.x) * slope);
             continue;
-        addToColumn (c, a.y + (x0 - a.x) * slope, a.y + (x1 - a.x) * slope, (x1 - x0) * sign);
+        }
+        const float along1 = rowOf (a.y + (x1 - a.x) * slope);
+        const float extent = (x1 - x0) * sign;
+        const auto slot = (size_t) ((c + margin) & mask);
+        float* const cell = base + slot * (size_t) stride;
+        const float u0 = std::min (along0, along1), u1 = std::max (along0, along1);
+        // Both are at or past zero: truncation is the floor, and one step more the ceiling.
+        const int i0 = (int) u0;
+        int up = (int) u1;
+        up += (float) up < u1 ? 1 : 0;
+        const int i1 = std::max (up, i0);
+        auto& from = firstCell[slot];
+        auto& to = endCell[slot];
+        from = std::min (from, i0);
+        to = std::max (to, i1 + 2);
+        if (i1 <= i0 + 1)
+        {
+            const float mid = 0.5f * (along0 + along1) - (float) i0;
+            cell[i0] += extent * (1.0f - mid);
+            cell[i0 + 1] += extent * mid;
+        }
+        else
+        {
+            const float s = 1.0f / (u1 - u0);
+            const float f0 = u0 - (float) i0;
+            const float a0 = 0.5f * s * (1.0f - f0) * (1.0f - f0);
+            const float f1 = u1 - (float) (i1 - 1);
+            const float am = 0.5f * s * f1 * f1;
+            cell[i0] += extent * a0;
+            if (i1 == i0 + 2)
+            {
+                cell[i0 + 1] += extent * (1.0f - a0 - am);
+            }
+            else
+            {
+                const float a1 = s * (1.5f - f0);
+                cell[i0 + 1] += extent * (a1 - a0);
+                const float step = extent * s;
+                for (int k = i0 + 2; k < i1 - 1; ++k)
+                    cell[k] += step;
+                const float a2 = a1 + (float) (i1 - i0 - 3) * s;
+                cell[i1 - 1] += extent * (1.0f - a2 - am);
+            }
+            cell[i1] += extent * am;
+        }
+        // The next column starts where this one ended.
+        x0 = x1;
+        along0 = along1;
     }
 }
 
-void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered)
+void TraceRaster::resolveColumn (int column, std::vector<Span>& covered)
 {
     const auto slot = (size_t) ((column + margin) & (slots - 1));
     const int from = firstCell[slot], to = std::min (endCell[slot], stride);
@@ -223,31 +244,42 @@ void TraceRaster::resolveColumn (int column, std::vector<Mark>& marks, std::vect
     if (from >= to)
         return;
     float* cell = cells.data() + slot * (size_t) stride;
-    const bool shown = column >= 0 && column < width;
-    float sum = 0.0f;
-    Span touched;
-    for (int k = from; k < to; ++k)
+    if (column >= 0 && column < width)
     {
-        sum += cell[k];
-        cell[k] = 0.0f;
-        const int row = k - margin;
-        if (! shown || row < 0 || row >= height)
-            continue;
-        const int level = (int) (std::min (1.0f, std::abs (sum)) * 255.0f + 0.5f);
-        if (level <= 0)
-            continue;
-        marks.push_back ({ column, row, std::min (level, 255) });
-        touched.top = std::min (touched.top, row);
-        touched.bottom = row + 1;
+        // Cells above the area only carry the sum down; those below it show nothing.
+        const int shownFrom = std::max (from, margin), shownTo = std::min (to, margin + height);
+        float sum = 0.0f;
+        for (int k = from, end = std::min (shownFrom, to); k < end; ++k)
+            sum += cell[k];
+        if (shownFrom < shownTo)
+        {
+            // Every row is written and only those with a level kept: no branch on the level.
+            if (drawn.size() < drawnCount + (size_t) height)
+                drawn.resize (std::max (2 * drawn.size(), drawnCount + (size_t) height));
+            Mark* const out = drawn.data() + drawnCount;
+            size_t kept = 0;
+            for (int k = shownFrom; k < shownTo; ++k)
+            {
+                sum += cell[k];
+                const int level = (int) (std::min (1.0f, std::abs (sum)) * 255.0f + 0.5f);
+                out[kept] = { column, k - margin, std::min (level, 255) };
+                kept += level > 0 ? 1 : 0;
+            }
+            drawnCount += kept;
+            if (kept > 0)
+                covered[(size_t) column].add ({ out[0].y, out[kept - 1].y + 1 });
+        }
     }
-    if (shown)
-        covered[(size_t) column].add (touched);
+    std::fill (cell + from, cell + to, 0.0f);
 }
 
 void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thickness, std::vector<Mark>& marks, std::vector<Span>& covered)
 {
-    if (points.size() < 2 || width <= 0 || height <= 0 || thickness <= 0.0f)
+    if (points.size() < 2 || width <= 0 || height <= 0 || ! (thickness > 0.0f))
         return;
+    for (const auto& p : points)
+        if (! std::isfinite (p.x) || ! std::isfinite (p.y))
+            return;
     makeOutline (points, thickness);
     if (ring.size() < 3)
         return;
@@ -291,6 +323,7 @@ void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thi
         endCell.assign ((size_t) slots, INT_MIN);
     }
 
+    drawnCount = 0;
     int done = -margin; // columns below this are resolved
     const int lastColumn = width + margin - 1;
     size_t forward = 0, backward = edges;
@@ -302,25 +335,35 @@ void TraceRaster::draw (const std::vector<juce::Point<float>>& points, float thi
         // before that are complete.
         const int complete = std::min ((int) std::floor (leftOf (e)) - behind, lastColumn + 1);
         for (; done < complete; ++done)
-            resolveColumn (done, marks, covered);
+            resolveColumn (done, covered);
         addEdge (ring[e], ring[e + 1]);
     }
     for (; done <= lastColumn; ++done)
-        resolveColumn (done, marks, covered);
+        resolveColumn (done, covered);
+    marks.insert (marks.end(), drawn.begin(), drawn.begin() + (std::ptrdiff_t) drawnCount);
 }
 
 void TraceRaster::blend (const std::vector<Mark>& marks, juce::Colour colour, juce::Image::BitmapData& pixels)
 {
+    // The colour scaled by every level once, as blending with a level scales it: each mark
+    // then blends its entry whole, which comes to the same bytes.
     const auto source = colour.getPixelARGB();
+    std::array<juce::PixelARGB, 256> scaled;
+    for (juce::uint32 level = 0; level < 255; ++level)
+    {
+        const auto rb = juce::maskPixelComponents (level * source.getEvenBytes());
+        const auto ag = juce::maskPixelComponents (level * source.getOddBytes());
+        scaled[level] = juce::PixelARGB ((juce::uint8) (ag >> 16), (juce::uint8) (rb >> 16), (juce::uint8) ag, (juce::uint8) rb);
+    }
+    scaled[255] = source;
+    auto* const data = pixels.data;
+    const auto line = (std::ptrdiff_t) pixels.lineStride, step = (std::ptrdiff_t) pixels.pixelStride;
     const auto into = [&] (auto* kind) {
         using Pixel = std::remove_pointer_t<decltype (kind)>;
         for (const auto& m : marks)
         {
-            auto* pixel = reinterpret_cast<Pixel*> (pixels.getPixelPointer (m.x, m.y));
-            if (m.level >= 255)
-                pixel->blend (source);
-            else
-                pixel->blend (source, (juce::uint32) m.level);
+            auto* pixel = reinterpret_cast<Pixel*> (data + (std::ptrdiff_t) m.y * line + (std::ptrdiff_t) m.x * step);
+            pixel->blend (scaled[(size_t) std::clamp (m.level, 0, 255)]);
         }
     };
     if (pixels.pixelFormat == juce::Image::ARGB)

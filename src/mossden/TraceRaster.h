@@ -37,6 +37,7 @@ public:
 
     // Appends to `marks` the pixels the stroke of `points` (x never decreasing) covers and
     // widens covered[x] by the rows it touched in column x (`covered` holds one span per column).
+    // A point that is not finite leaves the stroke undrawn. The marks come column by column.
     void draw (const std::vector<juce::Point<float>>& points, float thickness, std::vector<Mark>& marks, std::vector<Span>& covered);
 
     // Blends `colour` into the marked pixels as the software renderer fills a path: a full
@@ -54,10 +55,10 @@ public:
 
 private:
     void makeOutline (const std::vector<juce::Point<float>>& points, float thickness);
+    // Adds the coverage steps of the edge a-b to the columns it spans.
     void addEdge (juce::Point<float> a, juce::Point<float> b);
-    void addToColumn (int column, float along0, float along1, float extent);
-    // Sums the column's steps into coverage, marks its pixels and clears its cells.
-    void resolveColumn (int column, std::vector<Mark>& marks, std::vector<Span>& covered);
+    // Sums the column's steps into coverage, marks its pixels (in `drawn`) and clears its cells.
+    void resolveColumn (int column, std::vector<Span>& covered);
 
     static constexpr int margin = 8; // cells beyond each side, for miters and clipping
 
@@ -68,6 +69,8 @@ private:
     int slots = 0;
     std::vector<float> cells;            // per open column: the coverage's steps along its rows
     std::vector<int> firstCell, endCell; // per open column: the cells the edges wrote
+    std::vector<Mark> drawn;             // the marks of the stroke being drawn: the first drawnCount
+    size_t drawnCount = 0;
     std::vector<juce::Point<float>> ring;
     std::vector<Section> sections;
 };
