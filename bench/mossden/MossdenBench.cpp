@@ -168,20 +168,19 @@ void ShapeTraces (benchmark::State& state)
     }
 }
 
-// One frame of the windshield's Shape view under the still sky as the window's repaint does
-// it: the band's rectangle cleared and the whole editor painted through it, with the tap made
-// fresh between frames by audio blocks run here (a sine and a little noise).
-void WindshieldBandPaint (benchmark::State& state)
+// The amp under the still sky with its processor prepared (48 kHz, blocks of 128), played here
+// on the calling thread: a sine and a little noise, so each tap differs from the last.
+struct PlayedAmp
 {
-    Amp amp ("off");
-    auto& view = *amp.view;
-    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
-    processor.setPlayConfigDetails (2, 2, 48000.0, 128);
-    processor.prepareToPlay (48000.0, 128);
-    juce::AudioBuffer<float> buffer (2, 128);
-    juce::MidiBuffer midi;
-    juce::Random random (7);
-    const auto play = [&] (int blocks) {
+    PlayedAmp()
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, 128);
+        processor.prepareToPlay (48000.0, 128);
+        play (32);
+    }
+
+    void play (int blocks)
+    {
         for (int b = 0; b < blocks; ++b)
         {
             for (int c = 0; c < 2; ++c)
@@ -189,8 +188,23 @@ void WindshieldBandPaint (benchmark::State& state)
                     buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
             processor.processBlock (buffer, midi);
         }
-    };
-    play (32);
+    }
+
+    Amp amp { "off" };
+    tonewell::AmpProcessor& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
+    juce::AudioBuffer<float> buffer { 2, 128 };
+    juce::MidiBuffer midi;
+    juce::Random random { 7 };
+};
+
+// One frame of the windshield's Shape view under the still sky as the window's repaint does
+// it: the band's rectangle cleared and the whole editor painted through it, with the tap made
+// fresh between frames by audio blocks run here (a sine and a little noise).
+void WindshieldBandPaint (benchmark::State& state)
+{
+    PlayedAmp played;
+    auto& view = *played.amp.view;
+    const auto play = [&played] (int blocks) { played.play (blocks); };
     const auto area = view.getLocalArea (&view.monitor, view.monitor.band.getSmallestIntegerContainer());
     juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
     std::vector<double> ms (200);
@@ -220,24 +234,9 @@ void WindshieldBandPaint (benchmark::State& state)
 // with the tap made fresh between ticks by audio blocks run here as above.
 void ShapeTick (benchmark::State& state)
 {
-    Amp amp ("off");
-    auto& view = *amp.view;
-    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
-    processor.setPlayConfigDetails (2, 2, 48000.0, 128);
-    processor.prepareToPlay (48000.0, 128);
-    juce::AudioBuffer<float> buffer (2, 128);
-    juce::MidiBuffer midi;
-    juce::Random random (7);
-    const auto play = [&] (int blocks) {
-        for (int b = 0; b < blocks; ++b)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
-            processor.processBlock (buffer, midi);
-        }
-    };
-    play (32);
+    PlayedAmp played;
+    auto& view = *played.amp.view;
+    const auto play = [&played] (int blocks) { played.play (blocks); };
     int areas = 0;
     view.monitor.repaintArea = [&areas] (juce::Rectangle<int>) { ++areas; };
     // Two paints first: the first makes the cockpit's cache, from the second on the monitor

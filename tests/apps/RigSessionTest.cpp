@@ -151,6 +151,26 @@ void quit (std::unique_ptr<Start>& start, juce::ApplicationProperties& settings)
     start.reset();
     settings.saveIfNeeded();
 }
+
+// What each session starts from: a home of its own with an empty factory folder, a JACK
+// server with two capture ports and `playbacks` playback ports, and the program's settings,
+// whose user has unmuted the input once (JUCE's standalone window mutes it until then).
+struct Session
+{
+    explicit Session (const juce::String& server, int playbacks = 2) : jack (server, 2, playbacks)
+    {
+        factory.createDirectory();
+        setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
+        settings->getUserSettings()->setValue ("shouldMuteInput", false);
+    }
+
+    ~Session() { unsetenv ("TONEWELL_FACTORY_DIR"); }
+
+    TemporaryHome home;
+    juce::File factory { home.dir.getChildFile ("factory") };
+    DummyJack jack;
+    std::unique_ptr<juce::ApplicationProperties> settings = programSettings();
+};
 } // namespace
 
 TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
@@ -158,16 +178,10 @@ TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
 
-    TemporaryHome home;
-    const auto factory = home.dir.getChildFile ("factory");
-    factory.createDirectory();
-    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
-    DummyJack jack ("tonewell-test-session");
+    Session session ("tonewell-test-session");
+    auto& jack = session.jack;
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
-
-    auto settings = programSettings();
-    // JUCE's standalone window mutes the input until the user unmutes it once; this user has.
-    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+    auto& settings = session.settings;
 
     // First start.
     auto start = std::make_unique<Start> (*settings);
@@ -240,7 +254,6 @@ TEST (RigSession, AUserPlaysQuitsAndFindsEverythingAsLeft)
     EXPECT_NEAR (start->settledGainDb(), after, 0.5) << "it sounds as it did before the quit";
 
     quit (start, *settings);
-    unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
 // A patchbay rewires the program while it plays: JACK's device restarts with only the
@@ -252,14 +265,10 @@ TEST (RigSession, RewiringThePortsKeepsTheRigStereoAndPlaying)
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
 
-    TemporaryHome home;
-    const auto factory = home.dir.getChildFile ("factory");
-    factory.createDirectory();
-    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
-    DummyJack jack ("tonewell-test-rewire");
+    Session session ("tonewell-test-rewire");
+    auto& jack = session.jack;
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
-    auto settings = programSettings();
-    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+    auto& settings = session.settings;
 
     auto start = std::make_unique<Start> (*settings);
     ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
@@ -279,7 +288,6 @@ TEST (RigSession, RewiringThePortsKeepsTheRigStereoAndPlaying)
     EXPECT_GT (start->settledGainDb(), -20.0) << "the guitar on in_1 alone still plays";
 
     quit (start, *settings);
-    unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
 // An interface with one output (JACK's system has one playback port): the program's window
@@ -291,14 +299,10 @@ TEST (RigSession, AnInterfaceWithOneOutputStartsTheRigStereoAndPlaying)
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
 
-    TemporaryHome home;
-    const auto factory = home.dir.getChildFile ("factory");
-    factory.createDirectory();
-    setenv ("TONEWELL_FACTORY_DIR", factory.getFullPathName().toRawUTF8(), 1);
-    DummyJack jack ("tonewell-test-one-out", 2, 1);
+    Session session ("tonewell-test-one-out", 1);
+    auto& jack = session.jack;
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
-    auto settings = programSettings();
-    settings->getUserSettings()->setValue ("shouldMuteInput", false);
+    auto& settings = session.settings;
 
     auto start = std::make_unique<Start> (*settings);
     ASSERT_TRUE (start->wire (jack)) << jack.ports (true);
@@ -308,6 +312,5 @@ TEST (RigSession, AnInterfaceWithOneOutputStartsTheRigStereoAndPlaying)
     EXPECT_GT (start->settledGainDb(), -20.0) << "the guitar plays on the one output";
 
     quit (start, *settings);
-    unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
