@@ -30,6 +30,15 @@ function(tw_add_library name)
     endif()
 endfunction()
 
+# tw_inline_within(<target>): the library's calls between its own functions may be inlined.
+# Built as position-independent code for a plug-in's shared object, every such call would
+# otherwise go through the PLT and no small per-sample helper would be inlined. For the
+# per-sample DSP libraries; a source whose floating point must not contract differently
+# (built with FMA) keeps the default with -fsemantic-interposition of its own.
+function(tw_inline_within target)
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+endfunction()
+
 # tw_link_public(<target> <libs...>): public link that also works while <target> is still an
 # interface library (no sources yet).
 function(tw_link_public target)
