@@ -100,19 +100,29 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
     juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }));
-    ASSERT_TRUE (jack.waitFor ("Tonewell:in_2")) << jack.ports();
+    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
+    ProgramOutput output (program);
+    // The program opens its device twice while it starts (JUCE's holder, then every input
+    // for the picker), and the second open drops what was wired to the first one's ports:
+    // wire once it says its own audio runs.
+    ASSERT_TRUE (output.waitFor ("audio running", 90000)) << output.soFar();
     ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
 
     JackProbe probe;
     ASSERT_TRUE (probe.isOpen());
-    // The program may open its device once more while it starts, which drops what was wired
-    // to its old ports: wire again (a connection already made counts) while waiting.
+    // Wired again while waiting (a connection already made counts), should the server still
+    // be settling the ports of that second open.
     const auto wired = [&probe] {
         return probe.connect ("tonewell-probe:out", "Tonewell:in_1", true) && probe.connect ("tonewell-probe:out", "Tonewell:in_2", true)
                && probe.connect ("Tonewell:out_1", "tonewell-probe:in", true);
     };
-    ASSERT_TRUE (wired());
+    bool wiredOnce = wired();
+    for (int waited = 0; ! wiredOnce && waited < 10000; waited += 100)
+    {
+        juce::Thread::sleep (100);
+        wiredOnce = wired();
+    }
+    ASSERT_TRUE (wiredOnce) << jack.ports (true);
 
     // The cabinet is built in the background at first start: wait for the level, for at most
     // a minute, however slowly a busy machine gets there.
