@@ -204,7 +204,6 @@ void WindshieldBandPaint (benchmark::State& state)
 {
     PlayedAmp played;
     auto& view = *played.amp.view;
-    const auto play = [&played] (int blocks) { played.play (blocks); };
     const auto area = view.getLocalArea (&view.monitor, view.monitor.band.getSmallestIntegerContainer());
     juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
     std::vector<double> ms (200);
@@ -212,7 +211,7 @@ void WindshieldBandPaint (benchmark::State& state)
     {
         for (auto& frame : ms)
         {
-            play (6);
+            played.play (6);
             view.monitor.timerCallback();
             const auto start = std::chrono::steady_clock::now();
             image.clear (area);
@@ -236,7 +235,6 @@ void ShapeTick (benchmark::State& state)
 {
     PlayedAmp played;
     auto& view = *played.amp.view;
-    const auto play = [&played] (int blocks) { played.play (blocks); };
     int areas = 0;
     view.monitor.repaintArea = [&areas] (juce::Rectangle<int>) { ++areas; };
     // Two paints first: the first makes the cockpit's cache, from the second on the monitor
@@ -251,7 +249,7 @@ void ShapeTick (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        play (6);
+        played.play (6);
         state.ResumeTiming();
         view.monitor.timerCallback();
     }

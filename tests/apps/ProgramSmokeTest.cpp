@@ -110,19 +110,12 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
 
     JackProbe probe;
     ASSERT_TRUE (probe.isOpen());
-    // Wired again while waiting (a connection already made counts), should the server still
-    // be settling the ports of that second open.
+    // Wired again while waiting for the level (a connection already made counts).
     const auto wired = [&probe] {
         return probe.connect ("tonewell-probe:out", "Tonewell:in_1", true) && probe.connect ("tonewell-probe:out", "Tonewell:in_2", true)
                && probe.connect ("Tonewell:out_1", "tonewell-probe:in", true);
     };
-    bool wiredOnce = wired();
-    for (int waited = 0; ! wiredOnce && waited < 10000; waited += 100)
-    {
-        juce::Thread::sleep (100);
-        wiredOnce = wired();
-    }
-    ASSERT_TRUE (wiredOnce) << jack.ports (true);
+    ASSERT_TRUE (wired()) << jack.ports (true);
 
     // The cabinet is built in the background at first start: wait for the level, for at most
     // a minute, however slowly a busy machine gets there.
