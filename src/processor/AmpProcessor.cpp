@@ -52,6 +52,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
       updateStore (prefs::updateStoreFor (productRecord)),
       updateChecker (makeUpdateConfig())
 {
+    stopParameterTreeTimer();
     workspace.storeLive();
     createBypassParameter();
 
@@ -351,6 +352,7 @@ void AmpProcessor::timerCallback()
         // Order matters: the workspace sees the live state before this tick's edits reach
         // the rig, and the blob is rebuilt after every edit of the tick. The post-restore
         // device settling, the tuner step and the device-key sync slot in around the rig push.
+        flushParameterTree();
         if (engine != nullptr)
             engine->update();
         workspace.tick();
@@ -366,6 +368,28 @@ void AmpProcessor::timerCallback()
         refreshStateBlob (false);
         announceValuesToHost();
     });
+}
+
+namespace
+{
+// The tree keeps its timer a private base; an explicit conversion reaches it all the same.
+juce::Timer& timerOf (juce::AudioProcessorValueTreeState& tree)
+{
+    return (juce::Timer&) tree;
+}
+} // namespace
+
+void AmpProcessor::stopParameterTreeTimer()
+{
+    timerOf (parameters).stopTimer();
+}
+
+void AmpProcessor::flushParameterTree()
+{
+    // The tree's callback copies the values and starts its timer again; stopped at once,
+    // here on the message thread, JUCE never gets to call it.
+    timerOf (parameters).timerCallback();
+    stopParameterTreeTimer();
 }
 
 void AmpProcessor::announceValuesToHost()

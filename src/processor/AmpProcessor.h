@@ -935,6 +935,13 @@ private:
     // for values. After construction and after each restore, once audio runs, the timer
     // marks every value changed so that the wrapper sends them all with its next block.
     void announceValuesToHost();
+    // JUCE's parameter tree copies the parameters' values into its tree on a timer of its
+    // own, which a host deleting the processor on its own thread can see called once more,
+    // on the dead tree (the window the processor's own tick is kept apart for). That timer
+    // is stopped at construction (any thread) and the gated tick does the copy instead
+    // (message thread).
+    void stopParameterTreeTimer();
+    void flushParameterTree();
     std::atomic<bool> valuesOwed { true };
     std::atomic<bool> audioStarted { false };
     std::vector<juce::ValueTree> blobSnapRefs;

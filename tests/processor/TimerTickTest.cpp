@@ -173,6 +173,30 @@ TEST (TimerTick, AHostDeletingTheProcessorOnItsOwnThreadWaitsForARunningTick)
     EXPECT_FALSE (HoldingEngine::deletedDuringTick);
 }
 
+// JUCE's parameter tree would copy the values into its tree on a timer of its own, which
+// JUCE can call once more on a tree a host just deleted on its own thread: the processor's
+// gated tick does the copy, and the tree's timer never runs.
+TEST (TimerTick, TheTickCarriesValuesIntoTheParameterTreeWhoseOwnTimerStaysStopped)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    auto& tree = p->getParameterTree();
+    const auto& treeTimer = (const juce::Timer&) tree; // a private base of the tree
+    const auto inTree = [&] { return static_cast<float> (tree.state.getChildWithProperty ("id", "out_trim")["value"]); };
+    EXPECT_FALSE (treeTimer.isTimerRunning()) << "after construction";
+
+    std::thread ([&] { setPlain (*p, "out_trim", -4.0f); }).join();
+    p->timerCallback();
+    EXPECT_FLOAT_EQ (inTree(), -4.0f);
+    EXPECT_FALSE (treeTimer.isTimerRunning()) << "after a tick";
+
+    // Left to the timers, the processor's own tick keeps the tree following.
+    setPlain (*p, "out_trim", -2.0f);
+    for (int waited = 0; waited < 200 && inTree() != -2.0f; ++waited)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_FLOAT_EQ (inTree(), -2.0f);
+    EXPECT_FALSE (treeTimer.isTimerRunning());
+}
+
 // JUCE's timer thread may still call a timer it picked after another thread stopped it,
 // so a tick given up off the message thread stays alive until the message thread deletes
 // it, and runs no work once its gate is closed. On the message thread it goes at once.
