@@ -181,28 +181,39 @@ namespace tonewell::face
 {
 namespace
 {
-// A tuner face on screen that counts its paints.
-struct PaintCount
+// A tuner face that counts the repaints it asks for. Every repaint of a visible component
+// goes through its cached image, so the count needs no window: on a shared X server another
+// test's window passing over this one would be painted into the count as well.
+struct RepaintCount
 {
-    Records records;
-    struct Face : TunerFace
+    struct Counter : juce::CachedComponentImage
     {
-        using TunerFace::TunerFace;
-        void paint (juce::Graphics& g) override
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
         {
-            ++paints;
-            TunerFace::paint (g);
+            ++asked;
+            return false; // nothing behind it to pass the repaint on to
         }
-        int paints = 0;
+        bool invalidate (const juce::Rectangle<int>&) override { return invalidateAll(); }
+        void releaseResources() override {}
+        int asked = 0;
     };
-    Face face { records.pitch, records.strobe, records.analyser, [this] { return records.poly; } };
 
-    // One look at the records, then the message loop until a paint would have been done.
-    int paintsAfterLook()
+    RepaintCount()
+    {
+        face.setCachedComponentImage (counter); // the face owns it
+        face.setVisible (true);
+    }
+
+    Records records;
+    TunerFace face { records.pitch, records.strobe, records.analyser, [this] { return records.poly; } };
+    Counter* counter = new Counter();
+
+    // One look at the records; the repaints asked for so far.
+    int repaintsAfterLook()
     {
         face.timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
-        return face.paints;
+        return counter->asked;
     }
 };
 } // namespace
@@ -211,48 +222,43 @@ struct PaintCount
 // shows changed: the needle, the note, a strobe band, the poly cells or its own settings.
 TEST (TunerFace, RepaintsOnlyWhatChanged)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    PaintCount p;
+    RepaintCount p;
     p.face.stopTimer(); // looks only when the test asks
     p.face.setBounds (0, 0, 400, 120);
-    p.face.addToDesktop (0);
-    p.face.setVisible (true);
     p.records.note (110.0f, 3.0f);
-    for (int i = 0; i < 50 && p.face.paints == 0; ++i)
-        p.paintsAfterLook();
-    ASSERT_GT (p.face.paints, 0);
-    int painted = p.paintsAfterLook();
+    const int beforeFirstLook = p.counter->asked;
+    int painted = p.repaintsAfterLook();
+    ASSERT_GT (painted, beforeFirstLook) << "the first look";
 
-    EXPECT_EQ (p.paintsAfterLook(), painted) << "nothing changed";
-    EXPECT_EQ (p.paintsAfterLook(), painted) << "nothing changed";
+    EXPECT_EQ (p.repaintsAfterLook(), painted) << "nothing changed";
+    EXPECT_EQ (p.repaintsAfterLook(), painted) << "nothing changed";
 
     struct Change
     {
         const char* what;
-        std::function<void (PaintCount&)> apply;
+        std::function<void (RepaintCount&)> apply;
     };
     const Change changes[] = {
-        { "needle", [] (PaintCount& c) { c.records.note (110.0f, 3.5f); } },
-        { "hum", [] (PaintCount& c) { c.records.note (110.0f, 3.5f, 50); } },
-        { "strobe on", [] (PaintCount& c) { c.records.strobe.strobeActive = 1; } },
-        { "strobe band turns", [] (PaintCount& c) { c.records.strobe.bands[1].displayPhase += 0.01; } },
-        { "strobe band locks", [] (PaintCount& c) { c.records.strobe.bands[2].strength = 0.4f; } },
-        { "poly shown", [] (PaintCount& c) { c.records.poly = true; } },
-        { "a string measured", [] (PaintCount& c) { c.records.results ({ { 2, 4.0f } }); } },
-        { "muted", [] (PaintCount& c) { c.face.mute = true; } },
-        { "compact", [] (PaintCount& c) { c.face.compact = true; } },
-        { "moved", [] (PaintCount& c) { c.face.setBounds (0, 0, 380, 120); } },
+        { "needle", [] (RepaintCount& c) { c.records.note (110.0f, 3.5f); } },
+        { "hum", [] (RepaintCount& c) { c.records.note (110.0f, 3.5f, 50); } },
+        { "strobe on", [] (RepaintCount& c) { c.records.strobe.strobeActive = 1; } },
+        { "strobe band turns", [] (RepaintCount& c) { c.records.strobe.bands[1].displayPhase += 0.01; } },
+        { "strobe band locks", [] (RepaintCount& c) { c.records.strobe.bands[2].strength = 0.4f; } },
+        { "poly shown", [] (RepaintCount& c) { c.records.poly = true; } },
+        { "a string measured", [] (RepaintCount& c) { c.records.results ({ { 2, 4.0f } }); } },
+        { "muted", [] (RepaintCount& c) { c.face.mute = true; } },
+        { "compact", [] (RepaintCount& c) { c.face.compact = true; } },
+        { "moved", [] (RepaintCount& c) { c.face.setBounds (0, 0, 380, 120); } },
     };
     for (const auto& change : changes)
     {
         SCOPED_TRACE (change.what);
         change.apply (p);
-        const int now = p.paintsAfterLook();
-        EXPECT_GT (now, painted);
+        const int applied = p.counter->asked; // a move asks for one itself
+        const int now = p.repaintsAfterLook();
+        EXPECT_GT (now, applied);
         painted = now;
-        EXPECT_EQ (p.paintsAfterLook(), painted) << "and then no more";
+        EXPECT_EQ (p.repaintsAfterLook(), painted) << "and then no more";
     }
-    p.face.removeFromDesktop();
 }
 } // namespace tonewell::face
