@@ -1,5 +1,6 @@
 // Keys, lamps, meters and legends under direct timer calls and synthetic pointer events.
 #include "FaceProbe.h"
+#include "RepaintCounter.h"
 
 #include "face/FaceFont.h"
 #include "face/Lamp.h"
@@ -179,41 +180,29 @@ TEST (SegmentMeter, SegmentsColoursAndFall)
     EXPECT_LT (image.getPixelAt (20, segmentY (25)).getAlpha(), 40);
 }
 
-// On screen, a meter repaints when a segment (or dot) goes on or off, not for every tenth of
-// a dB of a fall that lights the same ones.
+// A meter repaints when a segment (or dot) goes on or off, not for every tenth of a dB of a
+// fall that lights the same ones.
 TEST (SegmentMeter, RepaintsWhenTheLitSegmentsChange)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    struct Counted : SegmentMeter
-    {
-        using SegmentMeter::SegmentMeter;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            SegmentMeter::paint (g);
-        }
-        int paints = 0;
-    };
     for (const int dots : { 0, 12 })
     {
         SCOPED_TRACE (dots == 0 ? "bar" : "dots");
         float level = -20.0f;
-        Counted meter ([&level] { return level; });
+        SegmentMeter meter ([&level] { return level; });
         meter.stopTimer(); // ticks only when the test asks
         meter.dotCount = dots;
         meter.dotSize = 6.0f;
         meter.setBounds (0, 0, 40, 300);
-        meter.addToDesktop (0);
-        meter.setVisible (true);
-        const auto tick = [&meter] {
+        auto& counter = testsupport::RepaintCounter::attachTo (meter);
+        const auto tick = [&meter, &counter] {
+            const int before = counter.asked;
             meter.timerCallback();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-            return meter.paints;
+            if (counter.asked > before)
+                test::paintOf (meter); // painted at once, as on screen: the meter notes what it lit
+            return counter.asked;
         };
-        for (int i = 0; i < 50 && meter.paints == 0; ++i)
-            tick();
-        ASSERT_GT (meter.paints, 0);
+        const int beforeFirstTick = counter.asked;
+        ASSERT_GT (tick(), beforeFirstTick) << "the first tick";
 
         // -20 dB lights 16 segments (fill 0.606) and 8 of 12 dots; -20.3 and -20.6 dB the same.
         const int painted = tick();
@@ -226,7 +215,6 @@ TEST (SegmentMeter, RepaintsWhenTheLitSegmentsChange)
         level = -26.0f; // falls to -21.9 dB: 15 segments, 7 dots
         EXPECT_GT (tick(), painted) << "one fewer lit";
         EXPECT_FLOAT_EQ (meter.shownLevel(), -21.9f);
-        meter.removeFromDesktop();
     }
 }
 

@@ -1,6 +1,7 @@
 // The tuner face from fake tuner records: what it shows in each state, and probes of the
 // painted needle, strobe and poly forms.
 #include "FaceProbe.h"
+#include "RepaintCounter.h"
 
 #include "face/TunerFace.h"
 #include "tuner/Analyzer.h"
@@ -181,39 +182,18 @@ namespace tonewell::face
 {
 namespace
 {
-// A tuner face that counts the repaints it asks for. Every repaint of a visible component
-// goes through its cached image, so the count needs no window: on a shared X server another
-// test's window passing over this one would be painted into the count as well.
+// A tuner face that counts the repaints it asks for.
 struct RepaintCount
 {
-    struct Counter : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            ++asked;
-            return false; // nothing behind it to pass the repaint on to
-        }
-        bool invalidate (const juce::Rectangle<int>&) override { return invalidateAll(); }
-        void releaseResources() override {}
-        int asked = 0;
-    };
-
-    RepaintCount()
-    {
-        face.setCachedComponentImage (counter); // the face owns it
-        face.setVisible (true);
-    }
-
     Records records;
     TunerFace face { records.pitch, records.strobe, records.analyser, [this] { return records.poly; } };
-    Counter* counter = new Counter();
+    testsupport::RepaintCounter& counter = testsupport::RepaintCounter::attachTo (face);
 
     // One look at the records; the repaints asked for so far.
     int repaintsAfterLook()
     {
         face.timerCallback();
-        return counter->asked;
+        return counter.asked;
     }
 };
 } // namespace
@@ -226,7 +206,7 @@ TEST (TunerFace, RepaintsOnlyWhatChanged)
     p.face.stopTimer(); // looks only when the test asks
     p.face.setBounds (0, 0, 400, 120);
     p.records.note (110.0f, 3.0f);
-    const int beforeFirstLook = p.counter->asked;
+    const int beforeFirstLook = p.counter.asked;
     int painted = p.repaintsAfterLook();
     ASSERT_GT (painted, beforeFirstLook) << "the first look";
 
@@ -254,7 +234,7 @@ TEST (TunerFace, RepaintsOnlyWhatChanged)
     {
         SCOPED_TRACE (change.what);
         change.apply (p);
-        const int applied = p.counter->asked; // a move asks for one itself
+        const int applied = p.counter.asked; // a move asks for one itself
         const int now = p.repaintsAfterLook();
         EXPECT_GT (now, applied);
         painted = now;
