@@ -1,6 +1,7 @@
 // The monitor over a real amp monitor fed with fixed signals: curve points, level match,
 // the silence fades, the web description and the five pictures.
 #include "FaceProbe.h"
+#include "RepaintCounter.h"
 #include "SamePixels.h"
 
 #include "face/Monitor.h"
@@ -244,39 +245,26 @@ namespace tonewell::face
 {
 namespace
 {
-// Counts the repaints that reach the monitor's parent.
-struct RepaintCount : juce::CachedComponentImage
-{
-    juce::Component* owner = nullptr;
-    int count = 0;
-    void paint (juce::Graphics& g) override { owner->paintEntireComponent (g, false); }
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-};
-
 using testsupport::samePixels;
 
 struct Watched : Fixture
 {
     juce::Component parent;
-    RepaintCount* counter = new RepaintCount();
+    testsupport::RepaintCounter* counter = nullptr; // counts what reaches the monitor's parent
 
     Watched()
     {
         parent.setSize (300, 160);
-        parent.setVisible (true);
         parent.addAndMakeVisible (monitor);
-        counter->owner = &parent;
-        parent.setCachedComponentImage (counter);
+        counter = &testsupport::RepaintCounter::attachTo (parent);
     }
 
     // Whether a tick at t asked for a frame.
     bool framed (double t)
     {
-        const int before = counter->count;
+        const int before = counter->asked;
         tickAt (t);
-        return counter->count != before;
+        return counter->asked != before;
     }
 };
 } // namespace
