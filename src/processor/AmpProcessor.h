@@ -125,6 +125,9 @@ public:
     const Product& getProduct() const noexcept { return product; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     ProductEngine* getEngine() const noexcept { return engine.get(); }
+    // True while a state a host handed over on a thread of its own waits for the message
+    // thread to apply it. Any thread, the audio thread included.
+    bool restoreOnItsWay() const noexcept { return restoresPending.load() > 0; }
 
     // Recomputes the total latency, grows the amp stage's bypass wire to it and reports it
     // to the host when it changed. Takes the capture control lock, which prepare holds
