@@ -29,6 +29,7 @@
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
 #include "processor/CabResponseWatch.h"
+#include "processor/BlockWatch.h"
 #include "processor/CapturedAmpDevice.h"
 #include "processor/DisplayWatch.h"
 #include "processor/ProcessorTick.h"
@@ -930,6 +931,9 @@ private:
     std::vector<float> liveValues;
     int blobActive = -1;
     std::atomic<int> restoresPending { 0 };
+    // Each host block counted, so that a state request waits (a few blocks at most) for
+    // the blocks that bring what the host set just before it. Audio thread and any.
+    BlockWatch blockWatch;
     // States a host restored on its own thread, oldest first, until the message thread
     // applies them (each by its hand-back, or all at once when an editor opens).
     std::mutex queuedRestoresLock;
