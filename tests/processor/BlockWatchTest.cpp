@@ -41,8 +41,13 @@ struct Host
 TEST (BlockWatch, AWaitReturnsOnceABlockHasTakenWhatWasQueuedBeforeIt)
 {
     Host host;
-    while (host.taken.load() != -1) // the blocks run
-        std::this_thread::yield();
+    // Taken twice: the block after the first take has ended, so the blocks are seen running.
+    for (const int start : { -1, -2 })
+    {
+        host.queued = start;
+        while (host.taken.load() != start)
+            std::this_thread::yield();
+    }
     for (int value = 1; value <= 20; ++value)
     {
         host.queued = value;
