@@ -3,8 +3,8 @@
 #include "art/ArtKit.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
-#include "editor/UiText.h"
 #include "face/MossdenGeometry.h"
+#include "face/MossdenSwitchRow.h"
 
 #include <cmath>
 
@@ -57,17 +57,6 @@ void groove (juce::Graphics& g, juce::Rectangle<float> area, bool across)
         else
             g.fillRect (area.getRight() - len - 2, area.getY() + area.getHeight() * t - 0.6f, len, 1.2f);
     }
-}
-
-// The switch row's left edge and pitch, measured from its captions as the editor lays it out.
-std::pair<float, float> switchRow()
-{
-    const auto font = ui::font (17.9609375f);
-    auto width = [&font] (const char* text) { return ui::textWidth (text, font, 0.04f); };
-    float pitch = 0;
-    for (const auto& pair : { std::pair ("HPF", "LPF"), std::pair ("FAT", "BRIGHT"), std::pair ("BRIGHT", "DEPTH"), std::pair ("DEPTH", "PRES") })
-        pitch = juce::jmax (pitch, (width (pair.first) + width (pair.second)) / 2 + 7.5f);
-    return { m::switchRowRight - width ("PRES") / 2 - 3.5f * pitch, pitch };
 }
 
 // Makes the image transparent inside `shape` (in stage units), its edge anti-aliased.
@@ -148,7 +137,7 @@ juce::Image drawCockpit()
         for (const auto& key : m::filterKeys)
             recess (g, roundedBox (juce::Rectangle<float> (m::filterKeyWidth + 8, m::filterKeyHeight + 8).withCentre ({ key.x, key.y }), 10),
                     wellFloor, 2.5f);
-        const auto [rowX, pitch] = switchRow();
+        const float rowX = m::switchRowLeft(), pitch = m::switchPitch();
         recess (g, roundedBox ({ rowX - 6, m::switchRowY - 6, 4 * pitch + 12, m::switchKeySize + 12 }, 9), wellFloor, 2.5f);
 
         // The channel lever's bay and the turbo guard's hazard frame.
