@@ -1,6 +1,7 @@
 #include "art/MossdenArt.h"
 
 #include "art/ArtKit.h"
+#include "art/MarkSvg.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
 #include "face/MossdenGeometry.h"
@@ -326,6 +327,10 @@ std::vector<ArtPiece> mossdenArt()
     for (int k = 0; k < 4; ++k)
         pieces.push_back ({ "lamp-" + juce::String (k) + ".webp",
                             [c, k] { return lampSprite (twice (m::lamps[k].width), twice (m::lamps[k].height), c); }, {} });
+    // A crescent moon under the night's orange star, in the cockpit's violet.
+    const juce::String figure ("  <path d=\"M44.64 25.03 A28 28 0 1 0 72.68 61.49 A23 23 0 0 1 44.64 25.03 Z\" fill=\"url(#metal)\"/>\n"
+                               "  <path d=\"M74 14 L77 23 L86 26 L77 29 L74 38 L71 29 L62 26 L71 23 Z\" fill=\"#ff8a3d\"/>\n");
+    pieces.push_back (markPiece (markSvg (violet, juce::Colour (0xffd8d2ee), juce::Colour (0xff6b54c4), figure)));
     return pieces;
 }
 } // namespace tonewell::art
