@@ -127,12 +127,7 @@ juce::Image drawCockpit()
         const juce::Point<float> driveCentre (m::drive.centreX(), m::drive.centreY());
         recess (g, circle (driveCentre, m::drive.width * 0.5f + 8), wellFloor, 3.5f);
         arcTicks (g, driveCentre, m::drive.width * 0.5f + 22, -2.36f, 2.36f, 21, 5, 6, 1.3f, inkDim);
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto c = m::knobCentre (k);
-            recess (g, circle ({ c.x, c.y }, m::knobFace * 0.5f + 6), wellFloor, 3);
-            arcTicks (g, { c.x, c.y }, m::knobFace * 0.5f + 14, -2.36f, 2.36f, 11, 5, 5, 1.2f, inkDim);
-        }
+        // The tone knobs' wells come with their sockets, drawn only under the knobs a channel lays.
 
         // The filter keys and the switch row's bed.
         for (const auto& key : m::filterKeys)
@@ -297,6 +292,20 @@ juce::Image drawGuard (int width, int height, int state)
     return image;
 }
 
+// A tone knob's seat, all inside the 144-unit square the cockpit draws under each knob it lays:
+// the well, its tick ring, and the socket's collar.
+juce::Image toneSocket (int size, SpriteColours c)
+{
+    auto image = blankImage (size, size);
+    juce::Graphics g (image);
+    const float k = (float) size / m::knobSize;
+    const juce::Point<float> centre ((float) size * 0.5f, (float) size * 0.5f);
+    recess (g, circle (centre, 67 * k), wellFloor, 3 * k);
+    arcTicks (g, centre, 70.5f * k, -2.36f, 2.36f, 11, 5, 3 * k, 1.2f * k, inkDim);
+    g.drawImageAt (socketSprite (size, c), 0, 0);
+    return image;
+}
+
 juce::Image drawSky (juce::Colour top, juce::Colour bottom, juce::Colour nebula, juce::uint32 skySeed)
 {
     auto image = blankImage (twice (m::glass.width), twice (m::glass.height));
@@ -313,7 +322,7 @@ std::vector<ArtPiece> mossdenArt()
         { "cockpit.webp", [] { return drawCockpit(); }, {} },
         { "knob-drive.webp", [c] { return knobSprite (twice (m::drive.width), 0.9f, c, 21, true); }, {} },
         { "knob-tone.webp", [c] { return knobSprite (twice (m::knobSize), 0.88f, c, 22, true); }, {} },
-        { "socket.webp", [c] { return socketSprite (twice (m::drive.width), c); }, {} },
+        { "socket.webp", [c] { return toneSocket (twice (m::drive.width), c); }, {} },
         { "throttle-grip.webp", [c] { return gripSprite (twice (150), twice (100), c); }, {} },
         { "guard-closed.webp", [] { return drawGuard (twice (m::turboFrame.width), twice (m::turboFrame.height), 0); }, {} },
         { "guard-open.webp", [] { return drawGuard (twice (m::turboFrame.width), twice (m::turboFrame.height), 1); }, {} },
