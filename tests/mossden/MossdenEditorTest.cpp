@@ -133,17 +133,11 @@ TEST (MossdenEditor, TheSwitchRowIsMeasuredInTheLetteringItsCaptionsArePaintedIn
         juce::Graphics g (live);
         cockpit.paintLive (g);
     }
-    int left = 1672, right = -1;
-    for (int y = 570; y < 608; ++y)
-        for (int x = 1200; x < 1600; ++x)
-            if (live.getPixelAt (x, y).getAlpha() > 24)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x);
-            }
-    EXPECT_LE (right, 1418);
-    EXPECT_GE (right, 1415);
-    EXPECT_NEAR ((float) (right + 1 - left), width ("PRES"), 3.0f) << "the caption's ink spans its measured width";
+    const juce::Rectangle<int> band (1200, 570, 400, 38);
+    const auto ink = face::test::inkBounds (live.getClippedImage (band), 24) + band.getPosition();
+    EXPECT_LE (ink.getRight() - 1, 1418);
+    EXPECT_GE (ink.getRight() - 1, 1415);
+    EXPECT_NEAR ((float) ink.getWidth(), width ("PRES"), 3.0f) << "the caption's ink spans its measured width";
 }
 
 TEST (MossdenEditor, TheGateFaderSweepsItsRangeAsOneStepAndGreysWhenTheGateIsOff)
