@@ -208,7 +208,7 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
 {
     rawMarkArea = {};
     loudnessTag = {};
-    if (block.loadedRig() == nullptr)
+    if (block.loadedRig() == nullptr || ! loudnessTagShown)
         return;
     const auto& player = block.player;
     auto stage = [&player] (const vardo::nam::NamStage& s, int slotIndex) {
@@ -243,6 +243,14 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
     const auto measured = player.slotMix > 0.5 ? second : first;
     g.setColour (measured.tagged ? taggedText : orange);
     ui::drawText (g, text, font, juce::Justification::centredRight, box, 0.09f);
+}
+
+void CapturedBlockPanel::setLoudnessTagShown (bool shown)
+{
+    if (shown == loudnessTagShown)
+        return;
+    loudnessTagShown = shown;
+    repaint (0, 0, getWidth(), headerHeight + 2);
 }
 
 void CapturedBlockPanel::followLoudness()

@@ -470,3 +470,26 @@ TEST (AmpPictures, CornerTagsFadeWithTheMouse)
     EXPECT_FALSE (clicks (tag));
     panel->closeTheater();
 }
+
+// Held, the corner tags come in as if hovered, off screen and with no pointer anywhere near;
+// let go, they leave at their own pace.
+TEST (AmpPictures, HeldCornerTagsComeInWithoutThePointer)
+{
+    auto p = makeProcessor();
+    auto panel = makePanel (*p);
+    auto& tag = panel->getPageTag();
+    panel->tick();
+    EXPECT_EQ (tag.getAlpha(), 0.0f);
+    panel->holdGlyphs = true;
+    for (int i = 0; i < 4; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 8.0f / 15.0f, 0.01f);
+    for (int i = 0; i < 4; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 1.0f, 0.01f);
+    EXPECT_NEAR (panel->getHalfTag().getAlpha(), 1.0f, 0.01f);
+    panel->holdGlyphs = false;
+    for (int i = 0; i < 3; ++i)
+        panel->tick();
+    EXPECT_NEAR (tag.getAlpha(), 12.0f / 15.0f, 0.01f);
+}
