@@ -1,17 +1,28 @@
-// Compiled with -mavx2 -mfma (see CMakeLists.txt); only called after a cpuid check.
-#include "nam/Kernels.h"
-
-#include <immintrin.h>
+// The AVX2/FMA kernel set: its table, the matrix products and the per-element steps.
+#include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl
 {
-// AVX2 has 16 vector registers: 8 sums leave room for the weights of a column.
-constexpr int kAccumulators = 8;
-constexpr int kWideLanes = 8;
-constexpr int kChannelUnroll = 32;
-constexpr bool kCoefficientsFromMemory = true;
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsMatrix.inl"
 
-#include "nam/KernelsImpl.inl"
+// The fused layer, by channel count, from the source that compiles that range.
+static void layerImpl (const LayerRun& run)
+{
+    if (run.channels <= 8)
+        layerUpTo8 (run);
+    else if (run.channels <= 12)
+        layerUpTo12 (run);
+    else if (run.channels <= 16)
+        layerUpTo16 (run);
+    else if (run.channels <= 24)
+        layerUpTo24 (run);
+    else
+        layerUpTo32 (run);
+}
+
+static const Table kTable = { accumulateImpl, activateImpl, multiplyImpl, addImpl,  scaleImpl,
+                              blendImpl,      filmImpl,     firImpl,      lstmImpl, layerImpl };
 
 const Table& table() noexcept
 {

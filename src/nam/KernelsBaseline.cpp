@@ -1,16 +1,28 @@
-#include "nam/Kernels.h"
-
-#include <immintrin.h>
+// The baseline x86-64 kernel set: its table, the matrix products and the per-element steps.
+#include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
 {
-// Each 8-lane vector takes two of the 16 SSE registers.
-constexpr int kAccumulators = 4;
-constexpr int kWideLanes = 8;
-constexpr int kChannelUnroll = 8;
-constexpr bool kCoefficientsFromMemory = false;
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsMatrix.inl"
 
-#include "nam/KernelsImpl.inl"
+// The fused layer, by channel count, from the source that compiles that range.
+static void layerImpl (const LayerRun& run)
+{
+    if (run.channels <= 8)
+        layerUpTo8 (run);
+    else if (run.channels <= 12)
+        layerUpTo12 (run);
+    else if (run.channels <= 16)
+        layerUpTo16 (run);
+    else if (run.channels <= 24)
+        layerUpTo24 (run);
+    else
+        layerUpTo32 (run);
+}
+
+static const Table kTable = { accumulateImpl, activateImpl, multiplyImpl, addImpl,  scaleImpl,
+                              blendImpl,      filmImpl,     firImpl,      lstmImpl, layerImpl };
 
 const Table& table() noexcept
 {
