@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 13 to 16 channels.
+// The AVX2/FMA kernel set: fused layers of 15 and 16 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::avx2_impl
 
 void layerUpTo16 (const LayerRun& run)
 {
-    layerInRange<13, 16> (run);
+    layerInRange<15, 16> (run);
 }
 } // namespace nam::kernels::avx2_impl

@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 17 to 24 channels.
+// The AVX2/FMA kernel set: fused layers of 20 and 24 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl

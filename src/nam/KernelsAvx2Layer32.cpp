@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 25 to 32 channels.
+// The AVX2/FMA kernel set: fused layers of 32 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl

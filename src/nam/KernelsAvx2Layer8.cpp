@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 1 to 8 channels.
+// The AVX2/FMA kernel set: fused layers of 7 and 8 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::avx2_impl
 
 void layerUpTo8 (const LayerRun& run)
 {
-    layerInRange<1, 8> (run);
+    layerInRange<7, 8> (run);
 }
 } // namespace nam::kernels::avx2_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 9 to 12 channels.
+// The AVX-512 kernel set: fused layers of 11 and 12 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::avx512_impl
 
 void layerUpTo12 (const LayerRun& run)
 {
-    layerInRange<9, 12> (run);
+    layerInRange<11, 12> (run);
 }
 } // namespace nam::kernels::avx512_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 13 to 16 channels.
+// The AVX-512 kernel set: fused layers of 15 and 16 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::avx512_impl
 
 void layerUpTo16 (const LayerRun& run)
 {
-    layerInRange<13, 16> (run);
+    layerInRange<15, 16> (run);
 }
 } // namespace nam::kernels::avx512_impl

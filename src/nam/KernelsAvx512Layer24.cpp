@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 17 to 24 channels.
+// The AVX-512 kernel set: fused layers of 20 and 24 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 25 to 32 channels.
+// The AVX-512 kernel set: fused layers of 32 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 1 to 8 channels.
+// The AVX-512 kernel set: fused layers of 7 and 8 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::avx512_impl
 
 void layerUpTo8 (const LayerRun& run)
 {
-    layerInRange<1, 8> (run);
+    layerInRange<7, 8> (run);
 }
 } // namespace nam::kernels::avx512_impl

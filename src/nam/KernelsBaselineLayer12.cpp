@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 9 to 12 channels.
+// The baseline x86-64 kernel set: fused layers of 11 and 12 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::baseline_impl
 
 void layerUpTo12 (const LayerRun& run)
 {
-    layerInRange<9, 12> (run);
+    layerInRange<11, 12> (run);
 }
 } // namespace nam::kernels::baseline_impl

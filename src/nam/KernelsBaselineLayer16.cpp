@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 13 to 16 channels.
+// The baseline x86-64 kernel set: fused layers of 15 and 16 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::baseline_impl
 
 void layerUpTo16 (const LayerRun& run)
 {
-    layerInRange<13, 16> (run);
+    layerInRange<15, 16> (run);
 }
 } // namespace nam::kernels::baseline_impl

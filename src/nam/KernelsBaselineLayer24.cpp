@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 17 to 24 channels.
+// The baseline x86-64 kernel set: fused layers of 20 and 24 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl

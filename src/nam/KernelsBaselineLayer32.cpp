@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 25 to 32 channels.
+// The baseline x86-64 kernel set: fused layers of 32 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl

@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 1 to 8 channels.
+// The baseline x86-64 kernel set: fused layers of 7 and 8 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
@@ -8,6 +8,6 @@ namespace nam::kernels::baseline_impl
 
 void layerUpTo8 (const LayerRun& run)
 {
-    layerInRange<1, 8> (run);
+    layerInRange<7, 8> (run);
 }
 } // namespace nam::kernels::baseline_impl

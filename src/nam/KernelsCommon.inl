@@ -287,8 +287,13 @@ constexpr int framesPerGroup(int vectors)
 // fused layer one range of channel counts), so that no single source is long to compile.
 void firImpl(const float* taps, int tapCount, float bias, const float* x, float* y, int frames);
 void lstmImpl(const LstmRun& run);
+void layerUpTo2(const LayerRun& run);
+void layerUpTo4(const LayerRun& run);
+void layerUpTo6(const LayerRun& run);
 void layerUpTo8(const LayerRun& run);
+void layerUpTo10(const LayerRun& run);
 void layerUpTo12(const LayerRun& run);
+void layerUpTo14(const LayerRun& run);
 void layerUpTo16(const LayerRun& run);
 void layerUpTo24(const LayerRun& run);
 void layerUpTo32(const LayerRun& run);
