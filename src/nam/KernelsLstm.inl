@@ -114,15 +114,91 @@ NAM_INLINE void lstmAddHidden(V8* gates, const float* w, int gateRows, const V8*
             gates[r] += other[r];
 }
 
+// The gates of one step of a layer of lstmInRegisters: bias, then the first layer's input x
+// (First) or else the layer's own past state and then the new state of the layer below.
+template <int H, bool First>
+NAM_INLINE void inRegistersGates(const LstmLayer& layer, const float* x, const V8* below, const V8* own, V8* g)
+{
+    constexpr int G = 4 * ((H + 7) / 8);
+    constexpr int gateRows = 8 * G;
+    for (int r = 0; r < G; ++r)
+        g[r] = load(layer.bias + 8 * r);
+    const float* hiddenWeights = layer.weights + layer.inputs * gateRows;
+    if constexpr (First)
+    {
+        const float* w = layer.weights;
+        for (int i = 0; i < layer.inputs; ++i, w += gateRows)
+        {
+            const V8 b = splat(x[i]);
+            for (int r = 0; r < G; ++r)
+                g[r] += load(w + 8 * r) * b;
+        }
+        lstmAddHidden<H, G>(g, hiddenWeights, gateRows, own);
+    }
+    else
+    {
+        lstmAddHidden<H, G>(g, hiddenWeights, gateRows, own);
+        lstmAddHidden<H, G>(g, layer.weights, gateRows, below);
+    }
+}
+
+template <int H>
+NAM_INLINE void inRegistersCells(const V8* g, V8* c, V8* h)
+{
+    constexpr int H8 = (H + 7) / 8;
+    for (int r = 0; r < H8; ++r)
+        lstmCell(g[r], g[H8 + r], g[2 * H8 + r], g[3 * H8 + r], c[r], h[r]);
+}
+
+// Steps Layers layers over `frames` frames: gates(l, t, g) sums layer l's G gate vectors at
+// frame t from the current states, cells(l, g) steps its cell with them, head(t) writes frame
+// t's output from the top layer.
+template <class V, int Layers, int G, class Gates, class Cells, class Head>
+NAM_INLINE void stepLayers(int frames, Gates gates, Cells cells, Head head)
+{
+    V g[G];
+    if constexpr (Layers == 2)
+    {
+        // The upper layer at frame t and the lower one at t + 1 wait only on the lower one at
+        // t: side by side in one stretch of code, the two recurrences overlap instead of
+        // taking turns. Each step computes what it computes in frame order.
+        if (frames <= 0)
+            return;
+        gates(0, 0, g);
+        cells(0, g);
+        int t = 0;
+        for (; t + 1 < frames; ++t)
+        {
+            V lower[G];
+            gates(1, t, g);
+            gates(0, t + 1, lower);
+            cells(1, g);
+            cells(0, lower);
+            head(t);
+        }
+        gates(1, t, g);
+        cells(1, g);
+        head(t);
+    }
+    else
+        for (int t = 0; t < frames; ++t)
+        {
+            for (int l = 0; l < Layers; ++l)
+            {
+                gates(l, t, g);
+                cells(l, g);
+            }
+            head(t);
+        }
+}
+
 // Layers layers of H hidden units each (H ≤ 16): the hidden and cell state stay in
-// registers from sample to sample, so a step waits on no store. A layer's own past state
-// is summed in before its input from the layer below, which arrives last.
+// registers from sample to sample, so a step waits on no store.
 template <int Layers, int H>
 static void lstmInRegisters(const LstmRun& run)
 {
     constexpr int H8 = (H + 7) / 8;
     constexpr int G = 4 * H8;
-    constexpr int gateRows = 8 * G;
     V8 h[Layers][H8];
     V8 c[Layers][H8];
     for (int l = 0; l < Layers; ++l)
@@ -131,40 +207,21 @@ static void lstmInRegisters(const LstmRun& run)
             h[l][r] = load(run.layers[l].hidden + 8 * r);
             c[l][r] = load(run.layers[l].cell + 8 * r);
         }
-    for (int t = 0; t < run.frames; ++t)
-    {
-        const float* x = run.input + t * run.inputStride;
-        for (int l = 0; l < Layers; ++l)
-        {
-            const LstmLayer& layer = run.layers[l];
-            V8 g[G];
-            for (int r = 0; r < G; ++r)
-                g[r] = load(layer.bias + 8 * r);
-            const float* hiddenWeights = layer.weights + layer.inputs * gateRows;
+    stepLayers<V8, Layers, G>(
+        run.frames,
+        [&](int l, int t, V8* g) __attribute__((always_inline)) {
             if (l == 0)
-            {
-                const float* w = layer.weights;
-                for (int i = 0; i < layer.inputs; ++i, w += gateRows)
-                {
-                    const V8 b = splat(x[i]);
-                    for (int r = 0; r < G; ++r)
-                        g[r] += load(w + 8 * r) * b;
-                }
-                lstmAddHidden<H, G>(g, hiddenWeights, gateRows, h[0]);
-            }
+                inRegistersGates<H, true>(run.layers[0], run.input + t * run.inputStride, nullptr, h[0], g);
             else
-            {
-                lstmAddHidden<H, G>(g, hiddenWeights, gateRows, h[l]);
-                lstmAddHidden<H, G>(g, layer.weights, gateRows, h[l - 1]);
-            }
+                inRegistersGates<H, false>(run.layers[l], nullptr, h[l - 1], h[l], g);
+        },
+        [&](int l, const V8* g) __attribute__((always_inline)) { inRegistersCells<H>(g, c[l], h[l]); },
+        [&](int t) __attribute__((always_inline)) {
+            alignas(32) float last[8 * H8];
             for (int r = 0; r < H8; ++r)
-                lstmCell(g[r], g[H8 + r], g[2 * H8 + r], g[3 * H8 + r], c[l][r], h[l][r]);
-        }
-        alignas(32) float last[8 * H8];
-        for (int r = 0; r < H8; ++r)
-            store(last + 8 * r, h[Layers - 1][r]);
-        lstmHead(run, last, t);
-    }
+                store(last + 8 * r, h[Layers - 1][r]);
+            lstmHead(run, last, t);
+        });
     for (int l = 0; l < Layers; ++l)
         for (int r = 0; r < H8; ++r)
         {
@@ -323,15 +380,15 @@ static void lstmPacked(const LstmRun& run)
         for (int c = 0; c < H; ++c)
             headWeights[c] = load(run.headWeights + 8 * c);
     }
-    for (int t = 0; t < run.frames; ++t)
-    {
-        const float* x = run.input + t * run.inputStride;
-        for (int l = 0; l < Layers; ++l)
-        {
-            V g[2] = { bias[l][0], bias[l][1] };
+    stepLayers<V, Layers, 2>(
+        run.frames,
+        [&](int l, int t, V* g) __attribute__((always_inline)) {
+            g[0] = bias[l][0];
+            g[1] = bias[l][1];
             const V* hiddenWeights = weights[l] + 2 * inputs[l];
             if (l == 0)
             {
+                const float* x = run.input + t * run.inputStride;
                 for (int i = 0; i < inputs[0]; ++i)
                 {
                     const V b = splat<V>(x[i]);
@@ -345,18 +402,19 @@ static void lstmPacked(const LstmRun& run)
                 packedAddHidden<V, H>(g, hiddenWeights, h[l]);
                 packedAddHidden<V, H>(g, weights[l], h[l - 1]);
             }
-            packedCellOf<V>(g[0], g[1], c[l], h[l]);
-        }
-        if constexpr (L == 8)
-            if (oneHeadVector)
-            {
-                store(run.output + t * 8, packedHead<H>(headBias, headWeights, h[Layers - 1]));
-                continue;
-            }
-        alignas(64) float last[L];
-        store(last, h[Layers - 1]);
-        lstmHead(run, last, t);
-    }
+        },
+        [&](int l, const V* g) __attribute__((always_inline)) { packedCellOf<V>(g[0], g[1], c[l], h[l]); },
+        [&](int t) __attribute__((always_inline)) {
+            if constexpr (L == 8)
+                if (oneHeadVector)
+                {
+                    store(run.output + t * 8, packedHead<H>(headBias, headWeights, h[Layers - 1]));
+                    return;
+                }
+            alignas(64) float last[L];
+            store(last, h[Layers - 1]);
+            lstmHead(run, last, t);
+        });
     for (int l = 0; l < Layers; ++l)
     {
         storeLowHalf(run.layers[l].hidden, h[l]);
