@@ -1,5 +1,31 @@
 // The fused WaveNet layer of a kernel set (after KernelsCommon.inl).
 
+// The head sum of F frames from t += head1x1Bias + Σ over the C channels of a head1x1 column
+// times the frame's activation, summed in the order the separate passes sum them (the
+// product from its bias, then into the head sum).
+template <int C, int F, int S>
+NAM_INLINE void addHead1x1 (const LayerRun& run, const float (*a)[S], int t)
+{
+    const int rows = run.head1x1Rows8 * 8;
+    for (int r = 0; r < run.head1x1Rows8; ++r)
+    {
+        V8 acc[F];
+        for (int f = 0; f < F; ++f)
+            acc[f] = load (run.head1x1Bias + 8 * r);
+        for (int c = 0; c < C; ++c)
+        {
+            const V8 w = load (run.head1x1Weights + c * rows + 8 * r);
+            for (int f = 0; f < F; ++f)
+                acc[f] += w * splat (a[f][c]);
+        }
+        for (int f = 0; f < F; ++f)
+        {
+            float* h = run.headSum + (t + f) * rows + 8 * r;
+            store (h, load (h) + acc[f]);
+        }
+    }
+}
+
 // One group of F frames of a fused layer, from frame t, on vectors V (8 or 16 lanes; the
 // padded channels split evenly into them). Per frame the sums run in the same order as a
 // frame-by-frame loop would run them, whatever V is.
@@ -56,9 +82,14 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
             if (Gated)
                 v *= activateOne<V, kCoefficientsFromMemory> (gate, acc[f][R + r], L * r);
             store (a[f] + L * r, v);
-            float* h = run.headSum + (t + f) * S + L * r;
-            store (h, load<V> (h) + v);
+            if (run.head1x1Weights == nullptr)
+            {
+                float* h = run.headSum + (t + f) * S + L * r;
+                store (h, load<V> (h) + v);
+            }
         }
+    if (run.head1x1Weights != nullptr)
+        addHead1x1<C, F, S> (run, a, t);
     float* out = run.output + t * S;
     if (run.layer1x1Weights == nullptr)
     {
