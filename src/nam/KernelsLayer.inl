@@ -29,7 +29,7 @@ NAM_INLINE void addHead1x1 (const LayerRun& run, const float (*a)[S], int t)
 // One group of F frames of a fused layer, from frame t, on vectors V (8 or 16 lanes; the
 // padded channels split evenly into them). Per frame the sums run in the same order as a
 // frame-by-frame loop would run them, whatever V is.
-template <class V, int C, bool Gated, int F>
+template <class V, int C, bool Gated, int F, bool Head1x1>
 NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, const ActivationParams& gate, int t)
 {
     constexpr int L = Lanes<V>::count;
@@ -82,13 +82,13 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
             if (Gated)
                 v *= activateOne<V, kCoefficientsFromMemory> (gate, acc[f][R + r], L * r);
             store (a[f] + L * r, v);
-            if (run.head1x1Weights == nullptr)
+            if constexpr (! Head1x1)
             {
                 float* h = run.headSum + (t + f) * S + L * r;
                 store (h, load<V> (h) + v);
             }
         }
-    if (run.head1x1Weights != nullptr)
+    if constexpr (Head1x1)
         addHead1x1<C, F, S> (run, a, t);
     float* out = run.output + t * S;
     if (run.layer1x1Weights == nullptr)
@@ -145,21 +145,28 @@ constexpr int layerRowVectors()
 
 // Frames t.. of the layer: whole groups of F, then the rest in halving groups. G is the
 // gate's kind, as A is the activation's.
-template <int C, ActivationKind A, bool Gated, ActivationKind G, int F>
+template <int C, ActivationKind A, bool Gated, ActivationKind G, int F, bool Head1x1 = false>
 static void layerFrames (const LayerRun& run, int t)
 {
     const ActivationParams act = fixedKind<A> (run.activation);
     const ActivationParams gate = fixedKind<G> (run.gate);
     for (; t + F <= run.frames; t += F)
-        layerGroup<LayerVector<C>, C, Gated, F> (run, act, gate, t);
+        layerGroup<LayerVector<C>, C, Gated, F, Head1x1> (run, act, gate, t);
     if constexpr (F > 1)
-        layerFrames<C, A, Gated, G, F / 2> (run, t);
+        layerFrames<C, A, Gated, G, F / 2, Head1x1> (run, t);
 }
 
 template <int C, ActivationKind A, bool Gated>
 static void layerAs (const LayerRun& run)
 {
     constexpr int Z = layerRowVectors<C, Gated>();
+    // head1x1 only where fusedHead1x1Supports: ungated, a kind of its own.
+    if constexpr (! Gated && A != ActivationKind::Identity)
+        if (run.head1x1Weights != nullptr)
+        {
+            layerFrames<C, A, false, ActivationKind::Identity, framesPerGroup (Z), true> (run, 0);
+            return;
+        }
     // Gated layers nearly always gate with a sigmoid.
     if constexpr (Gated)
         if (run.gate.kind == ActivationKind::Sigmoid)

@@ -176,7 +176,11 @@ void WaveNet::buildArray (LayerArray& a, WeightReader& reader)
         bool anyFilm = false;
         for (const Film& film : layer.films)
             anyFilm = anyFilm || film.active;
-        layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && s.bottleneck == s.channels && kernels::fusedLayerSupports (s.channels);
+        layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && s.bottleneck == s.channels
+                      && kernels::fusedLayerSupports (s.channels)
+                      && (! s.head1x1Active
+                          || kernels::fusedHead1x1Supports (layer.gating == GatingMode::Gated,
+                                                            layer.activation.runtime().kind));
     }
     reader.convolution (a.headWeights, s.headSize, s.headInput(), s.headKernel, 1, a.headSizePadded);
     if (s.headBias)
