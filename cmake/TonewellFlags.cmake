@@ -16,11 +16,11 @@ if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
 endif()
 
-# Unity builds: each library and test program compiles its sources in batches, one compiler
-# run per batch, so the headers they share (JUCE's, the processor's, GoogleTest's) are read
-# once per batch instead of once per file. Sources with options or definitions of their own
-# are compiled alone (CMake leaves them out of the batches). Off, every source is compiled
-# on its own, as an editor's single-file check does.
+# Unity builds: the JUCE libraries and JUCE test programs compile their sources in batches,
+# one compiler run per batch, so the precompiled JUCE header and the project headers they
+# share are read once per batch instead of once per file. Sources with options or
+# definitions of their own are compiled alone (CMake leaves them out of the batches). Off,
+# every source is compiled on its own.
 option(TONEWELL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
 set(TONEWELL_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 

@@ -45,7 +45,6 @@ function(tw_add_sanitized_processor_test name environment)
     target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
     # Its own precompiled header: the shared one was built without the sanitizer.
     target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/JucePch.h")
-    tw_unity(${name})
     target_compile_options(${name} PRIVATE ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE ${ARGN})
     target_compile_definitions(${name} PRIVATE
