@@ -18,7 +18,7 @@ namespace tw = tonewell;
 
 namespace
 {
-const tw::Product& quietRig()
+const tw::Product& quietMenuRig()
 {
     static const tw::Product product = [] {
         tw::Product p = tw::rigProduct();
@@ -70,7 +70,7 @@ struct PresetMenuTest : ::testing::Test
     void SetUp() override
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-        processor = std::make_unique<tw::AmpProcessor> (quietRig());
+        processor = std::make_unique<tw::AmpProcessor> (quietMenuRig());
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         store().folder().deleteRecursively();
         menu = std::make_unique<tw::PresetMenu> (*processor);
