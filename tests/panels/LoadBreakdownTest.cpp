@@ -12,7 +12,7 @@ namespace
 {
 const juce::Colour breakdownWarm { 0xffff8a3du };
 const juce::Colour accent { 0xff9778ffu };
-const juce::Colour muted { 0xff6f6b86u };
+const juce::Colour breakdownMuted { 0xff6f6b86u };
 
 Product withFlags (bool comp, bool drive, bool phaser)
 {
@@ -181,7 +181,7 @@ TEST (LoadBreakdown, RowsPaintTheirThresholds)
     r.overruns.store (0);
     auto image = test::paintedImage (panel);
     EXPECT_TRUE (test::near (test::strongestPixel (image, totalWorst), breakdownWarm)) << "100.4 turns warm";
-    EXPECT_TRUE (test::near (test::strongestPixel (image, tunerWorst), muted)) << "exactly 100 stays muted";
+    EXPECT_TRUE (test::near (test::strongestPixel (image, tunerWorst), breakdownMuted)) << "exactly 100 stays muted";
     EXPECT_TRUE (test::near (test::strongestPixel (image, totalBarEnd), accent, 12)) << "a mean of 120 fills the whole bar";
     EXPECT_FALSE (test::near (test::strongestPixel (image, tunerBarStart), breakdownWarm, 40)) << "a negative mean draws no fill";
     EXPECT_FALSE (test::near (test::strongestPixel (image, overrunLine), breakdownWarm)) << "no overruns: dim";

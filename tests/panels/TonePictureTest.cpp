@@ -16,7 +16,7 @@ namespace tonewell
 namespace
 {
 constexpr double toneRate = 48000.0;
-constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double toneTwoPi = 6.283185307179586476925286766559;
 
 juce::Image render (TonePicture& picture)
 {
@@ -43,7 +43,7 @@ void play (TonePicture& p, SpectrumAnalyser::Tap& tap, double hz, int order, int
         for (int rounds = 0; rounds < (t == 0 ? 11 : 1); ++rounds) // the first tick fills the ring
         {
             for (auto& x : block)
-                x = static_cast<float> (std::sin (twoPi * hz * static_cast<double> (n++) / toneRate));
+                x = static_cast<float> (std::sin (toneTwoPi * hz * static_cast<double> (n++) / toneRate));
             tap.write (block.data(), static_cast<int> (block.size()), order, toneRate);
         }
         p.pullSpectra();
@@ -169,7 +169,7 @@ TEST (TonePicture, WithSpectraSwitchedOffTheDevicesOwnOutputIsShown)
     const int at2k = juce::roundToInt (TonePicture::xOfHz (2000.0, plot));
     auto device = [] (float* samples) {
         for (int n = 0; n < TonePicture::traceLength; ++n)
-            samples[n] = 0.8f * static_cast<float> (std::sin (twoPi * 200.0 * n / toneRate));
+            samples[n] = 0.8f * static_cast<float> (std::sin (toneTwoPi * 200.0 * n / toneRate));
         return true;
     };
     struct Row
