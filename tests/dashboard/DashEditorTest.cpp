@@ -330,6 +330,20 @@ TEST (DashEditor, TheWorldSitsUnderTheLayoutsWindscreenInAnyWindow)
     EXPECT_EQ (editor.screenRect(), juce::Rectangle<int> (116, 178, 1440, 270));
 }
 
+// The lever's glow rests in the product's light colour (the rings round its knobs), not in
+// the lettering ink, which is lavender on BrassLark and CopperWren and near black on TinFinch.
+TEST (DashEditor, TheLeversGlowTakesTheProductsLightColour)
+{
+    const std::pair<const char*, juce::uint32> cases[] = { { "Brlk", 0xff3fe6f2 }, { "Tnfc", 0xff46e4ff }, { "Cpwr", 0xfff2f6ff } };
+    for (const auto& [code, light] : cases)
+    {
+        Dash dash (code);
+        auto& editor = dash.open();
+        EXPECT_EQ (editor.gearLever.glowTint(), juce::Colour (light)) << code;
+        EXPECT_EQ (editor.spec.lightColour, juce::Colour (light)) << code;
+    }
+}
+
 TEST (DashEditor, EveryChannelShowsOnLeverTurboHeaderAndWorld)
 {
     struct Case
