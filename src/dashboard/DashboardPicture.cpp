@@ -96,7 +96,20 @@ void Dashboard::paintBase (juce::Graphics& g, float scale)
         g.drawImage (art.dashboard, { 0, 0, (float) stageWidth, (float) stageHeight });
     }
 
-    if (spec.showEmblem)
+    if (spec.showEmblem && spec.emblemGlows)
+    {
+        juce::Path outline;
+        outline.startNewSubPath (layout.emblemOutline[0].x, layout.emblemOutline[0].y);
+        for (size_t i = 1; i < std::size (layout.emblemOutline); ++i)
+            outline.lineTo (layout.emblemOutline[i].x, layout.emblemOutline[i].y);
+        outline.closeSubPath();
+        std::vector<juce::Point<float>> points;
+        for (const auto& p : layout.emblemGlowPoints)
+            points.push_back ({ p.x, p.y });
+        face::drawEmblemGlow (g, outline, points.data(), points.data() + points.size(), spec.emblemGlowLook, layout.emblemGlowRadius,
+                              boxOf (layout.emblemGlowBox), scale);
+    }
+    else if (spec.showEmblem)
     {
         const auto mark = boxOf (layout.emblemMark);
         if (spec.emblemPicture && art.emblem.isValid())

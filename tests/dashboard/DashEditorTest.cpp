@@ -274,6 +274,38 @@ TEST (DashEditor, ThePicturePaintsInsideItsClipAsAWholePaintDoes)
     }
 }
 
+// No product ships a glowing emblem, but a record that asks for one gets the lit emblem in its
+// look: the glow lights the six points at the emblem's corners, where the plain mark and the
+// dashboard leave the panel's own colour.
+TEST (DashEditor, ARecordWithAGlowingEmblemDrawsItLit)
+{
+    Dash dash ("Brlk");
+    ProductSpec glowing = *brasslark::product().spec;
+    glowing.emblemGlows = true;
+    glowing.emblemGlowLook = { juce::Colour (0xff24222b), juce::Colour (0xff111016), juce::Colour (0xff867c98),
+                               { juce::Colour (0xffd8d2ee), juce::Colour (0xff9a7aff), 0.4f, 0.9f, juce::Colour (0xffd8d2ee) },
+                               juce::Colour (0xff20ff60) };
+    const auto paintOf = [] (const ProductSpec& spec) {
+        Dashboard picture (spec);
+        picture.setBounds (0, 0, Dashboard::stageWidth, Dashboard::stageHeight);
+        juce::Image image (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, true);
+        juce::Graphics g (image);
+        picture.face::Picture::paint (g);
+        return image;
+    };
+    const auto lit = paintOf (glowing), plain = paintOf (*brasslark::product().spec);
+    const auto green = [] (juce::Colour c) { return c.getGreen() > c.getRed() + 80 && c.getGreen() > c.getBlue() + 60; };
+    const auto& layout = dashLayout (glowing);
+    for (const auto& p : layout.emblemGlowPoints)
+    {
+        EXPECT_TRUE (green (lit.getPixelAt ((int) p.x, (int) p.y))) << p.x << ", " << p.y;
+        EXPECT_FALSE (green (plain.getPixelAt ((int) p.x, (int) p.y))) << p.x << ", " << p.y;
+    }
+    // Inside the emblem, away from the mark and the points, the face's own dark fill.
+    const auto face = lit.getPixelAt (836, 377);
+    EXPECT_LT (face.getBrightness(), 0.2f) << face.toDisplayString (true);
+}
+
 TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)
 {
     struct ViewCase
