@@ -62,7 +62,7 @@ void engrave (juce::Graphics& g, const juce::String& name, juce::Colour ink, juc
             return;
         }
     }
-    engraveText (g, name.toUpperCase(), ink, false, under, centre, wordWidth);
+    engraveText (g, name, ink, false, under, centre, wordWidth);
 }
 } // namespace
 
