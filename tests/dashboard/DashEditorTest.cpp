@@ -14,6 +14,7 @@
 #include "products/Rig.h"
 
 #include "AmpFixture.h"
+#include "FaceProbe.h"
 #include "FakeDrive.h"
 #include "ScopedEnv.h"
 
@@ -373,6 +374,33 @@ TEST (DashEditor, TheLeversGlowTakesTheProductsLightColour)
         auto& editor = dash.open();
         EXPECT_EQ (editor.gearLever.glowTint(), juce::Colour (light)) << code;
         EXPECT_EQ (editor.spec.lightColour, juce::Colour (light)) << code;
+    }
+}
+
+// The REVERB, DELAY and CAB legends stay clear of their sliders' caps (and of the slider
+// above) wherever a cap stands: at its default the cap used to cover the legend's letters.
+TEST (DashEditor, NoSliderCapCoversALegendAtAnyValue)
+{
+    for (const char* code : { "Brlk", "Tnfc", "Cpwr" })
+    {
+        Dash dash (code);
+        auto& editor = dash.open();
+        editor.setSize (1672, 941);
+        const auto inkOnStage = [] (juce::Component& c) { return face::test::inkBounds (face::test::paintOf (c), 40) + c.getPosition(); };
+        std::vector<std::pair<const char*, juce::Rectangle<int>>> legends;
+        for (auto* legend : { &editor.reverbLegend, &editor.delayLegend, &editor.divisionLegend, &editor.tempoLegend, &editor.cabinetLegend })
+            if (legend->isVisible())
+                legends.push_back ({ legend->caption.isNotEmpty() ? legend->caption.toRawUTF8() : legend->valueText.toRawUTF8(), inkOnStage (*legend) });
+        ASSERT_GE (legends.size(), 4u) << code;
+        for (auto* slider : { editor.reverbSlider.get(), editor.delaySlider.get(), editor.cabinetSlider.get() })
+            for (int step = 0; step <= 20; ++step)
+            {
+                slider->setValue ((float) step / 20.0f);
+                const auto cap = inkOnStage (*slider).expanded (2); // and a little air
+                for (const auto& [name, ink] : legends)
+                    EXPECT_FALSE (cap.intersects (ink)) << code << ": " << name << " under a slider at " << step * 5 << " %, "
+                                                        << cap.toString() << " over " << ink.toString();
+            }
     }
 }
 
