@@ -572,6 +572,8 @@ void SolvaneEditor::onPlace (int place)
         bypassWatch->setValueAsPartOfGesture (0.0f);
         bypassWatch->endGesture();
     }
+    // An open tap-tempo edit closes first, so that the channel change is an undo step of its own.
+    endTap();
     engine.selectChannel (place - 1);
     refreshChannel();
 }

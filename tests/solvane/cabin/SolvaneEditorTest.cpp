@@ -95,9 +95,11 @@ TEST (SolvaneEditor, ParkBypassesKeepingTheChannelAndCleanComesBackOnChannelOne)
     EXPECT_TRUE (amp.bypassed());
     EXPECT_EQ (editor.rig.channelIndex(), 1);
     EXPECT_EQ (editor.telegraph.detent, 0);
+    editor.tapTempo();
     editor.spots[1]->action(); // CLEAN
     EXPECT_FALSE (amp.bypassed());
     EXPECT_EQ (editor.rig.channelIndex(), 0);
+    EXPECT_FALSE (editor.tapping) << "an open tap edit closes before the channel changes";
     // Keys 1 and 2 move the lever; 3 is no channel. chooseChannel(2) parks, 5 is ignored.
     EXPECT_TRUE (editor.channelKey (juce::KeyPress ('2')));
     EXPECT_EQ (editor.rig.channelIndex(), 1);
