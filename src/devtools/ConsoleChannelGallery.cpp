@@ -15,35 +15,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-// Points the product data folders at a folder of the gallery's own and puts the old one back.
-class DataHome
-{
-public:
-    explicit DataHome (const juce::File& folder)
-    {
-        for (const char* name : names)
-        {
-            const char* old = std::getenv (name);
-            previous.push_back (old != nullptr ? std::optional<juce::String> (old) : std::nullopt);
-            setenv (name, folder.getFullPathName().toRawUTF8(), 1);
-        }
-    }
-    ~DataHome()
-    {
-        for (size_t i = 0; i < std::size (names); ++i)
-        {
-            if (previous[i].has_value())
-                setenv (names[i], previous[i]->toRawUTF8(), 1);
-            else
-                unsetenv (names[i]);
-        }
-    }
-
-private:
-    static constexpr const char* names[] = { "TONEWELL_APP_SUPPORT", "XDG_DATA_HOME" };
-    std::vector<std::optional<juce::String>> previous;
-};
-
 juce::String section (const juce::String& name, int defaultStep, float tilt)
 {
     const auto top = juce::String (tilt, 1);
@@ -64,18 +35,6 @@ const PackLook packLooks[] = {
     { { "Gain", "Bass", "Middle", "Treble", "Presence" }, R"({"name":"Gain","values":["1","2","3"]})" },
     { { "Gain", "Bass", "Low Mid", "High Mid", "Treble", "Presence" }, "" },
 };
-
-void writePack (const juce::String& product, const juce::String& rigId, const PackLook& look)
-{
-    juce::StringArray tone;
-    for (int i = 0; i < look.knobs.size(); ++i)
-        tone.add (section (look.knobs[i], 5, i % 2 == 0 ? 9.0f : -6.0f));
-    const auto pack = device::DeviceLibrary::devicesFolder (product).getChildFile (rigId);
-    pack.createDirectory();
-    pack.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + rigId + R"(","name":")" + rigId
-                                                    + R"(","chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
-                                                    + tone.joinIntoString (",") + R"(],"controls":[)" + look.controls + "]}]}");
-}
 
 AmpProcessor* ampOf (const std::unique_ptr<juce::AudioProcessor>& processor)
 {
@@ -100,7 +59,10 @@ void shootChannels (std::vector<Shot>& shots, const juce::String& product)
     std::map<std::string, size_t> lookOf;
     for (const auto& entry : entries)
         if (lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second)
-            writePack (product, entry.capture, packLooks[lookOf[entry.capture]]);
+        {
+            const auto& look = packLooks[lookOf[entry.capture]];
+            writeGalleryPack (product, entry.capture, look.knobs, look.controls);
+        }
 
     auto processor = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
     auto* amp = ampOf (processor);
@@ -120,6 +82,39 @@ void shootChannels (std::vector<Shot>& shots, const juce::String& product)
     }
 }
 } // namespace
+
+DataHome::DataHome (const juce::File& folder)
+{
+    for (const char* name : names)
+    {
+        const char* old = std::getenv (name);
+        previous.push_back (old != nullptr ? std::optional<juce::String> (old) : std::nullopt);
+        setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+    }
+}
+
+DataHome::~DataHome()
+{
+    for (size_t i = 0; i < std::size (names); ++i)
+    {
+        if (previous[i].has_value())
+            setenv (names[i], previous[i]->toRawUTF8(), 1);
+        else
+            unsetenv (names[i]);
+    }
+}
+
+void writeGalleryPack (const juce::String& product, const juce::String& rigId, const juce::StringArray& knobs, const char* controls)
+{
+    juce::StringArray tone;
+    for (int i = 0; i < knobs.size(); ++i)
+        tone.add (section (knobs[i], 5, i % 2 == 0 ? 9.0f : -6.0f));
+    const auto pack = device::DeviceLibrary::devicesFolder (product).getChildFile (rigId);
+    pack.createDirectory();
+    pack.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + rigId + R"(","name":")" + rigId
+                                                    + R"(","chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
+                                                    + tone.joinIntoString (",") + R"(],"controls":[)" + controls + "]}]}");
+}
 
 void consoleChannelStates (std::vector<Shot>& shots)
 {

@@ -2,6 +2,9 @@
 
 #include "devtools/Gallery.h"
 
+#include <optional>
+#include <vector>
+
 namespace tonewell::devtools
 {
 // The channel layout of the consoles: MossdenAmp and BrassLarkAmp over a set of device packs
@@ -9,4 +12,21 @@ namespace tonewell::devtools
 // voice, a bright toggle, a numbered gain switch under one legend, no switches), one
 // picture per channel.
 void consoleChannelStates (std::vector<Shot>& shots);
+
+// Points the product data folders at a folder of the gallery's own while it lives, and puts
+// the old ones back.
+class DataHome
+{
+public:
+    explicit DataHome (const juce::File& folder);
+    ~DataHome();
+
+private:
+    static constexpr const char* names[] = { "TONEWELL_APP_SUPPORT", "XDG_DATA_HOME" };
+    std::vector<std::optional<juce::String>> previous;
+};
+
+// A device pack for a product's capture: one tone section per knob name (tilting up and down
+// in turn) and `controls`, a JSON list of switches (may be empty), in its Devices folder.
+void writeGalleryPack (const juce::String& product, const juce::String& rigId, const juce::StringArray& knobs, const char* controls);
 } // namespace tonewell::devtools
