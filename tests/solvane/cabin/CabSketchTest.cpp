@@ -1,7 +1,8 @@
-// The cabinet sketch under the cabin's cabinet screen: the drawn cabinet of a cabinet text,
-// tinted in cream and kept per text and display scale, and nothing for a text that names no
-// cabinet.
+// The cabinet sketch under the cabin's cabinet screen (the drawn cabinet of a cabinet text,
+// tinted in cream and kept per text and display scale, nothing for a text that names no
+// cabinet), and the wells and words the cabin engraves round its controls.
 #include "solvane/cabin/CabSketch.h"
+#include "solvane/cabin/CabinLayers.h"
 
 #include "cabinet/Presets.h"
 #include "cabinet/State.h"
@@ -105,5 +106,59 @@ TEST (CabSketch, ATextThatNamesNoCabinetPaintsNothing)
         EXPECT_EQ (sketch.model(), -1);
         EXPECT_EQ (inkOf (paintAt (sketch, 1.0f)).pixels, 0);
     }
+}
+} // namespace tonewell::solvane::test
+
+namespace tonewell::solvane::test
+{
+// The engraved wells are recessed: a lit lower edge, a shaded upper one, a dark body; a slot
+// wider than tall has straight edge lines, a taller one lit arcs at its ends.
+TEST (CabinWells, RoundAndSlotWellsAreLitBelowAndShadedAbove)
+{
+    juce::Image image (juce::Image::ARGB, 300, 200, true);
+    {
+        juce::Graphics g (image);
+        paintRoundWell (g, { 100, 100 }, 76);
+        paintSlotWell (g, { 20, 170, 220, 12 });
+        paintSlotWell (g, { 250, 20, 16, 116 });
+    }
+    const auto lit = [] (juce::Colour c) { return c.getAlpha() > 60 && c.getRed() > c.getBlue() + 40 && c.getBrightness() > 0.35f; };
+    const auto dark = [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBrightness() < 0.12f; };
+    EXPECT_TRUE (lit (image.getPixelAt (100, 138))) << "the round well's lower edge";
+    EXPECT_TRUE (dark (image.getPixelAt (100, 63))) << "its upper edge";
+    EXPECT_EQ (image.getPixelAt (100, 100).getAlpha(), 255) << "its body";
+    EXPECT_TRUE (lit (image.getPixelAt (130, 182))) << "the strip's lower line";
+    EXPECT_TRUE (dark (image.getPixelAt (130, 171))) << "its upper line";
+    EXPECT_TRUE (lit (image.getPixelAt (258, 136))) << "the column's lower arc";
+    EXPECT_FALSE (lit (image.getPixelAt (21, 181))) << "no arc at the strip's end";
+}
+
+// A name without a sign is engraved in the face font at the readings' height, squeezed into
+// its room when it is wider, never wrapped.
+TEST (CabinWells, AnEngravedWordIsSqueezedIntoItsRoom)
+{
+    const auto inkWidth = [] (float maxWidth) {
+        juce::Image image (juce::Image::ARGB, 300, 60, true);
+        {
+            juce::Graphics g (image);
+            engraveText (g, "High mid", juce::Colour (0xff120a05), false, juce::Colour (0x80ffc08a), { 150, 30 }, maxWidth);
+        }
+        int left = 300, right = -1, top = 60, bottom = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 64)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        return std::pair (right - left + 1, bottom - top + 1);
+    };
+    const auto wide = inkWidth (250), narrow = inkWidth (50);
+    EXPECT_GT (wide.first, 70) << "letters at the readings' height";
+    EXPECT_GT (wide.second, 13);
+    EXPECT_LE (narrow.first, 52);
+    EXPECT_EQ (narrow.second, wide.second) << "squeezed across only";
 }
 } // namespace tonewell::solvane::test
