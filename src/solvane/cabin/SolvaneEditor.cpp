@@ -59,7 +59,7 @@ SolvaneArtHolder::SolvaneArtHolder()
     art.drive = control.drive.isValid() ? control.drive : face::FaceArt::plainKnob (256, metal);
     art.tone = control.tone.isValid() ? control.tone : face::FaceArt::plainKnob (192, metal);
     art.faderCap = control.faderCap.isValid() ? control.faderCap : face::FaceArt::plainCap (96, 48, metal);
-    art.sliderCap = face::FaceArt::plainCap (48, 96, metal); // the cabin has no plate sliders
+    art.sliderCap = art.faderCap; // both of the look's caps are the fader cap
     art.mark = face::artText ("MorrowgateAmp", "mark.svg", "SOLVANE_ART_DIR");
     art.midiText = face::artText ("MorrowgateAmp", "midi.txt", "SOLVANE_ART_DIR");
 }
