@@ -47,37 +47,21 @@ void shootChannels (std::vector<Shot>& shots, const juce::String& product)
     const auto places = face::StandInFace::placesFor (product);
     if (code == nullptr || ! places.has_value())
         return;
-
-    // The first processor tells the captures; the second one reads the packs written for them.
-    auto first = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
-    auto* engine = ampOf (first) != nullptr ? dynamic_cast<channels::Engine*> (ampOf (first)->getEngine()) : nullptr;
-    if (engine == nullptr)
-        return;
-    const auto entries = engine->rig.channels.entries;
-    first.reset();
-    // Channels of a pair share their capture, and so their pack: the pair's first look holds.
-    std::map<std::string, size_t> lookOf;
-    for (const auto& entry : entries)
-        if (lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second)
-        {
-            const auto& look = packLooks[lookOf[entry.capture]];
-            writeGalleryPack (product, entry.capture, look.knobs, look.controls);
-        }
-
+    const auto looks = writeChannelPacks (product);
     auto processor = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
     auto* amp = ampOf (processor);
-    if (amp == nullptr)
+    if (amp == nullptr || looks.empty())
         return;
     face::ProductConsole console (*amp, consoleArt (product), *places);
     console.setSize (1672, 941);
     const auto stem = "console-" + product.toLowerCase() + "-channel-";
-    for (int i = 0; i < (int) entries.size(); ++i)
+    for (int i = 0; i < (int) looks.size(); ++i)
     {
         console.chooseChannel (i);
-        const auto& look = packLooks[lookOf[entries[(size_t) i].capture]];
+        const auto& look = looks[(size_t) i];
         shots.push_back ({ stem + juce::String (i + 1),
-                           product + " channel " + juce::String (i + 1) + " (" + entries[(size_t) i].name + "): "
-                               + juce::String (look.knobs.size()) + " knobs, " + (*look.controls != 0 ? "its switches" : "no switches"),
+                           product + " channel " + juce::String (i + 1) + " (" + look.channel + "): " + juce::String (look.knobs) + " knobs, "
+                               + (look.switches ? "its switches" : "no switches"),
                            snapshot (console) });
     }
 }
@@ -114,6 +98,32 @@ void writeGalleryPack (const juce::String& product, const juce::String& rigId, c
     pack.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + rigId + R"(","name":")" + rigId
                                                     + R"(","chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
                                                     + tone.joinIntoString (",") + R"(],"controls":[)" + controls + "]}]}");
+}
+
+std::vector<ChannelLook> writeChannelPacks (const juce::String& product)
+{
+    const auto* code = ampCodeOf (product);
+    if (code == nullptr)
+        return {};
+    // A processor tells the captures; the ones made after it read the packs written for them.
+    auto first = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
+    auto* engine = ampOf (first) != nullptr ? dynamic_cast<channels::Engine*> (ampOf (first)->getEngine()) : nullptr;
+    if (engine == nullptr)
+        return {};
+    const auto entries = engine->rig.channels.entries;
+    first.reset();
+    // Channels of a pair share their capture, and so their pack: the pair's first look holds.
+    std::map<std::string, size_t> lookOf;
+    std::vector<ChannelLook> looks;
+    for (const auto& entry : entries)
+    {
+        const bool fresh = lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second;
+        const auto& look = packLooks[lookOf[entry.capture]];
+        if (fresh)
+            writeGalleryPack (product, entry.capture, look.knobs, look.controls);
+        looks.push_back ({ entry.name, look.knobs.size(), *look.controls != 0 });
+    }
+    return looks;
 }
 
 void consoleChannelStates (std::vector<Shot>& shots)
