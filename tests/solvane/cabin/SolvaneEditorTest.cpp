@@ -5,6 +5,7 @@
 
 #include "FaceProbe.h"
 #include "FakeDrive.h"
+#include "devices/DeviceLibrary.h"
 #include "face/FactoryMissingEditor.h"
 #include "products/SolvaneProduct.h"
 
@@ -458,4 +459,61 @@ TEST (SolvaneEditor, TheLearnOverlayTheCabinetStripAndTheEngravedWordsAreTheCabi
     EXPECT_GT (differing, 20);
 }
 
+} // namespace tonewell::solvane::test
+
+namespace tonewell::solvane::test
+{
+// A well is engraved under each tone knob the channel lays and nowhere else: none on a cabin
+// without captures, one per knob under CLEAN's five and DIRTY's six.
+TEST (SolvaneEditor, AToneWellSitsUnderEveryKnobTheChannelLaysAndNoneWithoutACapture)
+{
+    juce::TemporaryFile home ("home");
+    ScopedEnv data ("XDG_DATA_HOME", home.getFile().getFullPathName().toStdString());
+    const auto wellCentres = [] (SolvaneEditor& editor) {
+        std::vector<juce::Point<float>> centres;
+        for (const auto& label : editor.cabinLayers.labels)
+            centres.push_back (label.centre);
+        return centres;
+    };
+    const auto knobCentres = [] (SolvaneEditor& editor) {
+        std::vector<juce::Point<float>> centres;
+        for (const auto& knob : editor.knobs)
+            if (knob != nullptr && knob->isVisible())
+                centres.push_back (knob->getBounds().toFloat().getCentre());
+        return centres;
+    };
+    {
+        Solvane bare;
+        auto& editor = bare.open();
+        EXPECT_TRUE (knobCentres (editor).empty());
+        EXPECT_TRUE (editor.cabinLayers.labels.empty()) << "no capture, no wells";
+    }
+
+    const auto pack = [] (const char* capture, std::initializer_list<const char*> names) {
+        juce::StringArray tone;
+        for (const char* name : names)
+            tone.add (R"({"name":")" + juce::String (name) + R"(","sweep":10,"reference":"0","default":"5","grid":{"points":1},)"
+                      + R"("positions":[{"value":"0","norm":0,"db":[0]},{"value":"10","norm":1,"db":[0]}]})");
+        const auto folder = device::DeviceLibrary::devicesFolder ("MorrowgateAmp").getChildFile (capture);
+        folder.createDirectory();
+        folder.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + juce::String (capture) + R"(","name":"x",)"
+                                                          + R"("chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
+                                                          + tone.joinIntoString (",") + "]}]}");
+    };
+    const auto& entries = solvane::channels().entries;
+    pack (entries[0].capture, { "Gain", "Bass", "Middle", "Treble", "Presence" });
+    pack (entries[1].capture, { "Gain", "Bass", "Low Mid", "High Mid", "Treble", "Drive" });
+    Solvane amp;
+    auto& editor = amp.open();
+    for (int place : { 1, 2 })
+    {
+        SCOPED_TRACE (place == 1 ? "CLEAN" : "DIRTY");
+        editor.moveLever (place, true);
+        const auto knobsLaid = knobCentres (editor), wells = wellCentres (editor);
+        EXPECT_EQ (knobsLaid.size(), place == 1 ? 5u : 6u);
+        ASSERT_EQ (wells.size(), knobsLaid.size());
+        for (size_t i = 0; i < wells.size(); ++i)
+            EXPECT_LT (wells[i].getDistanceFrom (knobsLaid[i]), 1.0f) << i;
+    }
+}
 } // namespace tonewell::solvane::test
