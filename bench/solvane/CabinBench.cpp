@@ -1,7 +1,9 @@
-// The MorrowgateAmp cabin console on the art the art program draws: a full repaint at the
+// The MorrowgateAmp cabin console on the art the art program draws: opening the CPU cabin
+// console (construction, the first light set decoded on the message thread, the first paint)
+// with the time it takes and the most memory it holds on the way; a full repaint at the
 // design size, 1672 x 941, with JUCE's software renderer and the CPU cabin (no world built
 // in), the wheel turning and the needles moving between frames, median and worst of 200
-// paints; one light set's build at scale 1 and 2; and the share of a core the open console
+// paints; one light set's build at scale 1 and 2, with its peak; and the share of a core the open console
 // takes while the audio runs, with the live world on the GPU (llvmpipe under Xvfb) and with
 // the CPU cabin alone: the message thread's own, and the whole process's but the audio
 // thread's (timer thread and pools too).
@@ -17,8 +19,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <time.h>
+#include <vector>
 
 namespace juce
 {
@@ -34,6 +39,67 @@ void installArt()
     if (! folder.getChildFile ("wheel_flash.webp").existsAsFile())
         tonewell::art::writeProductArt (faces, "MorrowgateAmp", 3);
     setenv ("SOLVANE_ART_DIR", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusKb (const char* key)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string (key) + ":";
+    while (std::getline (status, line))
+        if (line.rfind (prefix, 0) == 0)
+            return std::stod (line.substr (prefix.size()));
+    return 0.0;
+}
+
+// The process's resident peak starts again from what it holds now (Linux 4.0 and later).
+void restartPeak()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
+}
+
+// Megabytes the resident set rose to above where it stood when `restartPeak` ran.
+struct PeakSince
+{
+    PeakSince() { restartPeak(); rss = statusKb ("VmRSS"); }
+    double megabytes() const { return (statusKb ("VmHWM") - rss) / 1024.0; }
+    double rss = 0;
+};
+
+// From nothing to the first painted cabin: the console built, its first frame (which decodes
+// the channel's light set on the message thread) and one whole paint at the design size.
+void CabinOpen (benchmark::State& state)
+{
+    installArt();
+    auto owner = tonewell::products::createForCode ("Slvn", juce::AudioProcessor::wrapperType_VST3);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    const auto builtIn = tonewell::solvane::worldFactory();
+    tonewell::solvane::worldFactory() = {};
+    // At the console's first size, as a window opens it.
+    juce::Image frame (juce::Image::ARGB, 1024, 576, true, juce::SoftwareImageType());
+    // The first open also loads the control art, which later ones share.
+    std::vector<double> ms, peak;
+    for (auto _ : state)
+    {
+        const PeakSince since;
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            tonewell::solvane::SolvaneEditor editor (processor);
+            editor.tick (0.02f);
+            juce::Graphics g (frame);
+            editor.paintEntireComponent (g, true);
+            ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
+            peak.push_back (since.megabytes());
+        }
+        state.SetIterationTime (ms.back() / 1000.0);
+    }
+    tonewell::solvane::worldFactory() = builtIn;
+    state.counters["first_open_ms"] = ms.front();
+    state.counters["first_peak_mb"] = peak.front();
+    state.counters["open_ms"] = ms.back();
+    state.counters["peak_mb"] = peak.back();
+    benchmark::DoNotOptimize (frame.getPixelAt (836, 577));
 }
 
 void CabinRepaint (benchmark::State& state)
@@ -64,8 +130,14 @@ void LightSetBuild (benchmark::State& state)
 {
     installArt();
     const float scale = (float) state.range (0);
+    double peak = 0;
     for (auto _ : state)
+    {
+        const PeakSince since;
         benchmark::DoNotOptimize (tonewell::solvane::buildLight (1, scale));
+        peak = std::max (peak, since.megabytes());
+    }
+    state.counters["peak_mb"] = peak;
     state.SetLabel ("set 1 at scale " + std::to_string ((int) scale));
 }
 
@@ -189,6 +261,7 @@ void CabinIdleWithAudio (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (CabinOpen)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (CabinIdleWithAudio)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (CabinRepaint)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (WheelTurn)->Unit (benchmark::kMillisecond);

@@ -181,13 +181,11 @@ juce::Image drawFrontNeutral()
         g.setGradientFill (juce::ColourGradient (brass.brighter (0.3f), 0, 740, brassDark, 0, 766, false));
         g.strokePath (edge, juce::PathStrokeType (6));
 
-        // Wells under every control of the rail.
+        // Wells under the fixed controls of the rail. The tone row is a bare bed: the cabin
+        // engraves a well under each knob the channel lays, as many as it has.
         recess (g, circle ({ s::drive.centreX(), s::drive.centreY() }, s::drive.width * 0.5f + 8), juce::Colour (0xff0b0705), 3);
         recess (g, circle ({ s::compWell.x, s::compWell.y }, s::compWell.diameter * 0.5f), juce::Colour (0xff0b0705), 3);
         recess (g, roundedBox (rect (s::toneRow).expanded (8, 6), 20), leather.darker (0.4f), 3);
-        for (int k = 0; k < 4; ++k)
-            recess (g, circle ({ s::toneRow.x + s::toneRow.width * ((float) k + 0.5f) / 4.0f, s::toneRow.centreY() }, s::toneKnob * 0.5f + 5),
-                    juce::Colour (0xff0b0705), 2.5f);
         slotWell (g, s::squeezeWell);
         for (const auto& well : s::effectWells)
             slotWell (g, well);

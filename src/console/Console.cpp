@@ -122,6 +122,7 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
       registerMenu (p.getWorkspace(), seams),
       driveChoice (p),
       driveMenu (driveChoice, captureSaver, seams),
+      repair (engine, driveChoice, [this] { refreshChannel(); }),
       standalone (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
 {
     jassert (look.drive != nullptr && look.tone != nullptr && look.sliderCap != nullptr && look.faderCap != nullptr);
@@ -165,8 +166,6 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
         stage.addChildComponent (*knobSpots[i]);
     }
     buildKeys();
-    workspace.onChanged = [this] { refreshHistory(); };
-    refreshHistory();
     engine.onChange = [this] {
         if (needsSmoothSync())
         {
@@ -195,6 +194,10 @@ Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Pla
     getConstrainer()->setFixedAspectRatio (aspect);
     setResizeLimits (960, 540, 2048, 1153);
     setSize (1024, 576);
+
+    // Every control is built: from here each workspace change brings the face along.
+    workspace.onChanged = [this] { refreshHistory(); };
+    refreshHistory();
 
     collectSprites (look);
     postWebExport();

@@ -16,6 +16,7 @@
 #include "console/PointerRoutes.h"
 #include "console/RegisterMenu.h"
 #include "console/SheetSlot.h"
+#include "console/StateRepair.h"
 #include "console/menus/ConsoleMenus.h"
 #include "editor/GateLearner.h"
 #include "editor/HumLearner.h"
@@ -168,6 +169,9 @@ public:
     void setDriveSteps (bool steps);
     void applyDriveSteps();
     bool needsSmoothSync() const;
+    // After every counted workspace change: the picture's history marks (its live area
+    // repainted when they change), the register keys, the channel's layout and cabinet, and
+    // the mend of the amp state posted when it needs one.
     void refreshHistory();
 
     // The web face: with TONEWELL_WEB_EXPORT set, the constructor posts one export of this
@@ -263,7 +267,6 @@ public:
     NameTag nameTag;
     std::vector<NamedArea> exportAreas;      // the poster patches
     bool fullScreen = false;
-    bool historyRefreshPosted = false;
     juce::Point<int> savedWindowPosition;
     int savedTitleBarHeight = 0;
     juce::String midiText;
@@ -324,6 +327,9 @@ public:
     RegisterMenu registerMenu;
     DriveSteps driveChoice;
     DriveMenu driveMenu;
+    // After an undo, a redo or a register switch: the amp state mended later, at most one
+    // mend posted for a burst of changes.
+    StateRepair repair;
 
     // Set by tests: the millisecond clock of the tap tempo (the high-resolution counter when empty).
     std::function<double()> clock;

@@ -1,6 +1,7 @@
 // The console's menus, sheet and cabinets: the menu objects and the cabinet shelf get what
-// they need of the console as hooks, and the console's openers hand over to them. The
-// preset, register and drive menus are still plain stand-ins. Message thread.
+// they need of the console as hooks, and the console's openers hand over to them; and the
+// history marks and register keys kept in step with the workspace, with the amp's own state
+// mended after a change that left it short. Message thread.
 #include "console/Console.h"
 #include "console/StandaloneHolder.h"
 
@@ -53,12 +54,25 @@ void Console::refreshHistory()
 {
     const auto& workspace = processor.getWorkspace();
     const auto& slot = workspace.slots[(size_t) workspace.active];
-    picture->canUndo = ! slot.undo.empty();
-    picture->canRedo = ! slot.redo.empty();
-    picture->activeSlot = workspace.active;
+    const bool canUndo = ! slot.undo.empty(), canRedo = ! slot.redo.empty();
+    if (canUndo != picture->canUndo || canRedo != picture->canRedo || workspace.active != picture->activeSlot)
+    {
+        picture->canUndo = canUndo;
+        picture->canRedo = canRedo;
+        picture->activeSlot = workspace.active;
+        if (const auto live = picture->hole().getIntersection (picture->getLocalBounds()); ! live.isEmpty())
+            picture->repaint (live);
+        // A face whose history keys draw their own marks dims them with the history.
+        undoKey->repaint();
+        redoKey->repaint();
+    }
     for (int i = 0; i < 4; ++i)
-        if (registerKeys[i] != nullptr && registerKeys[i]->isLit() != (i == workspace.active))
+        if (registerKeys[i]->isLit() != (i == workspace.active))
             registerKeys[i]->setLit (i == workspace.active);
+    // The change may have moved the channel, the cabinet or the knobs' values: the face
+    // follows now, and the amp's own state is mended later when the change left it short.
+    refreshChannel();
+    repair.check();
 }
 
 void Console::showSheet (std::unique_ptr<juce::Component> content)

@@ -161,7 +161,9 @@ ConsolePlaces solvanePlaces()
     using namespace solvane;
     ConsolePlaces p;
     p.drive = rect (drive);
-    p.knobRow = rowOf (rect (toneRow), toneRow.width / 4, toneKnob);
+    p.knobRow = rowOf (rect (toneRow), toneCell, toneKnob);
+    p.knobRow.minScale = toneMinScale;
+    p.knobRow.spread = true;
     p.knobDiameter = toneKnob;
     p.knobCaptionY = toneLabelY;
     p.filterKeys = false;

@@ -8,8 +8,9 @@
 
 namespace tonewell::face
 {
-// Until each amp product has its own editor, its console takes the places and the look
-// from the product's face-kit geometry record and its art. Pure data.
+// The console places of every amp product, from the product's face-kit geometry record, and
+// a plain look over a set of art. The product editors start from these places; the plain
+// console, the gallery and the tests take places and look as they are. Pure data.
 struct StandInFace
 {
     // The places of the named product; none for a name that is not an amp product.

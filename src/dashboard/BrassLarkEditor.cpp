@@ -129,7 +129,7 @@ BrassLarkEditor::BrassLarkEditor (AmpProcessor& p)
                      consolePlaces (DashPieces::geometry, emblemShow (DashPieces::spec)), lookOf (*this)),
       spec (DashPieces::spec),
       windscreen (std::make_unique<Windscreen> (spec.makeWorld ? spec.makeWorld() : nullptr)),
-      gearLever (DashPieces::geometry, (int) spec.channels->entries.size(), { art.lever, art.leverGlow, spec.ink.ink }),
+      gearLever (DashPieces::geometry, (int) spec.channels->entries.size(), { art.lever, art.leverGlow, spec.lightColour }),
       gateFader (faderCapLight),
       limiterFader (faderCapLight),
       monitor (p.getAmpMonitorFeed())

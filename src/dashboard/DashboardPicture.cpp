@@ -43,26 +43,6 @@ void squeezeToWidth (juce::Graphics& g, const juce::String& text, float height, 
     }
 }
 
-void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius)
-{
-    const float from = juce::degreesToRadians (-140.0f), to = juce::degreesToRadians (70.0f);
-    juce::Path arc;
-    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
-    // The head sits at the arc's end, pointing along it.
-    const juce::Point<float> tip (centre.x + radius * std::sin (to), centre.y - radius * std::cos (to));
-    const juce::Point<float> along (std::cos (to), std::sin (to));
-    const juce::Point<float> across (std::sin (to), -std::cos (to));
-    const float head = radius * 0.55f;
-    juce::Path arrow;
-    arrow.addTriangle (tip + along * head, tip - across * (head * 0.6f), tip + across * (head * 0.6f));
-    juce::Graphics::ScopedSaveState saved (g);
-    if (mirrored)
-        g.addTransform (juce::AffineTransform (-1, 0, 2 * centre.x, 0, 1, 0));
-    g.setColour (colour);
-    g.strokePath (arc, juce::PathStrokeType (0.26f * radius));
-    g.fillPath (arrow);
-}
-
 Dashboard::Dashboard (const ProductSpec& s) : spec (s), layout (dashLayout (s)) {}
 
 Dashboard::~Dashboard() = default;
@@ -116,7 +96,20 @@ void Dashboard::paintBase (juce::Graphics& g, float scale)
         g.drawImage (art.dashboard, { 0, 0, (float) stageWidth, (float) stageHeight });
     }
 
-    if (spec.showEmblem)
+    if (spec.showEmblem && spec.emblemGlows)
+    {
+        juce::Path outline;
+        outline.startNewSubPath (layout.emblemOutline[0].x, layout.emblemOutline[0].y);
+        for (size_t i = 1; i < std::size (layout.emblemOutline); ++i)
+            outline.lineTo (layout.emblemOutline[i].x, layout.emblemOutline[i].y);
+        outline.closeSubPath();
+        std::vector<juce::Point<float>> points;
+        for (const auto& p : layout.emblemGlowPoints)
+            points.push_back ({ p.x, p.y });
+        face::drawEmblemGlow (g, outline, points.data(), points.data() + points.size(), spec.emblemGlowLook, layout.emblemGlowRadius,
+                              boxOf (layout.emblemGlowBox), scale);
+    }
+    else if (spec.showEmblem)
     {
         const auto mark = boxOf (layout.emblemMark);
         if (spec.emblemPicture && art.emblem.isValid())
@@ -403,9 +396,9 @@ void Dashboard::paintHeader (juce::Graphics& g) const
         if (ink.highlight.getAlpha() >= 1)
         {
             const auto below = ink.highlight.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (ink.highlight.getAlpha() * c.getAlpha() / 255.0f)));
-            drawCircleArrow (g, mirrored, below, holeMark (i).translated (0, 1), 6);
+            face::drawCircleArrow (g, mirrored, below, holeMark (i).translated (0, 1), 6);
         }
-        drawCircleArrow (g, mirrored, c, holeMark (i), 6);
+        face::drawCircleArrow (g, mirrored, c, holeMark (i), 6);
     };
     arrow (0, canUndo, true);
     arrow (1, canRedo, false);

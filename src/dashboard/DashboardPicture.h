@@ -78,8 +78,4 @@ private:
 // at that height and tracking.
 void squeezeToWidth (juce::Graphics& g, const juce::String& text, float height, float tracking, float maxWidth,
                      juce::Point<float> centre);
-
-// A circular arrow (an arc from -140 to +70 degrees with a head), mirrored left to right
-// when asked.
-void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius);
 } // namespace tonewell::brasslark

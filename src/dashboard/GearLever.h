@@ -37,6 +37,8 @@ public:
     static int gearsFor (const DashLayout& layout, int channelCount);
 
     Grip gripAt (float position) const;
+    // The colour the glow starts from at rest, before the hover moves it to orange.
+    juce::Colour glowTint() const noexcept { return art.tint; }
 
     // Moves the lever to a gear from outside without any callback (ignored while dragged).
     void showGear (int gear);

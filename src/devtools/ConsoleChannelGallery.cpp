@@ -36,18 +36,6 @@ const PackLook packLooks[] = {
     { { "Gain", "Bass", "Low Mid", "High Mid", "Treble", "Presence" }, "" },
 };
 
-void writePack (const juce::String& product, const juce::String& rigId, const PackLook& look)
-{
-    juce::StringArray tone;
-    for (int i = 0; i < look.knobs.size(); ++i)
-        tone.add (section (look.knobs[i], 5, i % 2 == 0 ? 9.0f : -6.0f));
-    const auto pack = device::DeviceLibrary::devicesFolder (product).getChildFile (rigId);
-    pack.createDirectory();
-    pack.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + rigId + R"(","name":")" + rigId
-                                                    + R"(","chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
-                                                    + tone.joinIntoString (",") + R"(],"controls":[)" + look.controls + "]}]}");
-}
-
 AmpProcessor* ampOf (const std::unique_ptr<juce::AudioProcessor>& processor)
 {
     return dynamic_cast<AmpProcessor*> (processor.get());
@@ -100,6 +88,18 @@ DataHome::~DataHome()
     }
 }
 
+void writeGalleryPack (const juce::String& product, const juce::String& rigId, const juce::StringArray& knobs, const char* controls)
+{
+    juce::StringArray tone;
+    for (int i = 0; i < knobs.size(); ++i)
+        tone.add (section (knobs[i], 5, i % 2 == 0 ? 9.0f : -6.0f));
+    const auto pack = device::DeviceLibrary::devicesFolder (product).getChildFile (rigId);
+    pack.createDirectory();
+    pack.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + rigId + R"(","name":")" + rigId
+                                                    + R"(","chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
+                                                    + tone.joinIntoString (",") + R"(],"controls":[)" + controls + "]}]}");
+}
+
 std::vector<ChannelLook> writeChannelPacks (const juce::String& product)
 {
     const auto* code = ampCodeOf (product);
@@ -117,9 +117,10 @@ std::vector<ChannelLook> writeChannelPacks (const juce::String& product)
     std::vector<ChannelLook> looks;
     for (const auto& entry : entries)
     {
-        if (lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second)
-            writePack (product, entry.capture, packLooks[lookOf[entry.capture]]);
+        const bool fresh = lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second;
         const auto& look = packLooks[lookOf[entry.capture]];
+        if (fresh)
+            writeGalleryPack (product, entry.capture, look.knobs, look.controls);
         looks.push_back ({ entry.name, look.knobs.size(), *look.controls != 0 });
     }
     return looks;

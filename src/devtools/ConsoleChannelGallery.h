@@ -37,4 +37,8 @@ std::vector<ChannelLook> writeChannelPacks (const juce::String& product);
 // voice, a bright toggle, a numbered gain switch under one legend, no switches), one
 // picture per channel.
 void consoleChannelStates (std::vector<Shot>& shots);
+
+// A device pack for a product's capture: one tone section per knob name (tilting up and down
+// in turn) and `controls`, a JSON list of switches (may be empty), in its Devices folder.
+void writeGalleryPack (const juce::String& product, const juce::String& rigId, const juce::StringArray& knobs, const char* controls);
 } // namespace tonewell::devtools

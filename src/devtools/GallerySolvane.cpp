@@ -1,11 +1,13 @@
 #include "devtools/GallerySolvane.h"
 
 #include "art/ArtSet.h"
+#include "devtools/ConsoleChannelGallery.h"
 #include "devtools/MenuPicture.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 #include "products/Rig.h"
+#include "products/SolvaneProduct.h"
 #include "solvane/cabin/SolvaneEditor.h"
 
 #if TONEWELL_SOLVANE_WORLD
@@ -69,10 +71,19 @@ void setFlash (SolvaneEditor& editor, float flash)
     editor.cabin.flash = flash;
 }
 
+// Waits, for at most a minute, for the drawn cabinet to play, so that its sketch shows.
+void settleCabinet (SolvaneEditor& editor)
+{
+    for (int i = 0; i < 6000 && editor.processor.currentCabIr().from.isEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    editor.cabSketch.refresh();
+}
+
 juce::Image shotAt (SolvaneEditor& editor, int w, int h)
 {
     editor.setSize (w, h);
     settleLights (editor);
+    settleCabinet (editor);
     return snapshot (editor);
 }
 
@@ -80,6 +91,58 @@ void menuShot (std::vector<Shot>& shots, const juce::String& name, const juce::S
 {
     MenuPicture picture (menu);
     shots.push_back ({ name, caption, snapshot (picture) });
+}
+
+// A part of the console at its design size, shown twice as large.
+juce::Image detail (SolvaneEditor& editor, juce::Rectangle<int> area)
+{
+    return snapshot (editor).getClippedImage (area).rescaled (area.getWidth() * 2, area.getHeight() * 2, juce::Graphics::highResamplingQuality);
+}
+
+// The name a control shows while the pointer is over it.
+void hoverShot (std::vector<Shot>& shots, SolvaneEditor& editor, juce::Component& control, const juce::String& name, juce::Rectangle<int> area)
+{
+    for (const auto& hover : editor.hovers)
+        if (hover->target == &control)
+        {
+            const auto over = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &control, &control,
+                                                juce::Time(), {}, juce::Time(), 1, false);
+            hover->mouseEnter (over);
+            shots.push_back ({ "solvane-hover-" + name, "The cabin console with the pointer over its " + name + ": the name it shows",
+                               detail (editor, area) });
+            hover->mouseExit (over);
+            return;
+        }
+}
+
+// The cabin console over captures with five and six tone sections: CLEAN and DIRTY lay five
+// and six knobs in equal shares of the row, each on its own engraved well.
+void toneRowShots (std::vector<Shot>& shots)
+{
+    const auto temp = juce::File::createTempFile ("gallery-solvane-packs");
+    temp.createDirectory();
+    {
+        const DataHome home (temp);
+        const auto& entries = solvane::channels().entries;
+        writeGalleryPack ("MorrowgateAmp", entries[0].capture, { "Gain", "Bass", "Middle", "Treble", "Presence" }, "");
+        writeGalleryPack ("MorrowgateAmp", entries[1].capture, { "Gain", "Bass", "Low Mid", "High Mid", "Treble", "Drive" }, "");
+        auto owner = products::createForCode ("Slvn", juce::AudioProcessor::wrapperType_VST3);
+        if (auto* processor = dynamic_cast<AmpProcessor*> (owner.get()))
+        {
+            SolvaneEditor editor (*processor);
+            editor.setSize (1672, 941);
+            for (int channel : { 0, 1 })
+            {
+                editor.moveLever (channel + 1, true);
+                run (editor);
+                const juce::String knobs (channel == 0 ? 5 : 6), name (entries[(size_t) channel].name);
+                shots.push_back ({ "solvane-tone-row-" + knobs,
+                                   "The cabin's tone row with " + knobs + " knobs (channel " + name.toUpperCase() + ") in equal shares",
+                                   detail (editor, { 420, 740, 660, 170 }) });
+            }
+        }
+    }
+    temp.deleteRecursively();
 }
 } // namespace
 
@@ -113,6 +176,23 @@ void solvaneStates (std::vector<Shot>& shots)
         editor.setSize (1672, 941);
         editor.moveLever (2, true);
         run (editor);
+
+        // Without a capture the tone row lays no knob and engraves no well.
+        shots.push_back ({ "solvane-tone-row-none", "The cabin's tone row with no capture installed: no knobs, no empty wells",
+                           detail (editor, { 420, 740, 660, 170 }) });
+        // The cabinet screen with the sketch of the cabinet that plays under it.
+        settleCabinet (editor);
+        shots.push_back ({ "solvane-cabinet-sketch", "The cabinet screen and, under it, the sketch of the cabinet that plays",
+                           detail (editor, { 1220, 750, 270, 180 }) });
+        // The face keys: nothing to undo or redo yet (dim arrows), then a step to undo.
+        shots.push_back ({ "solvane-face-keys", "The face keys with steps to undo and none to redo: UNDO bright, REDO dimmed, register A lit",
+                           detail (editor, { 1185, 682, 440, 50 }) });
+        hoverShot (shots, editor, editor.telegraph, "lever", { 150, 700, 260, 220 });
+        hoverShot (shots, editor, *editor.columns[SolvaneEditor::phaser], "phaser", { 1020, 700, 200, 220 });
+        hoverShot (shots, editor, *editor.cabinetScreen, "cabinet", { 1220, 730, 270, 110 });
+        hoverShot (shots, editor, *editor.undoKey, "undo", { 1150, 630, 260, 110 });
+        hoverShot (shots, editor, editor.driveKnob, "gain", { 400, 720, 170, 190 });
+
         struct Lighting
         {
             const char* name;
@@ -148,7 +228,15 @@ void solvaneStates (std::vector<Shot>& shots)
                   editor.windscreen != nullptr ? "The window menu with its LANDSCAPE section, the live view chosen"
                                                : "The window menu with its LANDSCAPE section (no world built in: the view is off)",
                   window);
+
+        // Last, as it moves the history: every step undone, so UNDO dims and REDO lights.
+        auto& history = processor->getWorkspace();
+        for (int i = 0; i < 100 && ! history.activeSlot().undo.empty(); ++i)
+            history.undo();
+        shots.push_back ({ "solvane-face-keys-undone", "The face keys with every step undone: UNDO dimmed, REDO bright",
+                           detail (editor, { 1185, 682, 440, 50 }) });
     }
+    toneRowShots (shots);
     unsetenv ("SOLVANE_ART_DIR");
     art.deleteRecursively();
 }

@@ -113,8 +113,9 @@ inline const DashboardGeometry& brassLarkGeometry()
         d.sliders[0] = { 315, 700.5f, 326.5f, 21.5f };
         d.sliders[1] = { 314.5f, 774, 326.5f, 22 };
         d.sliders[2] = { 1053, 730.5f, 309.5f, 24 };
-        d.sliderNameY[0] = 690;
-        d.sliderNameY[1] = 762.5f;
+        // The reverb and delay names sit above their sliders, clear of the caps at any value.
+        d.sliderNameY[0] = 677;
+        d.sliderNameY[1] = 748;
         d.sliderNameY[2] = 695;
         d.sliderCapLength = 54;
         d.sliderHeight = 44;
@@ -237,8 +238,9 @@ inline const DashboardGeometry& copperWrenGeometry()
         d.sliders[0] = { 248, 802, 399, 20 };
         d.sliders[1] = { 241, 849, 405, 20 };
         d.sliders[2] = { 1020, 833, 412, 20 };
+        // Between the two effect sliders there is no room for the delay's name: it sits below.
         d.sliderNameY[0] = 774;
-        d.sliderNameY[1] = 835;
+        d.sliderNameY[1] = 889;
         d.sliderNameY[2] = 775;
         d.sliderCapLength = 54;
         d.sliderHeight = 32;

@@ -61,4 +61,19 @@ void drawCutIcon (juce::Graphics& g, bool lowCut, juce::Colour colour, juce::Rec
     const auto glyph = juce::Rectangle<float> (0.52f * m, 0.25f * m).withCentre (box.getCentre());
     drawCurve (g, samples.data(), samples.data() + samples.size(), colour, glyph);
 }
+
+void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius)
+{
+    // The arc's end at +70 degrees, the direction it travels there and the one across it.
+    constexpr float sin70 = 0.9396926f, cos70 = 0.34202015f;
+    const juce::Point<float> end (sin70 * radius, -cos70 * radius), along (cos70, sin70), across (sin70, -cos70);
+    juce::Path arc;
+    arc.addCentredArc (0.0f, 0.0f, radius, radius, 0.0f, -2.443461f, 1.2217305f, true);
+    juce::Path head;
+    head.addTriangle (end + along * (0.85f * radius), end + across * (0.527f * radius), end - across * (0.527f * radius));
+    const auto place = juce::AffineTransform::scale (mirrored ? -1.0f : 1.0f, 1.0f).translated (centre);
+    g.setColour (colour);
+    g.strokePath (arc, juce::PathStrokeType (0.26f * radius, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), place);
+    g.fillPath (head, place);
+}
 } // namespace tonewell::face

@@ -4,8 +4,8 @@
 
 #include <array>
 
-// Strokes of the faces: glowing hairlines, sampled curves and the cut-filter glyphs.
-// Message thread.
+// Strokes of the faces: glowing hairlines, sampled curves, the cut-filter glyphs and the
+// circular arrow of the history keys. Message thread.
 namespace tonewell::face
 {
 // A 1.6-wide outline of the path with a glow of radius 6 in the colour, filled at 0.75 of
@@ -21,4 +21,9 @@ std::array<float, 48> cutIconSamples (bool lowCut);
 
 // The low-cut or high-cut glyph, 0.52 x 0.25 of the box's smaller side, centred.
 void drawCutIcon (juce::Graphics& g, bool lowCut, juce::Colour colour, juce::Rectangle<float> box);
+
+// The undo and redo glyph: an arc of `radius` about `centre` from -140 to +70 degrees
+// (clockwise from twelve o'clock), 0.26 radius thick with round ends, and a head at its end
+// 0.85 radius long and 1.054 radius across. Mirrored, it turns the other way (undo).
+void drawCircleArrow (juce::Graphics& g, bool mirrored, juce::Colour colour, juce::Point<float> centre, float radius);
 } // namespace tonewell::face

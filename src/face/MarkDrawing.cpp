@@ -119,6 +119,45 @@ void drawEmblemMark (juce::Graphics& g, const MarkStyle& style, juce::Rectangle<
     fillMask (g, mask, box);
 }
 
+void drawEmblemGlow (juce::Graphics& g, const juce::Path& outline, const juce::Point<float>* firstPoint,
+                     const juce::Point<float>* lastPoint, const EmblemGlowLook& look, float radius, juce::Rectangle<float> box,
+                     float scale)
+{
+    const auto b = outline.getBounds();
+    g.setGradientFill (juce::ColourGradient (look.faceTop, b.getCentreX(), b.getY(), look.faceBottom, b.getCentreX(), b.getBottom(), false));
+    g.fillPath (outline);
+    g.setColour (look.edge);
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+
+    if (look.glow.getAlpha() > 0)
+    {
+        // The halo: the mark's shape spread by a soft shadow of the glow, in the mask's pixels.
+        if (const auto mask = bellmarkMask (scale, box); mask.isValid())
+        {
+            juce::Image lit (juce::Image::ARGB, mask.getWidth(), mask.getHeight(), true);
+            {
+                juce::Graphics m (lit);
+                m.setColour (juce::Colours::white);
+                m.drawImageAt (mask, 0, 0, true);
+            }
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (box.getWidth() / (float) mask.getWidth(), box.getHeight() / (float) mask.getHeight())
+                                .translated (box.getX(), box.getY()));
+            juce::DropShadow (look.glow, std::max (1, (int) std::lround (4.0f * scale)), {}).drawForImage (g, lit);
+        }
+        // Each glow point: a bright core fading out to twice its radius.
+        for (auto* p = firstPoint; p != lastPoint; ++p)
+        {
+            juce::ColourGradient dot (look.glow.interpolatedWith (juce::Colours::white, 0.45f), p->x, p->y, look.glow.withAlpha ((juce::uint8) 0),
+                                      p->x + 2.0f * radius, p->y, true);
+            dot.addColour (0.5, look.glow);
+            g.setGradientFill (dot);
+            g.fillEllipse (juce::Rectangle<float> (4.0f * radius, 4.0f * radius).withCentre (*p));
+        }
+    }
+    drawEmblemMark (g, look.mark, box, scale);
+}
+
 int badgeScratchCount (juce::Rectangle<float> bounds, float wear)
 {
     return (int) std::lround (bounds.getWidth() * bounds.getHeight() * wear / 220.0f);

@@ -13,6 +13,16 @@ struct MarkStyle
     juce::Colour highlight;
 };
 
+// A lit emblem: its face filled from top to bottom with an edge round it, the mark engraved
+// in it, and the glow (last: its colour; alpha 0 draws none) haloing the mark and lighting
+// the glow points.
+struct EmblemGlowLook
+{
+    juce::Colour faceTop, faceBottom, edge;
+    MarkStyle mark;
+    juce::Colour glow;
+};
+
 struct BadgeStyle
 {
     juce::Colour top, bottom;
@@ -28,6 +38,12 @@ juce::Image bellmarkMask (float scale, juce::Rectangle<float> box);
 
 // The mark engraved into a picture: a shadow copy, a highlight copy and a gradient face.
 void drawEmblemMark (juce::Graphics& g, const MarkStyle& style, juce::Rectangle<float> box, float scale);
+
+// The lit emblem: the face inside `outline`, a halo of the glow round the mark in `box` and a
+// lit dot of `radius` at each glow point, then the engraved mark.
+void drawEmblemGlow (juce::Graphics& g, const juce::Path& outline, const juce::Point<float>* firstPoint,
+                     const juce::Point<float>* lastPoint, const EmblemGlowLook& look, float radius, juce::Rectangle<float> box,
+                     float scale);
 
 // A whole badge: gradient plate, sheen, deterministic wear seeded from the plate's bounds,
 // outline, screws and the engraved mark.

@@ -27,6 +27,8 @@ public:
 
     void setLit (bool lit);
     bool isLit() const noexcept { return lit; }
+    // Held down by the pointer (a press that began on the key and has not been released).
+    bool isPressed() const noexcept { return pressed; }
     const Spring& pressSpring() const noexcept { return press; }
     const Spring& litSpring() const noexcept { return light; }
 

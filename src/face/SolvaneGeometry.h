@@ -10,6 +10,9 @@ namespace tonewell::face::solvane
 // Console places.
 constexpr StageBox drive { 2621.0f / 6.0f, 794.5f, 97, 97 };
 constexpr StageBox toneRow { 572, 805, 468, 76 };
+// Each tone knob takes an equal share of the row; its cell is 88 wide at scale 1, and the
+// cells shrink to 0.7 before knobs are left out.
+constexpr float toneCell = 88, toneMinScale = 0.7f;
 constexpr float toneKnob = 63;
 constexpr float toneLabelY = 773;
 constexpr StageBox holes[6] = { { 1195, 692, 74, 30 }, { 1285, 692, 74, 30 }, { 1375, 692, 48, 30 },

@@ -31,26 +31,6 @@ juce::Path closedPath (std::initializer_list<juce::Point<float>> points)
     return p;
 }
 
-// The history glyph: an arc with a head, mirrored for the backward arrow.
-void circleArrow (juce::Graphics& g, bool backwards, juce::Colour colour, juce::Point<float> centre, float size)
-{
-    const float from = juce::degreesToRadians (-140.0f), to = juce::degreesToRadians (70.0f);
-    juce::Path arc;
-    arc.addCentredArc (centre.x, centre.y, size, size, 0.0f, from, to, true);
-    const juce::Point<float> tip (centre.x + size * std::sin (to), centre.y - size * std::cos (to));
-    const juce::Point<float> along (std::cos (to), std::sin (to));
-    const juce::Point<float> across (std::sin (to), -std::cos (to));
-    const float head = size * 0.55f;
-    juce::Path arrow;
-    arrow.addTriangle (tip + along * head, tip - across * (head * 0.6f), tip + across * (head * 0.6f));
-    juce::Graphics::ScopedSaveState saved (g);
-    if (backwards)
-        g.addTransform (juce::AffineTransform (-1, 0, 2 * centre.x, 0, 1, 0));
-    g.setColour (colour);
-    g.strokePath (arc, juce::PathStrokeType (0.26f * size));
-    g.fillPath (arrow);
-}
-
 // Whether lettering centred in `box` can reach the clip: a region repaint (the monitor, the
 // sky) skips the words it cannot touch. Generous margins keep wide words and their weight in.
 bool reaches (const juce::Graphics& g, juce::Rectangle<float> box)
@@ -311,11 +291,11 @@ void Cockpit::paintLive (juce::Graphics& g)
 
 void Cockpit::paintHistory (juce::Graphics& g)
 {
-    circleArrow (g, true, words.withAlpha (canUndo ? 1.0f : 0.35f), { 597, 60 }, 8);
+    face::drawCircleArrow (g, true, words.withAlpha (canUndo ? 1.0f : 0.35f), { 597, 60 }, 8);
     pipWell (g, { 614.5f, 25.7f, 23, 7 });
     if (canUndo)
         paintPip (g, 626);
-    circleArrow (g, false, words.withAlpha (canRedo ? 1.0f : 0.35f), { 697, 60 }, 8);
+    face::drawCircleArrow (g, false, words.withAlpha (canRedo ? 1.0f : 0.35f), { 697, 60 }, 8);
     pipWell (g, { 714.5f, 25.7f, 23, 7 });
     if (canRedo)
         paintPip (g, 726);

@@ -355,6 +355,11 @@ public:
     // straight to the convolver, any other result is adopted into the state.
     using CabParts = cabir::synth::CabParts;
     void requestCabSynth (const cabir::State& state, bool live);
+    // The same build for a cabinet a change of the state already asks for (a step through an
+    // amp's cabinets): adopted inside a workspace edit, so that the change that asked stays
+    // its one undo step, and only while `wanted` says the state still asks for it (a step
+    // undone before its cabinet lands keeps the cabinet it went back to).
+    void requestAskedCabSynth (const cabir::State& state, std::function<bool()> wanted);
     // Builds the cabinet a restored state names by its cab TOML text (the name), at most
     // once per text in the process, and adopts it while the state still names it.
     void requestDrawnOnce (const cabir::State& state, const juce::String& name);
@@ -1024,7 +1029,8 @@ private:
     tuner::TunerTick tunerStep { tunerRing, pitchTracker, strobe, analyser };
 
     // Cabinet requests (AmpProcessorCabRequests.cpp), message thread unless noted.
-    void handBackSynth (const cabir::synth::SynthResult& result);
+    void queueCabSynth (const cabir::State& state, bool live, std::function<bool()> wanted);
+    void handBackSynth (const cabir::synth::SynthResult& result, const std::function<bool()>& wanted);
     void handBackDrawn (const cabir::State& state, const juce::String& name, const cabir::synth::BuiltIr& built);
     void installLiveCabIr (const cabir::synth::SynthResult& result);
     void requestRestoredCabinets (const juce::ValueTree& tree);

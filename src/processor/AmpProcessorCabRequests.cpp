@@ -29,6 +29,16 @@ juce::String fromUtf8 (const std::string& text)
 //==============================================================================
 void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
 {
+    queueCabSynth (state, live, {});
+}
+
+void AmpProcessor::requestAskedCabSynth (const cabir::State& state, std::function<bool()> wanted)
+{
+    queueCabSynth (state, false, std::move (wanted));
+}
+
+void AmpProcessor::queueCabSynth (const cabir::State& state, bool live, std::function<bool()> wanted)
+{
     const int generation = cabRequestCount.fetch_add (1) + 1;
     const cabir::synth::SynthRequest request { generation, state, live };
     // A preview belongs to the editor; every other build is a load an offline render waits for.
@@ -36,21 +46,21 @@ void AmpProcessor::requestCabSynth (const cabir::State& state, bool live)
     cabWorkPending += unit;
     // The job may read the counter and the render memory: the destructor drains the pool
     // before either goes.
-    cabPool.addJob ([this, gate = handBackGate, request, unit] {
+    cabPool.addJob ([this, gate = handBackGate, request, unit, wanted = std::move (wanted)] {
         auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
         if (! result.has_value())
         {
             cabWorkPending -= unit;
             return;
         }
-        handBack (gate, [this, unit, built = std::move (*result)] {
-            handBackSynth (built);
+        handBack (gate, [this, unit, built = std::move (*result), wanted] {
+            handBackSynth (built, wanted);
             cabWorkPending -= unit;
         });
     });
 }
 
-void AmpProcessor::handBackSynth (const cabir::synth::SynthResult& result)
+void AmpProcessor::handBackSynth (const cabir::synth::SynthResult& result, const std::function<bool()>& wanted)
 {
     using cabir::synth::SynthHandBack;
     switch (cabir::synth::synthHandBack (result, cabRequestCount.load(), cabInstalledGeneration))
@@ -62,9 +72,16 @@ void AmpProcessor::handBackSynth (const cabir::synth::SynthResult& result)
             return;
         case SynthHandBack::adopt:
         {
+            if (wanted && ! wanted())
+                return;
             cabInstalledGeneration = result.generation;
             auto tree = parameters.state;
+            // A cabinet the state asked for completes the change that asked: no step of its own.
+            if (wanted)
+                workspace.beginEdit();
             adoptCabIr (tree, result.state, imageBytes (result.ir), result.ir.parts);
+            if (wanted)
+                workspace.endEdit();
             notifyCabinetAdopted();
             return;
         }

@@ -374,19 +374,22 @@ ParameterLayout createLayout (const LayoutDefaults& defaults, const std::vector<
     return layout;
 }
 
-void addCompAndDrive (const Product&, ParameterLayout& layout)
+void addCompressor (ParameterLayout& layout, const LayoutDefaults& defaults)
 {
-    // The hook does not see the constructor's record: the compressor takes the standard values.
-    const LayoutDefaults standard;
-
-    addBool (layout, "comp_on", "Comp", standard.compOn);
-    addFloat (layout, "comp", "Comp Mix", linear (0.0f, 1.0f, 0.001f), standard.compMix);
+    addBool (layout, "comp_on", "Comp", defaults.compOn);
+    addFloat (layout, "comp", "Comp Mix", linear (0.0f, 1.0f, 0.001f), defaults.compMix);
     addChoice (layout, "comp_attack", "Comp Attack", compAttackChoices, 1);
     addChoice (layout, "comp_release", "Comp Release", compReleaseChoices, 0);
     addChoice (layout, "comp_character", "Comp Character", compCharacterChoices, indexOrZero (compCharacterChoices, "Opto"));
     addFloat (layout, "comp_threshold", "Comp Threshold", linear (-48.0f, 0.0f, 0.1f), -24.0f);
     addFloat (layout, "comp_ratio", "Comp Ratio", skewed (1.5f, 10.0f, 0.01f, 0.5f), 4.0f);
-    addBool (layout, "comp_present", "Comp In Strip", standard.compPresent);
+    addBool (layout, "comp_present", "Comp In Strip", defaults.compPresent);
+}
+
+void addCompAndDrive (const Product&, ParameterLayout& layout)
+{
+    // The hook does not see the constructor's record: the compressor takes the standard values.
+    addCompressor (layout, LayoutDefaults());
 
     addBool (layout, "drive_present", "Drive In Strip", false);
     addBool (layout, "drive_on", "Drive", true);

@@ -60,6 +60,10 @@ ParameterLayout createLayout (const LayoutDefaults& defaults, const std::vector<
 // The rig's layout hook: the compressor and drive parameters, with standard defaults.
 void addCompAndDrive (const Product& product, ParameterLayout& layout);
 
+// The compressor's parameters as the processor's strip reads them, with a record's defaults
+// for its switch, mix and presence (the rest are the same for every product).
+void addCompressor (ParameterLayout& layout, const LayoutDefaults& defaults);
+
 // Ids of the amp EQ's parametric bands, band 0..2.
 juce::String eqBandDbId (int band);
 juce::String eqBandHzId (int band);

@@ -32,7 +32,8 @@ struct ProductSpec
     const char* outputLabel = "";
     bool channelNamesInHeader = false;
     int firstScreen = 3;                 // monitor mode without a stored "screen"
-    bool emblemGlows = false;
+    bool emblemGlows = false;            // the emblem drawn lit, in emblemGlowLook
+    face::EmblemGlowLook emblemGlowLook;
     juce::Colour markRing;               // the drawn mark's ring; alpha 0 = none
     face::MarkStyle markLook { juce::Colour (0xff8a8698), juce::Colour (0xff4b4858), 0.8f, 0.28f, juce::Colour (0xffd8d2ee) };
     bool emblemPicture = true;

@@ -85,7 +85,9 @@ void Rig::requestCabinet (const juce::String& text, const cabir::State& state)
     if (requestCabSynth)
         requestCabSynth (state);
     else
-        processor.requestCabSynth (state, false);
+        // The state's cabinet slot asked: the cabinet lands as part of that change, while the
+        // slot still gives this text.
+        processor.requestAskedCabSynth (state, [this, text] { return cabinetSlot (cabinetIndex()) == text; });
 }
 
 void Rig::setCabinetIndex (int slot)

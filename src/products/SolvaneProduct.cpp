@@ -37,19 +37,6 @@ void addChoice (Layout& layout, const char* id, const char* name, const juce::St
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, def));
 }
 
-// The compressor the processor's strip expects, with the defaults of the record given.
-void addCompParameters (Layout& layout, const params::LayoutDefaults& defaults)
-{
-    addBool (layout, "comp_on", "Comp", defaults.compOn);
-    addFloat (layout, "comp", "Comp Mix", { 0.0f, 1.0f, 0.001f }, defaults.compMix);
-    addChoice (layout, "comp_attack", "Comp Attack", compAttackChoices, 1);
-    addChoice (layout, "comp_release", "Comp Release", compReleaseChoices, 0);
-    addChoice (layout, "comp_character", "Comp Character", compCharacterChoices, juce::jmax (0, compCharacterChoices.indexOf ("Opto")));
-    addFloat (layout, "comp_threshold", "Comp Threshold", { -48.0f, 0.0f, 0.1f }, -24.0f);
-    addFloat (layout, "comp_ratio", "Comp Ratio", { 1.5f, 10.0f, 0.01f, 0.5f }, 4.0f);
-    addBool (layout, "comp_present", "Comp In Strip", defaults.compPresent);
-}
-
 void addPhaserParameters (Layout& layout)
 {
     static const juce::StringArray stageChoices { "4", "6" };
@@ -118,7 +105,7 @@ void addParameters (const Product&, Layout& layout)
 
     params::LayoutDefaults defaults;
     channels::applyDefaults (channels(), defaults);
-    addCompParameters (layout, defaults);
+    params::addCompressor (layout, defaults);
 
     addPhaserParameters (layout);
 }

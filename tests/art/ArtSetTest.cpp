@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tonewell;
 
 namespace
@@ -235,6 +237,25 @@ TEST (ArtSet, TheCockpitLeavesTheToneKnobWellsToTheirSockets)
     ASSERT_GT (socket.getWidth(), 0);
     const float perUnit = (float) socket.getWidth() / 144.0f;
     EXPECT_GT (ticksAround (socket, { 72, 72 }, 64, 71, perUnit), 40);
+}
+
+// The cabin's tone row is a bare bed: the cabin engraves a well under each knob a channel
+// lays, so the art has none of its own. Along the bed's middle line no pixel is much darker
+// than the bed (a well's body is near black).
+TEST (ArtSet, TheCabinsToneRowIsABareBed)
+{
+    const ScopedEnv variable (solvane.variable, facesOf (solvane).getFullPathName().toStdString());
+    const auto front = face::loadArt (solvane.name, "front_clean.webp", solvane.variable);
+    ASSERT_EQ (front.getWidth(), 3344);
+    std::vector<float> line;
+    for (int x = 2 * 584; x < 2 * 1028; ++x)
+        line.push_back (front.getPixelAt (x, 2 * 843).getBrightness());
+    auto sorted = line;
+    std::sort (sorted.begin(), sorted.end());
+    const float median = sorted[sorted.size() / 2];
+    ASSERT_GT (median, 0.05f);
+    for (size_t i = 0; i < line.size(); ++i)
+        ASSERT_GT (line[i], 0.6f * median) << "a dark well at x " << (584 + (int) i / 2);
 }
 
 TEST (ArtSet, TheLightSetsOfOneLayerDiffer)

@@ -182,6 +182,66 @@ TEST_F (HandsConsole, TheCabinetSliderStepsTheDrawnCabinetsAndFollowsTheRig)
     EXPECT_EQ (console->cabinetLegend.valueText, "OFF");
 }
 
+// Runs the message loop until the condition holds, for at most 30 s.
+bool runUntil (const std::function<bool()>& holds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
+
+TEST_F (HandsConsole, UndoAndRedoOfACabinetStepShowAndPlayTheCabinetStepped)
+{
+    open();
+    auto& history = processor->getWorkspace();
+    auto& slider = *console->cabinetSlider;
+    const int count = (int) rig().channels.cabinets.size();
+    const auto plays = [this] (int slot) { return processor->currentCabIr().from == rig().cabinetSlot (slot); };
+    const int first = rig().cabinetIndex(), other = first == 3 ? 5 : 3;
+    ASSERT_TRUE (runUntil ([&] { return plays (first); })) << "the channel's cabinet comes in";
+    history.commit();
+    const auto firstName = console->cabinetLegend.valueText;
+
+    slider.setNormalised ((float) other / (float) (count - 1));
+    ASSERT_TRUE (runUntil ([&] { return plays (other); }));
+    history.commit();
+    const auto otherName = console->cabinetLegend.valueText;
+    ASSERT_NE (otherName, firstName);
+    EXPECT_TRUE (console->picture->canUndo);
+    EXPECT_FALSE (console->picture->canRedo);
+
+    struct Step
+    {
+        const char* what;
+        juce::KeyPress key;
+        int slot;
+        const juce::String& name;
+        bool canRedo;
+    };
+    const Step steps[] = {
+        { "undone", juce::KeyPress ('z', Mods::commandModifier, 0), first, firstName, true },
+        { "redone", juce::KeyPress ('z', Mods::commandModifier | Mods::shiftModifier, 0), other, otherName, false },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        ASSERT_TRUE (console->keyPressed (step.key));
+        EXPECT_EQ (rig().cabinetIndex(), step.slot);
+        // The face follows at once: slider, CAB legend and the history marks.
+        EXPECT_FLOAT_EQ (slider.getValue(), (float) step.slot / (float) (count - 1));
+        EXPECT_EQ (console->cabinetLegend.valueText, step.name);
+        EXPECT_EQ (console->picture->canUndo, ! history.activeSlot().undo.empty());
+        EXPECT_EQ (console->picture->canRedo, step.canRedo);
+        // The cabinet that plays follows the state.
+        EXPECT_TRUE (runUntil ([&] { return plays (step.slot); }));
+    }
+}
+
 struct HandKeyCase
 {
     const char* what;

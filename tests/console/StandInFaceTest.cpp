@@ -91,6 +91,41 @@ TEST (StandInFace, ThreeToneKnobsSitOnTheDashboardsRings)
     }
 }
 
+// The cabin's tone row gives each knob an equal share of its 468 units, in cells 88 wide at
+// scale 1 that shrink to 0.7 before a knob is left out: four, five and six knobs all fit.
+TEST (StandInFace, TheCabinsToneRowLaysUpToSixKnobsInEqualShares)
+{
+    struct Case
+    {
+        int knobs, laid;
+        float scale;
+    };
+    const Case cases[] = { { 1, 1, 1.0f }, { 4, 4, 1.0f }, { 5, 5, 1.0f }, { 6, 6, 468.0f / 528.0f }, { 7, 7, 468.0f / 616.0f }, { 8, 7, 0.7f } };
+    const auto places = *tonewell::face::StandInFace::placesFor ("MorrowgateAmp");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.knobs) + " knobs");
+        const auto layout = ChannelLayout::placesFor (places, knobs (c.knobs), {});
+        ASSERT_EQ ((int) layout.knobPlaces.size(), c.laid);
+        EXPECT_NEAR (layout.knobScale, c.scale, 1e-4f);
+        const float share = 468.0f / (float) c.laid;
+        for (int i = 0; i < c.laid; ++i)
+        {
+            const auto& knob = layout.knobPlaces[(size_t) i];
+            EXPECT_NEAR (knob.box.getCentreX(), 572.0f + ((float) i + 0.5f) * share, 1e-3f) << i;
+            EXPECT_NEAR (knob.box.getCentreY(), 843.0f, 1e-3f) << i;
+            EXPECT_NEAR (knob.box.getWidth(), 63.0f * c.scale, 1e-3f) << i;
+            EXPECT_NEAR (knob.captionBox.getWidth(), 88.0f * c.scale - 8.0f, 1e-3f) << i;
+            EXPECT_NEAR (knob.captionBox.getCentreY(), 773.0f, 1e-3f) << i;
+        }
+    }
+    // Four knobs stand where the cabin's art was drawn for them.
+    const auto four = ChannelLayout::placesFor (places, knobs (4), {});
+    const float xs[] = { 630.5f, 747.5f, 864.5f, 981.5f };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (four.knobPlaces[(size_t) i].box.getCentreX(), xs[i], 1e-3f);
+}
+
 juce::Image solid (juce::Colour colour, int w, int h)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);

@@ -14,6 +14,7 @@
 #include "products/Rig.h"
 
 #include "AmpFixture.h"
+#include "FaceProbe.h"
 #include "FakeDrive.h"
 #include "ScopedEnv.h"
 
@@ -274,6 +275,38 @@ TEST (DashEditor, ThePicturePaintsInsideItsClipAsAWholePaintDoes)
     }
 }
 
+// No product ships a glowing emblem, but a record that asks for one gets the lit emblem in its
+// look: the glow lights the six points at the emblem's corners, where the plain mark and the
+// dashboard leave the panel's own colour.
+TEST (DashEditor, ARecordWithAGlowingEmblemDrawsItLit)
+{
+    Dash dash ("Brlk");
+    ProductSpec glowing = *brasslark::product().spec;
+    glowing.emblemGlows = true;
+    glowing.emblemGlowLook = { juce::Colour (0xff24222b), juce::Colour (0xff111016), juce::Colour (0xff867c98),
+                               { juce::Colour (0xffd8d2ee), juce::Colour (0xff9a7aff), 0.4f, 0.9f, juce::Colour (0xffd8d2ee) },
+                               juce::Colour (0xff20ff60) };
+    const auto paintOf = [] (const ProductSpec& spec) {
+        Dashboard picture (spec);
+        picture.setBounds (0, 0, Dashboard::stageWidth, Dashboard::stageHeight);
+        juce::Image image (juce::Image::ARGB, Dashboard::stageWidth, Dashboard::stageHeight, true);
+        juce::Graphics g (image);
+        picture.face::Picture::paint (g);
+        return image;
+    };
+    const auto lit = paintOf (glowing), plain = paintOf (*brasslark::product().spec);
+    const auto green = [] (juce::Colour c) { return c.getGreen() > c.getRed() + 80 && c.getGreen() > c.getBlue() + 60; };
+    const auto& layout = dashLayout (glowing);
+    for (const auto& p : layout.emblemGlowPoints)
+    {
+        EXPECT_TRUE (green (lit.getPixelAt ((int) p.x, (int) p.y))) << p.x << ", " << p.y;
+        EXPECT_FALSE (green (plain.getPixelAt ((int) p.x, (int) p.y))) << p.x << ", " << p.y;
+    }
+    // Inside the emblem, away from the mark and the points, the face's own dark fill.
+    const auto face = lit.getPixelAt (836, 377);
+    EXPECT_LT (face.getBrightness(), 0.2f) << face.toDisplayString (true);
+}
+
 TEST (DashEditor, StoredSettingsAreClampedIntoTheirModes)
 {
     struct ViewCase
@@ -328,6 +361,47 @@ TEST (DashEditor, TheWorldSitsUnderTheLayoutsWindscreenInAnyWindow)
     auto& editor = dash.open();
     editor.setSize (1672, 1200);
     EXPECT_EQ (editor.screenRect(), juce::Rectangle<int> (116, 178, 1440, 270));
+}
+
+// The lever's glow rests in the product's light colour (the rings round its knobs), not in
+// the lettering ink, which is lavender on BrassLark and CopperWren and near black on TinFinch.
+TEST (DashEditor, TheLeversGlowTakesTheProductsLightColour)
+{
+    const std::pair<const char*, juce::uint32> cases[] = { { "Brlk", 0xff3fe6f2 }, { "Tnfc", 0xff46e4ff }, { "Cpwr", 0xfff2f6ff } };
+    for (const auto& [code, light] : cases)
+    {
+        Dash dash (code);
+        auto& editor = dash.open();
+        EXPECT_EQ (editor.gearLever.glowTint(), juce::Colour (light)) << code;
+        EXPECT_EQ (editor.spec.lightColour, juce::Colour (light)) << code;
+    }
+}
+
+// The REVERB, DELAY and CAB legends stay clear of their sliders' caps (and of the slider
+// above) wherever a cap stands: at its default the cap used to cover the legend's letters.
+TEST (DashEditor, NoSliderCapCoversALegendAtAnyValue)
+{
+    for (const char* code : { "Brlk", "Tnfc", "Cpwr" })
+    {
+        Dash dash (code);
+        auto& editor = dash.open();
+        editor.setSize (1672, 941);
+        const auto inkOnStage = [] (juce::Component& c) { return face::test::inkBounds (face::test::paintOf (c), 40) + c.getPosition(); };
+        std::vector<std::pair<const char*, juce::Rectangle<int>>> legends;
+        for (auto* legend : { &editor.reverbLegend, &editor.delayLegend, &editor.divisionLegend, &editor.tempoLegend, &editor.cabinetLegend })
+            if (legend->isVisible())
+                legends.push_back ({ legend->caption.isNotEmpty() ? legend->caption.toRawUTF8() : legend->valueText.toRawUTF8(), inkOnStage (*legend) });
+        ASSERT_GE (legends.size(), 4u) << code;
+        for (auto* slider : { editor.reverbSlider.get(), editor.delaySlider.get(), editor.cabinetSlider.get() })
+            for (int step = 0; step <= 20; ++step)
+            {
+                slider->setValue ((float) step / 20.0f);
+                const auto cap = inkOnStage (*slider).expanded (2); // and a little air
+                for (const auto& [name, ink] : legends)
+                    EXPECT_FALSE (cap.intersects (ink)) << code << ": " << name << " under a slider at " << step * 5 << " %, "
+                                                        << cap.toString() << " over " << ink.toString();
+            }
+    }
 }
 
 TEST (DashEditor, EveryChannelShowsOnLeverTurboHeaderAndWorld)

@@ -33,7 +33,8 @@ TEST (DashLayout, BrassLarkPlacesMatchTheWorkedValues)
     EXPECT_FLOAT_EQ (p.gateDoorAngle, 0.7854f);
 }
 
-// The fields the three products differ in, derived from each product's layout.
+// The fields the three products differ in, derived from each product's layout (the reverb
+// names of BrassLark and TinFinch lifted 13 units clear of their sliders' caps).
 struct PlacesCase
 {
     const char* name;
@@ -52,11 +53,11 @@ struct PlacesCase
 const PlacesCase placesCases[] = {
     { "BrassLark", brassLarkLayout, { 308.3f, 472.3f, 132, 132 }, { 1056.3f, 433, 369, 124 }, 122.5f,
       { 1194.083f, 568.5f, 231.833f, 70 }, 53.833f, { 115, 447, 44, 235.5f }, { 1578.25f, 447.5f, 44, 235 },
-      { 79, 810, 110, 28 }, { 1476, 811, 124, 28 }, { 315, 689.25f, 326.5f, 44 }, { 315, 675, 326.5f, 30 },
+      { 79, 810, 110, 28 }, { 1476, 811, 124, 28 }, { 315, 689.25f, 326.5f, 44 }, { 315, 662, 326.5f, 30 },
       104, 423, 3, 12, 0.6f, 120, false, -1, -1, 0 },
     { "TinFinch", tinFinchLayout, { 308.2f, 472.3f, 132, 132 }, { 1056.3f, 433.1f, 369.1f, 124 }, 122.55f,
       { 1194.083f, 568.5f, 231.833f, 70 }, 53.833f, { 115, 447, 44, 235.5f }, { 1578.25f, 447.5f, 44, 235 },
-      { 79, 810, 110, 28 }, { 1476, 811, 124, 28 }, { 315, 689.25f, 326.5f, 44 }, { 315, 675, 326.5f, 30 },
+      { 79, 810, 110, 28 }, { 1476, 811, 124, 28 }, { 315, 689.25f, 326.5f, 44 }, { 315, 662, 326.5f, 30 },
       104, 423, 3, 12, 0.6f, 120, false, -1, -1, 0 },
     { "CopperWren", copperWrenLayout, { 652.7f, 544.5f, 160, 160 }, { 1158.1f, 530.5f, 379.9f, 118 }, 130.95f,
       { 1294.75f, 651.5f, 243, 72 }, 57.5f, { 12.5f, 494, 44, 217 }, { 1616, 494, 44, 217 },

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -225,6 +226,49 @@ TEST (LineDrawing, CurveAndCutGlyphSamples)
     const auto ink = test::inkBounds (flat, 100);
     EXPECT_NEAR (ink.getCentreY(), 60, 1) << "samples of 0 lie on the bottom edge";
     EXPECT_NEAR (ink.getWidth(), 101, 2);
+}
+
+// The history arrow at radius 20 about (40, 40): its head is as long and as wide as the
+// glyph needs to read at the keys' small sizes, its ends are round, and mirrored it turns
+// the other way.
+TEST (LineDrawing, CircleArrowHeadAndRoundEnds)
+{
+    constexpr float r = 20.0f, sin70 = 0.9396926f, cos70 = 0.34202015f;
+    const juce::Point<float> centre (40.0f, 40.0f);
+    const juce::Point<float> end (sin70 * r, -cos70 * r), along (cos70, sin70), across (sin70, -cos70);
+    // The start at -140 degrees and the way the arc leaves it.
+    const juce::Point<float> start (-0.64278764f * r, 0.76604444f * r), back (0.76604444f, 0.64278764f);
+    struct Probe
+    {
+        const char* what;
+        juce::Point<float> offset; // from the centre, as the plain arrow is drawn
+        bool inked;
+    };
+    const Probe probes[] = {
+        { "the head 0.6 radius along from the arc's end", end + along * (0.6f * r), true },
+        { "the head's base 0.45 radius out", end + across * (0.45f * r) + along * (0.05f * r), true },
+        { "the head's base 0.45 radius in", end - across * (0.45f * r) + along * (0.05f * r), true },
+        { "the round cap past the start", start + back * (0.09f * r), true },
+        { "beyond the head's tip", end + along * (1.0f * r), false },
+        { "the centre", {}, false },
+    };
+    for (const bool mirrored : { false, true })
+    {
+        auto image = canvas (80, 80);
+        {
+            juce::Graphics g (image);
+            drawCircleArrow (g, mirrored, juce::Colours::white, centre, r);
+        }
+        for (const auto& probe : probes)
+        {
+            const auto p = centre + juce::Point<float> (mirrored ? -probe.offset.x : probe.offset.x, probe.offset.y);
+            const int alpha = image.getPixelAt ((int) std::floor (p.x), (int) std::floor (p.y)).getAlpha();
+            if (probe.inked)
+                EXPECT_GT (alpha, 160) << probe.what << (mirrored ? ", mirrored" : "");
+            else
+                EXPECT_EQ (alpha, 0) << probe.what << (mirrored ? ", mirrored" : "");
+        }
+    }
 }
 
 TEST (Lettering, UpperCaseShadowsAndWeight)

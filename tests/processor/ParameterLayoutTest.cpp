@@ -317,6 +317,38 @@ TEST (ParameterLayout, ProductDefaultsFeedTheSharedLayoutButNotTheRigHook)
     }
 }
 
+// The compressor a product record declares is the rig's, row for row, but for the switch, the
+// mix and the presence the record's defaults give.
+TEST (ParameterLayout, AProductsCompressorIsTheRigsWithTheRecordsDefaults)
+{
+    params::LayoutDefaults defaults;
+    defaults.compMix = 0.9f;
+    defaults.compOn = false;
+    defaults.compPresent = true;
+    params::ParameterLayout layout;
+    params::addCompressor (layout, defaults);
+    LayoutHost host (std::move (layout));
+    std::vector<Row> rows;
+    for (const auto& row : rigTable())
+        if (juce::String (row.id) == "comp" || juce::String (row.id).startsWith ("comp_"))
+            rows.push_back (row);
+    for (auto& row : rows)
+    {
+        const juce::String id (row.id);
+        if (id == "comp")
+            row.def = 0.9f;
+        else if (id == "comp_on")
+            row.def = 0.0f;
+        else if (id == "comp_present")
+            row.def = 1.0f;
+    }
+    const auto& parameters = host.getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), rows.size());
+    ASSERT_EQ (rows.size(), 8u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        expectMatchesRow (host, *parameters[(int) i], rows[i]);
+}
+
 TEST (ParameterLayout, ReverbTypeDefaultIsTheNamedEntryOrTheFirst)
 {
     const struct

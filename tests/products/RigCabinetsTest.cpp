@@ -107,6 +107,82 @@ TEST_F (SlotHost, TheCabinetSwitchFollowsItsParameter)
 }
 
 //==============================================================================
+// The processor builds the cabinets a slot asks for; `runUntil` runs the message loop until
+// the condition holds, for at most 30 s.
+struct SlotSteps : ::testing::Test
+{
+    void SetUp() override
+    {
+        writePacksFor ("MossdenAmp", tonewell::mossden::channels());
+        processor = makeProcessor (tonewell::mossden::product());
+    }
+
+    Rig& rig() { return engineOf (*processor).rig; }
+    tonewell::Workspace& history() { return processor->getWorkspace(); }
+    bool plays (int slot) { return processor->currentCabIr().from == rig().cabinetSlot (slot); }
+    static bool runUntil (const std::function<bool()>& holds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+        while (! holds() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return holds();
+    }
+
+    std::unique_ptr<tonewell::AmpProcessor> processor;
+};
+
+// A step through the cabinets is one undo step whenever its cabinet lands (here after the
+// history took the step): undoing it brings back the slot and the cabinet that played.
+TEST_F (SlotSteps, ACabinetThatLandsAfterItsStepWasTakenIsNoStepOfItsOwn)
+{
+    const int first = rig().cabinetIndex(), other = (first + 3) % 12;
+    rig().applyCabinet();
+    ASSERT_TRUE (runUntil ([&] { return plays (first); }));
+    history().commit();
+    const auto steps = history().activeSlot().undo.size();
+
+    rig().setCabinetIndex (other);
+    history().commit();
+    EXPECT_EQ (history().activeSlot().undo.size(), steps + 1);
+    ASSERT_TRUE (runUntil ([&] { return plays (other); }));
+    history().commit();
+    EXPECT_EQ (history().activeSlot().undo.size(), steps + 1) << "the landing made no step";
+
+    history().undo();
+    EXPECT_EQ (rig().cabinetIndex(), first);
+    EXPECT_TRUE (plays (first));
+    history().redo();
+    EXPECT_EQ (rig().cabinetIndex(), other);
+    EXPECT_TRUE (plays (other));
+}
+
+// A cabinet the state no longer asks for when it lands (its step was undone) is not taken.
+TEST_F (SlotSteps, ACabinetNoLongerAskedForIsDropped)
+{
+    const int first = rig().cabinetIndex();
+    rig().applyCabinet();
+    ASSERT_TRUE (runUntil ([&] { return plays (first); }));
+    history().commit();
+    const auto steps = history().activeSlot().undo.size();
+    const auto keys = [this] {
+        const auto live = processor->getParameterTree().state;
+        return live.getProperty ("cab_ir_user").toString() + "|" + live.getProperty ("cab_ir_from").toString();
+    };
+    const auto before = keys();
+
+    bool asked = false;
+    const auto state = cabir::State::fromText (rig().cabinetSlot ((first + 5) % 12).toStdString()).state;
+    processor->requestAskedCabSynth (state, [&asked] {
+        asked = true;
+        return false;
+    });
+    ASSERT_TRUE (runUntil ([&] { return asked; }));
+    EXPECT_TRUE (plays (first));
+    EXPECT_EQ (keys(), before);
+    history().commit();
+    EXPECT_EQ (history().activeSlot().undo.size(), steps);
+}
+
 struct TempFolder
 {
     TempFolder() { root.createDirectory(); }

@@ -62,7 +62,7 @@ void engrave (juce::Graphics& g, const juce::String& name, juce::Colour ink, juc
             return;
         }
     }
-    engraveText (g, name.toUpperCase(), ink, false, under, centre, wordWidth);
+    engraveText (g, name, ink, false, under, centre, wordWidth);
 }
 } // namespace
 
@@ -175,38 +175,84 @@ void CabinLayers::followIn (juce::Rectangle<int> clip, bool whole)
         shown.known = true;
 }
 
+namespace
+{
+// An arc of a circle about c (JUCE's angles, clockwise from twelve o'clock), stroked.
+void strokeArc (juce::Graphics& g, juce::Point<float> c, float radius, float fromDegrees, float toDegrees, float width, juce::uint32 colour)
+{
+    juce::Path arc;
+    arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, juce::degreesToRadians (fromDegrees), juce::degreesToRadians (toDegrees), true);
+    g.setColour (juce::Colour (colour));
+    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+constexpr juce::uint32 litEdge = 0x66ffd2a0, shadedEdge = 0x99000000, wellDeep = 0xff040302;
+} // namespace
+
 void paintRoundWell (juce::Graphics& g, juce::Point<float> c, float d)
 {
-    const auto box = juce::Rectangle<float> (d, d).withCentre (c);
-    g.setColour (juce::Colour (0x99000000));
-    g.fillEllipse (box);
-    g.setColour (juce::Colour (0x40ffc08a));
-    g.drawEllipse (box.reduced (0.6f), 1.2f);
+    const float r = d / 2;
+    // A soft shadow round the well, the light from above.
+    juce::ColourGradient shadow (juce::Colour (0x8c000000), c.x, c.y, juce::Colour (0x00000000), c.x + r + 6, c.y, true);
+    shadow.addColour (r / (r + 6), juce::Colour (0x8c000000));
+    g.setGradientFill (shadow);
+    g.fillEllipse (juce::Rectangle<float> (d + 12, d + 12).withCentre (c.translated (0, -1)));
+    juce::ColourGradient body (juce::Colour (wellDeep), c.x, c.y - 0.55f * r, juce::Colour (0xff22150d), c.x, c.y + r, false);
+    body.addColour (0.6, juce::Colour (0xff0a0705));
+    g.setGradientFill (body);
+    g.fillEllipse (juce::Rectangle<float> (d, d).withCentre (c));
+    strokeArc (g, c, r + 0.6f, 110, 250, 1.2f, litEdge);
+    strokeArc (g, c, r - 1, -70, 70, 2.0f, shadedEdge);
 }
 
 void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box)
 {
-    const float r = std::min (box.getWidth(), box.getHeight()) / 2;
-    g.setColour (juce::Colour (0xcc000000));
-    g.fillRoundedRectangle (box, r);
-    g.setColour (juce::Colour (0x40ffc08a));
-    g.drawRoundedRectangle (box.reduced (0.5f), r, 1.0f);
+    const float x = box.getX(), y = box.getY(), w = box.getWidth(), h = box.getHeight(), k = std::min (w, h) / 2;
+    g.setColour (juce::Colour (0x59000000));
+    g.fillRoundedRectangle (x - 2, y - 2, std::max (w + 4, 0.0f), std::max (h + 4, 0.0f), k + 2);
+    juce::ColourGradient fill (juce::Colour (wellDeep), x, y, juce::Colour (0xff1a110b), x, y + h, false);
+    if (w > h)
+    {
+        g.setGradientFill (fill);
+        g.fillRoundedRectangle (box, k);
+        if (w - 2 * k > 0)
+        {
+            g.setColour (juce::Colour (litEdge));
+            g.fillRect (x + k, std::round (y + h), w - 2 * k, 1.0f);
+            g.setColour (juce::Colour (shadedEdge));
+            g.fillRect (x + k, std::round (y + 1), w - 2 * k, 1.0f);
+        }
+        return;
+    }
+    fill.addColour (0.7, juce::Colour (0xff0a0705));
+    g.setGradientFill (fill);
+    g.fillRoundedRectangle (box, k);
+    strokeArc (g, { x + w / 2, y + h - k }, k + 0.6f, 100, 260, 1.2f, litEdge);
+    strokeArc (g, { x + w / 2, y + k }, k - 1, -80, 80, 2.0f, shadedEdge);
 }
 
 void engraveText (juce::Graphics& g, const juce::String& text, juce::Colour ink, bool bold, juce::Colour under,
                   juce::Point<float> centre, float maxWidth)
 {
-    auto font = face::font (14.0f);
+    auto font = face::font (21.226563f);
     if (bold)
         font = font.boldened();
-    const float w = face::textWidth (font, text);
-    if (w > maxWidth && w > 0)
-        font = font.withHorizontalScale (maxWidth / w);
-    const float shown = std::min (w, maxWidth);
-    const juce::Rectangle<float> box (centre.x - shown / 2 - 2, centre.y - 9, shown + 4, 18);
+    const float tw = face::textWidth (font, text);
+    // Squeezed, never wrapped.
+    if (tw > 0 && maxWidth < tw)
+        font = font.withHorizontalScale (maxWidth / tw);
+    const auto box = juce::Rectangle<float> (std::max (maxWidth, tw) + 4, 27.594f).withCentre (centre);
+    const auto channel = [] (juce::uint8 v) { return v / 255.0f; };
+    const float lightness = std::sqrt (0.241f * channel (ink.getRed()) * channel (ink.getRed()) + 0.691f * channel (ink.getGreen()) * channel (ink.getGreen())
+                                       + 0.068f * channel (ink.getBlue()) * channel (ink.getBlue()));
+    if (lightness > 0.4f)
+        under = juce::Colour (0x99000000);
     g.setFont (font);
-    g.setColour (under);
-    g.drawText (text, box.translated (0, 1), juce::Justification::centred, false);
+    if (under.getAlpha() > 0)
+    {
+        g.setColour (under.withAlpha ((juce::uint8) std::min (255, (int) std::lround (under.getAlpha() * ink.getAlpha() / 255.0f))));
+        g.drawText (text, box.translated (0, 1), juce::Justification::centred, false);
+    }
     g.setColour (ink);
     g.drawText (text, box, juce::Justification::centred, false);
 }

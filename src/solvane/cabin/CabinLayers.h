@@ -115,9 +115,12 @@ void paintCabinParts (juce::Graphics& g, const CabinState& state, const CabinLig
 void paintNeedles (juce::Graphics& g, const CabinState& state, const CabinLight& light, juce::Rectangle<float> area);
 // The same at the given drawing angles.
 void paintNeedles (juce::Graphics& g, const std::array<float, 7>& angles, const CabinLight& light, juce::Rectangle<float> area);
+// Recessed wells: a round one in a soft shadow, lit at its lower edge and shaded at its upper;
+// a slot, with straight edge lines when it is wider than tall and arcs at its ends when not.
 void paintRoundWell (juce::Graphics& g, juce::Point<float> centre, float diameter);
 void paintSlotWell (juce::Graphics& g, juce::Rectangle<float> box);
-// One engraved word in the face font, squeezed to maxWidth, over a glow of `under`.
+// One engraved word in the face font at the readings' height, squeezed (never wrapped) to
+// maxWidth, over a copy one unit lower in `under` (a dark shade under a light ink).
 void engraveText (juce::Graphics& g, const juce::String& text, juce::Colour ink, bool bold, juce::Colour under,
                   juce::Point<float> centre, float maxWidth);
 // The under-glow of the engravings for a light share of set 1.

@@ -2,9 +2,14 @@
 
 #include "face/ArtFolders.h"
 #include "face/SolvaneGeometry.h"
+#include "solvane/world/MappedBytes.h"
+
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tonewell::solvane
@@ -43,50 +48,83 @@ Taps tapsFor (int n, int m)
     return taps;
 }
 
-// Area-averaging shrink of a premultiplied ARGB image (channel by channel, in floats).
-juce::Image shrink (const juce::Image& src, int w, int h)
+// Premultiplied BGRA pixels: `width` x `height` from `first`, rows `stride` bytes apart.
+struct Pixels
 {
-    const int sw = src.getWidth(), sh = src.getHeight();
-    const auto tx = tapsFor (sw, w), ty = tapsFor (sh, h);
+    const std::uint8_t* first;
+    std::size_t stride;
+    int width, height;
+    const std::uint8_t* row (int y) const { return first + (std::size_t) y * stride; }
+};
+
+// One source row reduced across: for each output column the weighted sum of its taps, per
+// channel, in floats.
+void reduceRow (const std::uint8_t* line, const Taps& tx, std::vector<float>& out)
+{
+    const int w = (int) tx.first.size();
+    for (int x = 0; x < w; ++x)
+    {
+        float c[4] = {};
+        const auto& wx = tx.weights[(size_t) x];
+        const std::uint8_t* p = line + tx.first[(size_t) x] * 4;
+        for (size_t q = 0; q < wx.size(); ++q, p += 4)
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += wx[q] * (float) p[ch];
+        for (int ch = 0; ch < 4; ++ch)
+            out[(size_t) x * 4 + (size_t) ch] = c[ch];
+    }
+}
+
+// Area-averaging shrink to w x h (channel by channel, in floats), into a native ARGB image
+// (the same byte order). Each source row is reduced across once: a row that two output rows
+// share is kept for the second.
+juce::Image shrink (const Pixels& src, int w, int h)
+{
+    const auto tx = tapsFor (src.width, w), ty = tapsFor (src.height, h);
     juce::Image out (juce::Image::ARGB, w, h, false);
-    const juce::Image::BitmapData in (src, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (out, juce::Image::BitmapData::writeOnly);
-    std::vector<float> row ((size_t) w * 4), acc ((size_t) w * 4);
+    std::vector<float> acc ((size_t) w * 4), reduced ((size_t) w * 4);
+    int reducedRow = -1;
     for (int y = 0; y < h; ++y)
     {
         std::fill (acc.begin(), acc.end(), 0.0f);
         const auto& wy = ty.weights[(size_t) y];
         for (size_t k = 0; k < wy.size(); ++k)
         {
-            const uint8_t* line = in.getLinePointer (ty.first[(size_t) y] + (int) k);
-            for (int x = 0; x < w; ++x)
+            const int row = ty.first[(size_t) y] + (int) k;
+            if (row != reducedRow)
             {
-                float c[4] = {};
-                const auto& wx = tx.weights[(size_t) x];
-                const int x0 = tx.first[(size_t) x];
-                for (size_t q = 0; q < wx.size(); ++q)
-                    for (int ch = 0; ch < 4; ++ch)
-                        c[ch] += wx[q] * line[(x0 + (int) q) * 4 + ch];
-                for (int ch = 0; ch < 4; ++ch)
-                    acc[(size_t) x * 4 + (size_t) ch] += wy[k] * c[ch];
+                reduceRow (src.row (row), tx, reduced);
+                reducedRow = row;
             }
+            for (size_t i = 0; i < acc.size(); ++i)
+                acc[i] += wy[k] * reduced[i];
         }
-        uint8_t* dst = to.getLinePointer (y);
+        std::uint8_t* dst = to.getLinePointer (y);
         for (size_t i = 0; i < acc.size(); ++i)
-            dst[i] = (uint8_t) std::clamp ((int) std::nearbyint (acc[i]), 0, 255);
+            dst[i] = (std::uint8_t) std::clamp ((int) std::nearbyint (acc[i]), 0, 255);
     }
     return out;
 }
 
-// The bounds of the pixels with any alpha; empty when there are none.
-juce::Rectangle<int> opaqueBounds (const juce::Image& image)
+juce::Image copied (const Pixels& src)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
-    for (int y = 0; y < image.getHeight(); ++y)
+    juce::Image out (juce::Image::ARGB, src.width, src.height, false);
+    juce::Image::BitmapData to (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < src.height; ++y)
+        std::memcpy (to.getLinePointer (y), src.row (y), (std::size_t) src.width * 4);
+    return out;
+}
+
+// The bounds of the pixels with any alpha among w x h straight BGRA pixels (rows `stride`
+// bytes apart); empty when there are none.
+juce::Rectangle<int> alphaBounds (const std::uint8_t* first, std::size_t stride, int w, int h)
+{
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
     {
-        const uint8_t* line = data.getLinePointer (y);
-        for (int x = 0; x < image.getWidth(); ++x)
+        const std::uint8_t* line = first + (std::size_t) y * stride;
+        for (int x = 0; x < w; ++x)
             if (line[x * 4 + 3] != 0)
             {
                 x0 = std::min (x0, x);
@@ -100,25 +138,40 @@ juce::Rectangle<int> opaqueBounds (const juce::Image& image)
     return { x0, y0, x1 - x0 + 1, y1 - y0 + 1 };
 }
 
-CabinLayer layerOf (const juce::Image& art, juce::Rectangle<float> rect, float scale)
+// Decodes `size` bytes of WebP into caller's memory: the whole picture scaled to w x h, or
+// (with a crop) that window at full size, as straight pixels in the colour order asked.
+bool decodeInto (const std::uint8_t* data, std::size_t size, WEBP_CSP_MODE mode, std::uint8_t* into, std::size_t bytes, int stride,
+                 const juce::Rectangle<int>* crop, int w, int h)
 {
-    if (! art.isValid() || rect.getWidth() <= 0.0f)
-        return {};
-    const auto argb = art.convertedToFormat (juce::Image::ARGB);
-    const auto t = opaqueBounds (argb);
-    if (t.isEmpty())
-        return {};
-    const float p = (float) art.getWidth() / rect.getWidth();
-    const float k = std::min (scale / p, 1.0f);
-    const int w = std::max (1, (int) std::lround (k * (float) t.getWidth()));
-    const int h = std::max (1, (int) std::lround (k * (float) t.getHeight()));
-    const auto crop = argb.getClippedImage (t).createCopy();
-    CabinLayer layer;
-    layer.image = (w == t.getWidth() && h == t.getHeight()) ? crop : shrink (crop, w, h);
-    layer.area = { rect.getX() + (float) t.getX() / p, rect.getY() + (float) t.getY() / p, (float) t.getWidth() / p,
-                   (float) t.getHeight() / p };
-    return layer;
+    WebPDecoderConfig config;
+    if (! WebPInitDecoderConfig (&config))
+        return false;
+    if (crop != nullptr)
+    {
+        config.options.use_cropping = 1;
+        config.options.crop_left = crop->getX();
+        config.options.crop_top = crop->getY();
+        config.options.crop_width = crop->getWidth();
+        config.options.crop_height = crop->getHeight();
+    }
+    else
+    {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = w;
+        config.options.scaled_height = h;
+    }
+    config.output.colorspace = mode;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = into;
+    config.output.u.RGBA.stride = stride;
+    config.output.u.RGBA.size = bytes;
+    const bool decoded = WebPDecode (data, size, &config) == VP8_STATUS_OK;
+    WebPFreeDecBuffer (&config.output);
+    return decoded;
 }
+
+// The face kit's rule for art: no side over this, nothing animated.
+constexpr int largestSide = 16383;
 } // namespace
 
 size_t CabinLight::memoryBytes() const
@@ -166,17 +219,79 @@ juce::File artFile (const juce::String& name)
     return face::artPath ("MorrowgateAmp", name.toRawUTF8(), "SOLVANE_ART_DIR");
 }
 
+CabinLayer loadLayer (const void* bytes, std::size_t size, juce::Rectangle<float> rect, float scale)
+{
+    const auto* data = static_cast<const std::uint8_t*> (bytes);
+    WebPBitstreamFeatures features;
+    if (data == nullptr || size == 0 || WebPGetFeatures (data, size, &features) != VP8_STATUS_OK || features.has_animation
+        || features.width < 1 || features.height < 1 || features.width > largestSide || features.height > largestSide
+        || ! (rect.getWidth() > 0.0f))
+        return {};
+    const int W = features.width, H = features.height;
+
+    // An eighth-size preview finds where the art has any ink.
+    const int w8 = std::max (1, W / 8), h8 = std::max (1, H / 8);
+    std::vector<std::uint8_t> preview ((std::size_t) w8 * (std::size_t) h8 * 4);
+    if (! decodeInto (data, size, MODE_RGBA, preview.data(), preview.size(), w8 * 4, nullptr, w8, h8))
+        return {};
+    const auto seen = alphaBounds (preview.data(), (std::size_t) w8 * 4, w8, h8);
+    if (seen.isEmpty())
+        return {};
+
+    // Only that window, with a margin for what the preview may have missed, is decoded at
+    // full size; the window starts on even pixels, where the decoder's colour planes do.
+    const int x0 = (std::max ((int) std::floor ((double) seen.getX() * W / w8), 16) & ~1) - 16;
+    const int y0 = (std::max ((int) std::floor ((double) seen.getY() * H / h8), 16) & ~1) - 16;
+    const int x1 = std::min (W, (int) std::ceil ((double) seen.getRight() * W / w8) + 16);
+    const int y1 = std::min (H, (int) std::ceil ((double) seen.getBottom() * H / h8) + 16);
+    const juce::Rectangle<int> window (x0, y0, x1 - x0, y1 - y0);
+    const auto stride = (std::size_t) window.getWidth() * 4;
+    MappedBytes pixels;
+    if (! pixels.resize (stride * (std::size_t) window.getHeight()))
+        return {};
+    if (! decodeInto (data, size, MODE_BGRA, pixels.data(), pixels.size(), (int) stride, &window, 0, 0))
+        return {};
+
+    const auto t = alphaBounds (pixels.data(), stride, window.getWidth(), window.getHeight());
+    if (t.isEmpty())
+        return {};
+    // Premultiplied as the face kit's art reader does it, in place.
+    for (int y = t.getY(); y < t.getBottom(); ++y)
+    {
+        std::uint8_t* p = pixels.data() + (std::size_t) y * stride + (std::size_t) t.getX() * 4;
+        for (int x = 0; x < t.getWidth(); ++x, p += 4)
+            if (const unsigned a = p[3]; a != 255)
+                for (int c = 0; c < 3; ++c)
+                    p[c] = (std::uint8_t) ((p[c] * a + 127) / 255);
+    }
+    const Pixels inked { pixels.data() + (std::size_t) t.getY() * stride + (std::size_t) t.getX() * 4, stride, t.getWidth(), t.getHeight() };
+
+    const float p = (float) W / rect.getWidth();
+    const float k = std::min (scale / p, 1.0f);
+    const int w = std::max (1, (int) std::lround (k * (float) t.getWidth()));
+    const int h = std::max (1, (int) std::lround (k * (float) t.getHeight()));
+    CabinLayer layer;
+    layer.image = (w == t.getWidth() && h == t.getHeight()) ? copied (inked) : shrink (inked, w, h);
+    layer.area = { rect.getX() + (float) (x0 + t.getX()) / p, rect.getY() + (float) (y0 + t.getY()) / p, (float) t.getWidth() / p,
+                   (float) t.getHeight() / p };
+    return layer;
+}
+
 CabinLayer loadLayer (const juce::MemoryBlock& bytes, juce::Rectangle<float> rect, float scale)
 {
-    if (bytes.getSize() == 0)
-        return {};
-    return layerOf (face::decodeArtWebp (bytes.getData(), bytes.getSize()), rect, scale);
+    return loadLayer (bytes.getData(), bytes.getSize(), rect, scale);
 }
 
 CabinLayer loadLayer (const juce::File& file, juce::Rectangle<float> rect, float scale)
 {
+    if (! file.existsAsFile())
+        return {};
+    // Mapped, the file's pages are read as the decoder needs them and never copied.
+    const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+    if (mapped.getData() != nullptr && mapped.getSize() > 0)
+        return loadLayer (mapped.getData(), mapped.getSize(), rect, scale);
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! file.loadFileAsData (bytes))
         return {};
     return loadLayer (bytes, rect, scale);
 }
@@ -188,6 +303,18 @@ std::shared_ptr<const CabinLight> buildLight (Light set, float scale)
     for (int i = 0; i < CabinLight::layerCount; ++i)
         light->layers[(size_t) i] = loadLayer (artFile (layerFile (layerBase (i), set)), layerRect (i), light->scale);
     return light;
+}
+
+const ControlArt& controlArt()
+{
+    static const ControlArt art = [] {
+        const auto load = [] (const char* file) {
+            const auto image = face::loadArt ("MorrowgateAmp", file, "SOLVANE_ART_DIR");
+            return image.isValid() ? juce::Image (image.convertedToFormat (juce::Image::ARGB)) : juce::Image();
+        };
+        return ControlArt { load ("knob-drive.webp"), load ("knob-tone.webp"), load ("fader-cap.webp"), {} };
+    }();
+    return art;
 }
 
 juce::Image mixImages (const juce::Image& a, const juce::Image& b, float t)

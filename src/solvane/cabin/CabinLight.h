@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 // One lighting of the Solvane cabin decoded at one display scale, and the blends of lights
@@ -46,14 +47,27 @@ juce::String layerFile (const juce::String& base, Light set);
 juce::String layerBase (int i);
 juce::Rectangle<float> layerRect (int i);
 
-// Decodes one layer: only its opaque part, no larger than `scale` stage pixels per unit.
-// Any thread; missing or damaged art gives an empty layer.
+// Decodes one layer of WebP art drawn for `rect`: only its opaque part, no larger than
+// `scale` stage pixels per unit. An eighth-size preview finds where the art inks; only that
+// window (with a margin) is decoded at full size, into memory mapped for the purpose and
+// returned to the system at once; a file is read mapped. Any thread; missing, damaged or
+// animated art gives an empty layer.
 CabinLayer loadLayer (const juce::File& file, juce::Rectangle<float> rect, float scale);
 CabinLayer loadLayer (const juce::MemoryBlock& bytes, juce::Rectangle<float> rect, float scale);
+CabinLayer loadLayer (const void* bytes, std::size_t size, juce::Rectangle<float> rect, float scale);
 // The art folder's file of that name (the product's Faces folder or SOLVANE_ART_DIR).
 juce::File artFile (const juce::String& name);
 // A whole light of a set at a scale limited to 0.25..2. Any thread.
 std::shared_ptr<const CabinLight> buildLight (Light set, float scale);
+
+// The console's control art ("knob-drive.webp", "knob-tone.webp", "fader-cap.webp" and a
+// fourth piece that stays empty), loaded on first use and kept for the process; a missing
+// piece is null. Any thread.
+struct ControlArt
+{
+    juce::Image drive, tone, faderCap, spare;
+};
+const ControlArt& controlArt();
 
 // Blends: every byte ((256 - k) a + k b + 128) >> 8, k = round(256 t).
 juce::Image mixImages (const juce::Image& a, const juce::Image& b, float t);

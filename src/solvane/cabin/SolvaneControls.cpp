@@ -1,12 +1,14 @@
 // The Solvane face's controls and what they do: the telegraph lever and its bypass, the
-// three effect columns, the COMP knob and its gain reduction, the cabinet screen, the
-// medallion ring and the hot spots along the rails. Message thread.
+// three effect columns, the COMP knob and its gain reduction, the cabinet screen and its
+// sketch, the face keys, the medallion ring, the hot spots along the rails and the names the
+// controls show under the pointer. Message thread.
 #include "solvane/cabin/SolvaneEditor.h"
 
 #include "solvane/cabin/Signs.h"
 
 #include "cabinet/Presets.h"
 #include "cabinet/State.h"
+#include "face/FaceFont.h"
 #include "face/LineDrawing.h"
 #include "face/SolvaneGeometry.h"
 #include "processor/AmpProcessor.h"
@@ -80,6 +82,29 @@ void SolvaneEditor::Spot::mouseUp (const juce::MouseEvent& e)
         action();
 }
 
+SolvaneEditor::Hover::Hover (juce::Component& t) : target (&t)
+{
+    t.addMouseListener (this, true);
+}
+
+SolvaneEditor::Hover::~Hover()
+{
+    if (target != nullptr)
+        target->removeMouseListener (this);
+}
+
+void SolvaneEditor::Hover::mouseEnter (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (true);
+}
+
+void SolvaneEditor::Hover::mouseExit (const juce::MouseEvent&)
+{
+    if (onHover)
+        onHover (false);
+}
+
 SolvaneEditor::MedallionRing::MedallionRing()
 {
     setInterceptsMouseClicks (false, false);
@@ -139,6 +164,64 @@ SolvaneEditor::Spot* SolvaneEditor::makeSpot (std::vector<std::unique_ptr<Spot>>
     return raw;
 }
 
+void SolvaneEditor::nameOnHover (juce::Component& target, const juce::String& name)
+{
+    auto hover = std::make_unique<Hover> (target);
+    auto* raw = &target;
+    hover->onHover = [this, raw, name] (bool in) {
+        // Where the control is drawn, after any turn or stretch it carries.
+        const auto b = raw->getBoundsInParent().toFloat();
+        nameTag.show (in ? name : juce::String(), { b.getCentreX(), b.getY() - 14.0f });
+    };
+    hovers.push_back (std::move (hover));
+}
+
+void SolvaneEditor::dressFaceKeys()
+{
+    face::PushButton* faceKeys[] = { undoKey.get(), redoKey.get(), registerKeys[0].get(), registerKeys[1].get(), registerKeys[2].get(),
+                               registerKeys[3].get() };
+    static const char* names[] = { "UNDO", "REDO", "REGISTER A", "REGISTER B", "REGISTER C", "REGISTER D" };
+    for (int k = 0; k < 6; ++k)
+    {
+        faceKeys[k]->painter = [this, k] (juce::Graphics& g, juce::Rectangle<float> box, bool, float) { paintFaceKey (k, g, box); };
+        nameOnHover (*faceKeys[k], names[k]);
+    }
+}
+
+void SolvaneEditor::paintFaceKey (int k, juce::Graphics& g, juce::Rectangle<float> box)
+{
+    const face::PushButton& key = k == 0 ? *undoKey : k == 1 ? *redoKey : *registerKeys[k - 2];
+    const auto& history = processor.getWorkspace().slots[(size_t) processor.getWorkspace().active];
+    const bool enabled = k == 0 ? ! history.undo.empty() : k == 1 ? ! history.redo.empty() : true;
+    const bool lit = k >= 2 && key.isLit();
+    const juce::Rectangle<float> body (box.getX() + 0.5f, box.getY() + 0.5f + (enabled && key.isPressed() ? 1.0f : 0.0f),
+                                       std::max (box.getWidth() - 1.0f, 0.0f), std::max (box.getHeight() - 1.0f, 0.0f));
+    g.setColour (juce::Colour (0xff15110e));
+    g.fillRoundedRectangle (body, 4.0f);
+    g.setColour (juce::Colour (lit ? 0xffff8a3du : enabled ? 0xe6a07c46u : 0x80a07c46u));
+    g.drawRoundedRectangle (body.reduced (0.6f), 4.0f, 1.2f);
+
+    const auto mark = juce::Colour (lit ? orange : cream).withAlpha (enabled ? 1.0f : 0.4f);
+    if (k < 2)
+        face::drawCircleArrow (g, k == 0, mark, body.getCentre(), 7.0f);
+    else
+    {
+        auto font = face::font (21.2265625f);
+        const float w = face::textWidth (font, key.label), room = std::max (body.getWidth() - 6.0f, 0.0f);
+        if (w > room && w > 0.0f)
+            font = font.withHorizontalScale (room / w);
+        g.setFont (font);
+        g.setColour (mark);
+        g.drawText (key.label, body, juce::Justification::centred, false);
+    }
+    if (enabled && key.isMouseOver())
+    {
+        juce::Path ring;
+        ring.addRoundedRectangle (body.expanded (1.0f), 5.0f);
+        face::drawHairline (g, ring, juce::Colour (0xccff8a3d));
+    }
+}
+
 bool SolvaneEditor::bypassOn (float v)
 {
     bypassed = v > 0.5f;
@@ -154,6 +237,12 @@ bool SolvaneEditor::bypassOn (float v)
 void SolvaneEditor::buildControls()
 {
     tunerFace.setVisible (false);
+    // The learn overlay sits over the cabin's tuner instrument.
+    learnGlass.inset = { 10.0f, 4.0f };
+    learnGlass.toFront (false);
+    nameTag.toFront (false);
+    dressFaceKeys();
+    nameOnHover (driveKnob, "GAIN");
     // The cabin engraves GATE and LIMITER itself, over its own spots.
     gateLegend.setVisible (false);
     limiterLegend.setVisible (false);
@@ -167,6 +256,8 @@ void SolvaneEditor::buildControls()
     telegraph.handleX = 24;
     telegraph.hoverGlow = 0xccff8a3d;
     telegraph.onDetent = [this] (int place) { onPlace (place); };
+    // After every release, moved or not, the face is laid out for the channel that plays.
+    telegraph.onRelease = [this] { refreshChannel(); };
     // The places are engraved, not lettered: the park mark and the clean and dirty signs, the
     // current one bright.
     telegraph.paintArt = [] (juce::Graphics& g, int place) {
@@ -188,7 +279,9 @@ void SolvaneEditor::buildControls()
     };
     telegraph.setComponentID ("lever");
     stage.addAndMakeVisible (telegraph);
+    nameTag.toFront (false);
     telegraph.setBounds (boxOf (geo::lever));
+    nameOnHover (telegraph, "TELEGRAPH");
     if (auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter()))
         // Some hosts (LV2) set the bypass on every audio block, so an unchanged value repaints
         // nothing: on a host that calls the plug-in on the message thread the repaint would
@@ -216,6 +309,7 @@ void SolvaneEditor::buildControls()
         column->majorTick = -1;
         column->setComponentID (juce::String (labels[e]).toLowerCase());
         stage.addAndMakeVisible (*column);
+        nameTag.toFront (false);
         column->setBounds ((int) geo::effectSlotX[e] - 20, 789, 40, 116);
     }
     wireColumn (delay, "delay_mix", "DELAY");
@@ -302,6 +396,7 @@ void SolvaneEditor::wireColumn (Effect effect, const char* id, const juce::Strin
     column.resetValue = p->convertFrom0to1 (p->getDefaultValue()) / 100.0f;
     column.onPopup = [this, effect] { showEffectMenu (effect); };
     sayLeverAs (column, label, [p] { return juce::String ((int) std::nearbyint (p->convertFrom0to1 (p->getValue()))) + "%"; });
+    nameOnHover (column, label);
     attachment->sendInitialUpdate();
 }
 
@@ -345,6 +440,7 @@ void SolvaneEditor::wirePhaser()
     sayLeverAs (column, "PHASER", [mix, on] {
         return on->getValue() > 0.5f ? juce::String ((int) std::nearbyint (mix->convertFrom0to1 (mix->getValue()))) + "%" : juce::String ("OFF");
     });
+    nameOnHover (column, "PHASER");
     show();
 }
 
@@ -353,8 +449,10 @@ void SolvaneEditor::wireComp()
     compKnob = std::make_unique<face::ArtKnob> (art.tone, face::ArtKnob::PointerSpan { 0.3f, 0.64f }, 0.07f);
     compKnob->setComponentID ("comp");
     stage.addAndMakeVisible (*compKnob);
+    nameTag.toFront (false);
     compKnob->setBounds (boxOf (geo::comp));
     compKnob->resetValue = 0.5f;
+    nameOnHover (*compKnob, "COMP");
     auto* p = parameter ("comp_threshold");
     if (p == nullptr)
         return;
@@ -370,10 +468,6 @@ void SolvaneEditor::wireComp()
     knob.onGestureStart = [attachment] { attachment->beginGesture(); };
     knob.onChange = [attachment] (float x) { attachment->setValueAsPartOfGesture (x * -48.0f); };
     knob.onGestureEnd = [attachment] { attachment->endGesture(); };
-    knob.onHover = [this] (bool in) {
-        const auto b = compKnob->getBounds().toFloat();
-        nameTag.show (in ? juce::String ("COMP") : juce::String(), { b.getCentreX(), b.getY() - 14.0f });
-    };
     attachment->sendInitialUpdate();
 }
 
@@ -387,10 +481,13 @@ void SolvaneEditor::wireCabinet()
     cabinetScreen->onCommit = [this] (int slot) { settleCabinet (slot); };
     cabinetScreen->onPopup = [this] { showDrawnCabs(); };
     cabinetScreen->count = (int) rig.channels.cabinets.size();
-    cabinetScreen->fader.tickCount = cabinetScreen->count - 1;
+    // The cabin's strip has no detent marks: the cabinets' names say where the cap rests.
+    cabinetScreen->stepped = false;
     cabinetScreen->setComponentID ("cabinet");
     stage.addAndMakeVisible (*cabinetScreen);
+    nameTag.toFront (false);
     cabinetScreen->setBounds (boxOf (geo::cabinetStrip));
+    nameOnHover (*cabinetScreen, "CABINET");
 
     readout = std::make_unique<emberline::Readout>();
     readout->ink = { juce::Colour (0xff120a05), juce::Colour (0xff120a05), juce::Colour (0xff120a05), juce::Colour (orange), 1.0f, {}, 0.0f };
@@ -398,9 +495,31 @@ void SolvaneEditor::wireCabinet()
     readout->colour = juce::Colour (0xffffc08a).withAlpha ((juce::uint8) std::lround (255 * (0.35f + 0.45f * std::min (1.0f, sixtyFourths (cabin.lit)))));
     readout->setInterceptsMouseClicks (false, false);
     stage.addAndMakeVisible (*readout);
+    nameTag.toFront (false);
     readout->setBounds (boxOf (geo::readout));
     cabinetScreen->nameReadout = readout.get();
     cabinetScreen->updateText();
+
+    cabSketch.text = [this] { return sketchText(); };
+    cabSketch.setComponentID ("cabinet-picture");
+    stage.addAndMakeVisible (cabSketch);
+    nameTag.toFront (false);
+    cabSketch.setBounds (boxOf (geo::cabinetSketch));
+    cabSketch.refresh();
+    cabSketch.startTimerHz (4);
+}
+
+juce::String SolvaneEditor::sketchText() const
+{
+    if (cabinetPreview >= 0)
+        return rig.cabinetSlot (cabinetPreview);
+    if (! rig.cabOn())
+        return {};
+    // Only a drawn cabinet that plays is sketched.
+    const auto playing = processor.currentCabIr().from;
+    if (playing.isEmpty() || ! cabir::State::fromText (playing.toStdString()).read)
+        return {};
+    return rig.cabinetSlot (rig.cabinetIndex());
 }
 
 juce::String SolvaneEditor::cabinetText() const
@@ -418,6 +537,7 @@ void SolvaneEditor::previewCabinet (int slot)
     const auto decoded = cabir::State::fromText (rig.cabinetSlot (slot).toStdString());
     if (decoded.read)
         processor.requestCabSynth (decoded.state, true);
+    cabSketch.refresh();
 }
 
 void SolvaneEditor::settleCabinet (int slot)
@@ -429,6 +549,7 @@ void SolvaneEditor::settleCabinet (int slot)
     }
     cabinetPreview = -1;
     cabinetScreen->updateText();
+    cabSketch.refresh();
 }
 
 //==============================================================================
@@ -451,6 +572,8 @@ void SolvaneEditor::onPlace (int place)
         bypassWatch->setValueAsPartOfGesture (0.0f);
         bypassWatch->endGesture();
     }
+    // An open tap-tempo edit closes first, so that the channel change is an undo step of its own.
+    endTap();
     engine.selectChannel (place - 1);
     refreshChannel();
 }

@@ -5,6 +5,7 @@
 #include "appkit/SettingsStore.h"
 #include "console/StandInFace.h"
 #include "face/AmpFaceEditor.h"
+#include "face/ArtFolders.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
@@ -49,8 +50,18 @@ juce::String envText (const char* name)
     return value == nullptr ? juce::String() : juce::String::fromUTF8 (value);
 }
 
-SolvaneArtHolder::SolvaneArtHolder() : art (face::FaceArt::load ("MorrowgateAmp", "dashboard.webp", "SOLVANE_ART_DIR"))
+SolvaneArtHolder::SolvaneArtHolder()
 {
+    // The cabin paints its own stage from its light sets: the console needs only the control
+    // art, shared by every cabin console, the mark and the MIDI commands.
+    const juce::Colour metal (0xff5a5566);
+    const auto& control = controlArt();
+    art.drive = control.drive.isValid() ? control.drive : face::FaceArt::plainKnob (256, metal);
+    art.tone = control.tone.isValid() ? control.tone : face::FaceArt::plainKnob (192, metal);
+    art.faderCap = control.faderCap.isValid() ? control.faderCap : face::FaceArt::plainCap (96, 48, metal);
+    art.sliderCap = art.faderCap; // both of the look's caps are the fader cap
+    art.mark = face::artText ("MorrowgateAmp", "mark.svg", "SOLVANE_ART_DIR");
+    art.midiText = face::artText ("MorrowgateAmp", "midi.txt", "SOLVANE_ART_DIR");
 }
 
 float SolvaneEditor::lightScaleFor (float displayScale, int width)

@@ -9,6 +9,7 @@
 #include "face/emberline/GrColumn.h"
 #include "face/emberline/Readout.h"
 #include "gl/Steering.h"
+#include "solvane/cabin/CabSketch.h"
 #include "solvane/cabin/Cabin.h"
 #include "solvane/cabin/CabinLayers.h"
 #include "solvane/cabin/CabinState.h"
@@ -67,6 +68,18 @@ public:
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
+    };
+
+    // Names a control on the name tag while the pointer is over it or one of its children.
+    // Takes itself off its control when it goes.
+    struct Hover : juce::MouseListener
+    {
+        Hover (juce::Component& target);
+        ~Hover() override;
+        std::function<void (bool)> onHover;
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        juce::Component::SafePointer<juce::Component> target;
     };
 
     // The thin orange ring round the medallion, faded by a spring.
@@ -128,6 +141,11 @@ public:
     void previewCabinet (int slot);
     void settleCabinet (int slot);
     Spot* spot (juce::Rectangle<float> box, const juce::String& label, std::function<void()> action);
+    void nameOnHover (juce::Component& target, const juce::String& name);
+    // The cabinet the sketch draws: the one the screen previews, else the one that plays.
+    juce::String sketchText() const;
+    // The face's UNDO, REDO and register keys (k = 0 to 5), dimmed while their history is empty.
+    void paintFaceKey (int k, juce::Graphics& g, juce::Rectangle<float> box);
     juce::Point<float> stagePoint (const juce::MouseEvent& e) const;
     bool liveNow() const;
 
@@ -175,6 +193,7 @@ public:
     emberline::GrColumn squeeze;
     std::unique_ptr<emberline::CabinetScreen> cabinetScreen;
     std::unique_ptr<emberline::Readout> readout;
+    CabSketch cabSketch;
     int cabinetPreview = -1;
     std::vector<std::unique_ptr<Spot>> spots;
     // The spots over the signed tone names, rebuilt with every layout of a channel.
@@ -182,6 +201,7 @@ public:
     MedallionRing medallion;
     bool forcedLive = false;
     juce::String hoverName;
+    std::vector<std::unique_ptr<Hover>> hovers;
     bool webExport = false;
     // The world's first frame kept by the web-face export; null until one arrives.
     juce::Image webStill;
@@ -207,6 +227,7 @@ public:
 
 private:
     void buildControls();
+    void dressFaceKeys();
     Spot* makeSpot (std::vector<std::unique_ptr<Spot>>& into, juce::Rectangle<float> box, const juce::String& label,
                     std::function<void()> action);
     void layToneSpots();

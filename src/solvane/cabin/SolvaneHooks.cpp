@@ -333,6 +333,7 @@ void SolvaneEditor::showChannel (int channel)
     telegraph.repaint();
     if (cabinetScreen != nullptr)
         cabinetScreen->updateText();
+    cabSketch.refresh();
 }
 
 bool SolvaneEditor::channelKey (const juce::KeyPress& key)

@@ -4,6 +4,7 @@
 #include "solvane/cabin/LightSets.h"
 
 #include "CabinArtFolder.h"
+#include "face/ArtFolders.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@ namespace tonewell::solvane::test
 {
 namespace
 {
-juce::MemoryBlock webpOf (const juce::Image& image)
+juce::MemoryBlock webpOf (const juce::Image& image, float quality = 100.0f, int effort = 6)
 {
     juce::TemporaryFile file (".webp");
-    face::writeWebp (file.getFile(), image, 100.0f);
+    face::writeWebp (file.getFile(), image, quality, effort);
     juce::MemoryBlock bytes;
     file.getFile().loadFileAsData (bytes);
     return bytes;
@@ -63,6 +64,58 @@ TEST (CabinLight, ALayerKeepsOnlyItsOpaquePartAndIsNeverEnlarged)
     EXPECT_FALSE (loadLayer (webpOf (filled (64, 64, juce::Colours::red, {})), { 0, 0, 64, 64 }, 1.0f).image.isValid());
     EXPECT_TRUE (loadLayer (webpOf (filled (8, 8, juce::Colours::red, { 3, 3, 1, 1 })), { 0, 0, 8, 8 }, 1.0f).image.isValid());
     EXPECT_FALSE (loadLayer (juce::File ("/nonexistent/solvane.webp"), { 0, 0, 8, 8 }, 1.0f).image.isValid());
+}
+
+// Only a window round the ink is decoded at full size: what it keeps is the very pixels a
+// decode of the whole picture gives there, wherever the ink lies (far from the edges, on
+// them, a single line) and however the art was compressed.
+TEST (CabinLight, TheDecodedWindowHoldsWhatTheWholePictureHoldsThere)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> ink;
+        float quality;
+    };
+    const Case cases[] = {
+        { "a block in the middle", { 181, 97, 63, 41 }, 100.0f },
+        { "a block on the right and bottom edges", { 350, 200, 50, 40 }, 100.0f },
+        { "a block on the left and top edges", { 0, 0, 33, 21 }, 70.0f },
+        { "one line of pixels", { 120, 151, 157, 1 }, 100.0f },
+        { "a lossy block in the middle", { 181, 97, 63, 41 }, 70.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // A gradient that fades out across the block, so partial alpha is there too.
+        juce::Image art (juce::Image::ARGB, 400, 240, true);
+        {
+            juce::Graphics g (art);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe08040), (float) c.ink.getX(), 0.0f, juce::Colour (0x402060c0),
+                                                     (float) c.ink.getRight(), 0.0f, false));
+            g.fillRect (c.ink);
+        }
+        const auto bytes = webpOf (art, c.quality, 0);
+        const auto whole = face::decodeArtWebp (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (whole.isValid());
+        // 2 art pixels a stage unit, at scale 2: the layer keeps its full pixels.
+        const auto layer = loadLayer (bytes, { 0, 0, 200, 120 }, 2.0f);
+        ASSERT_TRUE (layer.image.isValid());
+        const int x0 = juce::roundToInt (layer.area.getX() * 2), y0 = juce::roundToInt (layer.area.getY() * 2);
+        const juce::Image::BitmapData all (whole, juce::Image::BitmapData::readOnly), kept (layer.image, juce::Image::BitmapData::readOnly);
+        const auto raw = [] (const juce::Image::BitmapData& d, int x, int y) { return *reinterpret_cast<const juce::uint32*> (d.getPixelPointer (x, y)); };
+        int differing = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+            {
+                const bool inside = x >= x0 && y >= y0 && x < x0 + kept.width && y < y0 + kept.height;
+                if (! inside)
+                    differing += (raw (all, x, y) >> 24) != 0 ? 1 : 0; // nothing with ink is left out
+                else
+                    differing += raw (kept, x - x0, y - y0) != raw (all, x, y) ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+    }
 }
 
 // Damaged art never takes the editor down: every mutation of a good file decodes to a layer

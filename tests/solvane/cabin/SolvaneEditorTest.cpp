@@ -3,7 +3,9 @@
 // menus do to the sound and the world.
 #include "SolvaneFixture.h"
 
+#include "FaceProbe.h"
 #include "FakeDrive.h"
+#include "devices/DeviceLibrary.h"
 #include "face/FactoryMissingEditor.h"
 #include "products/SolvaneProduct.h"
 
@@ -94,9 +96,11 @@ TEST (SolvaneEditor, ParkBypassesKeepingTheChannelAndCleanComesBackOnChannelOne)
     EXPECT_TRUE (amp.bypassed());
     EXPECT_EQ (editor.rig.channelIndex(), 1);
     EXPECT_EQ (editor.telegraph.detent, 0);
+    editor.tapTempo();
     editor.spots[1]->action(); // CLEAN
     EXPECT_FALSE (amp.bypassed());
     EXPECT_EQ (editor.rig.channelIndex(), 0);
+    EXPECT_FALSE (editor.tapping) << "an open tap edit closes before the channel changes";
     // Keys 1 and 2 move the lever; 3 is no channel. chooseChannel(2) parks, 5 is ignored.
     EXPECT_TRUE (editor.channelKey (juce::KeyPress ('2')));
     EXPECT_EQ (editor.rig.channelIndex(), 1);
@@ -304,5 +308,212 @@ TEST (SolvaneEditor, TheLandscapeSectionStoresItsChoicesAndKnowsWhenTheViewFaile
     EXPECT_TRUE (findItem (items, "The view")->ticked);
     EXPECT_TRUE (findItem (items, "1993")->enabled);
     editor.chooseFrameRate (60);
+}
+// The face keys: a dark body with an orange outline on the lit register, the history keys'
+// arrows in cream while their list has a step and dimmed while it is empty.
+TEST (SolvaneEditor, TheFaceKeysDimWithAnEmptyHistoryAndLightTheirRegister)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    auto& history = amp.processor->getWorkspace();
+    const juce::Colour cream (0xffefe4c9), orange (0xffff8a3d);
+    const auto count = [] (face::PushButton& key, juce::Colour colour) { return face::test::countNear (face::test::paintOf (key), colour, 30); };
+
+    amp.set ("delay_mix", 40.0f);
+    history.commit();
+    ASSERT_FALSE (history.activeSlot().undo.empty());
+    ASSERT_TRUE (history.activeSlot().redo.empty());
+    EXPECT_GT (count (*editor.undoKey, cream), 10) << "an undo to make: a bright arrow";
+    EXPECT_EQ (count (*editor.redoKey, cream), 0) << "nothing to redo: a dim one";
+    const auto body = face::test::paintOf (*editor.redoKey).getPixelAt (4, editor.redoKey->getHeight() / 2);
+    EXPECT_EQ (body.getARGB(), 0xff15110eu);
+    editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_GT (count (*editor.redoKey, cream), 10);
+
+    ASSERT_EQ (history.active, 0);
+    EXPECT_GT (count (*editor.registerKeys[0], orange), 10) << "the active register";
+    EXPECT_EQ (count (*editor.registerKeys[1], orange), 0);
+    EXPECT_GT (count (*editor.registerKeys[1], cream), 10) << "its letter in cream";
+}
+
+// Every control of the face names itself above its box while the pointer is over it.
+TEST (SolvaneEditor, ItsControlsNameThemselvesUnderThePointer)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    const std::pair<juce::Component*, const char*> named[] = {
+        { &editor.telegraph, "TELEGRAPH" },
+        { editor.columns[SolvaneEditor::delay].get(), "DELAY" },
+        { editor.columns[SolvaneEditor::phaser].get(), "PHASER" },
+        { editor.columns[SolvaneEditor::reverb].get(), "REVERB" },
+        { editor.cabinetScreen.get(), "CABINET" },
+        { &editor.driveKnob, "GAIN" },
+        { editor.compKnob.get(), "COMP" },
+        { editor.undoKey.get(), "UNDO" },
+        { editor.redoKey.get(), "REDO" },
+        { editor.registerKeys[0].get(), "REGISTER A" },
+        { editor.registerKeys[3].get(), "REGISTER D" },
+    };
+    for (const auto& [target, name] : named)
+    {
+        SCOPED_TRACE (name);
+        SolvaneEditor::Hover* hover = nullptr;
+        for (const auto& h : editor.hovers)
+            if (h->target == target)
+                hover = h.get();
+        ASSERT_NE (hover, nullptr);
+        const auto event = face::test::mouseAt (*target, {});
+        hover->mouseEnter (event);
+        EXPECT_TRUE (editor.nameTag.isVisible());
+        EXPECT_EQ (editor.nameTag.text, name);
+        // Centred 14 above the box, unless the stage's edge keeps the tag in.
+        const auto b = target->getBoundsInParent().toFloat();
+        const auto tag = editor.nameTag.getBounds().toFloat();
+        EXPECT_NEAR (tag.getCentreY(), b.getY() - 14.0f, 1.0f);
+        if (tag.getRight() < (float) editor.stage.getWidth())
+        {
+            EXPECT_NEAR (tag.getCentreX(), b.getCentreX(), 1.5f);
+        }
+        hover->mouseExit (event);
+        EXPECT_FALSE (editor.nameTag.isVisible());
+    }
+}
+
+// A press on the lever released where it began changes no channel, and the face is laid out
+// again for what plays: here the cabinet screen takes up a cabinet chosen behind its back.
+TEST (SolvaneEditor, ReleasingTheLeverWhereItStoodLaysTheFaceOutAgain)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    auto& lever = editor.telegraph;
+    const int channel = editor.rig.channelIndex(), place = lever.detent;
+    editor.rig.setCabinetIndex ((editor.rig.cabinetIndex() + 4) % 12);
+    ASSERT_NE (editor.cabinetScreen->shownText, editor.cabinetText());
+
+    const juce::Point<float> handle (lever.handleX, lever.coordOf (lever.position));
+    lever.mouseDown (face::test::mouseAt (lever, handle));
+    lever.mouseUp (face::test::mouseAt (lever, handle, juce::ModifierKeys::leftButtonModifier, 1, handle));
+    EXPECT_EQ (lever.detent, place);
+    EXPECT_EQ (editor.rig.channelIndex(), channel);
+    EXPECT_EQ (editor.cabinetScreen->shownText, editor.cabinetText());
+}
+
+// The sketch under the cabinet screen follows the cabinet the screen previews, then the one
+// that plays; with the cabinet out it shows none.
+TEST (SolvaneEditor, TheCabinetSketchShowsThePreviewedThenThePlayingCabinet)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    auto& rig = editor.rig;
+    for (int i = 0; i < 3000 && amp.processor->currentCabIr().from.isEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (amp.processor->currentCabIr().from.isNotEmpty()) << "the channel's drawn cabinet plays";
+    editor.cabSketch.refresh();
+    EXPECT_EQ (editor.cabSketch.shownText(), rig.cabinetSlot (rig.cabinetIndex()));
+    EXPECT_GE (editor.cabSketch.model(), 0);
+    EXPECT_EQ (editor.stage.findChildWithID ("cabinet-picture"), &editor.cabSketch);
+    EXPECT_EQ (editor.cabSketch.getBounds(), juce::Rectangle<int> (1279, 819, 150, 96));
+
+    const int other = (rig.cabinetIndex() + 5) % 12;
+    editor.cabinetScreen->onChange (other);
+    EXPECT_EQ (editor.cabSketch.shownText(), rig.cabinetSlot (other)) << "the preview shows at once";
+    editor.cabinetScreen->onCommit (other);
+    EXPECT_EQ (rig.cabinetIndex(), other);
+    EXPECT_EQ (editor.cabSketch.shownText(), rig.cabinetSlot (other));
+
+    rig.setCabOn (false);
+    editor.refreshChannel();
+    EXPECT_TRUE (editor.cabSketch.shownText().isEmpty());
+    EXPECT_EQ (face::test::inkBounds (face::test::paintOf (editor.cabSketch), 0), juce::Rectangle<int>());
+}
+
+// What the face takes over from the console as the cabin wants it: the learn overlay drawn
+// inside the tuner instrument, a cabinet strip without detent marks, and engraved words in
+// the case the cabin gives them.
+TEST (SolvaneEditor, TheLearnOverlayTheCabinetStripAndTheEngravedWordsAreTheCabins)
+{
+    Solvane amp;
+    auto& editor = amp.open();
+    EXPECT_EQ (editor.learnGlass.inset, juce::Point<float> (10.0f, 4.0f));
+    EXPECT_EQ (editor.learnGlass.getBounds(), juce::Rectangle<int> (117, 610, 300, 135));
+    EXPECT_GT (editor.stage.getIndexOfChildComponent (&editor.learnGlass), editor.stage.getIndexOfChildComponent (&editor.cabinLayers));
+    EXPECT_FALSE (editor.cabinetScreen->stepped);
+    EXPECT_LT (editor.cabinetScreen->fader.tickCount, 1);
+
+    // A tone name without a sign is engraved as it is written, not in capitals (the layers
+    // painted as over the live world: engravings only).
+    editor.cabinLayers.liveWorld = [] { return true; };
+    const auto engraved = [&editor] (const char* text) {
+        editor.cabinLayers.labels = { { text, { 800, 843 }, 76, 96 } };
+        juce::Image image (juce::Image::ARGB, 140, 40, true);
+        juce::Graphics g (image);
+        g.setOrigin ({ -730, -753 });
+        editor.cabinLayers.paint (g);
+        return image;
+    };
+    const auto mixed = engraved ("Drive"), capitals = engraved ("DRIVE");
+    int differing = 0;
+    for (int y = 0; y < mixed.getHeight(); ++y)
+        for (int x = 0; x < mixed.getWidth(); ++x)
+            differing += mixed.getPixelAt (x, y) != capitals.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 20);
+}
+
+} // namespace tonewell::solvane::test
+
+namespace tonewell::solvane::test
+{
+// A well is engraved under each tone knob the channel lays and nowhere else: none on a cabin
+// without captures, one per knob under CLEAN's five and DIRTY's six.
+TEST (SolvaneEditor, AToneWellSitsUnderEveryKnobTheChannelLaysAndNoneWithoutACapture)
+{
+    juce::TemporaryFile home ("home");
+    ScopedEnv data ("XDG_DATA_HOME", home.getFile().getFullPathName().toStdString());
+    const auto wellCentres = [] (SolvaneEditor& editor) {
+        std::vector<juce::Point<float>> centres;
+        for (const auto& label : editor.cabinLayers.labels)
+            centres.push_back (label.centre);
+        return centres;
+    };
+    const auto knobCentres = [] (SolvaneEditor& editor) {
+        std::vector<juce::Point<float>> centres;
+        for (const auto& knob : editor.knobs)
+            if (knob != nullptr && knob->isVisible())
+                centres.push_back (knob->getBounds().toFloat().getCentre());
+        return centres;
+    };
+    {
+        Solvane bare;
+        auto& editor = bare.open();
+        EXPECT_TRUE (knobCentres (editor).empty());
+        EXPECT_TRUE (editor.cabinLayers.labels.empty()) << "no capture, no wells";
+    }
+
+    const auto pack = [] (const char* capture, std::initializer_list<const char*> names) {
+        juce::StringArray tone;
+        for (const char* name : names)
+            tone.add (R"({"name":")" + juce::String (name) + R"(","sweep":10,"reference":"0","default":"5","grid":{"points":1},)"
+                      + R"("positions":[{"value":"0","norm":0,"db":[0]},{"value":"10","norm":1,"db":[0]}]})");
+        const auto folder = device::DeviceLibrary::devicesFolder ("MorrowgateAmp").getChildFile (capture);
+        folder.createDirectory();
+        folder.getChildFile ("rig.json").replaceWithText (R"({"format":"toneset","rig_id":")" + juce::String (capture) + R"(","name":"x",)"
+                                                          + R"("chain":[{"kind":"nam","files":[{"file":"a.nam"}],"tone":[)"
+                                                          + tone.joinIntoString (",") + "]}]}");
+    };
+    const auto& entries = solvane::channels().entries;
+    pack (entries[0].capture, { "Gain", "Bass", "Middle", "Treble", "Presence" });
+    pack (entries[1].capture, { "Gain", "Bass", "Low Mid", "High Mid", "Treble", "Drive" });
+    Solvane amp;
+    auto& editor = amp.open();
+    for (int place : { 1, 2 })
+    {
+        SCOPED_TRACE (place == 1 ? "CLEAN" : "DIRTY");
+        editor.moveLever (place, true);
+        const auto knobsLaid = knobCentres (editor), wells = wellCentres (editor);
+        EXPECT_EQ (knobsLaid.size(), place == 1 ? 5u : 6u);
+        ASSERT_EQ (wells.size(), knobsLaid.size());
+        for (size_t i = 0; i < wells.size(); ++i)
+            EXPECT_LT (wells[i].getDistanceFrom (knobsLaid[i]), 1.0f) << i;
+    }
 }
 } // namespace tonewell::solvane::test
