@@ -1,7 +1,9 @@
 #pragma once
 // The guitar the benchmarks that play audio feed: plucked-string-like notes with a little
 // noise, a new random pitch every half second, so no block repeats the one before it.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -27,4 +29,30 @@ inline std::vector<float> guitarNotes (unsigned seed, int seconds, double rate =
     }
     return x;
 }
+
+// The same notes played on and on, a block at a time: each call hands out the samples after
+// the last call's, coming round to the start after `seconds`.
+class GuitarFeed
+{
+public:
+    explicit GuitarFeed (unsigned seed, int seconds = 8, double rate = 48000.0) : notes (guitarNotes (seed, seconds, rate)) {}
+
+    // Copies the next `count` samples to `out`; `repeat` hands out the last ones again (the
+    // other channel of a mono guitar on a stereo track).
+    void next (float* out, int count, bool repeat = false)
+    {
+        if (repeat)
+            position = start;
+        start = position;
+        for (int i = 0; i < count; ++i)
+        {
+            out[i] = notes[position];
+            position = (position + 1) % notes.size();
+        }
+    }
+
+private:
+    std::vector<float> notes;
+    std::size_t position = 0, start = 0;
+};
 } // namespace tonewell::bench
