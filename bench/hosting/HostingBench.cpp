@@ -133,6 +133,10 @@ Figures hostedProduct (const PluginBuild& build, bool asLv2, RigState setup)
     return f;
 }
 
+// The host with nothing loaded: the paced thread's own wake-ups and the host's loop, what
+// every row pays before any plug-in runs.
+const char* const hostAloneName = "host alone, no plug-in";
+
 Figures peerRack (const Peer& peer)
 {
     Host host (rate, block);
@@ -160,6 +164,12 @@ std::vector<Setup> allSetups()
     for (const auto& peer : debianPeers())
         if (peer.installed())
             setups.push_back ({ peer.name, true, [&peer] { return peerRack (peer); } });
+    setups.push_back ({ hostAloneName, false, [] {
+                           [[maybe_unused]] Host host (rate, block);
+                           Rack empty (rate, block);
+                           return playRack (empty);
+                       },
+                        true });
     return setups;
 }
 } // namespace

@@ -163,6 +163,12 @@ std::vector<Setup> allSetups()
     for (const auto& p : debianPeers())
         if (p.installed())
             setups.push_back ({ p.name, true, [&p] { return peer (p); } });
+    // The paced thread's own wake-ups and the loop, with no processing: the floor of every row.
+    setups.push_back ({ "host alone, no processing", false, [] {
+                           const auto input = guitarNotes (3, secondsOfInput, rate);
+                           return playStereo (input, input, [] (juce::AudioBuffer<float>&) {});
+                       },
+                        true });
     return setups;
 }
 

@@ -281,6 +281,8 @@ struct Setup
     std::string name;
     bool peer = false;
     std::function<Figures()> run; // in the child process
+    // Run whatever the filter says: the floor every other row stands on.
+    bool always = false;
 };
 
 namespace detail
@@ -440,7 +442,7 @@ inline int runRounds (int argc, char** argv, const std::vector<Setup>& setups, c
     const bool verbose = flag (argc, argv, "verbose");
     std::vector<size_t> chosen;
     for (size_t i = 0; i < setups.size(); ++i)
-        if (filter.empty() || std::regex_search (setups[i].name, std::regex (filter)) || setups[i].peer)
+        if (filter.empty() || std::regex_search (setups[i].name, std::regex (filter)) || setups[i].peer || setups[i].always)
             chosen.push_back (i);
     if (flag (argc, argv, "list"))
     {
@@ -490,7 +492,8 @@ inline int runRounds (int argc, char** argv, const std::vector<Setup>& setups, c
               << "load average (1, 5, 15 min): " << loadBefore << " before, " << loadAverage() << " after\n\n"
               << "audio: the audio thread's share of a core, paced; flat: the same blocks back to back;\n"
               << "other: every other thread of the process, paced (the host's loop included); x peer: audio\n"
-              << "over the peer's audio in the same round; other-peers: other minus the peers' median\n"
+              << "over the peer's audio in the same round; other-peers: other minus the peers' median;\n"
+              << "the host-alone row is the floor under every row: the paced thread's wake-ups and the loop\n"
               << "(all medians over the rounds, shares in percent of one core)\n\n";
     std::string header = padded ("set-up", 40, true) + padded ("audio", 8) + padded ("flat", 8) + padded ("pace/flat", 10)
                          + padded ("other", 8) + padded ("late/s", 8);
