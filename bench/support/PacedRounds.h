@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,15 +108,25 @@ inline std::string loadAverage()
 }
 
 // Turns the message loop for `seconds` as a host's own loop does: asleep until an event or
-// message arrives. A timer wakes it at the end.
+// message arrives. A timer wakes it at the end (and again, should it fire a little early).
 inline void turnMessageLoop (double seconds)
 {
     struct Waker : juce::Timer
     {
-        void timerCallback() override { stopTimer(); }
-    } waker;
+        explicit Waker (double endToUse) : end (endToUse) {}
+        void timerCallback() override
+        {
+            const double left = end - wallSeconds();
+            if (left <= 0.0)
+                stopTimer();
+            else
+                startTimer (juce::jmax (1, static_cast<int> (std::ceil (left * 1000.0))));
+        }
+        const double end;
+    };
     const double end = wallSeconds() + seconds;
-    waker.startTimer (juce::jmax (1, static_cast<int> (seconds * 1000.0)));
+    Waker waker (end);
+    waker.startTimer (juce::jmax (1, static_cast<int> (std::ceil (seconds * 1000.0))));
     while (wallSeconds() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
