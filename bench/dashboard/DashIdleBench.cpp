@@ -2,7 +2,8 @@
 // windscreen's view: 0 the world on the GPU, 1 the "1993 (CPU)" view, 2 the still) sitting
 // idle on screen at its first size with the build's art, timers and windscreen running,
 // while an audio thread plays through the processor in real time: the message thread's
-// share of a core over five seconds, after one to settle; and the render pulse's settled
+// share of a core over five seconds, after one to settle, and that of every thread but the
+// audio thread, with their wake-ups; and the render pulse's settled
 // scale with the world on this machine's GPU. Needs a display: run under
 // xvfb-run (the GPU view then runs on llvmpipe). Settings go to a temporary home.
 #include "GuiBenchMain.h"
@@ -16,7 +17,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 namespace juce
@@ -62,16 +65,31 @@ void runLoopFor (int milliseconds)
 class RealTimeAudio
 {
 public:
-    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); })
+    {
+        while (tid.load() == 0)
+            std::this_thread::yield();
+    }
     ~RealTimeAudio()
     {
         running = false;
         thread.join();
     }
 
+    // The audio thread's CPU seconds so far, and its id. Any thread, while it runs.
+    double cpuSeconds() const
+    {
+        clockid_t clock {};
+        if (pthread_getcpuclockid (const_cast<std::thread&> (thread).native_handle(), &clock) != 0)
+            return 0.0;
+        return ::cpuSeconds (clock);
+    }
+    long threadId() const { return tid.load(); }
+
 private:
     void run()
     {
+        tid = static_cast<long> (gettid());
         constexpr double rate = 48000.0;
         constexpr int block = 512;
         const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
@@ -96,8 +114,25 @@ private:
 
     juce::AudioProcessor& processor;
     std::atomic<bool> running { true };
+    std::atomic<long> tid { 0 };
     std::thread thread;
 };
+
+// How often every thread of the process but `audioThread` has gone to sleep and been woken
+// again, summed: its voluntary context switches so far.
+long otherThreadWaits (long audioThread)
+{
+    long total = 0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getFileName().getLargeIntValue() == audioThread)
+            continue;
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+    return total;
+}
 
 void DashboardIdleWithAudio (benchmark::State& state)
 {
@@ -123,21 +158,25 @@ void DashboardIdleWithAudio (benchmark::State& state)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    double share = 0.0, wakeups = 0.0, processShare = 0.0;
+    double share = 0.0, wakeups = 0.0, processShare = 0.0, restShare = 0.0, restWakeups = 0.0;
     {
         const RealTimeAudio audio (processor);
         for (auto _ : state)
         {
             runLoopFor (1000); // settle: first paints, art caches, the world built
-            const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
-            const long waits0 = threadWaits();
+            const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audio.cpuSeconds();
+            const long waits0 = threadWaits(), restWaits0 = otherThreadWaits (audio.threadId());
             const auto wall0 = std::chrono::steady_clock::now();
             runLoopFor (5000);
             const double cpu = threadCpuSeconds() - cpu0;
+            const double all = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0, audioCpu = audio.cpuSeconds() - audio0;
+            const long restWaits = otherThreadWaits (audio.threadId()) - restWaits0;
             const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
             share = 100.0 * cpu / wall;
-            processShare = 100.0 * (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0) / wall;
+            processShare = 100.0 * all / wall;
+            restShare = 100.0 * (all - audioCpu) / wall;
             wakeups = (double) (threadWaits() - waits0) / wall;
+            restWakeups = (double) restWaits / wall;
         }
     }
     editor->setVisible (false);
@@ -150,6 +189,9 @@ void DashboardIdleWithAudio (benchmark::State& state)
     state.counters["message_thread_wakeups_per_s"] = wakeups;
     // Every thread of the program: audio, the render thread and the GL rasteriser's own.
     state.counters["process_cpu_percent"] = processShare;
+    // Every thread but the audio thread, and how often a second they were woken, together.
+    state.counters["process_but_audio_cpu_percent"] = restShare;
+    state.counters["process_but_audio_wakeups_per_s"] = restWakeups;
 }
 } // namespace
 
