@@ -15,7 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -118,20 +120,50 @@ private:
     std::thread thread;
 };
 
-// How often every thread of the process but `audioThread` has gone to sleep and been woken
-// again, summed: its voluntary context switches so far.
-long otherThreadWaits (long audioThread)
+// Every thread of the process by id: its name, how often it has gone to sleep and been
+// woken again (voluntary context switches) and the CPU seconds it has run, so far.
+struct ThreadCount
 {
-    long total = 0;
+    juce::String name;
+    long waits = 0;
+    double seconds = 0.0;
+};
+
+std::map<long, ThreadCount> threadCounts()
+{
+    std::map<long, ThreadCount> threads;
     for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
     {
-        if (task.getFileName().getLargeIntValue() == audioThread)
-            continue;
+        ThreadCount t;
+        t.name = task.getChildFile ("comm").loadFileAsString().trim();
         for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
             if (line.startsWith ("voluntary_ctxt_switches:"))
-                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+                t.waits = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        t.seconds = 1e-9 * task.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+        threads[(long) task.getFileName().getLargeIntValue()] = t;
     }
-    return total;
+    return threads;
+}
+
+// What every thread but `audioThread` did between the two counts over `wall` seconds: the
+// wake-ups a second of them all, and one line naming each that ran 0.5 % of a core or woke
+// 20 times a second or more (for the log).
+double otherThreadWakeups (const std::map<long, ThreadCount>& before, const std::map<long, ThreadCount>& after, long audioThread,
+                           double wall, juce::String& busiest)
+{
+    long waits = 0;
+    for (const auto& [tid, now] : after)
+    {
+        if (tid == audioThread)
+            continue;
+        const auto was = before.find (tid);
+        const long w = now.waits - (was != before.end() ? was->second.waits : 0);
+        const double cpu = now.seconds - (was != before.end() ? was->second.seconds : 0.0);
+        waits += w;
+        if (100.0 * cpu / wall >= 0.5 || (double) w / wall >= 20.0)
+            busiest << " " << now.name << " (" << juce::String (100.0 * cpu / wall, 1) << " %, " << juce::String ((double) w / wall, 0) << "/s)";
+    }
+    return (double) waits / wall;
 }
 
 void DashboardIdleWithAudio (benchmark::State& state)
@@ -165,18 +197,21 @@ void DashboardIdleWithAudio (benchmark::State& state)
         {
             runLoopFor (1000); // settle: first paints, art caches, the world built
             const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audio.cpuSeconds();
-            const long waits0 = threadWaits(), restWaits0 = otherThreadWaits (audio.threadId());
+            const long waits0 = threadWaits();
+            const auto threads0 = threadCounts();
             const auto wall0 = std::chrono::steady_clock::now();
             runLoopFor (5000);
             const double cpu = threadCpuSeconds() - cpu0;
             const double all = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0, audioCpu = audio.cpuSeconds() - audio0;
-            const long restWaits = otherThreadWaits (audio.threadId()) - restWaits0;
+            const auto threads1 = threadCounts();
             const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
             share = 100.0 * cpu / wall;
             processShare = 100.0 * all / wall;
             restShare = 100.0 * (all - audioCpu) / wall;
             wakeups = (double) (threadWaits() - waits0) / wall;
-            restWakeups = (double) restWaits / wall;
+            juce::String busiest;
+            restWakeups = otherThreadWakeups (threads0, threads1, audio.threadId(), wall, busiest);
+            std::fprintf (stderr, "%s %s, threads beside audio:%s\n", processor.getProduct().name, views[view], busiest.toRawUTF8());
         }
     }
     editor->setVisible (false);
