@@ -161,7 +161,7 @@ double otherThreadWakeups (const std::map<long, ThreadCount>& before, const std:
         const double cpu = now.seconds - (was != before.end() ? was->second.seconds : 0.0);
         waits += w;
         if (100.0 * cpu / wall >= 0.5 || (double) w / wall >= 20.0)
-            busiest << " " << now.name << " (" << juce::String (100.0 * cpu / wall, 1) << " %, " << juce::String ((double) w / wall, 0) << "/s)";
+            busiest << " " << now.name << " (" << juce::String (100.0 * cpu / wall, 1) << " %, " << juce::String (juce::roundToInt ((double) w / wall)) << "/s)";
     }
     return (double) waits / wall;
 }
