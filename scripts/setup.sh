@@ -63,13 +63,17 @@ fetch_face_font() {
 }
 fetch_face_font
 
-# Optional: guitarix's LV2 amp and cabinet, the peer the hosting benchmark measures the rig
-# against (bench/hosting; skipped there when absent). A failed install does not stop the setup.
-install_bench_peer() {
-    dpkg-query -W -f='${Status}' guitarix-lv2 2>/dev/null | grep -q "install ok installed" && return 0
-    local as_root=()
+# Optional: the peers the hosting and chain benchmarks measure the products against
+# (bench/hosting, bench/processor; each is skipped there when absent): guitarix's LV2 amp and
+# cabinet, mda's Combo and ZamTube. Each is installed on its own, so one that cannot be
+# installed neither keeps the others out nor stops the setup.
+install_bench_peers() {
+    local as_root=() peer
     [ "$(id -u)" -ne 0 ] && as_root=(sudo -E)
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends guitarix-lv2 >/dev/null 2>&1 \
-        || echo "setup: guitarix-lv2 (an optional benchmark peer) could not be installed" >&2
+    for peer in guitarix-lv2 mda-lv2 zam-plugins; do
+        dpkg-query -W -f='${Status}' "$peer" 2>/dev/null | grep -q "install ok installed" && continue
+        DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "$peer" >/dev/null 2>&1 \
+            || echo "setup: $peer (an optional benchmark peer) could not be installed" >&2
+    done
 }
-install_bench_peer
+install_bench_peers

@@ -1,7 +1,9 @@
 // The dashboard editor of each wherry product (argument: 0 BrassLark, 1 TinFinch, 2
 // CopperWren) on the art the art program draws: a full repaint at the design size, 1672 x
 // 941, with JUCE's software renderer, the "1993" view moving behind the glass and the
-// header's speed changing between frames; median and worst of 200 paints.
+// header's speed changing between frames; median and worst of 200 frames, each timed from
+// the "1993" view's render (on the message thread, as the editor's own frame does it) to the
+// end of the paint.
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "art/ArtSet.h"
@@ -44,12 +46,14 @@ void DashboardRepaint (benchmark::State& state)
     editor.setSize (1672, 941);
     editor.windscreen->setMode (1);
     state.SetLabel (amp.product);
-    const auto ms = tonewell::bench::paintTimes (state, editor, 200, [&editor, &processor] (int frame) {
-        processor.meters.inputLevelDb = -40.0f + (float) (frame % 40);
-        editor.inputMeter.timerCallback();
-        editor.windscreen->renderCpu (true);
-        editor.navHeader.timerCallback();
-    });
+    const auto ms = tonewell::bench::frameTimes (
+        state, editor, 200,
+        [&editor, &processor] (int frame) {
+            processor.meters.inputLevelDb = -40.0f + (float) (frame % 40);
+            editor.inputMeter.timerCallback();
+            editor.navHeader.timerCallback();
+        },
+        [&editor] (int) { editor.windscreen->renderCpu (true); });
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
 }

@@ -2,7 +2,8 @@
 // windscreen's view: 0 the world on the GPU, 1 the "1993 (CPU)" view, 2 the still) sitting
 // idle on screen at its first size with the build's art, timers and windscreen running,
 // while an audio thread plays through the processor in real time: the message thread's
-// share of a core over five seconds, after one to settle; and the render pulse's settled
+// share of a core over five seconds, after one to settle, and that of every thread but the
+// audio thread, with their wake-ups; and the render pulse's settled
 // scale with the world on this machine's GPU. Needs a display: run under
 // xvfb-run (the GPU view then runs on llvmpipe). Settings go to a temporary home.
 #include "GuiBenchMain.h"
@@ -14,9 +15,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <ctime>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 namespace juce
@@ -62,16 +67,31 @@ void runLoopFor (int milliseconds)
 class RealTimeAudio
 {
 public:
-    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit RealTimeAudio (juce::AudioProcessor& p) : processor (p), thread ([this] { run(); })
+    {
+        while (tid.load() == 0)
+            std::this_thread::yield();
+    }
     ~RealTimeAudio()
     {
         running = false;
         thread.join();
     }
 
+    // The audio thread's CPU seconds so far, and its id. Any thread, while it runs.
+    double cpuSeconds() const
+    {
+        clockid_t clock {};
+        if (pthread_getcpuclockid (const_cast<std::thread&> (thread).native_handle(), &clock) != 0)
+            return 0.0;
+        return ::cpuSeconds (clock);
+    }
+    long threadId() const { return tid.load(); }
+
 private:
     void run()
     {
+        tid = static_cast<long> (gettid());
         constexpr double rate = 48000.0;
         constexpr int block = 512;
         const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
@@ -96,8 +116,55 @@ private:
 
     juce::AudioProcessor& processor;
     std::atomic<bool> running { true };
+    std::atomic<long> tid { 0 };
     std::thread thread;
 };
+
+// Every thread of the process by id: its name, how often it has gone to sleep and been
+// woken again (voluntary context switches) and the CPU seconds it has run, so far.
+struct ThreadCount
+{
+    juce::String name;
+    long waits = 0;
+    double seconds = 0.0;
+};
+
+std::map<long, ThreadCount> threadCounts()
+{
+    std::map<long, ThreadCount> threads;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        ThreadCount t;
+        t.name = task.getChildFile ("comm").loadFileAsString().trim();
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                t.waits = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        t.seconds = 1e-9 * task.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+        threads[(long) task.getFileName().getLargeIntValue()] = t;
+    }
+    return threads;
+}
+
+// What every thread but `audioThread` did between the two counts over `wall` seconds: the
+// wake-ups a second of them all, and one line naming each that ran 0.5 % of a core or woke
+// 20 times a second or more (for the log).
+double otherThreadWakeups (const std::map<long, ThreadCount>& before, const std::map<long, ThreadCount>& after, long audioThread,
+                           double wall, juce::String& busiest)
+{
+    long waits = 0;
+    for (const auto& [tid, now] : after)
+    {
+        if (tid == audioThread)
+            continue;
+        const auto was = before.find (tid);
+        const long w = now.waits - (was != before.end() ? was->second.waits : 0);
+        const double cpu = now.seconds - (was != before.end() ? was->second.seconds : 0.0);
+        waits += w;
+        if (100.0 * cpu / wall >= 0.5 || (double) w / wall >= 20.0)
+            busiest << " " << now.name << " (" << juce::String (100.0 * cpu / wall, 1) << " %, " << juce::String (juce::roundToInt ((double) w / wall)) << "/s)";
+    }
+    return (double) waits / wall;
+}
 
 void DashboardIdleWithAudio (benchmark::State& state)
 {
@@ -123,21 +190,28 @@ void DashboardIdleWithAudio (benchmark::State& state)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    double share = 0.0, wakeups = 0.0, processShare = 0.0;
+    double share = 0.0, wakeups = 0.0, processShare = 0.0, restShare = 0.0, restWakeups = 0.0;
     {
         const RealTimeAudio audio (processor);
         for (auto _ : state)
         {
             runLoopFor (1000); // settle: first paints, art caches, the world built
-            const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+            const double cpu0 = threadCpuSeconds(), all0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID), audio0 = audio.cpuSeconds();
             const long waits0 = threadWaits();
+            const auto threads0 = threadCounts();
             const auto wall0 = std::chrono::steady_clock::now();
             runLoopFor (5000);
             const double cpu = threadCpuSeconds() - cpu0;
+            const double all = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0, audioCpu = audio.cpuSeconds() - audio0;
+            const auto threads1 = threadCounts();
             const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
             share = 100.0 * cpu / wall;
-            processShare = 100.0 * (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - all0) / wall;
+            processShare = 100.0 * all / wall;
+            restShare = 100.0 * (all - audioCpu) / wall;
             wakeups = (double) (threadWaits() - waits0) / wall;
+            juce::String busiest;
+            restWakeups = otherThreadWakeups (threads0, threads1, audio.threadId(), wall, busiest);
+            std::fprintf (stderr, "%s %s, threads beside audio:%s\n", processor.getProduct().name, views[view], busiest.toRawUTF8());
         }
     }
     editor->setVisible (false);
@@ -150,6 +224,9 @@ void DashboardIdleWithAudio (benchmark::State& state)
     state.counters["message_thread_wakeups_per_s"] = wakeups;
     // Every thread of the program: audio, the render thread and the GL rasteriser's own.
     state.counters["process_cpu_percent"] = processShare;
+    // Every thread but the audio thread, and how often a second they were woken, together.
+    state.counters["process_but_audio_cpu_percent"] = restShare;
+    state.counters["process_but_audio_wakeups_per_s"] = restWakeups;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
-# Every built plug-in loaded by a JUCE host, and guitarix's amp and cabinet as a peer where
-# Debian's guitarix-lv2 is installed: the share of a core each costs at 48 kHz in blocks of 64.
+# Every built plug-in loaded by a JUCE host and played as a host plays it, beside the Debian
+# peers that are installed (guitarix, mda Combo, ZamTube): the share of a core each costs at
+# 48 kHz in blocks of 64, on the audio thread and on every other thread.
 if(NOT TONEWELL_WITH_JUCE OR NOT TONEWELL_PLUGIN_TABLE)
     return()
 endif()

@@ -3,6 +3,7 @@
 // message thread's share of a core while audio runs, under the CPU, still and OpenGL skies
 // (run under xvfb-run; the OpenGL row needs a display with GL).
 #include "GuiBenchMain.h"
+#include "GuitarInput.h"
 #include "PaintTiming.h"
 #include "art/ArtSet.h"
 #include "mossden/MossdenEditor.h"
@@ -169,7 +170,8 @@ void ShapeTraces (benchmark::State& state)
 }
 
 // The amp under the still sky with its processor prepared (48 kHz, blocks of 128), played here
-// on the calling thread: a sine and a little noise, so each tap differs from the last.
+// on the calling thread: a guitar's notes that run on from block to block, so each tap
+// differs from the last.
 struct PlayedAmp
 {
     PlayedAmp()
@@ -184,8 +186,7 @@ struct PlayedAmp
         for (int b = 0; b < blocks; ++b)
         {
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (c, i, 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+                guitar.next (buffer.getWritePointer (c), 128, c > 0);
             processor.processBlock (buffer, midi);
         }
     }
@@ -194,12 +195,12 @@ struct PlayedAmp
     tonewell::AmpProcessor& processor = dynamic_cast<tonewell::AmpProcessor&> (*amp.owner);
     juce::AudioBuffer<float> buffer { 2, 128 };
     juce::MidiBuffer midi;
-    juce::Random random { 7 };
+    tonewell::bench::GuitarFeed guitar { 7 };
 };
 
 // One frame of the windshield's Shape view under the still sky as the window's repaint does
 // it: the band's rectangle cleared and the whole editor painted through it, with the tap made
-// fresh between frames by audio blocks run here (a sine and a little noise).
+// fresh between frames by audio blocks run here (the guitar above).
 void WindshieldBandPaint (benchmark::State& state)
 {
     PlayedAmp played;
@@ -274,8 +275,8 @@ struct RepaintOnly : juce::Timer
     tonewell::mossden::WindowMonitor& monitor;
 };
 
-// The editor on the desktop, audio blocks of 128 frames at 48 kHz running on their own
-// thread at real-time pace, and the message loop turned for three seconds: the CPU time the
+// The editor on the desktop, the guitar played in audio blocks of 128 frames at 48 kHz on
+// their own thread at real-time pace, and the message loop turned for three seconds: the CPU time the
 // message thread spent over the wall time. Rows 0-2 keep the stored window view (a monitor
 // view by default); row 3 is the still sky with stars only, nothing in the glass moving;
 // row 4 is row 1 with a silent input (a gated guitar at rest); row 5 is row 1 with only the
@@ -304,13 +305,15 @@ void MessageThreadShare (benchmark::State& state)
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
-        juce::Random random (7);
+        tonewell::bench::GuitarFeed guitar (7);
         auto next = std::chrono::steady_clock::now();
         while (running)
         {
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (c, i, silent ? 0.0f : 0.2f * std::sin ((float) i * 0.07f) + 0.01f * random.nextFloat());
+                if (silent)
+                    buffer.clear (c, 0, 128);
+                else
+                    guitar.next (buffer.getWritePointer (c), 128, c > 0);
             processor.processBlock (buffer, midi);
             next += std::chrono::microseconds (2667);
             std::this_thread::sleep_until (next);

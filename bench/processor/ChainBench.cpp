@@ -1,9 +1,20 @@
-// The whole rig processor at 48 kHz in blocks of 64: every block on, "Stereo" mode, a
-// 100 ms stereo impulse response in the cabinet, with and without the standard A1 capture
-// in the amp stage, fed either the same signal on both inputs (a mono guitar on a stereo
-// track) or two different ones. Each run plays one second of fresh input; the figures are
-// the real-time factor (audio seconds per CPU second of this thread) and the share of one
-// core that takes. The processor's timer runs between timed runs, never inside them.
+// The whole rig processor at 48 kHz in blocks of 64, played as a host plays it, beside the
+// Debian peers on the same guitar in the same rounds (guitarix's stereo amp and a cabinet on
+// each side, mda's Combo, ZamTube on each side, where installed). The rig plays with every
+// block on, "Stereo" mode and a 100 ms stereo impulse response in the cabinet, with and
+// without the standard A1 capture in the amp stage, fed the same guitar on both inputs (a
+// mono guitar on a stereo track) or two different ones; and as it starts, every parameter at
+// its default, fed the guitar or silence (a plug-in on a track with nothing playing).
+//
+// Each set-up runs in a process of its own, paced: a block every 64/48000 s on an audio
+// thread that sleeps between blocks, the message loop (the processor's own timer) asleep
+// until an event; the audio thread's share of a core, every other thread's, then the same
+// blocks flat out. Options: --rounds=N, --seconds=S, --filter=REGEX (the peers always run),
+// --list, --verbose. With --tick, the processor's timer tick alone (Google Benchmark).
+#include "GuitarInput.h"
+#include "HostedRack.h"
+#include "PacedRounds.h"
+#include "ScopedSupportFolder.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -13,23 +24,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace
 {
+using namespace tonewell::bench;
+
 constexpr double rate = 48000.0;
 constexpr int block = 64;
 constexpr int secondsOfInput = 8;
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
-}
 
 void setPlain (tonewell::AmpProcessor& p, const juce::String& id, float value)
 {
@@ -57,35 +63,12 @@ juce::MemoryBlock stereoIrWav()
     return bytes;
 }
 
-// Plucked-string-like notes with a little noise, one per half second; the right side is
-// its own signal unless `same` is set.
-std::vector<float> guitar (unsigned seed)
+std::unique_ptr<tonewell::AmpProcessor> preparedRig()
 {
-    const int n = secondsOfInput * static_cast<int> (rate);
-    std::vector<float> x (static_cast<size_t> (n));
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::uniform_real_distribution<double> pitch (82.0, 660.0);
-    double f = pitch (random);
-    for (int i = 0; i < n; ++i)
-    {
-        const int inNote = i % (static_cast<int> (rate) / 2);
-        if (inNote == 0)
-            f = pitch (random);
-        const double t = inNote / rate;
-        const double tone = std::sin (2.0 * M_PI * f * t) + 0.4 * std::sin (4.0 * M_PI * f * t);
-        x[static_cast<size_t> (i)] = static_cast<float> (0.3 * std::exp (-3.0 * t) * tone) + 0.002f * noise (random);
-    }
-    return x;
-}
-
-void pumpMessages (tonewell::AmpProcessor& p, int ticks)
-{
-    for (int i = 0; i < ticks; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        p.timerCallback();
-    }
+    auto p = std::make_unique<tonewell::AmpProcessor> (tonewell::rigProduct());
+    p->setPlayConfigDetails (2, 2, rate, block);
+    p->prepareToPlay (rate, block);
+    return p;
 }
 
 std::unique_ptr<tonewell::AmpProcessor> everythingOn (bool capture)
@@ -104,138 +87,106 @@ std::unique_ptr<tonewell::AmpProcessor> everythingOn (bool capture)
     {
         p->loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/wavenet_a1_standard.nam"));
         for (int i = 0; i < 1000 && p->capturesPending() > 0; ++i)
-            pumpMessages (*p, 1);
+            turnMessageLoop (0.005);
     }
-    pumpMessages (*p, 10);
     return p;
 }
 
-void wholeChain (benchmark::State& state)
+// Plays a stereo block source paced and flat out: `left` and `right` go in, `process` runs
+// the block; non-finite samples out spoil the run.
+Figures playStereo (const std::vector<float>& left, const std::vector<float>& right, const std::function<void (juce::AudioBuffer<float>&)>& process)
 {
-    const bool capture = state.range (0) != 0;
-    const bool same = state.range (1) != 0;
+    juce::AudioBuffer<float> buffer (2, block);
+    size_t position = 0;
+    int nonFinite = 0;
+    auto f = measurePaced ([&] {
+        buffer.copyFrom (0, 0, left.data() + position, block);
+        buffer.copyFrom (1, 0, right.data() + position, block);
+        position = (position + block) % left.size();
+        process (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                nonFinite += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
+    });
+    if (nonFinite > 0)
+        f.error = "the chain put out non-finite samples";
+    return f;
+}
+
+Figures wholeChain (bool capture, bool sameLeftRight)
+{
+    const ScopedSupportFolder support;
     auto p = everythingOn (capture);
     if (capture && p->getCaptureStatus().isNotEmpty())
-    {
-        state.SkipWithError (p->getCaptureStatus().toRawUTF8());
-        return;
-    }
-    const auto left = guitar (1);
-    const auto right = same ? left : guitar (2);
-    const int total = static_cast<int> (left.size());
-
-    juce::AudioBuffer<float> buffer (2, block);
+        return Figures::failed (p->getCaptureStatus().toStdString());
+    const auto left = guitarNotes (1, secondsOfInput, rate);
+    const auto right = sameLeftRight ? left : guitarNotes (2, secondsOfInput, rate);
     juce::MidiBuffer midi;
-    int position = 0;
-    int nonFinite = 0;
-    auto playSeconds = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.copyFrom (0, 0, left.data() + position, block);
-            buffer.copyFrom (1, 0, right.data() + position, block);
-            position = (position + block) % total;
-            p->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < block; ++i)
-                    nonFinite += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
-        }
-    };
-
-    const int blocksPerRun = static_cast<int> (rate) / block;
-    // Past the capture's warm-up and every switch's crossfade.
-    for (int i = 0; i < 3; ++i)
-    {
-        playSeconds (blocksPerRun);
-        pumpMessages (*p, 1);
-    }
-
-    double cpu = 0.0;
-    for (auto _ : state)
-    {
-        const double start = threadCpuSeconds();
-        playSeconds (blocksPerRun);
-        const double spent = threadCpuSeconds() - start;
-        cpu += spent;
-        state.SetIterationTime (spent);
-        p->timerCallback();
-    }
-    if (nonFinite > 0)
-        state.SkipWithError ("the chain put out non-finite samples");
-    const double audioSeconds = static_cast<double> (state.iterations()) * blocksPerRun * block / rate;
-    const double rtf = cpu > 0.0 ? audioSeconds / cpu : 0.0;
-    state.counters["RTF"] = rtf;
-    state.counters["core_percent"] = rtf > 0.0 ? 100.0 / rtf : 0.0;
+    auto f = playStereo (left, right, [&] (juce::AudioBuffer<float>& b) { p->processBlock (b, midi); });
     p->releaseResources();
+    return f;
 }
-} // namespace
 
-BENCHMARK (wholeChain)
-    ->ArgNames ({ "capture", "same_lr" })
-    ->Args ({ 0, 1 })
-    ->Args ({ 0, 0 })
-    ->Args ({ 1, 1 })
-    ->Args ({ 1, 0 })
-    ->UseManualTime()
-    ->Unit (benchmark::kMillisecond);
-
-// The rig as it starts: every parameter at its default, no IR installed by the bench; fed the
-// guitar, or silence (a plug-in on a track with nothing playing).
-void defaultState (benchmark::State& state)
+Figures defaultState (bool silent)
 {
-    const bool silent = state.range (0) != 0;
-    tonewell::AmpProcessor p (tonewell::rigProduct());
-    p.setPlayConfigDetails (2, 2, rate, block);
-    p.prepareToPlay (rate, block);
-    pumpMessages (p, 10);
-    auto left = guitar (3);
+    const ScopedSupportFolder support;
+    auto p = preparedRig();
+    auto input = guitarNotes (3, secondsOfInput, rate);
     if (silent)
-        std::fill (left.begin(), left.end(), 0.0f);
-    const int total = static_cast<int> (left.size());
-    juce::AudioBuffer<float> buffer (2, block);
+        std::fill (input.begin(), input.end(), 0.0f);
     juce::MidiBuffer midi;
-    int position = 0;
-    const int blocksPerRun = static_cast<int> (rate) / block;
-    auto playSecond = [&] {
-        for (int b = 0; b < blocksPerRun; ++b)
-        {
-            buffer.copyFrom (0, 0, left.data() + position, block);
-            buffer.copyFrom (1, 0, left.data() + position, block);
-            position = (position + block) % total;
-            p.processBlock (buffer, midi);
-        }
-    };
-    playSecond();
-    double cpu = 0.0;
-    for (auto _ : state)
-    {
-        const double start = threadCpuSeconds();
-        playSecond();
-        const double spent = threadCpuSeconds() - start;
-        cpu += spent;
-        state.SetIterationTime (spent);
-        p.timerCallback();
-    }
-    const double rtf = cpu > 0.0 ? static_cast<double> (state.iterations()) / cpu : 0.0;
-    state.counters["RTF"] = rtf;
-    state.counters["core_percent"] = rtf > 0.0 ? 100.0 / rtf : 0.0;
-    p.releaseResources();
+    auto f = playStereo (input, input, [&] (juce::AudioBuffer<float>& b) { p->processBlock (b, midi); });
+    p->releaseResources();
+    return f;
 }
-BENCHMARK (defaultState)->ArgName ("silent")->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+Figures peer (const Peer& which)
+{
+    Host host (rate, block);
+    Rack rack (rate, block);
+    if (! which.fill (host, rack))
+        return Figures::failed (std::string (which.name) + " did not load");
+    const auto input = guitarNotes (3, secondsOfInput, rate);
+    return playStereo (input, input, [&] (juce::AudioBuffer<float>& b) { rack.process (b); });
+}
+
+std::vector<Setup> allSetups()
+{
+    std::vector<Setup> setups {
+        { "rig default, guitar", false, [] { return defaultState (false); } },
+        { "rig default, silence", false, [] { return defaultState (true); } },
+        { "every block on, mono guitar", false, [] { return wholeChain (false, true); } },
+        { "every block on, two guitars", false, [] { return wholeChain (false, false); } },
+        { "every block on, A1, mono guitar", false, [] { return wholeChain (true, true); } },
+        { "every block on, A1, two guitars", false, [] { return wholeChain (true, false); } },
+    };
+    for (const auto& p : debianPeers())
+        if (p.installed())
+            setups.push_back ({ p.name, true, [&p] { return peer (p); } });
+    // The paced thread's own wake-ups and the loop, with no processing: the floor of every row.
+    setups.push_back ({ "host alone, no processing", false, [] {
+                           const auto input = guitarNotes (3, secondsOfInput, rate);
+                           return playStereo (input, input, [] (juce::AudioBuffer<float>&) {});
+                       },
+                        true });
+    return setups;
+}
 
 // The processor's own timer tick with no editor open, at the default state while audio
 // plays: what the plug-in's message thread spends on the rig 30 times a second.
 void idleTick (benchmark::State& state)
 {
-    tonewell::AmpProcessor p (tonewell::rigProduct());
-    p.setPlayConfigDetails (2, 2, rate, block);
-    p.prepareToPlay (rate, block);
-    pumpMessages (p, 10);
-    const auto input = guitar (4);
+    const ScopedSupportFolder support;
+    auto p = preparedRig();
+    for (int i = 0; i < 10; ++i)
+    {
+        turnMessageLoop (0.005);
+        p->timerCallback();
+    }
+    const auto input = guitarNotes (4, secondsOfInput, rate);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    int position = 0;
-    const int total = static_cast<int> (input.size());
+    size_t position = 0;
     double cpu = 0.0;
     for (auto _ : state)
     {
@@ -244,26 +195,36 @@ void idleTick (benchmark::State& state)
         {
             buffer.copyFrom (0, 0, input.data() + position, block);
             buffer.copyFrom (1, 0, input.data() + position, block);
-            position = (position + block) % total;
-            p.processBlock (buffer, midi);
+            position = (position + block) % input.size();
+            p->processBlock (buffer, midi);
         }
         const double start = threadCpuSeconds();
-        p.timerCallback();
+        p->timerCallback();
         const double spent = threadCpuSeconds() - start;
         cpu += spent;
         state.SetIterationTime (spent);
     }
     // Thirty ticks a second.
     state.counters["core_percent"] = state.iterations() > 0 ? 100.0 * 30.0 * cpu / static_cast<double> (state.iterations()) : 0.0;
-    p.releaseResources();
+    p->releaseResources();
 }
 BENCHMARK (idleTick)->UseManualTime()->Unit (benchmark::kMicrosecond);
+} // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (tonewell::bench::detail::flag (argc, argv, "tick"))
+    {
+        std::vector<char*> args { argv[0] };
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp (argv[i], "--tick") != 0)
+                args.push_back (argv[i]);
+        int count = static_cast<int> (args.size());
+        benchmark::Initialize (&count, args.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+    return tonewell::bench::runRounds (argc, argv, allSetups(), "The rig processor as a host plays it, beside Debian's peers");
 }

@@ -1,12 +1,15 @@
-// The Solvane scene on the GPU. Frames: the settled world drawn again and again at 1672 x 941,
-// at quality level 0 (full scale) and level 2 (half scale); each frame's GPU time comes from
-// a GL_TIME_ELAPSED query and the median of 300 is reported as gpu_median_ms. Governed: the
-// quality governor fed by this machine's frames, its settled level and rate. Build: the
+// The Solvane scene on the GPU. Frames: the world flying on, a step of a sixtieth of a second
+// between frames, drawn at 1672 x 941 at quality level 0 (full scale) and level 2 (half
+// scale); the headline is each frame's wall-clock time with the pipeline drained (glFinish),
+// beside the GL_TIME_ELAPSED query's figure, medians of 300. Governed: the quality governor
+// fed by this machine's frames of the moving world, its settled level and rate. Build: the
 // scene's programs, generated textures and objects. Light set: thirteen full-stage layers
 // loaded, cropped and resampled by the loader thread and uploaded, at art scale 1.
 // Run under xvfb-run; without a display every benchmark says so and skips.
 #include "solvane/world/Governor.h"
+#include "solvane/world/SolvaneDrive.h"
 #include "solvane/world/SolvaneGl.h"
+#include "solvane/world/SolvaneGlScene.h"
 
 #include "GlHarness.h"
 
@@ -14,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 using namespace tonewell;
@@ -23,27 +25,33 @@ using namespace juce::gl;
 
 namespace
 {
-SceneFrame benchFrame (int level)
+// The world as the amp runs it, stepped a sixtieth of a second a frame: the storm of CLEAN
+// with the tuner listening, a hard pick every second and a half (lightning), the wheel
+// turned now and then. The frame's inputs come from the world's state as the world's own
+// scene takes them; the quality level is the caller's.
+struct MovingWorld
 {
-    SceneFrame f;
-    f.level = level;
-    f.clock = 12.0;
-    const float palette[19][3] = { { 0.97f, 0.66f, 0.38f }, { 0.94f, 0.44f, 0.13f }, { 1.0f, 0.9f, 0.7f },
-        { 0.88f, 0.47f, 0.19f }, { 0.95f, 0.62f, 0.33f }, { 0.34f, 0.22f, 0.09f }, { 1.0f, 0.72f, 0.44f },
-        { 0.56f, 0.29f, 0.13f }, { 0.99f, 0.75f, 0.48f }, { 0.78f, 0.46f, 0.24f }, { 1.08f, 0.8f, 0.52f },
-        { 0.56f, 0.29f, 0.12f }, { 0.4f, 0.12f, 0.03f }, { 0.34f, 0.1f, 0.03f }, { 0.46f, 0.18f, 0.06f },
-        { 0.68f, 0.34f, 0.12f }, { 0.62f, 0.33f, 0.14f }, { 0.9f, 0.6f, 0.33f }, { 0.58f, 0.36f, 0.24f } };
-    std::copy (&palette[0][0], &palette[0][0] + 57, &f.palette[0][0]);
-    f.glory = f.rays = f.billows = f.streaks = 1.0f;
-    f.mammatus = 0.3f;
-    const float sunK[4] { 0.18f, 0.45f, 0.9f, 1.0f };
-    std::copy (sunK, sunK + 4, f.sunK);
-    const double n = std::sqrt (0.35 * 0.35 + 0.22 * 0.22 + 1.0);
-    f.sun[0] = 0.35 / n;
-    f.sun[1] = 0.22 / n;
-    f.sun[2] = 1.0 / n;
-    return f;
-}
+    MovingWorld()
+    {
+        world.setLit (true);
+        world.settle (1, false);
+    }
+
+    const SceneFrame& next (int level)
+    {
+        world.setSteer ((frames / 300) % 4 == 1 ? 0.5f : 0.0f);
+        world.hear (frames % 90 == 0 ? 0.4f : 0.02f, 1.0f);
+        world.step (1.0 / 60.0);
+        ++frames;
+        SolvaneGlScene::frameFrom (world.state(), frame);
+        frame.level = level;
+        return frame;
+    }
+
+    SolvaneDrive world { SolvaneView::Options {}, SceneMaker {} };
+    SceneFrame frame;
+    long frames = 0;
+};
 
 // A scene drawing into the harness's framebuffer.
 struct Bench
@@ -69,7 +77,7 @@ struct Bench
     }
 };
 
-void settledFrames (benchmark::State& state)
+void drivenFrames (benchmark::State& state)
 {
     Bench bench (1672, 941);
     if (! bench.ready)
@@ -77,34 +85,44 @@ void settledFrames (benchmark::State& state)
         state.SkipWithError ("no OpenGL scene here");
         return;
     }
-    const auto frame = benchFrame ((int) state.range (0));
+    const int level = (int) state.range (0);
+    MovingWorld moving;
     for (int i = 0; i < 16; ++i)
     {
-        bench.gl.drawFrame (1672, 941, frame, { i, true });
+        bench.gl.drawFrame (1672, 941, moving.next (level), {});
         bench.gl.countFrame();
     }
     glFinish();
     GLuint query = 0;
     glGenQueries (1, &query);
-    std::vector<double> ms;
+    std::vector<double> wall, gpu;
     for (auto _ : state)
     {
+        const auto& frame = moving.next (level);
+        const auto start = std::chrono::steady_clock::now();
         glBeginQuery (GL_TIME_ELAPSED, query);
         bench.gl.drawFrame (1672, 941, frame, {});
         bench.gl.countFrame();
         glEndQuery (GL_TIME_ELAPSED);
+        glFinish();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         GLuint64 ns = 0;
         glGetQueryObjectui64v (query, GL_QUERY_RESULT, &ns);
-        ms.push_back ((double) ns * 1e-6);
-        state.SetIterationTime ((double) ns * 1e-9);
+        wall.push_back (seconds * 1e3);
+        gpu.push_back ((double) ns * 1e-6);
+        state.SetIterationTime (seconds);
     }
     glDeleteQueries (1, &query);
-    std::sort (ms.begin(), ms.end());
-    state.counters["gpu_median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    const auto median = [] (std::vector<double>& v) {
+        std::sort (v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["wall_median_ms"] = median (wall);
+    state.counters["gpu_median_ms"] = median (gpu);
     state.counters["scene_w"] = bench.gl.sceneWidth();
     state.counters["scene_h"] = bench.gl.sceneHeight();
 }
-BENCHMARK (settledFrames)->ArgName ("level")->Arg (0)->Arg (2)->Iterations (300)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (drivenFrames)->ArgName ("level")->Arg (0)->Arg (2)->Iterations (300)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // The governor driven by this machine's own frames: each frame's wall time and GPU time feed
 // it, and the next frame is drawn at the level it chose. Reported: the level it holds at the
@@ -118,6 +136,7 @@ void governedFrames (benchmark::State& state)
         return;
     }
     Governor governor;
+    MovingWorld moving;
     GLuint query = 0;
     glGenQueries (1, &query);
     std::vector<double> frameSeconds;
@@ -125,7 +144,7 @@ void governedFrames (benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         glBeginQuery (GL_TIME_ELAPSED, query);
-        bench.gl.drawFrame (1672, 941, benchFrame (governor.level), {});
+        bench.gl.drawFrame (1672, 941, moving.next (governor.level), {});
         bench.gl.countFrame();
         glEndQuery (GL_TIME_ELAPSED);
         GLuint64 ns = 0;

@@ -1,8 +1,10 @@
-// Cost of drawing the ice world on the GPU (llvmpipe under xvfb-run here): milliseconds a
-// settled frame by timestamp queries round each render and by the wall clock, medians of
-// 300, in TinFinch's design-size windscreen box (1442 x 271) and at render scale 0.5; and
-// the cost of building the scene's GL objects (programs, textures, buffers) once its
-// terrain exists. Needs an X display; skips without one.
+// Cost of drawing the ice world on the GPU (llvmpipe under xvfb-run here): wall-clock
+// milliseconds a frame, from a drained pipeline to a drained one (glFinish), with the world
+// driving on a sixtieth of a second between frames, the median of 300 after a settled start,
+// in TinFinch's design-size windscreen box (1442 x 271) and at render scale 0.5; beside it
+// the timestamp queries' figure (which llvmpipe reads far below the wall); and the cost of
+// building the scene's GL objects (programs, textures, buffers) once its terrain exists.
+// Needs an X display; skips without one.
 #include "worlds/ice/IceDrive.h"
 
 #include "GlHarness.h"
@@ -73,6 +75,9 @@ Timing timedFrame (IceDrive& d, float scale)
     return { (double) (end - begin) * 1e-6, wall };
 }
 
+// The world's step between frames: a 60 Hz display's.
+constexpr double frameStep = 1.0 / 60.0;
+
 double median (std::vector<double>& v)
 {
     std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
@@ -87,9 +92,10 @@ bool ready (benchmark::State& state)
     return false;
 }
 
-// state.range (0): gear; 1: TURBO (the top gear with TURBO brings all 2600 flakes).
-// Median of 300 settled frames, after 10 to warm up.
-void settledFrames (benchmark::State& state, float scale)
+// state.range (0): gear; 1: TURBO (the top gear with TURBO brings all 2600 flakes). From
+// the settled pose the world drives on, a step of a sixtieth of a second before every frame
+// (not timed); medians of 300 frames after 10 to warm up.
+void drivenFrames (benchmark::State& state, float scale)
 {
     if (! ready (state))
         return;
@@ -101,7 +107,10 @@ void settledFrames (benchmark::State& state, float scale)
     }
     d.settle ((int) state.range (0), state.range (1) != 0);
     for (int i = 0; i < 10; ++i)
+    {
+        d.step (frameStep);
         timedFrame (d, scale);
+    }
     std::vector<double> query, wall;
     for (auto _ : state)
     {
@@ -109,14 +118,15 @@ void settledFrames (benchmark::State& state, float scale)
         wall.clear();
         for (int i = 0; i < 300; ++i)
         {
+            d.step (frameStep);
             const auto t = timedFrame (d, scale);
             query.push_back (t.query);
             wall.push_back (t.wall);
         }
-        state.SetIterationTime (median (query) * 1e-3);
+        state.SetIterationTime (median (wall) * 1e-3);
     }
-    state.counters["query_ms"] = median (query);
     state.counters["wall_ms"] = median (wall);
+    state.counters["query_ms"] = median (query);
     state.counters["scene_ms"] = d.frameMs();
     state.counters["view_px"] = d.viewWidth() * d.viewHeight();
     d.releaseGl();
@@ -140,9 +150,9 @@ void buildGl (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (settledFrames, full, 1.0f)->Name ("ice/frame-1442x271")->Args ({ 1, 0 })->Args ({ 3, 1 })
+BENCHMARK_CAPTURE (drivenFrames, full, 1.0f)->Name ("ice/frame-1442x271")->Args ({ 1, 0 })->Args ({ 3, 1 })
     ->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (settledFrames, half, 0.5f)->Name ("ice/frame-1442x271-scale-0.5")->Args ({ 1, 0 })->Args ({ 3, 1 })
+BENCHMARK_CAPTURE (drivenFrames, half, 0.5f)->Name ("ice/frame-1442x271-scale-0.5")->Args ({ 1, 0 })->Args ({ 3, 1 })
     ->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildGl)->Name ("ice/build-gl")->Unit (benchmark::kMillisecond)->Iterations (5);
 

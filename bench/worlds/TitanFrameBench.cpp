@@ -1,8 +1,8 @@
-// GPU time of one titan frame (the settled start of the drive, adaptive scale off) at the
-// CopperWren windscreen's design size and at half scale, and the program build, on the
-// context xvfb-run gives (llvmpipe in CI). Frame times come from the scene's own timer
-// queries; the reported figures are the medians of 300 frames by query and by the wall clock
-// (render and glFinish), and the first frame's wall time.
+// Cost of one titan frame at the CopperWren windscreen's design size and at half scale
+// (adaptive scale off), and the program build, on the context xvfb-run gives (llvmpipe in
+// CI). From the settled start the drive goes on, a step of a sixtieth of a second before
+// every frame (not timed); the headline is the median wall-clock time of 300 frames, render
+// and glFinish, beside the scene's own timer queries' median and the first frame's wall time.
 #include "worlds/titan/TitanDrive.h"
 #include "worlds/titan/TitanScene.h"
 
@@ -62,6 +62,10 @@ void titanFrame (benchmark::State& state)
         return;
     }
     d.drive->settle (3, true);
+    const auto median = [] (std::vector<double>& v) {
+        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
     std::vector<double> ms, wall;
     double firstMs = 0;
     for (auto _ : state)
@@ -71,6 +75,7 @@ void titanFrame (benchmark::State& state)
         // Each frame's query is read back at the start of the next; one more frame collects the last.
         for (int i = 0; i <= 300; ++i)
         {
+            d.drive->step (1.0 / 60.0);
             const auto start = std::chrono::steady_clock::now();
             harness.bind();
             d.drive->render (designWidth, designHeight, bound(), 0, 0, scale);
@@ -84,19 +89,17 @@ void titanFrame (benchmark::State& state)
             if (i > 0 && d.scene->lastFrameMs() >= 0.0f)
                 ms.push_back (d.scene->lastFrameMs());
         }
+        if (! wall.empty())
+            state.SetIterationTime (median (wall) * 1e-3);
     }
-    const auto median = [] (std::vector<double>& v) {
-        std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    if (! ms.empty())
-        state.counters["median_ms"] = median (ms);
     if (! wall.empty())
         state.counters["wall_median_ms"] = median (wall);
+    if (! ms.empty())
+        state.counters["query_median_ms"] = median (ms);
     state.counters["first_frame_ms"] = firstMs;
     d.drive->releaseGl();
 }
-BENCHMARK (titanFrame)->Arg (100)->Arg (50)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (titanFrame)->Arg (100)->Arg (50)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Where a frame's time goes: the wall time of each pass with the pipeline drained between
 // them, the median of a few settled frames per pass.

@@ -1,7 +1,9 @@
-// Cost of drawing a world on the GPU (llvmpipe under xvfb-run here): milliseconds a settled
-// frame by timestamp queries round each render and by the wall clock, medians of 300, at the design-size windscreen
-// box and at render scale 0.5; and the cost of building the world's GL objects once its
-// terrain exists. Needs an X display; skips without one.
+// Cost of drawing a world on the GPU (llvmpipe under xvfb-run here): wall-clock milliseconds
+// a frame, from a drained pipeline to a drained one (glFinish), with the world driving on a
+// sixtieth of a second between frames, the median of 300 after a settled start, at the
+// design-size windscreen box and at render scale 0.5; beside it the timestamp queries'
+// figure (which llvmpipe reads far below the wall); and the cost of building the world's GL
+// objects once its terrain exists. Needs an X display; skips without one.
 #include "worlds/plains/PlainsDrive.h"
 
 #include "GlHarness.h"
@@ -70,14 +72,19 @@ Timing timedFrame (PlainsDrive& d, int width, int height, float scale)
     return { (double) (end - begin) * 1e-6, wall };
 }
 
+// The world's step between frames: a 60 Hz display's.
+constexpr double frameStep = 1.0 / 60.0;
+
 double median (std::vector<double>& v)
 {
     std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
     return v[v.size() / 2];
 }
 
-// state.range (0): gear; 1: TURBO. Median of 300 settled frames (after 10 to warm up).
-void settledFrames (benchmark::State& state, float scale)
+// state.range (0): gear; 1: TURBO. From the settled pose the world drives on, a step of a
+// sixtieth of a second before every frame (not timed); medians of 300 frames after 10 to
+// warm up.
+void drivenFrames (benchmark::State& state, float scale)
 {
     if (! bench().failure().empty())
     {
@@ -92,7 +99,10 @@ void settledFrames (benchmark::State& state, float scale)
     }
     d.settle ((int) state.range (0), state.range (1) != 0);
     for (int i = 0; i < 10; ++i)
+    {
+        d.step (frameStep);
         timedFrame (d, 1440, 270, scale);
+    }
     std::vector<double> query, wall;
     for (auto _ : state)
     {
@@ -100,14 +110,15 @@ void settledFrames (benchmark::State& state, float scale)
         wall.clear();
         for (int i = 0; i < 300; ++i)
         {
+            d.step (frameStep);
             const auto t = timedFrame (d, 1440, 270, scale);
             query.push_back (t.query);
             wall.push_back (t.wall);
         }
-        state.SetIterationTime (median (query) * 1e-3);
+        state.SetIterationTime (median (wall) * 1e-3);
     }
-    state.counters["query_ms"] = median (query);
     state.counters["wall_ms"] = median (wall);
+    state.counters["query_ms"] = median (query);
     state.counters["view_px"] = d.viewWidth() * d.viewHeight();
     d.releaseGl();
 }
@@ -133,9 +144,9 @@ void buildGl (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (settledFrames, full, 1.0f)->Name ("plains/frame-1440x270")->Args ({ 1, 0 })->Args ({ 3, 1 })
+BENCHMARK_CAPTURE (drivenFrames, full, 1.0f)->Name ("plains/frame-1440x270")->Args ({ 1, 0 })->Args ({ 3, 1 })
     ->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (settledFrames, half, 0.5f)->Name ("plains/frame-1440x270-scale-0.5")->Args ({ 1, 0 })->Args ({ 3, 1 })
+BENCHMARK_CAPTURE (drivenFrames, half, 0.5f)->Name ("plains/frame-1440x270-scale-0.5")->Args ({ 1, 0 })->Args ({ 3, 1 })
     ->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildGl)->Name ("plains/build-gl")->Unit (benchmark::kMillisecond)->Iterations (5);
 
