@@ -28,13 +28,11 @@ struct DashArt
 // returned unchanged by every later call. Any thread; callers use the message thread.
 const DashArt& dashArt (const ProductSpec& spec);
 
-// An optional file of the product's art folder as ARGB; null when it is not there. Not cached.
-juce::Image optionalArt (const ProductSpec& spec, const char* fileName);
-
 // The product's still picture of its world ("still.jpg"); null when it has none. Not cached.
 juce::Image stillPicture (const ProductSpec& spec);
 
-// The text of the product's "mark.svg"; empty when it has none. Not cached.
+// The text of the product's "mark.svg"; empty when it has none or it cannot be drawn. Not
+// cached.
 juce::String markFile (const ProductSpec& spec);
 
 // Covers a disc of the dashboard picture (centre and diameter in stage units) with texture

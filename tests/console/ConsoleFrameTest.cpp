@@ -1,12 +1,14 @@
 // The console's frame: the stage fitted into the window with letterbox bars, the window's
 // limits, what construction leaves in the history, the places' switches and the callbacks
-// a destroyed console leaves behind.
+// a destroyed console leaves behind, and the mark it hands the about panel.
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
+#include "HostileTexts.h"
 
 #include "face/AmpFaceEditor.h"
 #include "face/WebpWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -175,6 +177,40 @@ namespace tonewell::face::test
 {
 // With its gate art installed an amp opens its console; a face whose construction throws
 // gives the host's plain parameter view instead, and the processor plays on.
+TEST_F (ConsoleFixture, AMarkTheCheckedReaderRefusesLeavesTheAboutPanelItsBuiltInMark)
+{
+    // A mark as the art program draws it is painted in the about panel, centred where the
+    // panel asks; for a mark that JUCE's SVG builder could not build safely the panel keeps
+    // its own.
+    auto drawnBy = [] (const vardo::appkit::VersionBadge::MarkDrawer& draw) {
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (image);
+        draw (g, 32.0f, 32.0f, 56.0f);
+        int lit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return lit;
+    };
+    art.mark = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"#ff8a3d\"/></svg>";
+    open();
+    ASSERT_TRUE (console->versionBadge.getConfig().drawProductMark);
+    // The disc fills the 56-pixel square, all of it inside the 64-pixel picture.
+    EXPECT_NEAR (drawnBy (console->versionBadge.getConfig().drawProductMark), 3.14159 * 28 * 28, 150.0);
+    console.reset();
+
+    const auto reproducers = hostile::marks();
+    for (const auto* what : { "5,000 nested groups", "a width of 3e9", "a radius of 1e30", "a use of itself", "an image of a device" })
+    {
+        const auto found = std::find_if (reproducers.begin(), reproducers.end(), [what] (const auto& r) { return juce::String (r.what) == what; });
+        ASSERT_NE (found, reproducers.end()) << what;
+        art.mark = juce::String::fromUTF8 (found->bytes.data(), (int) found->bytes.size());
+        open();
+        EXPECT_FALSE (console->versionBadge.getConfig().drawProductMark) << what;
+        console.reset();
+    }
+}
+
 TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToThePlainEditor)
 {
     juce::Image art (juce::Image::RGB, 32, 18, true);

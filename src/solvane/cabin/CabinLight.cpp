@@ -176,7 +176,7 @@ CabinLayer loadLayer (const juce::MemoryBlock& bytes, juce::Rectangle<float> rec
 CabinLayer loadLayer (const juce::File& file, juce::Rectangle<float> rect, float scale)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! face::readArtBytes (file, face::largestArtFile, bytes))
         return {};
     return loadLayer (bytes, rect, scale);
 }
