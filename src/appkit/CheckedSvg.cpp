@@ -18,6 +18,7 @@ namespace
 constexpr const char* tooLarge = "it is far larger than any mark";
 constexpr const char* notSvg = "it is not an SVG drawing";
 constexpr const char* foreign = "it holds images, uses, texts or styles, which a mark never holds";
+constexpr const char* misnamed = "it names an element as SVG never does";
 constexpr const char* tooMany = "it holds far more elements or attributes than any mark";
 constexpr const char* tooFar = "a coordinate, stroke or gradient in it lies far outside any drawing";
 constexpr const char* tooTangled = "its references would take far more work to follow than any mark's";
@@ -39,6 +40,24 @@ constexpr double largestGradientGain = 1.0e3;
 constexpr double shortestDash = 0.001;
 
 double infinity() { return std::numeric_limits<double>::infinity(); }
+
+// The names JUCE's builder looks for in any letter case (with a complaint when the case
+// differs); SVG's names have one case only.
+bool misnamedTag (const juce::XmlElement& e)
+{
+    for (const char* name : { "svg", "g", "defs", "use", "text", "tspan", "image", "style", "stop", "linearGradient",
+                              "radialGradient", "clipPath" })
+        for (const auto& tag : { e.getTagName(), e.getTagNameWithoutNamespace() })
+            if (tag.equalsIgnoreCase (name) && tag != name)
+                return true;
+    return false;
+}
+
+// JUCE's test for a tag, which takes the name with or without its namespace.
+bool isTag (const juce::XmlElement& e, const char* name)
+{
+    return e.getTagName() == name || e.getTagNameWithoutNamespace() == name;
+}
 
 bool isLetter (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
@@ -266,6 +285,11 @@ private:
             refuse (foreign);
             return;
         }
+        if (misnamedTag (e))
+        {
+            refuse (misnamed);
+            return;
+        }
         attributes += e.getNumAttributes();
         state.chain += e.getNumAttributes() + e.getStringAttribute ("style").getNumBytesAsUTF8();
         chainWork += state.chain;
@@ -288,12 +312,12 @@ private:
             return;
         inherit (e, state, index);
 
-        if (e.hasTagNameIgnoringNamespace ("clipPath"))
+        if (isTag (e, "clipPath"))
         {
             state.clipOwner = index;
             state.inClip = {};
         }
-        if (e.hasTagNameIgnoringNamespace ("linearGradient") || e.hasTagNameIgnoringNamespace ("radialGradient"))
+        if (isTag (e, "linearGradient") || isTag (e, "radialGradient"))
             if (! checkGradient (e))
                 return;
 
@@ -507,7 +531,7 @@ private:
         for (const auto& [user, id] : clipUses)
         {
             const auto found = firstWithId.find (id);
-            if (found == firstWithId.end() || ! nodes[(size_t) found->second].xml->hasTagNameIgnoringNamespace ("clipPath"))
+            if (found == firstWithId.end() || ! isTag (*nodes[(size_t) found->second].xml, "clipPath"))
                 continue;
             // A clip path built inside another one may be the one around it: JUCE would
             // build them in a circle.

@@ -98,6 +98,7 @@ inline std::vector<Text> marks()
         { "a document type", "<!DOCTYPE svg>" + head + square + tail },
         { "an attribute that is not UTF-8", head + "<rect id=\"\xff\" width=\"9\" height=\"9\"/>" + tail },
         { "a root that is no drawing", "<g>" + square + "</g>" },
+        { "an element named in the wrong case", head + "<Defs id=\"c\"/><rect clip-path=\"url(#c)\" width=\"9\" height=\"9\"/>" + tail },
         { "an unclosed comment", head + "<!-- " + square + tail },
         { "100 KB of path", head + "<path d=\"M0 0" + repeated (" L1 1", 20000) + "\"/>" + tail },
     };
