@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <unistd.h>
 
@@ -180,9 +181,28 @@ TEST_F (ArtFoldersTest, PicturesAreCappedByTheirPixelsForTheirKind)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, png));
         ASSERT_TRUE (faces (name).replaceWithData (png.getData(), png.getDataSize()));
     }
-    EXPECT_EQ (face::loadArt ("MossdenAmp", "piece.png", nullptr, face::largestPiecePixels).getHeight(), 1024);
-    EXPECT_TRUE (face::loadArt ("MossdenAmp", "over.png", nullptr, face::largestPiecePixels).isNull());
-    EXPECT_EQ (face::loadArt ("MossdenAmp", "over.png", nullptr).getHeight(), 1025);
+    // The same pictures as lossless WebP, decoded by the art's own decoder.
+    for (const auto& [name, image] : { std::pair { "piece.webp", &piece }, std::pair { "over.webp", &over } })
+    {
+        const juce::Image argb = image->convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);
+        uint8_t* encoded = nullptr;
+        const auto size = WebPEncodeLosslessBGRA (pixels.data, argb.getWidth(), argb.getHeight(), pixels.lineStride, &encoded);
+        ASSERT_GT (size, 0u);
+        ASSERT_TRUE (faces (name).replaceWithData (encoded, size));
+        WebPFree (encoded);
+    }
+    for (const char* stem : { "piece", "over" })
+    {
+        SCOPED_TRACE (stem);
+        const bool over = juce::String (stem) == "over";
+        for (const char* extension : { ".png", ".webp" })
+        {
+            const auto name = juce::String (stem) + extension;
+            EXPECT_EQ (face::loadArt ("MossdenAmp", name.toRawUTF8(), nullptr, face::largestPiecePixels).isNull(), over) << name;
+            EXPECT_EQ (face::loadArt ("MossdenAmp", name.toRawUTF8(), nullptr).getHeight(), over ? 1025 : 1024) << name;
+        }
+    }
 }
 
 TEST_F (ArtFoldersTest, OnlyPlainFilesWithinTheirSizeAreRead)
