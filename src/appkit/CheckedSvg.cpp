@@ -465,8 +465,8 @@ private:
         const double w = state.viewWidth, h = state.viewHeight;
         if (tag == "path")
         {
-            // Every point the outline is built from, as JUCE reads the path (an arc of no
-            // radius gives points that are not numbers).
+            // Every point the outline is built from, as JUCE reads the path; a point that is
+            // not a number lies beyond any drawing.
             const auto path = juce::Drawable::parseSVGPath (e.getStringAttribute ("d"));
             for (juce::Path::Iterator i (path); i.next();)
             {

@@ -85,9 +85,14 @@ const DashArt& dashArt (const ProductSpec& spec)
     return *entry;
 }
 
+juce::Image optionalArt (const ProductSpec& spec, const char* fileName)
+{
+    return optional (spec, fileName, face::largestArtPixels);
+}
+
 juce::Image stillPicture (const ProductSpec& spec)
 {
-    return optional (spec, "still.jpg", face::largestArtPixels);
+    return optionalArt (spec, "still.jpg");
 }
 
 juce::String markFile (const ProductSpec& spec)

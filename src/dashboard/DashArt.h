@@ -28,6 +28,9 @@ struct DashArt
 // returned unchanged by every later call. Any thread; callers use the message thread.
 const DashArt& dashArt (const ProductSpec& spec);
 
+// An optional file of the product's art folder as ARGB; null when it is not there. Not cached.
+juce::Image optionalArt (const ProductSpec& spec, const char* fileName);
+
 // The product's still picture of its world ("still.jpg"); null when it has none. Not cached.
 juce::Image stillPicture (const ProductSpec& spec);
 

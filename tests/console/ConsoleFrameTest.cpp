@@ -175,8 +175,6 @@ TEST_F (ConsoleFixture, ChoosingAChannelOutsideTheSetChangesNothing)
 
 namespace tonewell::face::test
 {
-// With its gate art installed an amp opens its console; a face whose construction throws
-// gives the host's plain parameter view instead, and the processor plays on.
 TEST_F (ConsoleFixture, AMarkTheCheckedReaderRefusesLeavesTheAboutPanelItsBuiltInMark)
 {
     // A mark as the art program draws it is painted in the about panel, centred where the
@@ -211,6 +209,8 @@ TEST_F (ConsoleFixture, AMarkTheCheckedReaderRefusesLeavesTheAboutPanelItsBuiltI
     }
 }
 
+// With its gate art installed an amp opens its console; a face whose construction throws
+// gives the host's plain parameter view instead, and the processor plays on.
 TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToThePlainEditor)
 {
     juce::Image art (juce::Image::RGB, 32, 18, true);

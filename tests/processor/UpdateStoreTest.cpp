@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace statetest;
 using vardo::appkit::UpdateChecker;
@@ -56,7 +57,7 @@ TEST (UpdateStore, AHomeOrFolderThatIsNotAbsoluteIsReplacedBeforeAnyPathIsResolv
     {
         EXPECT_EXIT (
             {
-                const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("home-test-data");
+                const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("home-test-data-" + juce::String (getpid()));
                 setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
                 setenv (c.variable, c.value, 1);
                 auto p = makeProcessor (productNamed ("Home Test Rig"));
