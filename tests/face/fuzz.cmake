@@ -18,6 +18,11 @@ set(readers_fuzz_sources
     solvane/world/ShippedArt.cpp solvane/world/CraftMesh.cpp solvane/world/CraftDescription.cpp
     exports/LiveShotOptions.cpp mossden/SkyModes.cpp)
 list(TRANSFORM readers_fuzz_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
+# The readers that use no JUCE are compiled without the precompiled JUCE headers.
+set(readers_fuzz_pure appkit/Utf8Sequence.cpp appkit/XmlCheck.cpp appkit/VisitedFolders.cpp appkit/EnvironmentText.cpp
+    appkit/AppSupport.cpp solvane/world/CraftMesh.cpp solvane/world/CraftDescription.cpp)
+list(TRANSFORM readers_fuzz_pure PREPEND "${PROJECT_SOURCE_DIR}/src/")
+set_source_files_properties(${readers_fuzz_pure} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 set(readers_fuzz_tests ArtReadersFuzz.cpp ArtReadersFuzzTest.cpp EnvironmentFuzz.cpp EnvironmentFuzzTest.cpp)
 # JUCE's recommended flags put -O3 after a target's own options, so the quick level of the
 # sanitized build is set on each source (in this folder's targets only).
