@@ -13,7 +13,7 @@ using vardo::appkit::CheckedSvg;
 
 namespace
 {
-CheckedSvg checked (const std::string& text)
+CheckedSvg checkedSvg (const std::string& text)
 {
     return CheckedSvg::fromText (text.data(), text.size());
 }
@@ -59,7 +59,7 @@ TEST (CheckedSvg, MarksAsDrawnAreBuiltAsJuceBuildsThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto built = checked (c.text);
+        const auto built = checkedSvg (c.text);
         ASSERT_NE (built.drawable, nullptr) << built.problem;
         EXPECT_TRUE (built.problem.isEmpty());
         const auto xml = juce::parseXML (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
@@ -75,7 +75,7 @@ TEST (CheckedSvg, EveryReproducerIsRefusedInWords)
 {
     for (const auto& reproducer : hostile::marks())
     {
-        const auto built = checked (reproducer.bytes);
+        const auto built = checkedSvg (reproducer.bytes);
         EXPECT_EQ (built.drawable, nullptr) << reproducer.what;
         EXPECT_TRUE (built.problem.startsWith ("it ") || built.problem.startsWith ("its ") || built.problem.startsWith ("a "))
             << reproducer.what << ": " << built.problem;
@@ -96,7 +96,7 @@ TEST (CheckedSvg, EveryReproducerIsRefusedInWords)
         { "<html/>", "not an SVG drawing" },
     };
     for (const auto& c : cases)
-        EXPECT_NE (checked (c.text).problem.indexOf (c.words), -1) << c.words << ": " << checked (c.text).problem;
+        EXPECT_NE (checkedSvg (c.text).problem.indexOf (c.words), -1) << c.words << ": " << checkedSvg (c.text).problem;
 }
 
 TEST (CheckedSvg, TheLimitsThemselvesPass)
@@ -121,7 +121,7 @@ TEST (CheckedSvg, TheLimitsThemselvesPass)
     };
     for (const auto& c : cases)
     {
-        const auto built = checked (c.text);
+        const auto built = checkedSvg (c.text);
         ASSERT_NE (built.drawable, nullptr) << c.what << ": " << built.problem;
         const auto bounds = built.drawable->getDrawableBounds();
         EXPECT_LE (std::abs (bounds.getX()), CheckedSvg::largestCoordinate) << c.what;

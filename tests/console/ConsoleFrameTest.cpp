@@ -177,24 +177,44 @@ namespace tonewell::face::test
 {
 TEST_F (ConsoleFixture, AMarkTheCheckedReaderRefusesLeavesTheAboutPanelItsBuiltInMark)
 {
-    // A mark as the art program draws it is painted in the about panel, centred where the
-    // panel asks; for a mark that JUCE's SVG builder could not build safely the panel keeps
-    // its own.
-    auto drawnBy = [] (const vardo::appkit::VersionBadge::MarkDrawer& draw) {
-        juce::Image image (juce::Image::ARGB, 64, 64, true);
-        juce::Graphics g (image);
-        draw (g, 32.0f, 32.0f, 56.0f);
+    // A mark as the art program draws it is painted in the about panel, centred on the point
+    // the panel hands it (asked for away from the picture's centre, so that a painter taking
+    // the point for the square's corner shows in both axes); for a mark that JUCE's SVG
+    // builder could not build safely the panel keeps its own.
+    struct Ink
+    {
         int lit = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                lit += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-        return lit;
+        double x = 0.0, y = 0.0;
+    };
+    auto drawnBy = [] (const vardo::appkit::VersionBadge::MarkDrawer& draw) {
+        juce::Image image (juce::Image::ARGB, 96, 96, true);
+        {
+            juce::Graphics g (image);
+            draw (g, 36.0f, 52.0f, 56.0f);
+        }
+        Ink ink;
+        double weight = 0.0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                if (const auto alpha = image.getPixelAt (x, y).getAlpha(); alpha > 0)
+                {
+                    ++ink.lit;
+                    weight += alpha;
+                    ink.x += alpha * (x + 0.5);
+                    ink.y += alpha * (y + 0.5);
+                }
+        if (weight > 0.0)
+            ink = { ink.lit, ink.x / weight, ink.y / weight };
+        return ink;
     };
     art.mark = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"#ff8a3d\"/></svg>";
     open();
     ASSERT_TRUE (console->versionBadge.getConfig().drawProductMark);
-    // The disc fills the 56-pixel square, all of it inside the 64-pixel picture.
-    EXPECT_NEAR (drawnBy (console->versionBadge.getConfig().drawProductMark), 3.14159 * 28 * 28, 150.0);
+    // The disc fills the 56-pixel square and its ink is centred on the point asked for.
+    const auto ink = drawnBy (console->versionBadge.getConfig().drawProductMark);
+    EXPECT_NEAR (ink.lit, 3.14159 * 28 * 28, 150.0);
+    EXPECT_NEAR (ink.x, 36.0, 0.5);
+    EXPECT_NEAR (ink.y, 52.0, 0.5);
     console.reset();
 
     const auto reproducers = hostile::marks();

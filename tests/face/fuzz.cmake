@@ -18,6 +18,13 @@ set(readers_fuzz_sources
     solvane/world/ShippedArt.cpp solvane/world/CraftMesh.cpp solvane/world/CraftDescription.cpp
     exports/LiveShotOptions.cpp mossden/SkyModes.cpp)
 list(TRANSFORM readers_fuzz_sources PREPEND "${PROJECT_SOURCE_DIR}/src/")
+# These objects stand in for the libraries' own, so in their libraries each source stays an
+# object of its own, out of the unity batches: a batch pulled in for its other sources would
+# define the readers twice.
+foreach(source IN LISTS readers_fuzz_sources)
+    get_filename_component(folder "${source}" DIRECTORY)
+    set_source_files_properties("${source}" DIRECTORY "${folder}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endforeach()
 # The readers that use no JUCE are compiled without the precompiled JUCE headers.
 set(readers_fuzz_pure appkit/Utf8Sequence.cpp appkit/XmlCheck.cpp appkit/VisitedFolders.cpp appkit/EnvironmentText.cpp
     appkit/AppSupport.cpp solvane/world/CraftMesh.cpp solvane/world/CraftDescription.cpp)
