@@ -1,27 +1,69 @@
 #include "appkit/AppSupport.h"
 
+#include "appkit/EnvironmentText.h"
+
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace vardo::appkit
 {
 namespace
 {
-const char* nonEmptyEnv (const char* name)
+// A value as it is said in a line: quoted, control characters shown as '?'.
+std::string quoted (std::string value)
 {
-    const char* value = std::getenv (name);
-    return value != nullptr && *value != 0 ? value : nullptr;
+    for (auto& c : value)
+        if (static_cast<unsigned char> (c) < 0x20 || c == 0x7f)
+            c = '?';
+    return "\"" + value + "\"";
+}
+
+std::filesystem::path temporaryFolder()
+{
+    std::error_code failed;
+    const auto folder = std::filesystem::temp_directory_path (failed);
+    return failed || ! folder.is_absolute() ? std::filesystem::path ("/tmp") : folder;
+}
+
+// The variable's value when it names an absolute folder; any other value is said once and
+// passed over.
+std::optional<std::filesystem::path> absoluteFolder (const char* name)
+{
+    const auto value = environmentText (name);
+    if (value.empty())
+        return std::nullopt;
+    std::filesystem::path folder (value);
+    if (folder.is_absolute())
+        return folder;
+    sayOnce (std::string ("Tonewell: ") + name + " is " + quoted (value) + ", not an absolute folder, so the default is used.");
+    return std::nullopt;
+}
+
+std::string accountHome()
+{
+    std::vector<char> buffer (16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r (getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr || found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
 }
 } // namespace
 
 std::filesystem::path appSupportDir()
 {
-    if (const char* dir = nonEmptyEnv ("TONEWELL_APP_SUPPORT"))
-        return dir;
-    if (const char* dir = nonEmptyEnv ("XDG_DATA_HOME"))
-        return dir;
-    if (const char* home = nonEmptyEnv ("HOME"))
-        return std::filesystem::path (home) / ".local" / "share";
-    return std::filesystem::temp_directory_path();
+    if (const auto dir = absoluteFolder ("TONEWELL_APP_SUPPORT"))
+        return *dir;
+    if (const auto dir = absoluteFolder ("XDG_DATA_HOME"))
+        return *dir;
+    if (const auto home = absoluteFolder ("HOME"))
+        return *home / ".local" / "share";
+    return temporaryFolder();
 }
 
 std::filesystem::path makerDir()
@@ -36,8 +78,34 @@ std::filesystem::path productDir (const std::string& productName)
 
 std::filesystem::path factoryDir()
 {
-    if (const char* dir = nonEmptyEnv ("TONEWELL_FACTORY_DIR"))
-        return dir;
-    return "/usr/local/share/quarrybell";
+    const auto dir = environmentText ("TONEWELL_FACTORY_DIR");
+    if (dir.empty())
+        return "/usr/local/share/quarrybell";
+    std::error_code failed;
+    const auto absolute = std::filesystem::absolute (dir, failed);
+    return failed ? std::filesystem::path (dir) : absolute;
+}
+
+std::string settledHome (const char* home, const std::string& accountHome)
+{
+    if (home == nullptr || (isUsableText (home) && std::filesystem::path (home).is_absolute()))
+        return {};
+    if (std::filesystem::path (accountHome).is_absolute() && isUsableText (accountHome.c_str()))
+        return accountHome;
+    return temporaryFolder().string();
+}
+
+void settleHome()
+{
+    static std::once_flag once;
+    std::call_once (once, [] {
+        const char* home = std::getenv ("HOME");
+        const auto settled = settledHome (home, accountHome());
+        if (settled.empty())
+            return;
+        const auto was = isUsableText (home) ? quoted (home) : std::string ("not text");
+        sayOnce ("Tonewell: HOME is " + was + ", not an absolute folder, so " + settled + " is used instead.");
+        setenv ("HOME", settled.c_str(), 1);
+    });
 }
 } // namespace vardo::appkit

@@ -18,10 +18,10 @@ namespace tonewell
 {
 namespace
 {
-bool sizeAllowed (juce::int64 width, juce::int64 height)
+bool sizeAllowed (juce::int64 width, juce::int64 height, juce::int64 maxPixels)
 {
     return width >= 1 && height >= 1 && width <= largestPictureSide && height <= largestPictureSide
-           && width * height <= largestPicturePixels;
+           && width * height <= maxPixels;
 }
 
 // Bytes blue, green, red, alpha per pixel (not premultiplied) as a premultiplied ARGB image.
@@ -61,14 +61,14 @@ using Pixels = std::unique_ptr<std::uint8_t, FreeDeleter>;
 // Not zero-filled: the decoders write every byte, and a refused file touches few pages.
 Pixels allocatePixels (size_t bytes) { return Pixels (static_cast<std::uint8_t*> (std::malloc (bytes))); }
 
-juce::Image decodePng (const void* data, size_t size)
+juce::Image decodePng (const void* data, size_t size, juce::int64 maxPixels)
 {
     png_image png;
     std::memset (&png, 0, sizeof (png));
     png.version = PNG_IMAGE_VERSION;
     if (! png_image_begin_read_from_memory (&png, data, size))
         return {};
-    if (! sizeAllowed (png.width, png.height))
+    if (! sizeAllowed (png.width, png.height, maxPixels))
     {
         png_image_free (&png);
         return {};
@@ -112,7 +112,7 @@ void jpegProgress (j_common_ptr common)
 
 // Plain C state only between setjmp and longjmp: the pixels are a malloc'ed block the
 // caller owns, handed out through `out` before anything can fail after allocation.
-bool readJpeg (const void* data, size_t size, std::uint8_t** out, int* width, int* height)
+bool readJpeg (const void* data, size_t size, juce::int64 maxPixels, std::uint8_t** out, int* width, int* height)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -131,7 +131,7 @@ bool readJpeg (const void* data, size_t size, std::uint8_t** out, int* width, in
                         + std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (longestDecodeSeconds));
     info.progress = &progress.manager;
     jpeg_mem_src (&info, static_cast<const unsigned char*> (data), (unsigned long) size);
-    if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK || ! sizeAllowed (info.image_width, info.image_height))
+    if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK || ! sizeAllowed (info.image_width, info.image_height, maxPixels))
     {
         jpeg_destroy_decompress (&info);
         return false;
@@ -157,11 +157,11 @@ bool readJpeg (const void* data, size_t size, std::uint8_t** out, int* width, in
     return true;
 }
 
-juce::Image decodeJpeg (const void* data, size_t size)
+juce::Image decodeJpeg (const void* data, size_t size, juce::int64 maxPixels)
 {
     std::uint8_t* raw = nullptr;
     int width = 0, height = 0;
-    const bool ok = readJpeg (data, size, &raw, &width, &height);
+    const bool ok = readJpeg (data, size, maxPixels, &raw, &width, &height);
     const Pixels pixels (raw);
     if (! ok)
         return {};
@@ -169,14 +169,14 @@ juce::Image decodeJpeg (const void* data, size_t size)
 }
 } // namespace
 
-juce::Image decodeWebp (const void* data, size_t size)
+juce::Image decodeWebp (const void* data, size_t size, juce::int64 maxPixels)
 {
     if (data == nullptr || size == 0)
         return {};
     WebPBitstreamFeatures features;
     if (WebPGetFeatures (static_cast<const std::uint8_t*> (data), size, &features) != VP8_STATUS_OK)
         return {};
-    if (features.has_animation || ! sizeAllowed (features.width, features.height))
+    if (features.has_animation || ! sizeAllowed (features.width, features.height, maxPixels))
         return {};
 
     const int width = features.width, height = features.height;
@@ -190,17 +190,17 @@ juce::Image decodeWebp (const void* data, size_t size)
     return imageFromBgra (pixels.get(), width, height);
 }
 
-juce::Image decodePicture (const void* data, size_t size)
+juce::Image decodePicture (const void* data, size_t size, juce::int64 maxPixels)
 {
     if (data == nullptr || size == 0)
         return {};
-    if (auto image = decodeWebp (data, size); image.isValid())
+    if (auto image = decodeWebp (data, size, maxPixels); image.isValid())
         return image;
     const auto* b = static_cast<const std::uint8_t*> (data);
     if (size >= 8 && png_sig_cmp (b, 0, 8) == 0)
-        return decodePng (data, size);
+        return decodePng (data, size, maxPixels);
     if (size >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff)
-        return decodeJpeg (data, size);
+        return decodeJpeg (data, size, maxPixels);
     return {};
 }
 } // namespace tonewell

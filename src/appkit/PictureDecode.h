@@ -22,10 +22,10 @@ constexpr int largestJpegScans = 100;
 constexpr double longestDecodeSeconds = 5.0;
 
 // A still WebP picture as a premultiplied ARGB image; null for no data, a damaged or
-// animated file, or a side outside 1..16383 (or more pixels than largestPicturePixels).
-juce::Image decodeWebp (const void* data, size_t size);
+// animated file, or a side outside 1..16383 (or more pixels than maxPixels).
+juce::Image decodeWebp (const void* data, size_t size, juce::int64 maxPixels = largestPicturePixels);
 
 // A pack photograph: WebP, else PNG or JPEG, within the same limits. Null when nothing
 // usable came out (other formats included).
-juce::Image decodePicture (const void* data, size_t size);
+juce::Image decodePicture (const void* data, size_t size, juce::int64 maxPixels = largestPicturePixels);
 } // namespace tonewell

@@ -1,5 +1,7 @@
 #include "appkit/Trash.h"
 
+#include "appkit/EnvironmentString.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -73,10 +75,10 @@ bool claimName (const juce::File& record, const juce::String& text, bool& failed
 
 juce::File trashFolder()
 {
-    const auto data = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const auto data = environmentString ("XDG_DATA_HOME");
     if (data.isNotEmpty() && juce::File::isAbsolutePath (data))
         return juce::File (data).getChildFile ("Trash");
-    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto home = environmentString ("HOME");
     if (home.isEmpty() || ! juce::File::isAbsolutePath (home))
         return {};
     return juce::File (home).getChildFile (".local/share/Trash");

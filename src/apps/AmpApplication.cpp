@@ -1,5 +1,6 @@
 #include "apps/AmpApplication.h"
 #include "apps/AmpProgram.h"
+#include "appkit/AppSupport.h"
 #include "appkit/CheckedProperties.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -16,6 +17,8 @@ class AmpApplication : public juce::JUCEApplication
 public:
     AmpApplication (juce::String programName, juce::String programVersion) : name (std::move (programName)), version (std::move (programVersion))
     {
+        // Before the settings file's "~/.config" is resolved.
+        vardo::appkit::settleHome();
         juce::PropertiesFile::Options options;
         options.applicationName = name;
         options.filenameSuffix = ".settings";

@@ -1,5 +1,6 @@
 // The rig program's own application around `RigProgram`: settings file, start and quit.
 #include "apps/RigProgram.h"
+#include "appkit/AppSupport.h"
 #include "appkit/CheckedProperties.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -16,6 +17,8 @@ class TonewellApplication : public juce::JUCEApplication
 public:
     TonewellApplication()
     {
+        // Before the settings file's "~/.config" is resolved.
+        vardo::appkit::settleHome();
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";

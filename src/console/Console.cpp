@@ -7,6 +7,7 @@
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 #include "editor/UiText.h"
+#include "appkit/CheckedSvg.h"
 #include "appkit/SettingsStore.h"
 
 #include <cmath>
@@ -45,16 +46,18 @@ juce::Rectangle<float> centredBox (juce::Point<float> centre, float w, float h)
     return { centre.x - w * 0.5f, centre.y - h * 0.5f, w, h };
 }
 
-// The art's mark drawn into the about panel from the product's SVG text.
+// The art's mark drawn into the about panel from the product's SVG text; none (the panel
+// draws its built-in mark) for a text the checked SVG reader refuses.
 vardo::appkit::VersionBadge::MarkDrawer markPainter (const juce::String& svg)
 {
-    std::shared_ptr<juce::Drawable> mark;
-    if (auto xml = juce::parseXML (svg))
-        mark = juce::Drawable::createFromSVG (*xml);
+    if (svg.isEmpty())
+        return {};
+    std::shared_ptr<juce::Drawable> mark = vardo::appkit::CheckedSvg::fromText (svg.toRawUTF8(), svg.getNumBytesAsUTF8()).drawable;
     if (mark == nullptr)
         return {};
+    // Centred on (x, y) in a square of the size, as the panel asks.
     return [mark] (juce::Graphics& g, float x, float y, float size) {
-        mark->drawWithin (g, { x, y, size, size }, juce::RectanglePlacement::centred, 1.0f);
+        mark->drawWithin (g, { x - size * 0.5f, y - size * 0.5f, size, size }, juce::RectanglePlacement::centred, 1.0f);
     };
 }
 

@@ -3,6 +3,7 @@
 #include "console/Console.h"
 #include "console/LoadSheet.h"
 
+#include "appkit/EnvironmentString.h"
 #include "panels/Chrome.h"
 #include "panels/LoadBreakdown.h"
 #include "processor/AmpProcessor.h"
@@ -307,7 +308,7 @@ void Console::collectSprites (const Look& look)
 
 void Console::postWebExport()
 {
-    const auto value = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {}).trim();
+    const auto value = vardo::appkit::environmentString ("TONEWELL_WEB_EXPORT").trim();
     if (value.isEmpty())
         return;
     // A relative folder is the starting shell's; the export refuses one it cannot write.

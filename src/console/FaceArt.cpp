@@ -6,9 +6,10 @@ namespace tonewell::face
 {
 namespace
 {
-juce::Image artOr (const juce::String& product, const char* file, const char* variable, juce::Image fallback)
+// A piece of the controls, or the fallback when the art has none that can be read.
+juce::Image pieceOr (const juce::String& product, const char* file, const char* variable, juce::Image fallback)
 {
-    auto image = loadArt (product, file, variable);
+    auto image = loadArt (product, file, variable, largestPiecePixels);
     return image.isValid() ? image : fallback;
 }
 } // namespace
@@ -42,16 +43,16 @@ FaceArt FaceArt::load (const juce::String& product, const char* backgroundFile, 
     const juce::Colour metal (0xff5a5566);
     FaceArt art;
     art.background = loadArt (product, backgroundFile, artVariable);
-    art.drive = artOr (product, "knob-drive.webp", artVariable, plainKnob (256, metal));
-    art.tone = artOr (product, "knob-tone.webp", artVariable, plainKnob (192, metal));
-    art.sliderCap = artOr (product, "slider-cap.webp", artVariable, plainCap (48, 96, metal));
-    art.faderCap = artOr (product, "fader-cap.webp", artVariable, plainCap (96, 48, metal));
+    art.drive = pieceOr (product, "knob-drive.webp", artVariable, plainKnob (256, metal));
+    art.tone = pieceOr (product, "knob-tone.webp", artVariable, plainKnob (192, metal));
+    art.sliderCap = pieceOr (product, "slider-cap.webp", artVariable, plainCap (48, 96, metal));
+    art.faderCap = pieceOr (product, "fader-cap.webp", artVariable, plainCap (96, 48, metal));
     for (int i = 0; i < 4; ++i)
-        art.lamps[i] = loadArt (product, ("lamp-" + juce::String (i) + ".webp").toRawUTF8(), artVariable);
-    art.socket = loadArt (product, "socket.webp", artVariable);
+        art.lamps[i] = loadArt (product, ("lamp-" + juce::String (i) + ".webp").toRawUTF8(), artVariable, largestPiecePixels);
+    art.socket = loadArt (product, "socket.webp", artVariable, largestPiecePixels);
     for (int i = 0; i < 3; ++i)
-        art.keyFrame[i] = loadArt (product, keyFrameFiles[i], artVariable);
-    art.mark = artText (product, "mark.svg", artVariable);
+        art.keyFrame[i] = loadArt (product, keyFrameFiles[i], artVariable, largestPiecePixels);
+    art.mark = artMark (product, artVariable);
     art.midiText = artText (product, "midi.txt", artVariable);
     return art;
 }

@@ -24,29 +24,27 @@ constexpr int noteWidth = 368;
 constexpr int columnWidth = 184;
 constexpr int commandHeight = 20;
 
-// Lines split at LF, CR or CR LF; a text ending in a break gives one more, empty line.
+// Lines split at LF, CR or CR LF; a text ending in a break gives one more, empty line. Each
+// line is copied once, so a long line costs its length, not its length squared.
 juce::StringArray linesOf (const juce::String& text)
 {
     juce::StringArray lines;
     if (text.isEmpty())
         return lines;
-    juce::String line;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    auto start = text.getCharPointer();
+    for (auto p = start; ! p.isEmpty();)
     {
+        const auto end = p;
         const auto c = p.getAndAdvance();
         if (c == '\r' || c == '\n')
         {
+            lines.add (juce::String (start, end));
             if (c == '\r' && *p == '\n')
                 ++p;
-            lines.add (line);
-            line.clear();
-        }
-        else
-        {
-            line += juce::String::charToString (c);
+            start = p;
         }
     }
-    lines.add (line);
+    lines.add (juce::String (start, text.getCharPointer().findTerminatingNull()));
     return lines;
 }
 } // namespace

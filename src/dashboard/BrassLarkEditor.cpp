@@ -1,6 +1,7 @@
 // The dashboard editor's construction, destruction, world sources, placement and GL hooks.
 #include "dashboard/BrassLarkEditor.h"
 
+#include "appkit/EnvironmentString.h"
 #include "appkit/SettingsStore.h"
 #include "console/FaceArt.h"
 #include "dashboard/ConsoleFromLayout.h"
@@ -14,7 +15,6 @@
 #include "products/Rig.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace tonewell::brasslark
 {
@@ -148,8 +148,8 @@ BrassLarkEditor::BrassLarkEditor (AmpProcessor& p)
     workspace.beginEdit();
     buildControls();
 
-    if (const char* value = std::getenv ("WHERRY_CHANNEL"); value != nullptr && *value != 0)
-        engine.selectChannel (juce::String (value).getIntValue());
+    if (const auto value = vardo::appkit::environmentString ("WHERRY_CHANNEL"); value.isNotEmpty())
+        engine.selectChannel (value.getIntValue());
     refreshChannel();
 
     windscreen->label = hostDescription (processor);

@@ -20,9 +20,18 @@ juce::Image argb (juce::Image image)
     return image.isValid() ? image.convertedToFormat (juce::Image::ARGB) : juce::Image();
 }
 
-juce::Image required (const ProductSpec& spec, const char* file)
+juce::Image required (const ProductSpec& spec, const char* file, juce::int64 maxPixels)
 {
-    return argb (face::loadArt (spec.name, file, spec.artVariable));
+    return argb (face::loadArt (spec.name, file, spec.artVariable, maxPixels));
+}
+
+// An optional file of the product's art folder as ARGB, with at most maxPixels pixels; null
+// when it is not there.
+juce::Image optional (const ProductSpec& spec, const char* fileName, juce::int64 maxPixels)
+{
+    if (! face::haveArt (spec.name, fileName, spec.artVariable))
+        return {};
+    return argb (face::loadArt (spec.name, fileName, spec.artVariable, maxPixels));
 }
 
 // Rounds to nearest with halves to even, as every stage geometry result does.
@@ -40,7 +49,7 @@ juce::PixelARGB unpremultiplied (juce::PixelARGB p)
 DashArt build (const ProductSpec& spec)
 {
     DashArt art;
-    art.dashboard = required (spec, "dashboard.webp");
+    art.dashboard = required (spec, "dashboard.webp", face::largestArtPixels);
     const auto& layout = dashLayout (spec);
     if (art.dashboard.isValid() && layout.patchSource.width > 0 && layout.patchSource.height > 0 && layout.patchDiameter > 0)
     {
@@ -49,7 +58,7 @@ DashArt build (const ProductSpec& spec)
                                           layout.patchDiameter);
     }
     for (int k = 0; k < 4; ++k)
-        art.lamps[k] = optionalArt (spec, ("lamp-" + std::to_string (k) + ".webp").c_str());
+        art.lamps[k] = optional (spec, ("lamp-" + std::to_string (k) + ".webp").c_str(), face::largestPiecePixels);
     juce::Image* pieces[] = { &art.knobDrive, &art.knobTone, &art.socket, &art.keyFrameLeft, &art.keyFrameCell, &art.keyFrameRight,
                               &art.lever, &art.leverGlow, &art.sliderCap, &art.faderCap, &art.faderCapLight, &art.toggleUp,
                               &art.toggleDown, &art.keyUp, &art.keyDown, &art.turboUp, &art.turboDown };
@@ -58,8 +67,8 @@ DashArt build (const ProductSpec& spec)
                             "fader-cap-light.webp", "toggle-up.webp", "toggle-down.webp", "key-up.webp", "key-down.webp",
                             "turbo-up.webp", "turbo-down.webp" };
     for (size_t i = 0; i < std::size (files); ++i)
-        *pieces[i] = required (spec, files[i]);
-    art.emblem = optionalArt (spec, "emblem.webp");
+        *pieces[i] = required (spec, files[i], face::largestPiecePixels);
+    art.emblem = optional (spec, "emblem.webp", face::largestPiecePixels);
     return art;
 }
 } // namespace
@@ -78,9 +87,7 @@ const DashArt& dashArt (const ProductSpec& spec)
 
 juce::Image optionalArt (const ProductSpec& spec, const char* fileName)
 {
-    if (! face::haveArt (spec.name, fileName, spec.artVariable))
-        return {};
-    return argb (face::loadArt (spec.name, fileName, spec.artVariable));
+    return optional (spec, fileName, face::largestArtPixels);
 }
 
 juce::Image stillPicture (const ProductSpec& spec)
@@ -90,7 +97,7 @@ juce::Image stillPicture (const ProductSpec& spec)
 
 juce::String markFile (const ProductSpec& spec)
 {
-    return face::artText (spec.name, "mark.svg", spec.artVariable);
+    return face::artMark (spec.name, spec.artVariable);
 }
 
 juce::Image patchedDashboard (const juce::Image& dashboard, juce::Point<float> centre, juce::Rectangle<float> source, float diameter)

@@ -34,7 +34,8 @@ juce::Image optionalArt (const ProductSpec& spec, const char* fileName);
 // The product's still picture of its world ("still.jpg"); null when it has none. Not cached.
 juce::Image stillPicture (const ProductSpec& spec);
 
-// The text of the product's "mark.svg"; empty when it has none. Not cached.
+// The text of the product's "mark.svg"; empty when it has none or it cannot be drawn. Not
+// cached.
 juce::String markFile (const ProductSpec& spec);
 
 // Covers a disc of the dashboard picture (centre and diameter in stage units) with texture

@@ -1,5 +1,6 @@
 #include "exports/LiveShotOptions.h"
 
+#include "appkit/EnvironmentString.h"
 #include "panels/CapturedBlockPanel.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ LiveShotOptions LiveShotOptions::read (const std::function<juce::String (const c
 
 LiveShotOptions LiveShotOptions::fromEnvironment()
 {
-    return read ([] (const char* name) { return juce::SystemStats::getEnvironmentVariable (name, {}); });
+    return read ([] (const char* name) { return vardo::appkit::environmentString (name); });
 }
 
 int LiveShotOptions::choosePack (const Tree& tree, const juce::String& packText, int selected,

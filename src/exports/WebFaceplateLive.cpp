@@ -2,6 +2,7 @@
 // plays; the program then quits. Message thread, apart from the riff player's own thread.
 #include "exports/WebFaceplate.h"
 
+#include "appkit/EnvironmentString.h"
 #include "exports/EditorParts.h"
 #include "exports/OpusAudioFormat.h"
 #include "exports/RiffPlayer.h"
@@ -24,13 +25,13 @@ juce::File folderFromVariable (const juce::String& text)
 
 void WebFaceplate::startFromEnvironment (AmpEditor& editor)
 {
-    const auto exportFolder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_WEB_EXPORT", {});
+    const auto exportFolder = vardo::appkit::environmentString ("TONEWELL_WEB_EXPORT");
     if (exportFolder.isNotEmpty())
         exportAfterOpening (editor, folderFromVariable (exportFolder));
-    const auto liveFolder = juce::SystemStats::getEnvironmentVariable ("TONEWELL_LIVE_SHOT", {});
+    const auto liveFolder = vardo::appkit::environmentString ("TONEWELL_LIVE_SHOT");
     if (liveFolder.isNotEmpty())
     {
-        const auto riff = juce::SystemStats::getEnvironmentVariable ("TONEWELL_LIVE_SHOT_DI", {});
+        const auto riff = vardo::appkit::environmentString ("TONEWELL_LIVE_SHOT_DI");
         liveShotAfterOpening (editor, folderFromVariable (liveFolder), riff.isEmpty() ? juce::File() : folderFromVariable (riff),
                               LiveShotOptions::fromEnvironment());
     }

@@ -13,9 +13,10 @@ namespace
 {
 std::atomic<int> loads { 0 };
 
-juce::Image load (const char* file)
+// The pieces of the controls are small; the cockpit and the skies cover the stage.
+juce::Image load (const char* file, juce::int64 maxPixels = face::largestPiecePixels)
 {
-    return face::loadArt (productName, file, artVariable);
+    return face::loadArt (productName, file, artVariable, maxPixels);
 }
 } // namespace
 
@@ -23,7 +24,7 @@ Art loadArtSet()
 {
     ++loads;
     Art a;
-    a.cockpit = load ("cockpit.webp");
+    a.cockpit = load ("cockpit.webp", face::largestArtPixels);
     static const char* lampFiles[] = { "lamp-0.webp", "lamp-1.webp", "lamp-2.webp", "lamp-3.webp" };
     for (int i = 0; i < 4; ++i)
         a.lamps[i] = load (lampFiles[i]);
@@ -57,6 +58,6 @@ const char* skyStillFile (int channel)
 
 juce::Image skyStill (int channel)
 {
-    return load (skyStillFile (channel));
+    return load (skyStillFile (channel), face::largestArtPixels);
 }
 } // namespace tonewell::mossden

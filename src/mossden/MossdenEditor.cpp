@@ -1,6 +1,8 @@
 // The Mossden editor's construction, its controls and their bindings, and its destruction.
 #include "mossden/MossdenEditor.h"
 
+#include "appkit/EnvironmentString.h"
+#include "appkit/EnvironmentText.h"
 #include "appkit/SettingsStore.h"
 #include "face/KeyDrawing.h"
 #include "face/LineDrawing.h"
@@ -85,8 +87,8 @@ void MossdenEditor::build()
     lever.onDetent = [this] (int detent) { leverPicked (detent); };
     lever.onRelease = [this] { refreshChannel(); };
 
-    if (const char* value = std::getenv ("MOSSDEN_DETENT"); value != nullptr && *value != 0)
-        engine.selectChannel (leadingNumber (value));
+    if (const auto value = vardo::appkit::environmentText ("MOSSDEN_DETENT"); ! value.empty())
+        engine.selectChannel (leadingNumber (value.c_str()));
     lever.setDetent (juce::jlimit (0, 3, rig.channelIndex()), false);
     leverMoved (lever.position);
 
@@ -112,7 +114,7 @@ void MossdenEditor::build()
 
     refreshChannel();
 
-    const auto environment = juce::SystemStats::getEnvironmentVariable ("MOSSDEN_SKY", {});
+    const auto environment = vardo::appkit::environmentString ("MOSSDEN_SKY");
     skyMode = initialSkyMode (environment, settings().get ("stars", "opengl").toString());
     showView (windowViewOf (settings().get ("window", 3)));
     applySky();

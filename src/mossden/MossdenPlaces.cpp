@@ -113,7 +113,7 @@ face::ConsoleLook look (const Pieces& pieces)
     l.faderCap = &pieces.faderCap;
     for (int i = 0; i < 4; ++i)
         l.lamps[i] = pieces.art.lamps[i].isValid() ? &pieces.art.lamps[i] : nullptr;
-    l.mark = face::artText (productName, "mark.svg", artVariable);
+    l.mark = face::artMark (productName, artVariable);
     l.midiText = face::artText (productName, "midi.txt", artVariable);
     l.ink.ink = juce::Colour (0xffc9b8f5);
     l.ink.valueInk = juce::Colour (0xffece9f6);

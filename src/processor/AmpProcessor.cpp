@@ -2,6 +2,8 @@
 
 #include "processor/ParameterLayout.h"
 
+#include "appkit/AppSupport.h"
+
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -17,9 +19,12 @@ constexpr const char* standardDeviceName = "Soldano X88-IR Crunch";
 
 // The parameters whose last finite value survives a non-finite write; every other one
 // falls back to its reset value.
-// The product's one-time hook runs before any parameter exists.
+// The product's one-time hook runs before any parameter exists; before it, a home that is
+// no absolute folder is replaced, since the hook, the settings and the update store all
+// resolve paths under it.
 const Product& runConstructHook (const Product& record)
 {
+    vardo::appkit::settleHome();
     if (record.onConstruct != nullptr)
         record.onConstruct (record);
     return record;

@@ -1,8 +1,10 @@
 #include "appkit/AppSupport.h"
+#include "appkit/EnvironmentText.h"
 #include "appkit/MonotonicClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -50,6 +52,96 @@ TEST (AppSupport, OverrideThenXdgThenHome)
         ScopedEnv a ("TONEWELL_FACTORY_DIR", "/opt/factory");
         EXPECT_EQ (vardo::appkit::factoryDir(), "/opt/factory");
     }
+}
+
+TEST (AppSupport, AFolderThatIsNotAbsoluteIsPassedOverInOneLine)
+{
+    // Relative folders would put the files wherever the program was started; each is said
+    // once, in one line, and the next choice is taken.
+    struct Case
+    {
+        const char *appSupport, *dataHome, *home;
+        std::filesystem::path expected;
+        const char* said;
+    };
+    const auto temporary = std::filesystem::temp_directory_path();
+    const Case cases[] = {
+        { "relative/support", "/tmp/xdg", "/home/player", "/tmp/xdg", "TONEWELL_APP_SUPPORT is \"relative/support\", not an absolute folder" },
+        { "~/support", nullptr, "/home/player", "/home/player/.local/share", "TONEWELL_APP_SUPPORT is \"~/support\"" },
+        { nullptr, "data", "/home/player", "/home/player/.local/share", "XDG_DATA_HOME is \"data\"" },
+        { nullptr, nullptr, "~", temporary, "HOME is \"~\", not an absolute folder" },
+        { nullptr, nullptr, "home\nplayer", temporary, "HOME is \"home?player\"" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.said);
+        ScopedEnv a ("TONEWELL_APP_SUPPORT", c.appSupport), b ("XDG_DATA_HOME", c.dataHome), h ("HOME", c.home);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ (vardo::appkit::appSupportDir(), c.expected);
+        EXPECT_EQ (vardo::appkit::appSupportDir(), c.expected);
+        const auto said = testing::internal::GetCapturedStderr();
+        EXPECT_NE (said.find (c.said), std::string::npos) << said;
+        EXPECT_EQ (std::count (said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST (EnvironmentText, AValueThatIsNotTextReadsAsUnset)
+{
+    struct Case
+    {
+        std::string value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "7_-12.5", "7_-12.5" },
+        { "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9" },
+        { "", "" },
+        { "\xa0", "" },                         // a stray continuation byte
+        { "9,\xff", "" },
+        { "\xc0\x80", "" },                     // an overlong 0
+        { "\xed\xa0\x80", "" },                 // a surrogate
+        { "\xf4\x90\x80\x80", "" },             // beyond U+10FFFF
+        { "\xe2\x82", "" },                     // cut short
+        { std::string (vardo::appkit::longestEnvironmentValue, 'x'), std::string (vardo::appkit::longestEnvironmentValue, 'x') },
+        { std::string (vardo::appkit::longestEnvironmentValue + 1, 'x'), "" },
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+    {
+        ScopedEnv variable ("TONEWELL_TEST_VALUE", c.value.c_str());
+        EXPECT_EQ (vardo::appkit::environmentText ("TONEWELL_TEST_VALUE"), c.expected) << c.value.size();
+    }
+    ScopedEnv unset ("TONEWELL_TEST_VALUE", nullptr);
+    EXPECT_EQ (vardo::appkit::environmentText ("TONEWELL_TEST_VALUE"), "");
+    // Each kind of refusal is said once, however often the variable is read.
+    EXPECT_EQ (testing::internal::GetCapturedStderr(),
+               "Tonewell: TONEWELL_TEST_VALUE is ignored: its value is not UTF-8 text.\n"
+               "Tonewell: TONEWELL_TEST_VALUE is ignored: its value is longer than any path.\n");
+}
+
+TEST (SettledHome, AHomeThatIsNotAnAbsoluteFolderGivesTheAccountsHome)
+{
+    // JUCE expands "~" through HOME itself, so "~" and "~/" recursed without end.
+    struct Case
+    {
+        const char* home;
+        std::string account;
+        std::string expected;
+    };
+    const auto temporary = std::filesystem::temp_directory_path().string();
+    const Case cases[] = {
+        { "/home/player", "/home/other", "" },
+        { nullptr, "/home/player", "" },
+        { "~", "/home/player", "/home/player" },
+        { "~/", "/home/player", "/home/player" },
+        { "relative", "/home/player", "/home/player" },
+        { "", "/home/player", "/home/player" },
+        { "\xa0", "/home/player", "/home/player" },
+        { "~", "~", temporary },
+        { "~", "", temporary },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vardo::appkit::settledHome (c.home, c.account), c.expected) << (c.home ? c.home : "(unset)") << " / " << c.account;
 }
 
 TEST (MonotonicClock, NeverGoesBack)

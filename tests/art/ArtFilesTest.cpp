@@ -1,10 +1,13 @@
 // The art program's other files (command lists, marks, craft meshes), its repeatability,
-// the amp editors' gate on what it installs, and damaged art files read through the lookup.
+// the amp editors' gate on what it installs, and damaged and hand-made art files read
+// through the lookup and opened in the editors.
 #include "face/ArtFolders.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "HandMadeArt.h"
+#include "HostileTexts.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +200,57 @@ TEST (ArtFiles, AmpEditorsOpenWithTheInstalledArtAndShowTheMissingScreenWithout)
         }
     }
     empty.getFile().deleteRecursively();
+}
+
+TEST (ArtFiles, AmpEditorsOpenOnHandMadeArtWithoutTheDamagedPieces)
+{
+    // Each amp's own art set with pieces made by hand: a knob whose header claims 16383 x
+    // 16383 pixels, a lamp and a cabin layer linked to /dev/zero, a fader cap that is a pipe,
+    // a mark of 5,000 nested groups, a command list of 100 KB that is not UTF-8, a craft mesh
+    // linked to a device. The editor opens without them; with its background linked to a
+    // device it opens the missing-art screen instead.
+    juce::TemporaryFile temp ("handmade");
+    ASSERT_TRUE (temp.getFile().createDirectory());
+    const ScopedEnv factory ("TONEWELL_FACTORY_DIR", temp.getFile().getChildFile ("no-factory").getFullPathName().toStdString());
+    const auto nested = hostile::marks().front();
+    ASSERT_EQ (juce::String (nested.what), "5,000 nested groups");
+    const std::string latin1 (100 * 1024, '\xe9');
+    for (const auto& amp : amps)
+    {
+        SCOPED_TRACE (amp.product);
+        const auto folder = temp.getFile().getChildFile (amp.product);
+        ASSERT_TRUE (faces().getChildFile (amp.product).copyDirectoryTo (folder));
+        ASSERT_TRUE (handmade::writeClaimedWebp (folder.getChildFile ("knob-tone.webp"), 16383, 16383));
+        ASSERT_TRUE (handmade::linkToZero (folder.getChildFile ("lamp-0.webp")));
+        ASSERT_TRUE (handmade::linkToZero (folder.getChildFile ("wheel_clean.webp")));
+        ASSERT_TRUE (handmade::makePipe (folder.getChildFile ("fader-cap.webp")));
+        ASSERT_TRUE (folder.getChildFile ("mark.svg").replaceWithData (nested.bytes.data(), nested.bytes.size()));
+        ASSERT_TRUE (folder.getChildFile ("midi.txt").replaceWithData (latin1.data(), latin1.size()));
+        if (folder.getChildFile ("craft/caravan3d").isDirectory())
+        {
+            ASSERT_TRUE (handmade::linkToZero (folder.getChildFile ("craft/caravan3d/caravan.mesh")));
+        }
+        const ScopedEnv variable (amp.variable, folder.getFullPathName().toStdString());
+
+        EXPECT_TRUE (face::loadArt (amp.product, "knob-tone.webp", amp.variable).isNull());
+        EXPECT_TRUE (face::artText (amp.product, "midi.txt", amp.variable).isEmpty());
+        EXPECT_TRUE (face::artMark (amp.product, amp.variable).isEmpty());
+        const auto background = juce::String (amp.code) == "Mssd" ? "cockpit.webp" : "dashboard.webp";
+        for (const bool backgroundLinked : { false, true })
+        {
+            if (backgroundLinked)
+            {
+                ASSERT_TRUE (handmade::linkToZero (folder.getChildFile (background)));
+            }
+            auto processor = products::createForCode (amp.code, juce::AudioProcessor::wrapperType_Standalone);
+            ASSERT_NE (processor, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+            ASSERT_NE (editor, nullptr);
+            EXPECT_EQ (dynamic_cast<ui::FactoryMissingEditor*> (editor.get()) != nullptr, backgroundLinked);
+            editor.reset();
+        }
+    }
+    temp.getFile().deleteRecursively();
 }
 
 TEST (ArtFiles, DamagedArtFilesGiveNoPictureAndNeverHang)

@@ -1,12 +1,14 @@
 // The console's frame: the stage fitted into the window with letterbox bars, the window's
 // limits, what construction leaves in the history, the places' switches and the callbacks
-// a destroyed console leaves behind.
+// a destroyed console leaves behind, and the mark it hands the about panel.
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
+#include "HostileTexts.h"
 
 #include "face/AmpFaceEditor.h"
 #include "face/WebpWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -173,6 +175,60 @@ TEST_F (ConsoleFixture, ChoosingAChannelOutsideTheSetChangesNothing)
 
 namespace tonewell::face::test
 {
+TEST_F (ConsoleFixture, AMarkTheCheckedReaderRefusesLeavesTheAboutPanelItsBuiltInMark)
+{
+    // A mark as the art program draws it is painted in the about panel, centred on the point
+    // the panel hands it (asked for away from the picture's centre, so that a painter taking
+    // the point for the square's corner shows in both axes); for a mark that JUCE's SVG
+    // builder could not build safely the panel keeps its own.
+    struct Ink
+    {
+        int lit = 0;
+        double x = 0.0, y = 0.0;
+    };
+    auto drawnBy = [] (const vardo::appkit::VersionBadge::MarkDrawer& draw) {
+        juce::Image image (juce::Image::ARGB, 96, 96, true);
+        {
+            juce::Graphics g (image);
+            draw (g, 36.0f, 52.0f, 56.0f);
+        }
+        Ink ink;
+        double weight = 0.0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                if (const auto alpha = image.getPixelAt (x, y).getAlpha(); alpha > 0)
+                {
+                    ++ink.lit;
+                    weight += alpha;
+                    ink.x += alpha * (x + 0.5);
+                    ink.y += alpha * (y + 0.5);
+                }
+        if (weight > 0.0)
+            ink = { ink.lit, ink.x / weight, ink.y / weight };
+        return ink;
+    };
+    art.mark = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"#ff8a3d\"/></svg>";
+    open();
+    ASSERT_TRUE (console->versionBadge.getConfig().drawProductMark);
+    // The disc fills the 56-pixel square and its ink is centred on the point asked for.
+    const auto ink = drawnBy (console->versionBadge.getConfig().drawProductMark);
+    EXPECT_NEAR (ink.lit, 3.14159 * 28 * 28, 150.0);
+    EXPECT_NEAR (ink.x, 36.0, 0.5);
+    EXPECT_NEAR (ink.y, 52.0, 0.5);
+    console.reset();
+
+    const auto reproducers = hostile::marks();
+    for (const auto* what : { "5,000 nested groups", "a width of 3e9", "a radius of 1e30", "a use of itself", "an image of a device" })
+    {
+        const auto found = std::find_if (reproducers.begin(), reproducers.end(), [what] (const auto& r) { return juce::String (r.what) == what; });
+        ASSERT_NE (found, reproducers.end()) << what;
+        art.mark = juce::String::fromUTF8 (found->bytes.data(), (int) found->bytes.size());
+        open();
+        EXPECT_FALSE (console->versionBadge.getConfig().drawProductMark) << what;
+        console.reset();
+    }
+}
+
 // With its gate art installed an amp opens its console; a face whose construction throws
 // gives the host's plain parameter view instead, and the processor plays on.
 TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToThePlainEditor)

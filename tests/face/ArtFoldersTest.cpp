@@ -1,11 +1,17 @@
 // Art lookup file by file (the product's variable first, then the Faces folder) and the
-// decoding of what is found, including damaged and mislabelled files.
+// reading and decoding of what is found, including damaged, mislabelled and hand-made files:
+// devices, pipes, sizes beyond any art, text that is not UTF-8.
 #include "face/ArtFolders.h"
 #include "face/WebpWriter.h"
 
+#include "HandMadeArt.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include <unistd.h>
 
 using namespace tonewell;
 
@@ -149,4 +155,114 @@ TEST_F (ArtFoldersTest, RefusesAnimatedAndOversizedWebp)
     EXPECT_TRUE (face::decodeArtWebp (animated.data(), animated.size()).isNull());
     EXPECT_TRUE (face::decodeArtWebp (wide.data(), wide.size()).isNull());
     EXPECT_TRUE (face::decodeArtWebp (nullptr, 0).isNull());
+
+    // 89 bytes that claim 16383 x 16383 pixels: refused from the header, before a gigabyte
+    // is set aside for them.
+    const auto huge = handmade::claimedWebp (16383, 16383);
+    ASSERT_EQ (huge.size(), 89u);
+    WebPBitstreamFeatures features;
+    ASSERT_EQ (WebPGetFeatures (huge.data(), huge.size(), &features), VP8_STATUS_OK);
+    ASSERT_EQ (features.width, 16383);
+    EXPECT_TRUE (face::decodeArtWebp (huge.data(), huge.size()).isNull());
+    ASSERT_TRUE (faces ("huge.webp").replaceWithData (huge.data(), huge.size()));
+    EXPECT_TRUE (face::loadArt ("MossdenAmp", "huge.webp", nullptr).isNull());
+}
+
+TEST_F (ArtFoldersTest, PicturesAreCappedByTheirPixelsForTheirKind)
+{
+    // A picture of a whole face may hold what the largest window shows; a control's piece a
+    // good deal less. The cap counts pixels, whatever the shape.
+    juce::Image piece (juce::Image::RGB, 1024, 1024, true), over (juce::Image::RGB, 1024, 1025, true);
+    for (auto* image : { &piece, &over })
+        image->clear (image->getBounds(), juce::Colours::darkslateblue);
+    for (const auto& [name, image] : { std::pair { "piece.png", &piece }, std::pair { "over.png", &over } })
+    {
+        juce::MemoryOutputStream png;
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, png));
+        ASSERT_TRUE (faces (name).replaceWithData (png.getData(), png.getDataSize()));
+    }
+    // The same pictures as lossless WebP, decoded by the art's own decoder.
+    for (const auto& [name, image] : { std::pair { "piece.webp", &piece }, std::pair { "over.webp", &over } })
+    {
+        const juce::Image argb = image->convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);
+        uint8_t* encoded = nullptr;
+        const auto size = WebPEncodeLosslessBGRA (pixels.data, argb.getWidth(), argb.getHeight(), pixels.lineStride, &encoded);
+        ASSERT_GT (size, 0u);
+        ASSERT_TRUE (faces (name).replaceWithData (encoded, size));
+        WebPFree (encoded);
+    }
+    for (const char* stem : { "piece", "over" })
+    {
+        SCOPED_TRACE (stem);
+        const bool over = juce::String (stem) == "over";
+        for (const char* extension : { ".png", ".webp" })
+        {
+            const auto name = juce::String (stem) + extension;
+            EXPECT_EQ (face::loadArt ("MossdenAmp", name.toRawUTF8(), nullptr, face::largestPiecePixels).isNull(), over) << name;
+            EXPECT_EQ (face::loadArt ("MossdenAmp", name.toRawUTF8(), nullptr).getHeight(), over ? 1025 : 1024) << name;
+        }
+    }
+}
+
+TEST_F (ArtFoldersTest, OnlyPlainFilesWithinTheirSizeAreRead)
+{
+    // Under an art name: a link to a device, a pipe, a link to a folder, a file whose size
+    // says more than any art (sparse, so it costs no disk), a text one byte over its limit.
+    // None is read, and none keeps the reader waiting.
+    ASSERT_TRUE (handmade::linkToZero (faces ("zero.webp")));
+    ASSERT_TRUE (handmade::linkToZero (faces ("zero.txt")));
+    ASSERT_TRUE (handmade::makePipe (faces ("pipe.webp")));
+    ASSERT_TRUE (mine.createSymbolicLink (faces ("folder.webp"), true));
+    ASSERT_TRUE (faces ("sparse.webp").create());
+    ASSERT_EQ (truncate (faces ("sparse.webp").getFullPathName().toRawUTF8(), 300 << 20), 0);
+    ASSERT_TRUE (faces ("long.txt").replaceWithText (juce::String::repeatedString ("x", (int) face::largestArtText + 1)));
+    ASSERT_TRUE (faces ("limit.txt").replaceWithText (juce::String::repeatedString ("x", (int) face::largestArtText)));
+
+    struct Case
+    {
+        const char* name;
+        bool present;
+    };
+    const Case cases[] = {
+        { "zero.webp", false }, { "zero.txt", false }, { "pipe.webp", false }, { "folder.webp", false },
+        { "sparse.webp", true }, { "long.txt", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (face::haveArt ("MossdenAmp", c.name, nullptr), c.present);
+        EXPECT_TRUE (face::loadArt ("MossdenAmp", c.name, nullptr).isNull());
+        EXPECT_TRUE (face::artText ("MossdenAmp", c.name, nullptr).isEmpty());
+        juce::MemoryBlock bytes;
+        const auto limit = juce::String (c.name).endsWith (".txt") ? face::largestArtText : face::largestArtFile;
+        EXPECT_FALSE (face::readArtBytes (faces (c.name), limit, bytes));
+        EXPECT_EQ (bytes.getSize(), 0u);
+    }
+    EXPECT_EQ (face::artText ("MossdenAmp", "limit.txt", nullptr).length(), (int) face::largestArtText);
+
+    // The variable's folder holds only a link to a device under the name: the Faces folder's
+    // own file is the art.
+    ASSERT_TRUE (faces ("midi.txt").replaceWithText ("faces"));
+    ASSERT_TRUE (handmade::linkToZero (mine.getChildFile ("midi.txt")));
+    const ScopedEnv variable ("MOSSDEN_ART_DIR", mine.getFullPathName().toStdString());
+    EXPECT_EQ (face::artText ("MossdenAmp", "midi.txt", "MOSSDEN_ART_DIR"), "faces");
+}
+
+TEST_F (ArtFoldersTest, TextThatIsNotUtf8IsReadInOnePassWithEachStrayByteReplaced)
+{
+    // Latin-1 letters and a 0 byte each become U+FFFD; valid sequences stay as they are.
+    const char bytes[] = "A\xe9" "B\xc3\xa9" "C\x00" "D\xed\xa0\x80" "E";
+    ASSERT_TRUE (faces ("midi.txt").replaceWithData (bytes, sizeof (bytes) - 1));
+    EXPECT_EQ (face::artText ("MossdenAmp", "midi.txt", nullptr),
+               juce::String::fromUTF8 ("A\xef\xbf\xbd" "B\xc3\xa9" "C\xef\xbf\xbd" "D\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "E"));
+
+    // A whole command list of Latin-1 up to the limit is read at once, each byte a character.
+    std::string latin1;
+    for (int i = 0; (juce::int64) latin1.size() < face::largestArtText; ++i)
+        latin1 += i % 61 == 60 ? '\n' : (char) (0xa0 + i % 96);
+    ASSERT_TRUE (faces ("midi.txt").replaceWithData (latin1.data(), latin1.size()));
+    const auto text = face::artText ("MossdenAmp", "midi.txt", nullptr);
+    EXPECT_EQ (text.length(), (int) latin1.size());
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()));
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 using namespace statetest;
 using vardo::appkit::UpdateChecker;
 
@@ -29,6 +33,51 @@ TEST (UpdateStore, ProcessorsOfOneProductShareOneStoreOthersGetTheirOwn)
     EXPECT_TRUE (old.expired());
     auto d = makeProcessor (rigA);
     EXPECT_NE (d->getUpdateStore(), nullptr);
+}
+
+TEST (UpdateStore, AHomeOrFolderThatIsNotAbsoluteIsReplacedBeforeAnyPathIsResolved)
+{
+    // A home is settled once per process, so each case runs in a child process of its own;
+    // there JUCE resolves the documents and settings folders after the processor is built,
+    // which recursed without end on a home of "~".
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "HOME", "~", "HOME is \"~\", not an absolute folder, so /" },
+        { "HOME", "~/", "HOME is \"~/\", not an absolute folder, so /" },
+        { "HOME", "relative-home", "HOME is \"relative-home\", not an absolute folder, so /" },
+        { "TONEWELL_APP_SUPPORT", "relative-support", "TONEWELL_APP_SUPPORT is \"relative-support\", not an absolute folder, so the default is used" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EXIT (
+            {
+                const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("home-test-data-" + juce::String (getpid()));
+                setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+                setenv (c.variable, c.value, 1);
+                auto p = makeProcessor (productNamed ("Home Test Rig"));
+                const auto settings = p->updateSettingsFile()->getFile().getFullPathName();
+                const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+                const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName();
+                const char* home = std::getenv ("HOME");
+                const bool absolute = home != nullptr && home[0] == '/' && settings.startsWithChar ('/') && documents.startsWithChar ('/')
+                                      && config.startsWithChar ('/');
+                const bool nothingHere = juce::String (c.value).startsWithChar ('~')
+                                         || ! juce::File::getCurrentWorkingDirectory().getChildFile (c.value).exists();
+                p.reset();
+                data.deleteRecursively();
+                // At once: static JUCE objects of the child are not for tearing down here.
+                std::fflush (nullptr);
+                std::_Exit (absolute && nothingHere && ! ::testing::Test::HasFailure() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode (0), c.said)
+            << c.variable << "=" << c.value;
+    }
 }
 
 TEST (UpdateStore, ACheckerForgetsALastSeenReleaseThatIsNotNewer)

@@ -1,5 +1,6 @@
 #include "solvane/cabin/CabinLight.h"
 
+#include "appkit/VisitedFolders.h"
 #include "face/ArtFolders.h"
 #include "face/SolvaneGeometry.h"
 #include "solvane/world/MappedBytes.h"
@@ -284,14 +285,16 @@ CabinLayer loadLayer (const juce::MemoryBlock& bytes, juce::Rectangle<float> rec
 
 CabinLayer loadLayer (const juce::File& file, juce::Rectangle<float> rect, float scale)
 {
-    if (! file.existsAsFile())
+    // Only a plain file of an art picture's size: a pipe would hold the open for good and a
+    // device would read without end, mapped or not.
+    if (! vardo::appkit::isPlainFile (file.getFullPathName().toStdString()) || file.getSize() > face::largestArtFile)
         return {};
     // Mapped, the file's pages are read as the decoder needs them and never copied.
     const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
     if (mapped.getData() != nullptr && mapped.getSize() > 0)
         return loadLayer (mapped.getData(), mapped.getSize(), rect, scale);
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! face::readArtBytes (file, face::largestArtFile, bytes))
         return {};
     return loadLayer (bytes, rect, scale);
 }

@@ -2,6 +2,7 @@
 // product record reaches.
 #include "solvane/cabin/SolvaneEditor.h"
 
+#include "appkit/EnvironmentString.h"
 #include "appkit/SettingsStore.h"
 #include "console/StandInFace.h"
 #include "face/AmpFaceEditor.h"
@@ -14,7 +15,6 @@
 #include "products/SolvaneProduct.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #if TONEWELL_SOLVANE_WORLD
 #include "solvane/world/SolvaneDrive.h"
@@ -46,8 +46,7 @@ const char* const viewWords[] = { "world", "1993", "still" };
 
 juce::String envText (const char* name)
 {
-    const char* value = std::getenv (name);
-    return value == nullptr ? juce::String() : juce::String::fromUTF8 (value);
+    return vardo::appkit::environmentString (name);
 }
 
 SolvaneArtHolder::SolvaneArtHolder()

@@ -2,12 +2,12 @@
 
 #include "solvane/world/CabinPicture.h"
 
+#include "appkit/EnvironmentString.h"
 #include "face/ArtFolders.h"
 
 #include <webp/decode.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tonewell::solvane
 {
@@ -16,9 +16,13 @@ namespace
 constexpr const char* product = "MorrowgateAmp";
 constexpr const char* artVariable = "SOLVANE_ART_DIR";
 
+// Bytes of a craft mesh and of a craft description: far more than any craft of ours has.
+constexpr juce::int64 largestMesh = juce::int64 (8) * 1024 * 1024;
+constexpr juce::int64 largestDescription = juce::int64 (64) * 1024;
+
 juce::File craftFolder()
 {
-    const auto value = juce::SystemStats::getEnvironmentVariable (artVariable, {});
+    const auto value = vardo::appkit::environmentString (artVariable);
     if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
     {
         const auto craft = juce::File (value).getChildFile ("craft");
@@ -41,21 +45,14 @@ juce::File craftAsset (const std::string& name)
     return file;
 }
 
-// The whole file into the calling thread's buffer, which only grows.
-bool readWhole (const juce::File& file, std::vector<std::uint8_t>& buffer, std::size_t& size)
+// A craft file's bytes, empty when it is missing, not a plain file or larger than limit.
+juce::MemoryBlock craftBytes (const std::string& name, juce::int64 limit)
 {
-    const auto length = file.getSize();
-    if (length <= 0 || ! file.existsAsFile())
-        return false;
-    size = (std::size_t) length;
-    if (buffer.size() < size)
-        buffer.resize (std::max (size, buffer.size() * 2));
-    std::FILE* f = std::fopen (file.getFullPathName().toRawUTF8(), "rb");
-    if (f == nullptr)
-        return false;
-    const std::size_t got = std::fread (buffer.data(), 1, size, f);
-    std::fclose (f);
-    return got == size;
+    juce::MemoryBlock block;
+    const auto file = craftAsset (name);
+    if (file == juce::File() || ! face::readArtBytes (file, limit, block))
+        return {};
+    return block;
 }
 } // namespace
 
@@ -71,7 +68,8 @@ bool decodeCabinPicture (const std::uint8_t* data, std::size_t size, CabinPictur
 {
     out.width = out.height = 0;
     int w = 0, h = 0;
-    if (data == nullptr || size == 0 || ! WebPGetInfo (data, size, &w, &h) || w <= 0 || h <= 0)
+    if (data == nullptr || size == 0 || ! WebPGetInfo (data, size, &w, &h) || w <= 0 || h <= 0
+        || juce::int64 (w) * h > face::largestArtPixels)
         return false;
     const std::size_t bytes = (std::size_t) w * (std::size_t) h * 4;
     // A picture whose memory cannot be mapped fails as a picture, not as an exception.
@@ -90,26 +88,21 @@ SolvaneView::Options shippedArt()
     options.picture = [] (const std::string& name, int light, CabinPicture& out)
     {
         out.width = out.height = 0;
-        thread_local std::vector<std::uint8_t> buffer;
-        std::size_t size = 0;
+        juce::MemoryBlock bytes;
         const auto file = face::artPath (product, cabinPictureFile (name, light).c_str(), artVariable);
-        return readWhole (file, buffer, size) && decodeCabinPicture (buffer.data(), size, out);
+        return face::readArtBytes (file, face::largestArtFile, bytes)
+               && decodeCabinPicture (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), out);
     };
     options.bytes = [] (const std::string& name) -> std::vector<std::uint8_t>
     {
-        juce::MemoryBlock block;
-        const auto file = craftAsset (name);
-        if (file == juce::File() || ! file.loadFileAsData (block))
-            return {};
+        const auto block = craftBytes (name, largestMesh);
         const auto* begin = static_cast<const std::uint8_t*> (block.getData());
         return { begin, begin + block.getSize() };
     };
     options.text = [] (const std::string& name) -> std::string
     {
-        const auto file = craftAsset (name);
-        if (file == juce::File())
-            return {};
-        return file.loadFileAsString().toStdString();
+        const auto block = craftBytes (name, largestDescription);
+        return { static_cast<const char*> (block.getData()), block.getSize() };
     };
     return options;
 }

@@ -3,10 +3,10 @@
 #include "solvane/world/CraftDescription.h"
 #include "solvane/world/CraftMesh.h"
 
+#include "appkit/EnvironmentText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace tonewell::solvane
 {
@@ -14,8 +14,7 @@ namespace
 {
 bool environmentIs (const char* name, const char* exactly)
 {
-    const char* value = std::getenv (name);
-    return value != nullptr && std::strcmp (value, exactly) == 0;
+    return vardo::appkit::environmentText (name) == exactly;
 }
 
 // Each kind's description is adopted only when its mesh parses: a craft that cannot be drawn

@@ -2,6 +2,7 @@
 
 #include "solvane/world/Noise.h"
 
+#include "appkit/EnvironmentText.h"
 #include "gl/CurrentContext.h"
 #include "gl/GlProgram.h"
 #include "gl/SceneTarget.h"
@@ -127,8 +128,8 @@ bool SolvaneGl::buildScene()
 
     if (pictures && ! loader.started())
     {
-        if (const char* upload = std::getenv ("SOLVANE_LAYER_UPLOAD"))
-            layers.setUploadSwitches (std::string (upload) != "plain", std::string (upload) == "pbo");
+        if (const auto upload = vardo::appkit::environmentText ("SOLVANE_LAYER_UPLOAD"); ! upload.empty())
+            layers.setUploadSwitches (upload != "plain", upload == "pbo");
         if (! loader.start (pictures))
         {
             releaseScene();

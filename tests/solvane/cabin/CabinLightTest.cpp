@@ -4,6 +4,7 @@
 #include "solvane/cabin/LightSets.h"
 
 #include "CabinArtFolder.h"
+#include "HandMadeArt.h"
 #include "face/ArtFolders.h"
 #include "ScopedEnv.h"
 
@@ -64,6 +65,17 @@ TEST (CabinLight, ALayerKeepsOnlyItsOpaquePartAndIsNeverEnlarged)
     EXPECT_FALSE (loadLayer (webpOf (filled (64, 64, juce::Colours::red, {})), { 0, 0, 64, 64 }, 1.0f).image.isValid());
     EXPECT_TRUE (loadLayer (webpOf (filled (8, 8, juce::Colours::red, { 3, 3, 1, 1 })), { 0, 0, 8, 8 }, 1.0f).image.isValid());
     EXPECT_FALSE (loadLayer (juce::File ("/nonexistent/solvane.webp"), { 0, 0, 8, 8 }, 1.0f).image.isValid());
+
+    // A link to a device, a pipe and a header claiming 16383 x 16383 pixels are no layer,
+    // and none keeps the light's build waiting.
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto zero = folder.getFile().getChildFile ("zero.webp"), pipe = folder.getFile().getChildFile ("pipe.webp"),
+               huge = folder.getFile().getChildFile ("huge.webp");
+    ASSERT_TRUE (handmade::linkToZero (zero) && handmade::makePipe (pipe) && handmade::writeClaimedWebp (huge, 16383, 16383));
+    for (const auto& file : { zero, pipe, huge })
+        EXPECT_FALSE (loadLayer (file, { 0, 0, 1672, 941 }, 2.0f).image.isValid()) << file.getFileName();
+    folder.getFile().deleteRecursively();
 }
 
 // Only a window round the ink is decoded at full size: what it keeps is the very pixels a

@@ -266,6 +266,10 @@ TEST (SolvaneTick, DeveloperSwitchesPoseTheFaceAndGarbageReadsZero)
         { "clean", "0.5", "", "face-clean-steer", 0, false, 45, -1, 0 },
         { "", "-3", "9,-20", "face-steer-tuner", 1, false, -90, 9, -20 },
         { "", "abc", "x_y", "face-steer-tuner", 1, false, 0, 0, 0 },
+        // Values that are not UTF-8 text read as unset (a single 0xA0 once made a copy of a
+        // negative size).
+        { "\xa0", "\xa0", "\xa0", "face", 1, false, 0, -1, 0 },
+        { "dirty", "0.5\xff", "9\xa0", "face-dirty", 1, false, 0, -1, 0 },
     };
     for (const auto& c : cases)
     {

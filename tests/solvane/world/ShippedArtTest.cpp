@@ -5,6 +5,8 @@
 
 #include "face/WebpWriter.h"
 
+#include "HandMadeArt.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -111,4 +113,29 @@ TEST (ShippedArt, CraftComeFromTheFoldersCraftChildOnly)
         EXPECT_TRUE (options.bytes (name).empty()) << name;
     }
     EXPECT_EQ (options.text ("caravan3d/../caravan3d/caravan.txt"), "spin fan.mesh 0 0 0 0 0 1 2\n");
+}
+
+TEST (ShippedArt, DevicesPipesAndHugeClaimsReadAsMissingArt)
+{
+    // Under the names the world reads: none is read, and none keeps the loader waiting.
+    ArtFolder art;
+    ASSERT_TRUE (handmade::linkToZero (art.folder.getChildFile ("wheel_clean.webp")));
+    ASSERT_TRUE (handmade::makePipe (art.folder.getChildFile ("glass_dirty.webp")));
+    ASSERT_TRUE (handmade::writeClaimedWebp (art.folder.getChildFile ("front_flash.webp"), 16383, 16383));
+    const auto craft = art.folder.getChildFile ("craft/caravan3d");
+    ASSERT_TRUE (craft.createDirectory());
+    ASSERT_TRUE (handmade::linkToZero (craft.getChildFile ("caravan.mesh")));
+    ASSERT_TRUE (handmade::makePipe (craft.getChildFile ("caravan.txt")));
+    ASSERT_TRUE (craft.getChildFile ("rotor.txt").replaceWithText (juce::String::repeatedString ("hard 0 0 0 1\n", 6000)));
+
+    const auto options = shippedArt();
+    CabinPicture picture;
+    for (auto [name, light] : { std::pair { "wheel", 0 }, std::pair { "glass", 1 }, std::pair { "front", 2 } })
+    {
+        EXPECT_FALSE (options.picture (name, light, picture)) << name;
+        EXPECT_EQ (picture.width, 0) << name;
+    }
+    EXPECT_TRUE (options.bytes ("caravan3d/caravan.mesh").empty());
+    EXPECT_TRUE (options.text ("caravan3d/caravan.txt").empty());
+    EXPECT_TRUE (options.text ("caravan3d/rotor.txt").empty()) << "longer than any description";
 }

@@ -24,4 +24,7 @@ endif()
 if(TONEWELL_WITH_JUCE AND TARGET tw_solvane_shipped_art)
     tw_add_gtest(solvane_shipped_art_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedArtTest.cpp
         LIBS tw_solvane_shipped_art JUCE)
+    if(TARGET solvane_shipped_art_tests)
+        target_include_directories(solvane_shipped_art_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/face")
+    endif()
 endif()
