@@ -88,7 +88,8 @@ endforeach()
 # The entry and JUCE's wrappers (and their helpers), compiled into the plug-ins below.
 file(GLOB juce_client_sources "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
 tw_render_asan_levels(${juce_client_sources} "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp"
-    "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/RenderAsanTest.cpp")
+    "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp" "${PROJECT_SOURCE_DIR}/src/au/MessageThreadSleep.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/RenderAsanTest.cpp")
 
 # The sanitized builds go to a folder of their own, so a host searching it finds no
 # uninstrumented twin. Only the rig is built unless TONEWELL_RENDER_ASAN_ALL is on.
@@ -113,7 +114,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         FORMATS VST3
         LV2URI "${uri}"
         SOURCES "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp" "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp"
-                "${PROJECT_SOURCE_DIR}/src/au/lv2/ProcessorHandOver.cpp")
+                "${PROJECT_SOURCE_DIR}/src/au/MessageThreadSleep.cpp" "${PROJECT_SOURCE_DIR}/src/au/lv2/ProcessorHandOver.cpp")
     target_compile_definitions(${asan} PRIVATE TONEWELL_PRODUCT_CODE="${code}")
     target_link_libraries(${asan} PRIVATE tw_products)
     target_compile_options(${asan} PRIVATE ${render_asan_compile})
