@@ -48,7 +48,7 @@ function(tw_add_lv2_entry lv2_target)
     target_sources(${lv2_target} PRIVATE
         "${lv2_dir}/Entry.cpp" "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp"
         "${lv2_dir}/EditorPortWriter.cpp" "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp"
-        "${lv2_dir}/NotifyFilter.cpp")
+        "${lv2_dir}/NotifyFilter.cpp" "${lv2_dir}/ScratchHome.cpp")
     target_include_directories(${lv2_target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     get_target_property(folder ${lv2_target} SOURCE_DIR)
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
