@@ -1,1 +1,2 @@
-list(APPEND APPKIT_DSP_SOURCES AppSupport.cpp)
+list(APPEND APPKIT_DSP_SOURCES AppSupport.cpp InstallPrefix.cpp)
+list(APPEND APPKIT_DSP_LIBS ${CMAKE_DL_LIBS})
