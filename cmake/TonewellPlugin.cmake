@@ -18,8 +18,8 @@ function(tw_add_product target)
     endif()
     juce_add_plugin(${target}
         COMPANY_NAME "Quarrybell"
-        COMPANY_WEBSITE "https://quarrybell.example"
-        COMPANY_EMAIL "mailto:support@quarrybell.example"
+        COMPANY_WEBSITE "${TONEWELL_MAKER_ADDRESS}"
+        COMPANY_EMAIL "mailto:support@${TONEWELL_MAKER_HOST}"
         PLUGIN_MANUFACTURER_CODE Qrbl
         PLUGIN_CODE ${P_PLUGIN_CODE}
         FORMATS ${P_FORMATS}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Turtle of every built LV2 bundle with sord_validate against the LV2 schemas,
-# and what hosts show of it: a named program and a mailto: author address.
+# and what hosts show of it: a named program, a mailto: author address, port names that
+# are each given to one port only and, with TONEWELL_MAKER_ADDRESS set, a plug-in address
+# and a maker's home page under that address.
 # Usage: Lv2TurtleTest.sh <system LV2 folder> <bundle folder>...
 # Only the standard specification bundles are taken from the system folder: plug-ins
 # installed beside them (and their vendors' own vocabularies) are neither checked nor
