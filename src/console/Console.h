@@ -266,6 +266,7 @@ public:
     bool historyRefreshPosted = false;
     juce::Point<int> savedWindowPosition;
     int savedTitleBarHeight = 0;
+    juce::Rectangle<int> savedSize; // the console's own, before full screen
     juce::String midiText;
     Ink ink;
     ArtKnob driveKnob;
