@@ -18,8 +18,8 @@ function(tw_add_product target)
     endif()
     juce_add_plugin(${target}
         COMPANY_NAME "Quarrybell"
-        COMPANY_WEBSITE "https://quarrybell.example"
-        COMPANY_EMAIL "mailto:support@quarrybell.example"
+        COMPANY_WEBSITE "${TONEWELL_MAKER_ADDRESS}"
+        COMPANY_EMAIL "mailto:support@${TONEWELL_MAKER_HOST}"
         PLUGIN_MANUFACTURER_CODE Qrbl
         PLUGIN_CODE ${P_PLUGIN_CODE}
         FORMATS ${P_FORMATS}
@@ -52,7 +52,8 @@ function(tw_add_lv2_entry lv2_target)
     if(E_COMPILED_IN)
         target_sources(${lv2_target} PRIVATE
             "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp" "${lv2_dir}/EditorPortWriter.cpp"
-            "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp" "${lv2_dir}/NotifyFilter.cpp")
+            "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp" "${lv2_dir}/NotifyFilter.cpp"
+            "${lv2_dir}/ScratchHome.cpp")
     else()
         target_link_libraries(${lv2_target} PRIVATE tw_plugin_shell)
     endif()

@@ -1,7 +1,5 @@
 #include "appkit/VersionBadge.h"
 
-#include "processor/UpdateStore.h"
-
 #include <BinaryData.h>
 
 // Facts of this build, set by the build (see src/panels/about.cmake); empty or zero when
@@ -83,17 +81,13 @@ vardo::appkit::VersionBadge::Config aboutConfig (const juce::String& productName
     config.dirty = TONEWELL_BUILD_DIRTY != 0;
     config.platform = TONEWELL_BUILD_PLATFORM;
     config.architecture = TONEWELL_BUILD_ARCHITECTURE;
-    config.infoExtra = "Tarn";
     config.licence = TONEWELL_LICENCE;
 
-    const auto makerRepository = prefs::releaseRepository();
-    // Only what the build contains: captures run on our own evaluator (src/nam), so no
-    // outside model library is credited with a version and commit it does not have.
+    // Only the outside library the panel can name with its version: the rest of the code
+    // (the NAM evaluator, the capture container, the application kit) is this program's
+    // own and has no version apart from the program's; the README credits the system
+    // libraries linked.
     config.credits = {
-        { "vardo core", "v0.67.0", makerRepository, {}, "pin" },
-        { "vardo guitar", "v0.15.0", makerRepository, {}, "pin" },
-        { "vardo appkit", "v0.25.0", makerRepository, {}, "pin" },
-        { "qorb", "v5.2.0", makerRepository, {}, "pin" },
         { "JUCE", juceVersionTag(), "juce-framework/JUCE", {}, {} },
     };
     config.coreName = "core ";

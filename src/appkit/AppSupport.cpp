@@ -1,10 +1,13 @@
 #include "appkit/AppSupport.h"
+#include "appkit/InstallPrefix.h"
 
 #include "appkit/EnvironmentText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <pwd.h>
@@ -76,14 +79,55 @@ std::filesystem::path productDir (const std::string& productName)
     return makerDir() / productName;
 }
 
+std::vector<std::filesystem::path> factoryDirCandidates()
+{
+    // Only the variable when it is set; a relative one is taken from the working folder.
+    if (const auto dir = environmentText ("TONEWELL_FACTORY_DIR"); ! dir.empty())
+    {
+        std::error_code failed;
+        const auto absolute = std::filesystem::absolute (dir, failed);
+        return { failed ? std::filesystem::path (dir) : absolute };
+    }
+
+    std::vector<std::filesystem::path> candidates;
+    const auto add = [&candidates] (const std::filesystem::path& share) {
+        // The XDG rules: relative entries are ignored.
+        if (! share.is_absolute())
+            return;
+        const auto folder = (share / "quarrybell").lexically_normal();
+        if (std::find (candidates.begin(), candidates.end(), folder) == candidates.end())
+            candidates.push_back (folder);
+    };
+
+    const auto home = environmentText ("HOME");
+    const auto prefix = installPrefixOf (loadedBinary(), home);
+    if (! prefix.empty())
+        add (prefix / "share");
+
+    if (const auto dataHome = environmentText ("XDG_DATA_HOME"); ! dataHome.empty())
+        add (dataHome);
+    else if (! home.empty())
+        add (std::filesystem::path (home) / ".local" / "share");
+
+    const auto dataDirList = environmentText ("XDG_DATA_DIRS");
+    std::istringstream dataDirs (dataDirList.empty() ? std::string ("/usr/local/share:/usr/share") : dataDirList);
+    for (std::string dir; std::getline (dataDirs, dir, ':');)
+        add (dir);
+    if (candidates.empty())
+        add ("/usr/local/share");
+    return candidates;
+}
+
 std::filesystem::path factoryDir()
 {
-    const auto dir = environmentText ("TONEWELL_FACTORY_DIR");
-    if (dir.empty())
-        return "/usr/local/share/quarrybell";
-    std::error_code failed;
-    const auto absolute = std::filesystem::absolute (dir, failed);
-    return failed ? std::filesystem::path (dir) : absolute;
+    const auto candidates = factoryDirCandidates();
+    for (const auto& candidate : candidates)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory (candidate, ec))
+            return candidate;
+    }
+    return candidates.front();
 }
 
 std::string settledHome (const char* home, const std::string& accountHome)

@@ -1,4 +1,5 @@
 // The rig program's own application around `RigProgram`: settings file, start and quit.
+#include "apps/QuitOnSignal.h"
 #include "apps/RigProgram.h"
 #include "appkit/AppSupport.h"
 #include "appkit/CheckedProperties.h"
@@ -36,21 +37,19 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // First, so that a request to end that comes while the window opens is heard too.
+        quitOnSignal = std::make_unique<QuitOnSignal> ([this] { systemRequestedQuit(); });
         program = std::make_unique<RigProgram> (getApplicationName(), readable ? properties.getUserSettings() : nullptr);
-        auto& window = program->getWindow();
-        window.setVisible (true);
+        program->getWindow().setVisible (true);
+        // Said on the terminal for a start from a shell; the window opens as always, with no
+        // dialog over it, so an interface can be chosen under Options.
         if (! program->hasAudioDevice())
-        {
-            // Said in the window, where the player looks, and on the terminal for a start
-            // from a shell; the program stays open so an interface can be chosen.
-            const juce::String text = "No audio device is open. Choose one under Options > Audio/MIDI Settings.";
             std::cerr << "Tonewell: no audio device is open; choose one under Options > Audio/MIDI Settings\n";
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "No audio device", text, "OK", &window);
-        }
     }
 
     void shutdown() override
     {
+        quitOnSignal.reset();
         program.reset();
         properties.saveIfNeeded();
     }
@@ -66,6 +65,7 @@ private:
     juce::ApplicationProperties properties;
     bool readable = true;
     std::unique_ptr<RigProgram> program;
+    std::unique_ptr<QuitOnSignal> quitOnSignal;
 };
 } // namespace
 } // namespace tonewell

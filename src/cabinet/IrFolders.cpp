@@ -19,7 +19,10 @@ juce::File userFolder (const juce::String& name)
 
 juce::Array<juce::File> factoryFolder()
 {
-    return { juce::File (vardo::appkit::factoryDir().string()) };
+    juce::Array<juce::File> folders;
+    for (const auto& candidate : vardo::appkit::factoryDirCandidates())
+        folders.add (juce::File (candidate.string()));
+    return folders;
 }
 
 juce::File irRoots()

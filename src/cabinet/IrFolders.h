@@ -13,7 +13,7 @@ juce::File dataFolder();
 // creation is ignored: the path is returned all the same.
 juce::File userFolder (const juce::String& name);
 
-// The factory folder candidates: exactly one folder.
+// The places the factory folder is looked for, in order (never empty).
 juce::Array<juce::File> factoryFolder();
 
 // The first candidate that is an existing directory, else the first candidate.

@@ -269,6 +269,7 @@ public:
     bool fullScreen = false;
     juce::Point<int> savedWindowPosition;
     int savedTitleBarHeight = 0;
+    juce::Rectangle<int> savedSize; // the console's own, before full screen
     juce::String midiText;
     Ink ink;
     ArtKnob driveKnob;

@@ -33,6 +33,7 @@ void Console::setFullScreen (bool on)
     if (on)
     {
         savedWindowPosition = window->getPosition();
+        savedSize = getLocalBounds();
         savedTitleBarHeight = window->getTitleBarHeight(); // 0 with the native title bar
         window->setTitleBarHeight (0);
         showOptionsButtons (*window, false);
@@ -52,10 +53,9 @@ void Console::setFullScreen (bool on)
     desktop.setKioskModeComponent (nullptr, true);
     window->setTitleBarHeight (savedTitleBarHeight);
     showOptionsButtons (*window, true);
-    if (constrainer != nullptr)
-        constrainer->setBoundsForComponent (this, getBounds(), false, false, false, false);
-    else
-        setBounds (getBounds());
+    // The size it had, exactly: the window's own restore lays the console out again through
+    // the aspect ratio, which can take a pixel off a size that was not made by it.
+    setSize (savedSize.getWidth(), savedSize.getHeight());
     // The program opens next where the window stood before full screen.
     saveWindowPosition (savedWindowPosition);
 }

@@ -1,5 +1,6 @@
 #include "DeviceLibrary.h"
 
+#include "CaptureCheck.h"
 #include "JsonDepth.h"
 #include "QorbReader.h"
 #include "RigJsonReader.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 namespace tonewell::device
 {
@@ -372,6 +374,45 @@ DeviceLibrary::Pack loosePack (const juce::File& file, bool factory, const juce:
     return pack;
 }
 
+// Why a loose capture would not play, as the rest of a sentence about it ("it is damaged
+// or not a capture"); empty when it would. A file is read and built once per version
+// (size and time), whoever scans: the scan must never list what the amp stage refuses, and
+// a folder of captures is scanned again at every start.
+juce::String looseProblem (const juce::File& file)
+{
+    struct Checked
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        juce::String problem;
+    };
+    static std::mutex lock;
+    static std::map<juce::String, Checked> checked;
+
+    std::error_code error;
+    const auto path = pathOf (file);
+    const Checked now { std::filesystem::file_size (path, error), std::filesystem::last_write_time (path, error), {} };
+    const auto key = file.getFullPathName();
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        const auto found = checked.find (key);
+        if (found != checked.end() && found->second.size == now.size && found->second.modified == now.modified)
+            return found->second.problem;
+    }
+
+    auto result = now;
+    MemberRead status = MemberRead::ok;
+    const auto bytes = readWholeFile (file, largestMemberBytes, status);
+    if (status == MemberRead::tooLarge)
+        result.problem = "it is larger than " + juce::String (largestMemberBytes / (1024 * 1024)) + " MB";
+    else if (const auto problem = vardo::nam::captureProblem (bytes.getData(), bytes.getSize()); ! problem.empty())
+        result.problem = "it " + fromUtf8 (problem);
+
+    const std::lock_guard<std::mutex> hold (lock);
+    checked[key] = result;
+    return result.problem;
+}
+
 // Why a pack's rig.json could not be read, as the rest of a sentence about the pack.
 juce::String memberRefusal (MemberRead status)
 {
@@ -459,7 +500,12 @@ void walkFolder (const juce::File& folder, bool factory, juce::Array<DeviceLibra
                 refused->add ({ child, "\"" + child.getFileName() + "\" was left out: " + refusal + "." });
         }
         else if (child.hasFileExtension ("nam;qorb") && vardo::appkit::isPlainFile (pathOf (child)))
-            out.add (loosePack (child, factory, folderPath));
+        {
+            if (const auto problem = looseProblem (child); problem.isEmpty())
+                out.add (loosePack (child, factory, folderPath));
+            else if (refused != nullptr)
+                refused->add ({ child, "\"" + child.getFileName() + "\" was left out: " + problem + "." });
+        }
         else if (depth > 0 && child.isDirectory() && visited.enter (pathOf (child)))
         {
             auto inner = folderPath;
@@ -670,10 +716,14 @@ DeviceLibrary::Slot parseSlot (const std::string& word)
     return DeviceLibrary::Slot::Other;
 }
 
+juce::File DeviceLibrary::devicesFolderPath (const juce::String& product)
+{
+    return juce::File (vardo::appkit::productDir (product.toStdString()).string()).getChildFile ("Devices");
+}
+
 juce::File DeviceLibrary::devicesFolder (const juce::String& product)
 {
-    const juce::File folder (vardo::appkit::productDir (product.toStdString()).string());
-    const auto devices = folder.getChildFile ("Devices");
+    const auto devices = devicesFolderPath (product);
     if (! devices.isDirectory())
         devices.createDirectory();
     return devices;
@@ -692,6 +742,9 @@ bool DeviceLibrary::readPack (const juce::File& item, Pack& out, juce::String& r
     if (isRigPack (item, isZip))
         return readRigPack (item, isZip, false, {}, out, refusal);
     if (! item.hasFileExtension ("nam;qorb") || ! vardo::appkit::isPlainFile (pathOf (item)))
+        return false;
+    refusal = looseProblem (item);
+    if (refusal.isNotEmpty())
         return false;
     out = loosePack (item, false, {});
     return true;
@@ -715,7 +768,7 @@ juce::Array<DeviceLibrary::Pack> DeviceLibrary::scan (const juce::String& produc
     const auto root = factoryRoot();
     const auto setList = readSetFile (root, product);
     walk (root, true, found, {}, 0, &setList, refused);
-    walk (devicesFolder (product), false, found, {}, 8, nullptr, refused);
+    walk (devicesFolderPath (product), false, found, {}, 8, nullptr, refused);
 
     juce::Array<Pack> kept;
     for (const auto& pack : found)

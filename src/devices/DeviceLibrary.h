@@ -11,7 +11,9 @@ namespace tonewell::device
 {
 // Finds the device packs a product can load (rig pack folders, ".toneset.zip" packs and
 // loose ".nam"/".qorb" captures) in the factory folder and the user's "Devices" folder,
-// and arranges them into the device menu. Keeps no state: every call reads the disk anew.
+// and arranges them into the device menu. Every call reads the folders anew; what a loose
+// capture holds is checked once per version of its file, for the whole process. Reads
+// only: scanning makes no folder.
 class DeviceLibrary
 {
 public:
@@ -66,9 +68,9 @@ public:
         std::vector<Folder> folders;
     };
 
-    // A rig pack that a scan left out, with a sentence that says which and why, for the
-    // device menu to show (for example: "Lead.toneset.zip" was left out: its rig.json is
-    // not valid JSON.).
+    // A rig pack or a loose capture that a scan left out, with a sentence that says which
+    // and why, for the device menu to show (for example: "Lead.toneset.zip" was left out:
+    // its rig.json is not valid JSON.).
     struct Refusal
     {
         juce::File path;
@@ -76,12 +78,15 @@ public:
     };
 
     // Every pack of the product in menu order; slot Any admits every slot. refused, when
-    // given, receives the rig packs that could not be read, in the order they were met.
+    // given, receives the rig packs that could not be read and the loose captures that
+    // would not play, in the order they were met.
     static juce::Array<Pack> scan (const juce::String& product, Slot slot, bool mergeDuplicates,
                                    juce::Array<Refusal>* refused = nullptr);
 
     // The product's user "Devices" folder, created when missing.
     static juce::File devicesFolder (const juce::String& product);
+    // The same folder, not created.
+    static juce::File devicesFolderPath (const juce::String& product);
 
     // Appends the packs found among the children of folder; only, when given, lists the
     // child names that may be looked at. Links are followed, but every folder is entered
@@ -92,8 +97,9 @@ public:
 
     // Reads one item the way a scan reads it: a rig pack (folder with rig.json or
     // ".toneset.zip") or a loose capture. False, with the reason as the rest of a sentence
-    // that begins with the item's name ("its rig.json is not valid JSON"), when a scan
-    // would leave it out; false with an empty reason when it is no pack at all.
+    // that begins with the item's name ("its rig.json is not valid JSON", "it is damaged
+    // or not a capture"), when a scan would leave it out; false with an empty reason when
+    // it is no pack at all.
     static bool readPack (const juce::File& item, Pack& out, juce::String& refusal);
 
     // The whole content of a member of the pack, or an empty block when it cannot be read.

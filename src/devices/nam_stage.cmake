@@ -13,7 +13,7 @@ set(nam_stage_sources
     NamStage.cpp
     StageDelay.cpp
     NamDevice.cpp)
-list(APPEND DEVICES_DSP_SOURCES ${nam_stage_sources})
+list(APPEND DEVICES_DSP_SOURCES ${nam_stage_sources} CaptureCheck.cpp)
 list(APPEND DEVICES_DSP_LIBS tw_nam nlohmann_json::nlohmann_json)
 
 # The sanitizer test builds compile these sources themselves.

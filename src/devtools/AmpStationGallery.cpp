@@ -157,6 +157,19 @@ void shoot (std::vector<Shot>& shots, AmpProcessor& processor, int width, const 
     shots.push_back ({ name, caption, snapshot (panel) });
 }
 
+// The panel's device menu, caught instead of opened.
+void shootDeviceMenu (std::vector<Shot>& shots, AmpProcessor& processor, const juce::String& name, const juce::String& caption)
+{
+    CapturedBlockPanel panel (processor, processor.getCapturedBlock(), "Amp", "preamp", 0, processor.getPostEqTap(), processor.getPreEqTap());
+    panel.setBounds (0, 0, 900, 300);
+    juce::PopupMenu caught;
+    setMenuHook ([&caught] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) { caught = menu; });
+    panel.showDeviceMenu();
+    setMenuHook (nullptr);
+    MenuPicture menu (caught);
+    shots.push_back ({ name, caption, menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f) });
+}
+
 // A first start with no capture installed: the block and its device menu say how to add one.
 void shootFirstStart (std::vector<Shot>& shots, const juce::File& devices)
 {
@@ -168,16 +181,21 @@ void shootFirstStart (std::vector<Shot>& shots, const juce::File& devices)
         shoot (shots, *processor, 900, "amp-station-first-start",
                "AMP station at a first start with no capture installed: how to add captures, which files and where");
         shoot (shots, *processor, 520, "amp-station-first-start-narrow", "The same, 520 px wide");
-        CapturedBlockPanel panel (*processor, processor->getCapturedBlock(),
-                                  "Amp", "preamp", 0, processor->getPostEqTap(), processor->getPreEqTap());
-        panel.setBounds (0, 0, 900, 300);
-        juce::PopupMenu caught;
-        setMenuHook ([&caught] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)>) { caught = menu; });
-        panel.showDeviceMenu();
-        setMenuHook (nullptr);
-        MenuPicture menu (caught);
-        shots.push_back ({ "amp-station-first-start-menu", "AMP station's device menu with no capture installed: the hint and the folder",
-                           menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f) });
+        shootDeviceMenu (shots, *processor, "amp-station-first-start-menu",
+                         "AMP station's device menu with no capture installed: the hint and the folder");
+        processor->releaseResources();
+    }
+    {
+        // 2000 bytes of noise under a capture's name: not listed, and the menu says why.
+        devices.createDirectory();
+        juce::MemoryBlock noise (2000);
+        juce::Random random (49);
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        devices.getChildFile ("broken.nam").replaceWithData (noise.getData(), noise.getSize());
+        auto processor = playing (rigProduct(), {});
+        shootDeviceMenu (shots, *processor, "amp-station-left-out-menu",
+                         "AMP station's device menu with only a damaged capture file in the Devices folder: the hint, "
+                         "and the file left out with why");
         processor->releaseResources();
     }
     devices.deleteRecursively();

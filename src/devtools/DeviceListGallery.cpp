@@ -78,10 +78,12 @@ void zipPack (const juce::File& parent, const juce::String& fileName, const char
     builder.writeToStream (out, nullptr);
 }
 
-// A capture file of which the list reads only the metadata.
+// A capture file (a small Linear model that plays) with the metadata the list shows.
 void looseCapture (const juce::File& parent, const juce::String& fileName, const char* model, const char* tone)
 {
-    const nlohmann::json capture = { { "version", "0.5.4" }, { "metadata", { { "gear_model", model }, { "tone_type", tone } } } };
+    const nlohmann::json capture = { { "version", "0.5.4" }, { "architecture", "Linear" }, { "sample_rate", 48000 },
+                                     { "config", { { "receptive_field", 2 }, { "bias", false } } }, { "weights", { 0.5, 0.0 } },
+                                     { "metadata", { { "gear_model", model }, { "tone_type", tone } } } };
     parent.getChildFile (fileName).replaceWithText (capture.dump());
 }
 } // namespace
@@ -129,6 +131,13 @@ void deviceListStates (std::vector<Shot>& shots)
                            snapshot (backdrop) });
 
         view.status.clear();
+        devices.getChildFile ("broken.nam").replaceWithText ("{\"version\": \"0.5.4\", \"architecture\": \"Linear\", \"wei");
+        view.rebuild();
+        shots.push_back ({ "device-list-left-out", "Device list with a capture file in the folder that would not play: why it is not listed",
+                           snapshot (backdrop) });
+        devices.getChildFile ("broken.nam").deleteFile();
+        view.rebuild();
+
         view.dragOver = true;
         view.repaint();
         shots.push_back ({ "device-list-drop", "Device list while device files are dragged over it", snapshot (backdrop) });

@@ -16,12 +16,14 @@ juce::String missingFolderMessage (const char* name)
     return juce::String (name != nullptr ? name : "")
            + " cannot find its data folder.\n\n"
              "The packs, the cabinets and the pictures the Quarrybell amps play are installed once, "
-             "in a folder they share, and it is not there. It belongs here:\n\n"
+             "in a folder they share, and it is not there. It belongs "
+           + (folders.size() > 1 ? "in one of these places" : "here") + ":\n\n"
            + folders.joinIntoString ("\n")
            + "\n\n"
-             "Build and install Tonewell again (scripts/run.sh, or cmake --install on its build "
-             "folder): that puts the pictures there. To read them from another folder, start the "
-             "program with TONEWELL_FACTORY_DIR set to it.";
+             "Install Tonewell from its build folder: cmake --install build (as root, for everyone) or "
+             "cmake --install build --prefix ~/.local (for you alone) puts the programs, the plug-ins and "
+             "the pictures where they find each other. To read the pictures from another folder, start "
+             "the program or the host with TONEWELL_FACTORY_DIR set to it.";
 }
 
 FactoryMissingEditor::FactoryMissingEditor (AmpProcessor& processor)

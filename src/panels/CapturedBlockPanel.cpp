@@ -755,13 +755,16 @@ void CapturedBlockPanel::showDeviceMenu()
     {
         // Nothing to choose yet: the menu says how to add captures and opens their folder.
         const auto product = productName (processor.getProduct());
-        onfirst::show (noCapturesMenu (product), &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
+        auto hint = noCapturesMenu (product);
+        addLeftOut (hint, processor.getDeviceRefusals());
+        onfirst::show (hint, &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
                        [opener = folderOpener, product] (int id) {
                            if (id == openDevicesFolderId)
                                vardo::appkit::openExternally (device::DeviceLibrary::devicesFolder (product).getFullPathName(), opener);
                        });
         return;
     }
+    addLeftOut (menu, processor.getDeviceRefusals());
     onfirst::show (menu, &deviceSelector, juce::PopupMenu::Options().withTargetComponent (&deviceSelector),
                    [safe = juce::Component::SafePointer<CapturedBlockPanel> (this), table] (int id) {
                        if (safe == nullptr || id <= 0 || id > (int) table->size())

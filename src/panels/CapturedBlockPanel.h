@@ -179,6 +179,10 @@ public:
     // the Devices folder (`openDevicesFolderId`).
     static juce::PopupMenu noCapturesMenu (const juce::String& product);
     static constexpr int openDevicesFolderId = 1;
+    // Ends a device menu with what the last device scan left out, one line each that names
+    // the file and why it is not listed; nothing when nothing was left out.
+    static void addLeftOut (juce::PopupMenu& menu, const juce::Array<device::DeviceLibrary::Refusal>& refused);
+    static constexpr int leftOutFirstId = 1 << 30;
     // The program that opens a folder for the user (replaced by tests).
     juce::String folderOpener { "xdg-open" };
 

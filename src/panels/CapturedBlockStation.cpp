@@ -296,6 +296,17 @@ juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)
     return menu;
 }
 
+void CapturedBlockPanel::addLeftOut (juce::PopupMenu& menu, const juce::Array<device::DeviceLibrary::Refusal>& refused)
+{
+    if (refused.isEmpty())
+        return;
+    menu.addSeparator();
+    menu.addSectionHeader ("LEFT OUT");
+    // Lines that cannot be chosen, with ids far above any device's.
+    for (int i = 0; i < refused.size(); ++i)
+        menu.addItem (leftOutFirstId + i, refused.getReference (i).message, false);
+}
+
 juce::String CapturedBlockPanel::tooltipAt (juce::Point<int> at) const
 {
     const auto r = rawMarkArea;

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #ifndef TONEWELL_WEB_SITE
-#define TONEWELL_WEB_SITE "https://quarrybell.com/"
+#define TONEWELL_WEB_SITE "https://quarrybell.example/"
 #endif
 
 namespace tonewell

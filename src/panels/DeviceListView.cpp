@@ -5,7 +5,7 @@
 #include "appkit/VisitedFolders.h"
 #include "cabinet/IrFolders.h"
 #include "cabinet/UniqueChildFile.h"
-#include "devices/ModelBuilder.h"
+#include "devices/CaptureCheck.h"
 #include "devices/RigFile.h"
 #include "editor/UiText.h"
 #include "editor/VoicingSelector.h"
@@ -55,19 +55,7 @@ bool isFolderPack (const juce::File& f)
 // Why the bytes of a capture would not load; empty when they would.
 juce::String captureProblem (const juce::MemoryBlock& bytes)
 {
-    if (bytes.isEmpty())
-        return "is empty or cannot be read";
-    try
-    {
-        std::unique_ptr<::nam::DSP> networks[2];
-        vardo::nam::detail::ModelInfo info;
-        if (vardo::nam::detail::buildNetworks (bytes.getData(), bytes.getSize(), 1, networks, info) > 0)
-            return {};
-    }
-    catch (...)
-    {
-    }
-    return "is damaged or not a capture";
+    return juce::String::fromUTF8 (vardo::nam::captureProblem (bytes.getData(), bytes.getSize()).c_str());
 }
 
 // Copies the folder `source` (entered by the walk) with everything in it into `target`.
@@ -212,7 +200,16 @@ void DeviceListView::rebuild()
         content.removeChildComponent (row.get());
     rows.clear();
 
-    for (const auto& pack : DeviceLibrary::scan (productName, slot, false))
+    juce::Array<DeviceLibrary::Refusal> refused;
+    const auto packs = DeviceLibrary::scan (productName, slot, false, &refused);
+    // The list is the user's Devices folder: what the factory folder left out is not the user's to mend.
+    juce::StringArray leftOutLines;
+    for (const auto& refusal : refused)
+        if (refusal.path.isAChildOf (DeviceLibrary::devicesFolderPath (productName)))
+            leftOutLines.add (refusal.message);
+    leftOut = leftOutLines.joinIntoString (" ");
+
+    for (const auto& pack : packs)
     {
         if (pack.isFactory)
             continue;
@@ -282,11 +279,9 @@ juce::String DeviceListView::problemOf (const juce::File& item)
 {
     DeviceLibrary::Pack pack;
     juce::String refusal;
+    // A loose capture that would not load is refused by the reading itself.
     if (! DeviceLibrary::readPack (item, pack, refusal))
         return refusal.isNotEmpty() ? refusal : juce::String ("it is not a device pack");
-    if (pack.isLoose)
-        if (const auto problem = captureProblem (DeviceLibrary::readPackFile (pack, {})); problem.isNotEmpty())
-            return "it " + problem;
 
     // Every capture the pack names must load: the library lists a pack by its rig.json alone.
     std::set<std::string> checked;
@@ -451,10 +446,10 @@ void DeviceListView::paint (juce::Graphics& g)
     g.drawRoundedRectangle (v.reduced (0.5f), 5.0f, dragOver ? 1.5f : 1.0f);
 
     g.setFont (ui::font (13.0f));
-    if (status.isNotEmpty())
+    if (const auto& line = shownStatus(); line.isNotEmpty())
     {
         g.setColour (dimText);
-        g.drawText (status, statusArea, juce::Justification::centredLeft, true);
+        g.drawText (line, statusArea, juce::Justification::centredLeft, true);
     }
     if (rows.empty())
     {
@@ -465,7 +460,12 @@ void DeviceListView::paint (juce::Graphics& g)
 
 juce::String DeviceListView::getTooltip()
 {
-    return statusArea.contains (getMouseXYRelative()) ? status : juce::String();
+    return statusArea.contains (getMouseXYRelative()) ? shownStatus() : juce::String();
+}
+
+const juce::String& DeviceListView::shownStatus() const
+{
+    return status.isNotEmpty() ? status : leftOut;
 }
 
 void DeviceListView::resized()

@@ -107,7 +107,11 @@ public:
     std::unique_ptr<juce::FileChooser> chooser;
     bool dragOver = false;
     juce::String status;
+    // What the last rebuild found in the Devices folder and left out, one sentence each
+    // (naming the file and why); shown while the status line has nothing newer to say.
+    juce::String leftOut;
     juce::Rectangle<int> statusArea;
+    const juce::String& shownStatus() const;
 
     static const juce::String emptyHint;
 

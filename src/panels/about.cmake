@@ -13,7 +13,6 @@ if(TONEWELL_LICENCE STREQUAL "Proprietary")
     # An earlier default; this build links GPL libraries (JUCE, FFTW) and cannot be that.
     set(TONEWELL_LICENCE "GPL-3.0-or-later" CACHE STRING "Licence identifier (SPDX) shown in the about panel" FORCE)
 endif()
-set(TONEWELL_MAKER_SITE "" CACHE STRING "Maker's web site (https) linked from the about panel; empty: none")
 set(TONEWELL_SUPPORT_PAGE "" CACHE STRING "Support page (https) linked from the about panel; empty: no support section")
 set(tw_build_stamp 0)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -48,5 +47,5 @@ set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/appkit/AboutConfig.cpp" APPEND PR
     "TONEWELL_BUILD_PLATFORM=\"Linux\""
     "TONEWELL_BUILD_ARCHITECTURE=\"${CMAKE_SYSTEM_PROCESSOR}\""
     "TONEWELL_LICENCE=\"${TONEWELL_LICENCE}\""
-    "TONEWELL_MAKER_SITE=\"${TONEWELL_MAKER_SITE}\""
+    "TONEWELL_MAKER_SITE=\"${TONEWELL_MAKER_ADDRESS}/\""
     "TONEWELL_SUPPORT_PAGE=\"${TONEWELL_SUPPORT_PAGE}\"")

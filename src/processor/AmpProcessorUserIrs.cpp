@@ -90,7 +90,8 @@ void AmpProcessor::relinkUserIr (juce::ValueTree tree)
     if (key.isEmpty() ? ! product.bass() : irRegistryLookup (key) != nullptr)
         return;
 
-    const auto folder = device::userFolder (userIrFolderName (product));
+    // Only looked in: restoring a state makes no folder.
+    const auto folder = device::dataFolder().getChildFile (userIrFolderName (product));
     const auto files = device::IrLibrary::scan (folder);
 
     // The file with the very bytes the state names comes back first, on every chain.

@@ -22,13 +22,15 @@ void gatherUserIrs (const Product& product)
     if (done[name])
         return;
 
+    // Without an old folder there is nothing to gather, and nothing is written: a processor
+    // made where no user ever played (a host's scan, the build's Turtle writer) leaves the
+    // user's folders as they are.
+    const auto old = vardo::appkit::productDir (name.toStdString()) / "IRs";
+    std::error_code ec;
     auto& settings = vardo::appkit::SettingsStore::forName (product);
-    if (! static_cast<bool> (settings.get (keys::irs_gathered, false)))
+    if (std::filesystem::is_directory (old, ec) && ! static_cast<bool> (settings.get (keys::irs_gathered, false)))
     {
-        const auto data = vardo::appkit::makerDir();
-        const auto old = vardo::appkit::productDir (name.toStdString()) / "IRs";
-        const auto shared = data / (product.bass() ? "Bass IRs" : "IRs");
-        std::error_code ec;
+        const auto shared = vardo::appkit::makerDir() / (product.bass() ? "Bass IRs" : "IRs");
         if (! std::filesystem::is_directory (shared, ec))
             std::filesystem::create_directories (shared, ec);
 

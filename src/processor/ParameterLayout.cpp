@@ -303,8 +303,8 @@ void addAmpEq (ParameterLayout& layout, const LayoutDefaults& defaults)
     addFloat (layout, eqBandHzId (1), eqName ("B2 Freq"), centred (300.0f, 12000.0f, 0.1f, 2500.0f), 2500.0f);
     addFloat (layout, eqBandQId (1), eqName ("B2 Q"), skewed (0.3f, 6.0f, 0.01f, 0.5f), 1.0f);
 
-    // The third band's switch and gain share one display name.
-    addBool (layout, eqId ("b3_on"), eqName ("B3"), false);
+    // The third band has a switch of its own; hosts list each name once per plug-in.
+    addBool (layout, eqId ("b3_on"), eqName ("B3 On"), false);
     addFloat (layout, eqBandDbId (2), eqName ("B3"), linear (-15.0f, 15.0f, 0.1f), 0.0f);
     addFloat (layout, eqBandHzId (2), eqName ("B3 Freq"), centred (100.0f, 12000.0f, 0.1f, 3000.0f), 3000.0f);
     addFloat (layout, eqBandQId (2), eqName ("B3 Q"), skewed (1.0f, 18.0f, 0.01f, 0.5f), 8.0f);
@@ -345,7 +345,8 @@ void addDelay (ParameterLayout& layout, const LayoutDefaults& defaults)
 void addReverb (ParameterLayout& layout, const LayoutDefaults& defaults)
 {
     const auto type = defaults.reverbType != nullptr ? juce::String::fromUTF8 (defaults.reverbType) : juce::String();
-    addChoice (layout, "reverb_type", "Reverb", reverbTypeChoices, indexOrZero (reverbTypeChoices, type));
+    // "Reverb" names the switch.
+    addChoice (layout, "reverb_type", "Reverb Type", reverbTypeChoices, indexOrZero (reverbTypeChoices, type));
     addFloat (layout, "reverb_mix", "Mix", linear (0.0f, 100.0f, 0.1f), defaults.reverbMix);
     addFloat (layout, "reverb_decay", "Reverb Decay", centred (0.5f, 2.0f, 0.01f, 1.0f), 1.0f);
     addFloat (layout, "reverb_predelay", "Reverb Predelay", linear (0.0f, 100.0f, 1.0f), 0.0f);

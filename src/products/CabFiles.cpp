@@ -119,9 +119,14 @@ juce::StringArray readCabSetFile (const juce::File& root, const juce::String& na
     return lines;
 }
 
+juce::File userIrFolderPath (bool bass)
+{
+    return juce::File (vardo::appkit::makerDir().string()).getChildFile (bass ? "Bass IRs" : "IRs");
+}
+
 juce::File userIrFolder (bool bass)
 {
-    const auto folder = juce::File (vardo::appkit::makerDir().string()).getChildFile (bass ? "Bass IRs" : "IRs");
+    const auto folder = userIrFolderPath (bass);
     if (! folder.isDirectory())
         folder.createDirectory();
     return folder;

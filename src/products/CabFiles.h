@@ -28,8 +28,10 @@ std::pair<int, int> cabinetSlotText (const juce::String& name, const std::vector
 // The featured cabinet names of the bass (kind 1) and guitar (kind 2) lists.
 const std::vector<const char*>& featuredCabinetNames (int kind);
 
-// The factory folder, its product set list and the user's shared IR folders.
+// The factory folder, its product set list and the user's shared IR folders (the first
+// made when missing, the second only named).
 juce::File cabFactoryRoot();
 juce::StringArray readCabSetFile (const juce::File& root, const juce::String& name);
 juce::File userIrFolder (bool bass);
+juce::File userIrFolderPath (bool bass);
 } // namespace tonewell::channels

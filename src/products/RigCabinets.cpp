@@ -193,7 +193,8 @@ void Rig::scanUserCabs()
     cabFiles = listAudioFiles (candidates, irs);
     factoryCabCount = cabFiles.size();
 
-    const auto user = userIrFolder (isBass());
+    // Only looked in: listing the cabinets makes no folder.
+    const auto user = userIrFolderPath (isBass());
     if (user.isDirectory())
         cabFiles.addArray (listAudioFiles (device::IrLibrary::scan (user), {}));
     cabKeys.clear();

@@ -1,5 +1,6 @@
 #include "appkit/AppSupport.h"
 #include "appkit/EnvironmentText.h"
+#include "appkit/InstallPrefix.h"
 #include "appkit/MonotonicClock.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST (AppSupport, OverrideThenXdgThenHome)
     {
         ScopedEnv a ("TONEWELL_FACTORY_DIR", "/opt/factory");
         EXPECT_EQ (vardo::appkit::factoryDir(), "/opt/factory");
+        EXPECT_EQ (vardo::appkit::factoryDirCandidates(), std::vector<std::filesystem::path> { "/opt/factory" });
     }
 }
 
@@ -142,6 +144,57 @@ TEST (SettledHome, AHomeThatIsNotAnAbsoluteFolderGivesTheAccountsHome)
     };
     for (const auto& c : cases)
         EXPECT_EQ (vardo::appkit::settledHome (c.home, c.account), c.expected) << (c.home ? c.home : "(unset)") << " / " << c.account;
+}
+
+// Every layout the install makes leads back to its prefix; anything else to none.
+TEST (InstallPrefix, EachInstalledBinaryFindsItsPrefix)
+{
+    const std::filesystem::path home = "/home/player";
+    struct Case
+    {
+        const char* binary;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        { "/usr/local/bin/MossdenAmp", "/usr/local" },
+        { "/opt/tw/bin/Tonewell", "/opt/tw" },
+        { "/opt/tw/lib/lv2/MossdenAmp.lv2/MossdenAmp.so", "/opt/tw" },
+        { "/usr/lib/lv2/Quarrybell Amps.lv2/Quarrybell Amps.so", "/usr" },
+        { "/opt/tw/lib/vst3/TinFinchAmp.vst3/Contents/x86_64-linux/TinFinchAmp.so", "/opt/tw" },
+        { "/home/player/.lv2/MossdenAmp.lv2/MossdenAmp.so", "/home/player/.local" },
+        { "/home/player/.vst3/MossdenAmp.vst3/Contents/x86_64-linux/MossdenAmp.so", "/home/player/.local" },
+        { "/home/player/.local/bin/MossdenAmp", "/home/player/.local" },
+        { "/opt/tw/lib/lv2/MossdenAmp.lv2/../MossdenAmp.lv2/MossdenAmp.so", "/opt/tw" },
+        // Build folders and other places: no prefix.
+        { "/work/build/src/apps/MossdenAmpProgram_artefacts/Release/Standalone/MossdenAmp", "" },
+        { "/work/build/src/au/MossdenAmp_artefacts/Release/LV2/MossdenAmp.lv2/MossdenAmp.so", "" },
+        { "/work/build/src/au/MossdenAmp_artefacts/Release/VST3/MossdenAmp.vst3/Contents/x86_64-linux/MossdenAmp.so", "" },
+        { "/other/.lv2/MossdenAmp.lv2/MossdenAmp.so", "" },
+        { "/opt/tw/lib/MossdenAmp.so", "" },
+        { "/opt/tw/lib/vst3/MossdenAmp.vst3/MossdenAmp.so", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vardo::appkit::installPrefixOf (c.binary, home), std::filesystem::path (c.prefix)) << c.binary;
+}
+
+TEST (InstallPrefix, TheFactoryIsLookedForBesideTheProgramThenInTheDataFolders)
+{
+    ScopedEnv a ("TONEWELL_FACTORY_DIR", nullptr), b ("HOME", "/home/player");
+    {
+        ScopedEnv c ("XDG_DATA_HOME", nullptr), d ("XDG_DATA_DIRS", nullptr);
+        // A test program lies in no install: the data folders only.
+        EXPECT_EQ (vardo::appkit::factoryDirCandidates(),
+                   (std::vector<std::filesystem::path> { "/home/player/.local/share/quarrybell", "/usr/local/share/quarrybell",
+                                                         "/usr/share/quarrybell" }));
+    }
+    {
+        ScopedEnv c ("XDG_DATA_HOME", "/data"), d ("XDG_DATA_DIRS", "/a/share/:relative:/usr/share:/data");
+        EXPECT_EQ (vardo::appkit::factoryDirCandidates(),
+                   (std::vector<std::filesystem::path> { "/data/quarrybell", "/a/share/quarrybell", "/usr/share/quarrybell" }));
+    }
+    // This test program's own file is found (the plug-ins and programs use the same call).
+    EXPECT_EQ (vardo::appkit::loadedBinary().filename(), "appkit_paths_tests");
 }
 
 TEST (MonotonicClock, NeverGoesBack)

@@ -2,6 +2,8 @@
 #include "appkit/VersionBadgePanel.h"
 #include "appkit/WebLink.h"
 #include "editor/UiText.h"
+#include "panels/Chrome.h"
+#include "processor/Product.h"
 
 #include <gtest/gtest.h>
 
@@ -525,4 +527,20 @@ TEST (RigAboutTexts, NameTheProjectLicenceAndWhatABuildWithoutServiceDoes)
 
     EXPECT_EQ (config.noServiceNote, "This build has no update service: it never checks for updates and sends nothing anywhere.");
     EXPECT_FALSE (config.noServiceNote.containsIgnoreCase ("GitHub"));
+}
+
+// The about panel names no part of the program that it does not explain (no code names, no
+// own libraries with versions apart from the program's), and links the maker at the one
+// address the plug-ins' identifiers use.
+TEST (RigAboutTexts, NameOnlyTheLinkedLibraryAndOneMakerAddress)
+{
+    const juce::String maker (TONEWELL_MAKER_ADDRESS_FOR_TESTS);
+    const auto product = tonewell::productPageUrl (tonewell::rigProduct(), true);
+    const auto config = tonewell::aboutConfig ("Tonewell", product, "utm_source=tonewell&utm_medium=plugin");
+    ASSERT_EQ (config.credits.size(), 1u);
+    EXPECT_EQ (config.credits[0].name, "JUCE");
+    EXPECT_TRUE (config.infoExtra.isEmpty()) << config.infoExtra;
+    EXPECT_TRUE (config.coreVersion.isEmpty());
+    EXPECT_EQ (config.makerUrl, maker + "/?utm_source=tonewell&utm_medium=plugin");
+    EXPECT_TRUE (config.productUrl.startsWith (maker + "/")) << config.productUrl;
 }

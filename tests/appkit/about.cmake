@@ -6,4 +6,7 @@ endif()
 # The version badge, the about overlay and the about and update panel.
 if(TONEWELL_WITH_JUCE)
     tw_add_gtest(version_badge_tests SOURCES VersionBadgeTest.cpp LIBS tw_editor JUCE)
+    if(TARGET version_badge_tests)
+        target_compile_definitions(version_badge_tests PRIVATE TONEWELL_MAKER_ADDRESS_FOR_TESTS="${TONEWELL_MAKER_ADDRESS}")
+    endif()
 endif()

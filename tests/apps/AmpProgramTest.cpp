@@ -1,7 +1,7 @@
 // One amp program in the test's own process (MossdenAmp), and the binding of all five:
 // the processor each entry builds, and the program's console with what only a program has
-// (its holder's settings, the first start in Stereo Space, the input picker, the MIDI
-// entry and its panel with the inputs half).
+// (its holder's settings, the first start in Stereo Space, the input picker, full screen
+// and back at the same size, the MIDI entry and its panel with the inputs half).
 #include "JackSession.h"
 #include "MenuProbe.h"
 
@@ -88,6 +88,17 @@ TEST (AmpProgram, ItsConsoleIsAProgramsConsole)
                 mode = p;
         EXPECT_EQ (mode->getCurrentValueAsText(), "Stereo Space");
         EXPECT_NE (standaloneInputs::Picker::current(), nullptr);
+
+        // Full screen and back (F11, then Escape) in JUCE's own window: the window and the
+        // console come back at exactly their sizes.
+        auto& window = program.getWindow();
+        window.setVisible (true);
+        const auto windowSize = window.getBounds().withZeroOrigin();
+        ASSERT_TRUE (console->keyPressed (juce::KeyPress (juce::KeyPress::F11Key)));
+        ASSERT_TRUE (console->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_EQ (console->getWidth(), 1024);
+        EXPECT_EQ (console->getHeight(), 576);
+        EXPECT_EQ (window.getBounds().withZeroOrigin(), windowSize);
 
         // "MIDI..." opens the panel with its inputs half.
         const auto menu = face::SettingsMenu (console->menus.entries()).build();

@@ -4,59 +4,80 @@
 // export and the CPU sky writes its face to done.txt. Each is ended by its pid.
 #include "JackSession.h"
 #include "ProgramOutput.h"
+#include "ProgramWindow.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
+
+using namespace tonewell::test;
 
 namespace
 {
-using namespace tonewell::test;
-
-// The size of the largest window with this exact name, if there is one (JUCE also makes
-// small windows of the program's name while it starts).
-std::optional<std::pair<int, int>> windowSize (const juce::String& name)
+// A program started as a session manager starts it: its own process, its pid known, its
+// output in a file of the temporary home (read when a check fails).
+struct SessionProgram
 {
-    std::optional<std::pair<int, int>> largest;
-    juce::ChildProcess list;
-    if (! list.start (juce::StringArray { "xwininfo", "-root", "-tree" }))
-        return std::nullopt;
-    const auto lines = juce::StringArray::fromLines (list.readAllProcessOutput());
-    for (const auto& line : lines)
+    SessionProgram (const juce::String& file, const juce::File& log)
     {
-        if (! line.contains ("\"" + name + "\":"))
-            continue;
-        // "0x1200007 "MossdenAmp": ("MossdenAmp" "MossdenAmp")  1024x576+0+0  +0+0"
-        for (const auto& word : juce::StringArray::fromTokens (line.fromLastOccurrenceOf (")", false, false), " ", ""))
-            if (word.containsChar ('x') && word.containsChar ('+'))
-            {
-                const std::pair<int, int> size (word.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
-                                                word.fromFirstOccurrenceOf ("x", false, false).upToFirstOccurrenceOf ("+", false, false).getIntValue());
-                if (! largest.has_value() || size.first > largest->first)
-                    largest = size;
-                break;
-            }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        const std::string path = file.toStdString();
+        char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
+        if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
     }
-    return largest;
-}
 
-// Waits until the program's window has at least the least console's size (960 x 540), and
-// gives the last size seen.
-std::optional<std::pair<int, int>> waitForWindow (const juce::String& name, juce::ChildProcess& program, int ms = 60000)
-{
-    std::optional<std::pair<int, int>> seen;
-    for (int waited = 0; waited < ms && program.isRunning(); waited += 200)
+    ~SessionProgram()
     {
-        seen = windowSize (name);
-        if (seen.has_value() && seen->first >= 960 && seen->second >= 540)
-            break;
-        juce::Thread::sleep (200);
+        if (running())
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
     }
-    return seen;
+
+    bool running()
+    {
+        if (pid <= 0 || ended)
+            return false;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+            ended = true;
+        return ! ended;
+    }
+
+    // Waits (bounded) for the program to end; true when it ended by returning from main.
+    bool endedCleanly (int ms)
+    {
+        for (int waited = 0; waited < ms && running(); waited += 50)
+            juce::Thread::sleep (50);
+        return ended && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+};
+
+juce::StringArray storedKeys (const juce::File& settings)
+{
+    juce::StringArray keys;
+    if (auto xml = juce::parseXML (settings))
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            keys.add (value->getStringAttribute ("name"));
+    return keys;
 }
 } // namespace
 
@@ -96,6 +117,9 @@ TEST (AmpPrograms, EachOpensItsConsoleInAWindowOfItsOwn)
         EXPECT_TRUE (outputs[i]->waitFor (name + ": no audio device is open")) << outputs[i]->soFar();
         EXPECT_TRUE (programs[i]->isRunning());
     }
+    // Said on the terminal only: no dialog over the windows (the holder's notice bar is the
+    // one notice in the window).
+    EXPECT_FALSE (windowSize ("No audio device").has_value());
     // Ended by pid (ChildProcess::kill), then the output readers finish.
     for (auto& program : programs)
         program->kill();
@@ -145,4 +169,47 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     for (const auto& sprite : doc["spriteBounds"].items())
         EXPECT_TRUE (folder.getChildFile ("sprites/" + juce::String (sprite.key()) + ".webp").existsAsFile()) << sprite.key();
     EXPECT_FALSE (folder.getChildFile ("errors.txt").exists()) << folder.getChildFile ("errors.txt").loadFileAsString();
+}
+
+// A session manager ends the programs with SIGTERM when the user logs out: each then keeps
+// its settings as its window's close button does (its state, where its window stood).
+TEST (ProgramSettings, SurviveATerminationSignal)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+
+    juce::String mossden;
+    for (const auto& f : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
+        if (juce::File (f).getFileName() == "MossdenAmp")
+            mossden = f;
+    ASSERT_TRUE (mossden.isNotEmpty());
+    for (const auto& file : { mossden, juce::String (TONEWELL_RIG_PROGRAM) })
+    {
+        const auto name = juce::File (file).getFileName();
+        SCOPED_TRACE (name);
+        TemporaryHome home;
+        home.point ("TONEWELL_FACTORY_DIR", TONEWELL_FACTORY);
+        home.point ("JACK_DEFAULT_SERVER", "tonewell-no-such-server");
+        home.point ("JACK_NO_START_SERVER", "1");
+        const auto log = home.dir.getChildFile ("program.log");
+
+        SessionProgram program (file, log);
+        ASSERT_GT (program.pid, 0);
+        // Up once its window is (the rig's window is smaller than a console).
+        bool shown = false;
+        for (int waited = 0; waited < 60000 && ! shown && program.running(); waited += 200)
+        {
+            const auto size = windowSize (name);
+            shown = size.has_value() && size->first >= 600 && size->second >= 300;
+            if (! shown)
+                juce::Thread::sleep (200);
+        }
+        ASSERT_TRUE (shown) << log.loadFileAsString();
+
+        ASSERT_EQ (::kill (program.pid, SIGTERM), 0);
+        EXPECT_TRUE (program.endedCleanly (30000)) << log.loadFileAsString();
+        const auto keys = storedKeys (home.dir.getChildFile (".config").getChildFile (name + ".settings"));
+        EXPECT_TRUE (keys.contains ("filterState")) << keys.joinIntoString (" ");
+        EXPECT_TRUE (keys.contains ("windowX")) << keys.joinIntoString (" ");
+    }
 }

@@ -21,7 +21,7 @@ inline const PluginBuild pluginBuilds[] = {
 #include "PluginTable.inc"
 };
 
-// A switch by its name ("Reverb" names both the reverb's switch and its type).
+// A switch by its name.
 inline juce::AudioProcessorParameter* switchNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     for (auto* parameter : plugin.getParameters())

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Turtle of every built LV2 bundle with sord_validate against the LV2 schemas,
-# and what hosts show of it: a named program and a mailto: author address.
+# and what hosts show of it: a named program, a mailto: author address, port names that
+# are each given to one port only and, with TONEWELL_MAKER_ADDRESS set, a plug-in address
+# and a maker's home page under that address.
 # Usage: Lv2TurtleTest.sh <system LV2 folder> <bundle folder>...
 # Only the standard specification bundles are taken from the system folder: plug-ins
 # installed beside them (and their vendors' own vocabularies) are neither checked nor
@@ -72,11 +74,34 @@ for bundle in "$@"; do
     if ! grep -q 'foaf:mbox <mailto:' "${ttl[@]}"; then
         echo "FAIL $name: the author address is not a mailto: address"; failures=$((failures + 1))
     fi
+    # The ports' names as a host reads them (sordi's N-Triples): how many ports have one,
+    # then each name given to more than one port.
+    names="$(for file in "${ttl[@]}"; do sordi "$file" "file://$file" 2>/dev/null; done | awk '
+        $2 == "<http://lv2plug.in/ns/lv2core#port>" { port[$3] = 1; next }
+        $2 == "<http://lv2plug.in/ns/lv2core#name>" {
+            text = substr($0, index($0, $2) + length($2) + 1); sub(/ \.$/, "", text); name[$1] = text }
+        END { for (s in name) if (s in port) { named++; count[name[s]]++ }
+              print named + 0
+              for (t in count) if (count[t] > 1) print t " on " count[t] " ports" }')"
+    if [ "$(printf '%s\n' "$names" | head -1)" -lt 2 ]; then
+        echo "FAIL $name: no named ports read"; failures=$((failures + 1))
+    elif [ "$(printf '%s\n' "$names" | wc -l)" -gt 1 ]; then
+        echo "FAIL $name: port names given twice:"; printf '%s\n' "$names" | tail -n +2; failures=$((failures + 1))
+    fi
     uri="$(grep -o '^<[^>]*>' "$bundle/manifest.ttl" | head -1)"
     case "$uri" in
         *-*) echo "FAIL $name: the plug-in address $uri has a hyphen"; failures=$((failures + 1)) ;;
         "") echo "FAIL $name: no plug-in address"; failures=$((failures + 1)) ;;
     esac
+    # One maker address for the identifier and the maker's home page (the build's setting).
+    if [ -n "${TONEWELL_MAKER_ADDRESS:-}" ]; then
+        case "$uri" in
+            "<$TONEWELL_MAKER_ADDRESS/plugins/"*) ;;
+            *) echo "FAIL $name: the plug-in address $uri is not under $TONEWELL_MAKER_ADDRESS"; failures=$((failures + 1)) ;;
+        esac
+        grep -qF "foaf:homepage <$TONEWELL_MAKER_ADDRESS>" "${ttl[@]}" \
+            || { echo "FAIL $name: the maker's home page is not $TONEWELL_MAKER_ADDRESS"; failures=$((failures + 1)); }
+    fi
     echo "checked $name $uri"
 done
 [ "$failures" -eq 0 ]

@@ -31,6 +31,7 @@ struct PluginBuild
     const char* name;
     const char* vst3Binary;
     const char* lv2Binary;
+    const char* lv2Twin; // the uninstrumented LV2 bundle of the same product
     const char* lv2Uri;
 };
 
@@ -318,6 +319,51 @@ void keepMapped (const juce::File& binary)
 {
     ASSERT_NE (dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
 }
+
+// The sanitized binaries are built as plain libraries, so the build tree holds only the
+// real bundles; a test puts its binary into a bundle in a folder of its own, which goes
+// with it: a link to the binary, and for LV2 the Turtle of the uninstrumented twin.
+class BundleFolder
+{
+public:
+    BundleFolder() { root.createDirectory(); }
+    ~BundleFolder() { root.deleteRecursively(); }
+    BundleFolder (const BundleFolder&) = delete;
+    BundleFolder& operator= (const BundleFolder&) = delete;
+
+    // The VST3 bundle (Contents/<architecture>/<name>.so).
+    juce::File vst3 (const PluginBuild& build) const
+    {
+        const auto bundle = root.getChildFile (juce::String (build.name) + ".vst3");
+        const auto architecture = bundle.getChildFile ("Contents/x86_64-linux");
+        architecture.createDirectory();
+        link (juce::File (build.vst3Binary), architecture.getChildFile (juce::String (build.name) + ".so"));
+        return bundle;
+    }
+
+    // The folder holding the one LV2 bundle, to search.
+    juce::File lv2 (const PluginBuild& build) const
+    {
+        const auto bundle = root.getChildFile (juce::String (build.name) + ".lv2");
+        bundle.createDirectory();
+        const juce::File binary (build.lv2Binary);
+        link (binary, bundle.getChildFile (binary.getFileName()));
+        const auto turtle = juce::File (build.lv2Twin).findChildFiles (juce::File::findFiles, false, "*.ttl");
+        EXPECT_FALSE (turtle.isEmpty()) << "no Turtle in " << build.lv2Twin;
+        for (const auto& file : turtle)
+            EXPECT_TRUE (file.copyFileTo (bundle.getChildFile (file.getFileName())));
+        return root;
+    }
+
+private:
+    static void link (const juce::File& target, const juce::File& place)
+    {
+        EXPECT_TRUE (target.createSymbolicLink (place, true)) << place.getFullPathName();
+    }
+
+    const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("tonewell-asan-bundles", "") };
+};
 } // namespace
 
 class RenderUnderAsan : public ::testing::TestWithParam<PluginBuild>
@@ -329,11 +375,9 @@ TEST_P (RenderUnderAsan, Vst3RendersStayInTheirBuffers)
     const auto& build = GetParam();
     const hosted::ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
     juce::VST3PluginFormat format;
-    const juce::File binary (build.vst3Binary);
-    keepMapped (binary);
-    // The binary sits three folders below the bundle (Contents/<architecture>).
-    const auto bundle = binary.getParentDirectory().getParentDirectory().getParentDirectory();
-    renderInALoop (format, bundle.getFullPathName());
+    keepMapped (juce::File (build.vst3Binary));
+    const BundleFolder bundles;
+    renderInALoop (format, bundles.vst3 (build).getFullPathName());
 }
 
 TEST_P (RenderUnderAsan, Lv2RendersStayInTheirBuffers)
@@ -341,10 +385,9 @@ TEST_P (RenderUnderAsan, Lv2RendersStayInTheirBuffers)
     const auto& build = GetParam();
     const hosted::ToleratedHostAssertion tolerated ("no assertion is expected");
     juce::LV2PluginFormat format;
-    const juce::File binary (build.lv2Binary);
-    keepMapped (binary);
-    // The bundle is the binary's folder; the search path, the folder of bundles.
-    const juce::FileSearchPath path (binary.getParentDirectory().getParentDirectory().getFullPathName());
+    keepMapped (juce::File (build.lv2Binary));
+    const BundleFolder bundles;
+    const juce::FileSearchPath path (bundles.lv2 (build).getFullPathName());
     ASSERT_TRUE (format.searchPathsForPlugins (path, false, false).contains (build.lv2Uri));
     renderInALoop (format, build.lv2Uri);
 }

@@ -92,7 +92,9 @@ tw_render_asan_levels(${juce_client_sources} "${PROJECT_SOURCE_DIR}/src/au/Plugi
     "${CMAKE_CURRENT_SOURCE_DIR}/RenderAsanTest.cpp")
 
 # The sanitized builds go to a folder of their own, so a host searching it finds no
-# uninstrumented twin. Only the rig is built unless TONEWELL_RENDER_ASAN_ALL is on.
+# uninstrumented twin. Only the rig is built unless TONEWELL_RENDER_ASAN_ALL is on. The
+# binaries are linked into plain folders and the test puts them into bundles of its own,
+# so the build tree holds no bundles beside the real ones, empty or sanitized.
 option(TONEWELL_RENDER_ASAN_ALL "Build every product for the sanitized render test, not only the rig" OFF)
 set(asan_rows "")
 set(asan_plugins)
@@ -121,9 +123,10 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
 
     # JUCE's LV2 build would run its manifest writer on the binary after the link, and that
     # uninstrumented program cannot load a sanitized library: this one is linked as JUCE
-    # links it and takes the manifests of its uninstrumented twin (same name, same ports).
+    # links it, and the test's bundle gives it the manifests of its uninstrumented twin
+    # (same name, same ports).
     set(lv2 ${asan}_LV2)
-    set(lv2_bundle "${CMAKE_CURRENT_BINARY_DIR}/${asan}_artefacts/LV2/${name}.lv2")
+    set(modules "${CMAKE_CURRENT_BINARY_DIR}/${asan}_modules")
     set(lv2_defines "${CMAKE_CURRENT_BINARY_DIR}/${asan}_lv2")
     file(WRITE "${lv2_defines}/JuceLV2Defines.h" "#pragma once\n")
     add_library(${lv2} MODULE)
@@ -132,13 +135,10 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     tw_add_lv2_entry(${lv2} COMPILED_IN)
     target_link_options(${lv2} PRIVATE "-Wl,--no-undefined")
     set_target_properties(${lv2} PROPERTIES
-        OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${lv2_bundle}"
+        OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${modules}/lv2"
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    set_target_properties(${asan}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${modules}/vst3")
     add_dependencies(${lv2} ${target}_LV2)
-    add_custom_command(TARGET ${lv2} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -DFROM=$<TARGET_FILE_DIR:${target}_LV2> -DTO=${lv2_bundle}
-                -P "${CMAKE_CURRENT_SOURCE_DIR}/CopyTurtle.cmake"
-        VERBATIM)
 
     foreach(module IN ITEMS ${asan}_VST3 ${lv2})
         target_compile_options(${module} PRIVATE ${render_asan_compile})
@@ -146,7 +146,8 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         target_link_libraries(${module} PRIVATE tw_render_asan_juce tw_render_asan_dsp tw_nam_asan_objects)
     endforeach()
 
-    string(APPEND asan_rows "{ \"${name}\", \"$<TARGET_FILE:${asan}_VST3>\", \"$<TARGET_FILE:${lv2}>\", \"${uri}\" },\n")
+    string(APPEND asan_rows "{ \"${name}\", \"$<TARGET_FILE:${asan}_VST3>\", \"$<TARGET_FILE:${lv2}>\", "
+        "\"$<TARGET_FILE_DIR:${target}_LV2>\", \"${uri}\" },\n")
     list(APPEND asan_plugins ${asan}_VST3 ${lv2})
 endforeach()
 file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/AsanPluginTable.inc" CONTENT "${asan_rows}")

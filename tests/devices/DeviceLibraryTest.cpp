@@ -333,29 +333,18 @@ TEST_F (DeviceLibraryTest, PipesAreNeverListedOrOpened)
     EXPECT_EQ (titlesAndFolders (packs), ":Real");
 }
 
-TEST_F (DeviceLibraryTest, LooseCapturesAreListedFromTheirFirstBytes)
+// A capture's metadata is read from the start of the file, wherever the JSON puts it; a file
+// is listed only when it plays.
+TEST_F (DeviceLibraryTest, LooseCapturesAreListedWithTheirMetadata)
 {
-    // A capture's metadata comes before its weights: the scan reads the start of the file
-    // only, so a huge capture (sparse here) lists as fast as a small one.
-    const auto writeSparse = [] (const juce::File& file, const void* head, size_t size)
-    {
-        juce::FileOutputStream out (file);
-        out.write (head, size);
-        out.setPosition (oversize);
-        out.writeByte (0);
+    // A plain Linear model whose text is `head` + its weights + `tail`.
+    const auto model = [] (const std::string& head, int taps, const std::string& tail) {
+        std::string weights = "0.5";
+        for (int i = 1; i < taps; ++i)
+            weights += ",0";
+        return R"({"version":"0.5.4","architecture":"Linear","sample_rate":48000,)" + head + R"("config":{"receptive_field":)"
+               + std::to_string (taps) + R"(,"bias":false},"weights":[)" + weights + "]" + tail + "}";
     };
-    const std::string namHead = R"({"version":"0.5.4","metadata":{"gear_model":"Huge Nam","tone_type":"crunch"},"weights":[)";
-    writeSparse (devices.getChildFile ("huge.nam"), namHead.data(), namHead.size());
-    devices_test::QorbSpec spec;
-    spec.metadata = R"({"gear_model":"Huge Qorb","slot":"pedal"})";
-    spec.config = "{}";
-    const auto qorb = devices_test::buildQorb (spec);
-    writeSparse (devices.getChildFile ("huge.qorb"), qorb.data(), qorb.size());
-
-    // Where the top-level "metadata" is found in the text, and where it is not.
-    std::string weights = "0";
-    while (weights.size() < 70 * 1024)
-        weights += ",0";
     struct Case
     {
         const char* file;
@@ -363,24 +352,31 @@ TEST_F (DeviceLibraryTest, LooseCapturesAreListedFromTheirFirstBytes)
         const char* title;
     };
     const Case cases[] = {
-        { "quoted.nam", R"({"metadata" : {"gear_model":"Say \"hi\" {[", "alias":1}})", "Say \"hi\" {[" },
-        { "nested.nam", R"({"config":{"metadata":{"gear_model":"Inner"}},"metadata":{"gear_model":"Outer"}})", "Outer" },
-        { "late.nam", R"({"weights":[)" + weights + R"(],"metadata":{"gear_model":"Late"}})", "late" },
-        { "cut.nam", R"({"metadata":{"gear_model":"Cut")", "cut" },
-        { "array.nam", R"([{"metadata":{"gear_model":"Array"}}])", "array" },
+        { "quoted.nam", model (R"("metadata" : {"gear_model":"Say \"hi\" {[", "alias":1},)", 2, ""), "Say \"hi\" {[" },
+        { "nested.nam", model (R"("metadata":{"gear_model":"Outer","tone_type":"crunch"},)", 2, R"(,"extra":{"metadata":{"gear_model":"Inner"}})"),
+          "Outer" },
+        // Past the part of the file read for the list: named after the file.
+        { "late.nam", model ("", 40000, R"(,"metadata":{"gear_model":"Late"})"), "late" },
     };
     for (const auto& c : cases)
         devices.getChildFile (c.file).replaceWithText (juce::String::fromUTF8 (c.text.c_str()));
+    devices_test::QorbSpec spec;
+    spec.metadata = R"({"gear_model":"Packed","slot":"pedal"})";
+    spec.config = R"({"version":"0.5.4","architecture":"Linear","sample_rate":48000,"config":{"receptive_field":2,"bias":false},"weights":0})";
+    spec.tensors = { { 0.5f, 0.0f } };
+    const auto qorb = devices_test::buildQorb (spec);
+    devices.getChildFile ("packed.qorb").replaceWithData (qorb.data(), qorb.size());
 
+    juce::Array<DeviceLibrary::Refusal> refused;
     juce::StringArray titles;
-    for (const auto& pack : DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false))
+    for (const auto& pack : DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false, &refused))
     {
         titles.add (pack.title);
-        if (pack.title == "Huge Nam")
+        if (pack.title == "Outer")
         {
             EXPECT_EQ (pack.toneLevel, 2);
         }
-        if (pack.title == "Huge Qorb")
+        if (pack.title == "Packed")
         {
             EXPECT_EQ (pack.slot, DeviceLibrary::Slot::Pedal);
         }
@@ -389,10 +385,71 @@ TEST_F (DeviceLibraryTest, LooseCapturesAreListedFromTheirFirstBytes)
             EXPECT_EQ (pack.name, "1");
         }
     }
-    for (const auto* expected : { "Huge Nam", "Huge Qorb" })
-        EXPECT_TRUE (titles.contains (expected)) << titles.joinIntoString ("|");
+    EXPECT_TRUE (refused.isEmpty()) << refused[0].message;
     for (const auto& c : cases)
         EXPECT_TRUE (titles.contains (c.title)) << c.file << ": " << titles.joinIntoString ("|");
+    EXPECT_TRUE (titles.contains ("Packed")) << titles.joinIntoString ("|");
+}
+
+// What a user may leave in the Devices folder that would not play: never listed, and each
+// named with the reason at the scan (the device menu shows it), not when audio runs.
+TEST_F (DeviceLibraryTest, CaptureFilesThatWouldNotPlayAreLeftOutWithTheReason)
+{
+    const auto good = fixtureModel();
+    good.copyFileTo (devices.getChildFile ("good.nam"));
+    juce::MemoryBlock goodBytes;
+    ASSERT_TRUE (good.loadFileAsData (goodBytes));
+
+    juce::MemoryBlock noise (2000);
+    juce::Random (49).fillBitsRandomly (noise.getData(), noise.getSize());
+    struct Case
+    {
+        const char* file;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "broken.nam", noise, "it is damaged or not a capture" },
+        { "cut short.nam", juce::MemoryBlock (goodBytes.getData(), goodBytes.getSize() / 2), "it is damaged or not a capture" },
+        { "empty.nam", {}, "it is empty or cannot be read" },
+        { "noise.qorb", noise, "it is damaged or not a capture" },
+        { "text.nam", juce::MemoryBlock ("[1, 2, 3]", 9), "it is damaged or not a capture" },
+    };
+    // (JUCE removes a file replaced by no bytes: an empty one is made.)
+    for (const auto& c : cases)
+        ASSERT_TRUE (c.bytes.isEmpty() ? devices.getChildFile (c.file).create().wasOk()
+                                       : devices.getChildFile (c.file).replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+    {
+        // Larger than any capture: refused unread (the file is sparse).
+        juce::FileOutputStream out (devices.getChildFile ("huge.nam"));
+        ASSERT_TRUE (out.setPosition (oversize));
+        out.writeByte (0);
+    }
+
+    juce::Array<DeviceLibrary::Refusal> refused;
+    const auto packs = DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false, &refused);
+    ASSERT_EQ (packs.size(), 1);
+    EXPECT_EQ (packs[0].path, devices.getChildFile ("good.nam"));
+    std::map<juce::String, juce::String> messages;
+    for (const auto& refusal : refused)
+        messages[refusal.path.getFileName()] = refusal.message;
+    EXPECT_EQ (messages.size(), std::size (cases) + 1u);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (messages[c.file], "\"" + juce::String (c.file) + "\" was left out: " + c.reason + ".");
+        // Read alone (as the device list's import does), the file is refused for the same reason.
+        Pack pack;
+        juce::String reason;
+        EXPECT_FALSE (DeviceLibrary::readPack (devices.getChildFile (c.file), pack, reason)) << c.file;
+        EXPECT_EQ (reason, c.reason);
+    }
+    EXPECT_EQ (messages["huge.nam"], "\"huge.nam\" was left out: it is larger than 256 MB.");
+
+    // Mended, a file is listed at the next scan.
+    ASSERT_TRUE (good.copyFileTo (devices.getChildFile ("broken.nam")));
+    refused.clearQuick();
+    EXPECT_EQ (DeviceLibrary::scan (product, DeviceLibrary::Slot::Any, false, &refused).size(), 2);
+    EXPECT_EQ (refused.size(), (int) std::size (cases));
 }
 
 TEST_F (DeviceLibraryTest, RefusedPacksAreNamedWithTheReason)

@@ -52,7 +52,18 @@ TEST_F (FactoryMissingTest, TheMessageNamesTheProductTheFolderAndWhatToDo)
     EXPECT_EQ (lines[1], "");
     EXPECT_TRUE (lines.contains (factory.getFullPathName())) << message;   // on a line of its own
     EXPECT_TRUE (message.contains ("TONEWELL_FACTORY_DIR"));
+    // The step that installs the pictures, for everyone and for one user.
+    EXPECT_TRUE (message.contains ("cmake --install build (as root")) << message;
+    EXPECT_TRUE (message.contains ("cmake --install build --prefix ~/.local")) << message;
     EXPECT_EQ (ui::missingFolderMessage (nullptr).upToFirstOccurrenceOf ("\n", false, false), " cannot find its data folder.");
+
+    // With no folder named, every place looked in, each on a line of its own.
+    ScopedEnv named { "TONEWELL_FACTORY_DIR", "" };
+    ScopedEnv dataHome { "XDG_DATA_HOME", "/data home" };
+    ScopedEnv dataDirs { "XDG_DATA_DIRS", "/one:/two" };
+    const auto everywhere = ui::missingFolderMessage ("MossdenAmp");
+    EXPECT_TRUE (everywhere.contains ("It belongs in one of these places:\n\n/data home/quarrybell\n/one/quarrybell\n/two/quarrybell\n\n"))
+        << everywhere;
 }
 
 TEST_F (FactoryMissingTest, EveryAmpWithoutArtShowsTheScreenAndKeepsPlaying)

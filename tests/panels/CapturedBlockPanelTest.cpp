@@ -495,6 +495,33 @@ TEST (AmpStation, AFailedPackKeepsThePreviousAmpPlaying)
     EXPECT_LT (largestDifference (play (*p, input), heardSolo), 1e-6f);
 }
 
+// A capture file that would not play (2,000 random bytes here) is not in the device menu:
+// the menu's end names it and says why, from the first time it opens.
+TEST (AmpStation, TheDeviceMenuNamesTheCaptureFilesLeftOut)
+{
+    tw::test::writePacksOnce (writePacks);
+    const auto broken = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct())).getChildFile ("broken.nam");
+    juce::MemoryBlock bytes (2000);
+    juce::Random (49).fillBitsRandomly (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (broken.replaceWithData (bytes.getData(), bytes.getSize()));
+    {
+        auto p = makeProcessor();
+        auto panel = makePanel (*p);
+        MenuCatcher catcher;
+        panel->showDeviceMenu();
+        std::vector<std::pair<juce::String, bool>> shown;
+        for (juce::PopupMenu::MenuItemIterator it (catcher.menu, true); it.next();)
+            shown.emplace_back (it.getItem().isSeparator ? juce::String ("--") : it.getItem().text, it.getItem().isEnabled);
+        ASSERT_GE (shown.size(), 3u);
+        const std::vector<std::pair<juce::String, bool>> end (shown.end() - 3, shown.end());
+        EXPECT_EQ (end, (std::vector<std::pair<juce::String, bool>> {
+                            { "--", true }, { "LEFT OUT", true }, { "\"broken.nam\" was left out: it is damaged or not a capture.", false } }));
+        for (const auto& [text, enabled] : shown)
+            EXPECT_FALSE (text.equalsIgnoreCase ("broken")) << "listed as a device";
+    }
+    broken.deleteFile();
+}
+
 TEST (AmpStation, BoostMenuSetsTheOutputBoost)
 {
     auto p = makeProcessor();

@@ -401,6 +401,30 @@ TEST_F (DeviceListFixture, RowsShowTheUsersPacks)
     EXPECT_EQ (view.rows.back()->getWidth(), view.content.getWidth());
 }
 
+// A capture file in the folder that would not play gets no row; the status line says which
+// and why as soon as the list is built, until something newer is said there.
+TEST_F (DeviceListFixture, CaptureFilesThatWouldNotPlayAreNamedOnTheStatusLine)
+{
+    namFile (devices(), "good.nam");
+    const auto cut = sharedCapture ("linear_direct.nam");
+    writeBytes (devices().getChildFile ("cut.nam"), cut.data(), cut.size() / 2);
+    ASSERT_TRUE (devices().getChildFile ("empty.nam").create());
+    DeviceListView view (product, Slot::Any);
+    view.setSize (400, 200);
+    view.rebuild();
+    ASSERT_EQ (view.rows.size(), 1u);
+    EXPECT_EQ (view.rows[0]->pack.path.getFileName(), "good.nam");
+    const auto leftOut = view.shownStatus();
+    EXPECT_TRUE (leftOut.contains ("\"cut.nam\" was left out: it is damaged or not a capture.")) << leftOut;
+    EXPECT_TRUE (leftOut.contains ("\"empty.nam\" was left out: it is empty or cannot be read.")) << leftOut;
+
+    writeBytes (src.getChildFile ("noise.nam"), "noise", 5);
+    view.importPaths ({ src.getChildFile ("noise.nam").getFullPathName() });
+    EXPECT_TRUE (view.shownStatus().contains ("noise.nam")) << "the newer word wins: " << view.shownStatus();
+    view.status.clear();
+    EXPECT_EQ (view.shownStatus(), leftOut);
+}
+
 //==============================================================================
 // Pixels: the frame, the hint of an empty list, a row's dot and the status line.
 TEST_F (DeviceListFixture, PaintsFrameHintRowsAndStatus)

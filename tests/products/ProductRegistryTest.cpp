@@ -195,3 +195,42 @@ TEST (ProductRegistry, InstancesOfOneAmpShareItsRecordAndTable)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     b.releaseResources();
 }
+
+// A processor made where no user ever played (a host scanning its plug-ins, the build's
+// Turtle writer) reads the user's folders but makes nothing in them: no folder, no settings.
+TEST (ProductRegistry, AProcessorMadeAndPlayedOnceWritesNothingIntoTheUsersFolders)
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-untouched", "");
+    const auto data = temp.getChildFile ("data");
+    ASSERT_TRUE (data.createDirectory() && temp.getChildFile ("factory").createDirectory());
+    const auto previousData = juce::SystemStats::getEnvironmentVariable ("TONEWELL_APP_SUPPORT", {});
+    const auto previousFactory = juce::SystemStats::getEnvironmentVariable ("TONEWELL_FACTORY_DIR", {});
+    setenv ("TONEWELL_APP_SUPPORT", data.getFullPathName().toRawUTF8(), 1);
+    setenv ("TONEWELL_FACTORY_DIR", temp.getChildFile ("factory").getFullPathName().toRawUTF8(), 1);
+
+    for (const auto& c : productCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = tonewell::products::createForCode (c.code, juce::AudioProcessor::wrapperType_VST3);
+        ASSERT_NE (processor, nullptr);
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+        processor->releaseResources();
+        processor.reset();
+
+        juce::StringArray made;
+        for (const auto& file : data.findChildFiles (juce::File::findFilesAndDirectories, true))
+            made.add (file.getRelativePathFrom (data));
+        EXPECT_TRUE (made.isEmpty()) << made.joinIntoString ("\n");
+    }
+    setenv ("TONEWELL_APP_SUPPORT", previousData.toRawUTF8(), 1);
+    setenv ("TONEWELL_FACTORY_DIR", previousFactory.toRawUTF8(), 1);
+    temp.deleteRecursively();
+}

@@ -4,7 +4,9 @@
 #   without any test, sanitizer program or benchmark;
 # - configuring again with nothing changed changes no build command, and leaves a tree
 #   that was up to date with nothing to do (the about texts' build facts follow the
-#   sources, not the clock).
+#   sources, not the clock);
+# - the configured tree holds the six plug-ins' LV2 and VST3 bundles and no other folder a
+#   user could take for one (empty or sanitized test bundles beside them).
 # Usage: BuildTreeTest.sh <build folder>
 set -uo pipefail
 build="$1"
@@ -57,4 +59,14 @@ $(printf '%s\n' "$again" | head -8)"
 else
     echo "note: the tree was not up to date before ($(printf '%s\n' "$pendingBefore" | wc -l) steps); only the commands were compared"
 fi
+
+# A folder named as a bundle is one of the six real ones of each kind.
+bundles="$(cd "$build" && find . -type d \( -name '*.lv2' -o -name '*.vst3' \) -prune | sed 's|^\./||' | sort)"
+others="$(grep -vE '^src/au/[A-Za-z]+_artefacts/[A-Za-z]+/(LV2/[^/]+\.lv2|VST3/[^/]+\.vst3)$' <<< "$bundles")"
+[ -z "$others" ] || fail "bundle folders beside the plug-ins' own:
+$(printf '%s\n' "$others" | head -8)"
+for kind in lv2 vst3; do
+    count="$(grep -c "\.$kind\$" <<< "$bundles")"
+    [ "$count" -eq 6 ] || fail "$count .$kind bundles in the tree, not the six plug-ins'"
+done
 [ "$failures" -eq 0 ]

@@ -60,6 +60,12 @@ cmake --build $build -j 5 --target programs" "program started with: " \
 check run-jobs-and-arguments "$configure
 cmake --build $build -j 2 --target programs" "program started with: --one two" \
     env TONEWELL_JOBS=2 bash "$scripts/run.sh" --one two
+# run.sh says that it installs nothing, and how to install.
+if grep -qF "nothing installed (to install: cmake --install $build" "$work/run-default.out"; then
+    echo "ok   run-default says how to install"
+else
+    echo "FAIL run-default: no word on installing in"; cat "$work/run-default.out"; failures=$((failures + 1))
+fi
 check build-everything "$configure
 cmake --build $build -j 5" "" bash "$scripts/build.sh"
 check build-jobs-options-targets "$configure -DTONEWELL_BENCH=OFF

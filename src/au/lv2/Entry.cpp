@@ -5,6 +5,7 @@
 #include "au/lv2/PluginShell.h"
 #include "au/lv2/PortTurtle.h"
 #include "au/lv2/ProcessorHandOver.h"
+#include "au/lv2/ScratchHome.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -32,7 +33,8 @@ EditorShell& editor (LV2UI_Handle ui)
 }
 
 // JUCE's build step loads the binary and asks it, through this extension, to write the
-// bundle's Turtle; the parameter ports are added to what JUCE writes.
+// bundle's Turtle; the parameter ports are added to what JUCE writes. Both make a processor
+// and JUCE's an editor too, in a home of their own (ScratchHome).
 struct RecallFeature
 {
     int (*doRecall) (const char*);
@@ -40,6 +42,7 @@ struct RecallFeature
 
 int writeTurtle (const char* libraryPath)
 {
+    const tonewell::au::lv2::ScratchHome home;
     const auto* juceRecall = static_cast<const RecallFeature*> (tonewell_juce_lv2_descriptor (0)->extension_data (
         "https://lv2-extensions.juce.com/turtle_recall"));
     if (juceRecall == nullptr || juceRecall->doRecall (libraryPath) != 0)
