@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build lld ccache pkg-config git
     juce-modules-source
-    libeigen3-dev nlohmann-json3-dev libfftw3-dev libwebp-dev libpng-dev libjpeg-dev
+    libeigen3-dev nlohmann-json3-dev libfftw3-dev libwebp-dev libpng-dev libjpeg-dev libopusfile-dev
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev libfreetype-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
