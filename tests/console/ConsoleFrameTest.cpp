@@ -3,6 +3,7 @@
 // a destroyed console leaves behind.
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
+#include "QuickestWebp.h"
 
 #include "face/AmpFaceEditor.h"
 #include "face/WebpWriter.h"
@@ -137,6 +138,7 @@ TEST_F (ConsoleFixture, TheWebExportRunsOnlyWhenAskedAndOnlyForALivingConsole)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (folder.exists());
     open();
+    console->webpEffort = tonewell::test::quickestWebpEffort;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (folder.isDirectory());
 }
