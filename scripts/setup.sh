@@ -10,6 +10,8 @@ packages=(
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev libfreetype-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
+    # The plug-in tests play every product in Ardour itself, headless (its Lua session tool).
+    ardour
 )
 
 # npm fetches the amp faces' font from its registry; a machine that has one already keeps it.

@@ -1,6 +1,7 @@
 #include "art/DashboardArt.h"
 
 #include "art/ArtKit.h"
+#include "art/MarkSvg.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
 
@@ -14,7 +15,6 @@ using face::DashboardGeometry;
 using face::StageBox;
 using face::StagePoint;
 
-constexpr float artScale = 2.0f;
 
 struct Theme
 {
@@ -60,22 +60,12 @@ SpriteColours spriteColours (const Theme& theme)
     return { theme.trimLight, theme.trimDark, theme.accent, theme.keyBody };
 }
 
-juce::Rectangle<float> rect (StageBox b)
-{
-    return { b.x, b.y, b.width, b.height };
-}
 
 juce::Point<float> point (StagePoint p)
 {
     return { p.x, p.y };
 }
 
-juce::Path circle (juce::Point<float> centre, float radius)
-{
-    juce::Path path;
-    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
-    return path;
-}
 
 // A round well under a knob with the groove its light ring sits in.
 void knobWell (juce::Graphics& g, const face::KnobPlace& knob, float socket, const Theme& theme)
@@ -379,29 +369,7 @@ juce::Image drawEmblem (const DashboardGeometry& d, const Theme& theme)
     return image;
 }
 
-int twice (float units)
-{
-    return juce::roundToInt (units * artScale);
-}
 } // namespace
-
-juce::String markSvg (juce::Colour ring, juce::Colour light, juce::Colour dark)
-{
-    auto hex = [] (juce::Colour c) { return "#" + c.toDisplayString (false).toLowerCase(); };
-    juce::String svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\" width=\"100\" height=\"100\">\n"
-        << "  <defs>\n"
-        << "    <linearGradient id=\"metal\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
-        << "      <stop offset=\"0\" stop-color=\"" << hex (light) << "\"/>\n"
-        << "      <stop offset=\"1\" stop-color=\"" << hex (dark) << "\"/>\n"
-        << "    </linearGradient>\n"
-        << "  </defs>\n"
-        << "  <circle cx=\"50\" cy=\"50\" r=\"46\" fill=\"none\" stroke=\"" << hex (ring) << "\" stroke-width=\"5\"/>\n"
-        << "  <path d=\"M14 52 Q32 22 50 50 Q68 22 86 52 Q68 40 50 68 Q32 40 14 52 Z\" fill=\"url(#metal)\"/>\n"
-        << "  <rect x=\"24\" y=\"76\" width=\"52\" height=\"4\" rx=\"2\" fill=\"" << hex (ring) << "\"/>\n"
-        << "</svg>\n";
-    return svg;
-}
 
 std::vector<ArtPiece> dashboardArt (const DashboardGeometry& geometry)
 {
@@ -441,8 +409,10 @@ std::vector<ArtPiece> dashboardArt (const DashboardGeometry& geometry)
                             return still;
                         },
                         {} });
-    const auto svg = markSvg (theme.accent, theme.trimLight, theme.trimDark);
-    pieces.push_back ({ "mark.svg", {}, [svg] { return juce::MemoryBlock (svg.toRawUTF8(), svg.getNumBytesAsUTF8()); } });
+    const juce::String wings ("  <path d=\"M14 52 Q32 22 50 50 Q68 22 86 52 Q68 40 50 68 Q32 40 14 52 Z\" fill=\"url(#metal)\"/>\n"
+                              "  <rect x=\"24\" y=\"76\" width=\"52\" height=\"4\" rx=\"2\" fill=\""
+                              + ("#" + theme.accent.toDisplayString (false).toLowerCase()) + "\"/>\n");
+    pieces.push_back (markPiece (markSvg (theme.accent, theme.trimLight, theme.trimDark, wings)));
     return pieces;
 }
 } // namespace tonewell::art

@@ -8,7 +8,4 @@
 namespace tonewell::art
 {
 std::vector<ArtPiece> dashboardArt (const face::DashboardGeometry& geometry);
-
-// The emblem mark as SVG text in the product's colours.
-juce::String markSvg (juce::Colour ring, juce::Colour light, juce::Colour dark);
 } // namespace tonewell::art

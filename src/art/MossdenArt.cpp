@@ -1,10 +1,11 @@
 #include "art/MossdenArt.h"
 
 #include "art/ArtKit.h"
+#include "art/MarkSvg.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
-#include "editor/UiText.h"
 #include "face/MossdenGeometry.h"
+#include "face/MossdenSwitchRow.h"
 
 #include <cmath>
 
@@ -15,8 +16,7 @@ namespace
 namespace m = face::mossden;
 using face::StageBox;
 
-constexpr float artScale = 2.0f;
-constexpr juce::uint32 seed = 0x5d3e11u;
+constexpr juce::uint32 mossdenSeed = 0x5d3e11u;
 
 const juce::Colour panelTop (0xff2a2733), panelBottom (0xff121119), trimLight (0xffb9b3c9), trimDark (0xff3a3646),
     wellFloor (0xff0a090e), violet (0xff9a7aff), accent (0xffff8a3d), inkDim (0xff8d84a8), lip (0x40ffffff);
@@ -26,22 +26,8 @@ SpriteColours colours()
     return { trimLight, trimDark, accent, juce::Colour (0xff34303f) };
 }
 
-juce::Rectangle<float> rect (StageBox b)
-{
-    return { b.x, b.y, b.width, b.height };
-}
 
-juce::Path circle (juce::Point<float> centre, float radius)
-{
-    juce::Path path;
-    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
-    return path;
-}
 
-int twice (float units)
-{
-    return juce::roundToInt (units * artScale);
-}
 
 void groove (juce::Graphics& g, juce::Rectangle<float> area, bool across)
 {
@@ -57,17 +43,6 @@ void groove (juce::Graphics& g, juce::Rectangle<float> area, bool across)
         else
             g.fillRect (area.getRight() - len - 2, area.getY() + area.getHeight() * t - 0.6f, len, 1.2f);
     }
-}
-
-// The switch row's left edge and pitch, measured from its captions as the editor lays it out.
-std::pair<float, float> switchRow()
-{
-    const auto font = ui::font (17.9609375f);
-    auto width = [&font] (const char* text) { return ui::textWidth (text, font, 0.04f); };
-    float pitch = 0;
-    for (const auto& pair : { std::pair ("HPF", "LPF"), std::pair ("FAT", "BRIGHT"), std::pair ("BRIGHT", "DEPTH"), std::pair ("DEPTH", "PRES") })
-        pitch = juce::jmax (pitch, (width (pair.first) + width (pair.second)) / 2 + 7.5f);
-    return { m::switchRowRight - width ("PRES") / 2 - 3.5f * pitch, pitch };
 }
 
 // Makes the image transparent inside `shape` (in stage units), its edge anti-aliased.
@@ -99,7 +74,7 @@ juce::Image drawCockpit()
         const juce::Rectangle<float> stage (face::stageWidth, face::stageHeight);
         juce::Path body;
         body.addRectangle (stage);
-        brushedFill (g, body, panelTop, panelBottom, 0.5f, 0.045f, seed);
+        brushedFill (g, body, panelTop, panelBottom, 0.5f, 0.045f, mossdenSeed);
 
         // The canopy: a heavy frame round the glass, and the glass itself left clear: the
         // editor shows its sky (or its monitor) through it and steers only where it is clear.
@@ -137,18 +112,13 @@ juce::Image drawCockpit()
         const juce::Point<float> driveCentre (m::drive.centreX(), m::drive.centreY());
         recess (g, circle (driveCentre, m::drive.width * 0.5f + 8), wellFloor, 3.5f);
         arcTicks (g, driveCentre, m::drive.width * 0.5f + 22, -2.36f, 2.36f, 21, 5, 6, 1.3f, inkDim);
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto c = m::knobCentre (k);
-            recess (g, circle ({ c.x, c.y }, m::knobFace * 0.5f + 6), wellFloor, 3);
-            arcTicks (g, { c.x, c.y }, m::knobFace * 0.5f + 14, -2.36f, 2.36f, 11, 5, 5, 1.2f, inkDim);
-        }
+        // The tone knobs' wells come with their sockets, drawn only under the knobs a channel lays.
 
         // The filter keys and the switch row's bed.
         for (const auto& key : m::filterKeys)
             recess (g, roundedBox (juce::Rectangle<float> (m::filterKeyWidth + 8, m::filterKeyHeight + 8).withCentre ({ key.x, key.y }), 10),
                     wellFloor, 2.5f);
-        const auto [rowX, pitch] = switchRow();
+        const float rowX = m::switchRowLeft(), pitch = m::switchPitch();
         recess (g, roundedBox ({ rowX - 6, m::switchRowY - 6, 4 * pitch + 12, m::switchKeySize + 12 }, 9), wellFloor, 2.5f);
 
         // The channel lever's bay and the turbo guard's hazard frame.
@@ -239,7 +209,7 @@ juce::Image drawCockpit()
         aroundTheGlass.setUsingNonZeroWinding (false);
         g.fillPath (aroundTheGlass);
     }
-    addGrain (image, image.getBounds(), 3, seed);
+    addGrain (image, image.getBounds(), 3, mossdenSeed);
     return image;
 }
 
@@ -307,6 +277,20 @@ juce::Image drawGuard (int width, int height, int state)
     return image;
 }
 
+// A tone knob's seat, all inside the 144-unit square the cockpit draws under each knob it lays:
+// the well, its tick ring, and the socket's collar.
+juce::Image toneSocket (int size, SpriteColours c)
+{
+    auto image = blankImage (size, size);
+    juce::Graphics g (image);
+    const float k = (float) size / m::knobSize;
+    const juce::Point<float> centre ((float) size * 0.5f, (float) size * 0.5f);
+    recess (g, circle (centre, 67 * k), wellFloor, 3 * k);
+    arcTicks (g, centre, 70.5f * k, -2.36f, 2.36f, 11, 5, 3 * k, 1.2f * k, inkDim);
+    g.drawImageAt (socketSprite (size, c), 0, 0);
+    return image;
+}
+
 juce::Image drawSky (juce::Colour top, juce::Colour bottom, juce::Colour nebula, juce::uint32 skySeed)
 {
     auto image = blankImage (twice (m::glass.width), twice (m::glass.height));
@@ -323,7 +307,7 @@ std::vector<ArtPiece> mossdenArt()
         { "cockpit.webp", [] { return drawCockpit(); }, {} },
         { "knob-drive.webp", [c] { return knobSprite (twice (m::drive.width), 0.9f, c, 21, true); }, {} },
         { "knob-tone.webp", [c] { return knobSprite (twice (m::knobSize), 0.88f, c, 22, true); }, {} },
-        { "socket.webp", [c] { return socketSprite (twice (m::drive.width), c); }, {} },
+        { "socket.webp", [c] { return toneSocket (twice (m::drive.width), c); }, {} },
         { "throttle-grip.webp", [c] { return gripSprite (twice (150), twice (100), c); }, {} },
         { "guard-closed.webp", [] { return drawGuard (twice (m::turboFrame.width), twice (m::turboFrame.height), 0); }, {} },
         { "guard-open.webp", [] { return drawGuard (twice (m::turboFrame.width), twice (m::turboFrame.height), 1); }, {} },
@@ -337,6 +321,10 @@ std::vector<ArtPiece> mossdenArt()
     for (int k = 0; k < 4; ++k)
         pieces.push_back ({ "lamp-" + juce::String (k) + ".webp",
                             [c, k] { return lampSprite (twice (m::lamps[k].width), twice (m::lamps[k].height), c); }, {} });
+    // A crescent moon under the night's orange star, in the cockpit's violet.
+    const juce::String figure ("  <path d=\"M44.64 25.03 A28 28 0 1 0 72.68 61.49 A23 23 0 0 1 44.64 25.03 Z\" fill=\"url(#metal)\"/>\n"
+                               "  <path d=\"M74 14 L77 23 L86 26 L77 29 L74 38 L71 29 L62 26 L71 23 Z\" fill=\"#ff8a3d\"/>\n");
+    pieces.push_back (markPiece (markSvg (violet, juce::Colour (0xffd8d2ee), juce::Colour (0xff6b54c4), figure)));
     return pieces;
 }
 } // namespace tonewell::art

@@ -1,13 +1,9 @@
 #include "console/StandInFace.h"
 
-#include "editor/UiText.h"
-
 #include "face/DashboardGeometry.h"
 #include "face/MossdenGeometry.h"
+#include "face/MossdenSwitchRow.h"
 #include "face/SolvaneGeometry.h"
-
-#include <algorithm>
-#include <utility>
 
 namespace tonewell::face
 {
@@ -105,20 +101,6 @@ ConsolePlaces dashboard (const DashboardGeometry& g)
     return p;
 }
 
-float captionWidth (const char* caption)
-{
-    return ui::textWidth (caption, ui::font (17.9609375f), 0.04f);
-}
-
-// The widest neighbour pair of switch captions, with room between them.
-float switchPitch()
-{
-    float pitch = 0;
-    for (const auto& [a, b] : { std::pair ("HPF", "LPF"), std::pair ("FAT", "BRIGHT"), std::pair ("BRIGHT", "DEPTH"), std::pair ("DEPTH", "PRES") })
-        pitch = std::max (pitch, (captionWidth (a) + captionWidth (b)) / 2 + 7.5f);
-    return pitch;
-}
-
 ConsolePlaces mossdenPlaces()
 {
     using namespace mossden;
@@ -135,7 +117,7 @@ ConsolePlaces mossdenPlaces()
     // The switch keys' row under the knobs: four cells of the pitch the captions need, the
     // last caption ending at the row's right end; the art's bed lies under it.
     const float pitch = switchPitch();
-    p.keyRow = rowOf ({ switchRowRight - captionWidth ("PRES") / 2 - 3.5f * pitch, switchRowY, 4 * pitch, switchKeySize }, pitch, pitch);
+    p.keyRow = rowOf ({ switchRowLeft(), switchRowY, 4 * pitch, switchKeySize }, pitch, pitch);
     p.keyRow.minScale = 0.75f;
     p.captionLine = switchCaptionY;
     p.upperCaptionLine = switchCaptionY;

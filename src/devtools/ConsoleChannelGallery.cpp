@@ -15,35 +15,6 @@ namespace tonewell::devtools
 {
 namespace
 {
-// Points the product data folders at a folder of the gallery's own and puts the old one back.
-class DataHome
-{
-public:
-    explicit DataHome (const juce::File& folder)
-    {
-        for (const char* name : names)
-        {
-            const char* old = std::getenv (name);
-            previous.push_back (old != nullptr ? std::optional<juce::String> (old) : std::nullopt);
-            setenv (name, folder.getFullPathName().toRawUTF8(), 1);
-        }
-    }
-    ~DataHome()
-    {
-        for (size_t i = 0; i < std::size (names); ++i)
-        {
-            if (previous[i].has_value())
-                setenv (names[i], previous[i]->toRawUTF8(), 1);
-            else
-                unsetenv (names[i]);
-        }
-    }
-
-private:
-    static constexpr const char* names[] = { "TONEWELL_APP_SUPPORT", "XDG_DATA_HOME" };
-    std::vector<std::optional<juce::String>> previous;
-};
-
 juce::String section (const juce::String& name, int defaultStep, float tilt)
 {
     const auto top = juce::String (tilt, 1);
@@ -88,38 +59,71 @@ void shootChannels (std::vector<Shot>& shots, const juce::String& product)
     const auto places = face::StandInFace::placesFor (product);
     if (code == nullptr || ! places.has_value())
         return;
-
-    // The first processor tells the captures; the second one reads the packs written for them.
-    auto first = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
-    auto* engine = ampOf (first) != nullptr ? dynamic_cast<channels::Engine*> (ampOf (first)->getEngine()) : nullptr;
-    if (engine == nullptr)
-        return;
-    const auto entries = engine->rig.channels.entries;
-    first.reset();
-    // Channels of a pair share their capture, and so their pack: the pair's first look holds.
-    std::map<std::string, size_t> lookOf;
-    for (const auto& entry : entries)
-        if (lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second)
-            writePack (product, entry.capture, packLooks[lookOf[entry.capture]]);
-
+    const auto looks = writeChannelPacks (product);
     auto processor = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
     auto* amp = ampOf (processor);
-    if (amp == nullptr)
+    if (amp == nullptr || looks.empty())
         return;
     face::ProductConsole console (*amp, consoleArt (product), *places);
     console.setSize (1672, 941);
     const auto stem = "console-" + product.toLowerCase() + "-channel-";
-    for (int i = 0; i < (int) entries.size(); ++i)
+    for (int i = 0; i < (int) looks.size(); ++i)
     {
         console.chooseChannel (i);
-        const auto& look = packLooks[lookOf[entries[(size_t) i].capture]];
+        const auto& look = looks[(size_t) i];
         shots.push_back ({ stem + juce::String (i + 1),
-                           product + " channel " + juce::String (i + 1) + " (" + entries[(size_t) i].name + "): "
-                               + juce::String (look.knobs.size()) + " knobs, " + (*look.controls != 0 ? "its switches" : "no switches"),
+                           product + " channel " + juce::String (i + 1) + " (" + look.channel + "): " + juce::String (look.knobs) + " knobs, "
+                               + (look.switches ? "its switches" : "no switches"),
                            snapshot (console) });
     }
 }
 } // namespace
+
+DataHome::DataHome (const juce::File& folder)
+{
+    for (const char* name : names)
+    {
+        const char* old = std::getenv (name);
+        previous.push_back (old != nullptr ? std::optional<juce::String> (old) : std::nullopt);
+        setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+    }
+}
+
+DataHome::~DataHome()
+{
+    for (size_t i = 0; i < std::size (names); ++i)
+    {
+        if (previous[i].has_value())
+            setenv (names[i], previous[i]->toRawUTF8(), 1);
+        else
+            unsetenv (names[i]);
+    }
+}
+
+std::vector<ChannelLook> writeChannelPacks (const juce::String& product)
+{
+    const auto* code = ampCodeOf (product);
+    if (code == nullptr)
+        return {};
+    // A processor tells the captures; the ones made after it read the packs written for them.
+    auto first = products::createForCode (code, juce::AudioProcessor::wrapperType_VST3);
+    auto* engine = ampOf (first) != nullptr ? dynamic_cast<channels::Engine*> (ampOf (first)->getEngine()) : nullptr;
+    if (engine == nullptr)
+        return {};
+    const auto entries = engine->rig.channels.entries;
+    first.reset();
+    // Channels of a pair share their capture, and so their pack: the pair's first look holds.
+    std::map<std::string, size_t> lookOf;
+    std::vector<ChannelLook> looks;
+    for (const auto& entry : entries)
+    {
+        if (lookOf.emplace (entry.capture, lookOf.size() % std::size (packLooks)).second)
+            writePack (product, entry.capture, packLooks[lookOf[entry.capture]]);
+        const auto& look = packLooks[lookOf[entry.capture]];
+        looks.push_back ({ entry.name, look.knobs.size(), *look.controls != 0 });
+    }
+    return looks;
+}
 
 void consoleChannelStates (std::vector<Shot>& shots)
 {

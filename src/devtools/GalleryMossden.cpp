@@ -1,6 +1,7 @@
 #include "devtools/GalleryMossden.h"
 
 #include "art/ArtSet.h"
+#include "devtools/ConsoleChannelGallery.h"
 #include "devtools/MenuPicture.h"
 #include "face/MossdenGeometry.h"
 #include "face/WebpWriter.h"
@@ -116,9 +117,67 @@ void consoleAtEachDetent (std::vector<Shot>& shots)
         cockpit.view->chooseChannel (detent);
         cockpit.settle();
         const auto name = mossden::leverName (detent).toLowerCase();
-        shots.push_back ({ "mossden-console-" + name, "MossdenAmp cockpit on " + mossden::leverName (detent) + " (CPU sky), 1672 x 941",
+        shots.push_back ({ "mossden-console-" + name,
+                           "MossdenAmp cockpit on " + mossden::leverName (detent) + " (CPU sky, no capture installed: no tone knobs), 1672 x 941",
                            snapshot (*cockpit.view) });
     }
+}
+
+// Over the picture packs each channel lays its knobs (three, two, five, six), each on its
+// socket with its well and ticks.
+void consoleWithCaptures (std::vector<Shot>& shots)
+{
+    const auto temp = juce::File::createTempFile ("gallery-mossden-packs");
+    temp.createDirectory();
+    {
+        const DataHome home (temp);
+        const auto looks = writeChannelPacks ("MossdenAmp");
+        Cockpit cockpit;
+        for (int channel = 0; cockpit.view != nullptr && channel < (int) looks.size(); ++channel)
+        {
+            cockpit.view->chooseChannel (channel);
+            cockpit.settle();
+            const auto& look = looks[(size_t) channel];
+            shots.push_back ({ "mossden-console-knobs-" + juce::String (look.knobs),
+                               "MossdenAmp cockpit on " + look.channel + " over a picture pack of " + juce::String (look.knobs)
+                                   + " tone knobs" + (look.switches ? " and its switches" : ""),
+                               snapshot (*cockpit.view) });
+        }
+    }
+    temp.deleteRecursively();
+}
+
+// The HPF key at rest and held down: the cap sinks and darkens, the cut glyph rides on it.
+void filterKeyStates (std::vector<Shot>& shots)
+{
+    Cockpit cockpit;
+    if (cockpit.view == nullptr || cockpit.view->keys[0] == nullptr)
+        return;
+    auto& key = *cockpit.view->keys[0];
+    const auto settleKey = [&key] {
+        for (int i = 0; i < 600 && key.isTimerRunning(); ++i)
+            key.timerCallback();
+    };
+    const auto box = key.getBoundsInParent().toFloat().expanded (16);
+    settleKey();
+    shots.push_back ({ "mossden-filter-key-rest", "MossdenAmp HPF key at rest, four times the stage", crop (paintedAt (*cockpit.view, 4.0f), box * 4.0f) });
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto t = juce::Time::getCurrentTime();
+    const auto centre = key.getLocalBounds().getCentre().toFloat();
+    key.mouseDown (juce::MouseEvent (source, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, &key, &key, t, centre, t, 1, false));
+    settleKey();
+    shots.push_back ({ "mossden-filter-key-held", "MossdenAmp HPF key held down: the cap sinks, four times the stage",
+                       crop (paintedAt (*cockpit.view, 4.0f), box * 4.0f) });
+}
+
+// The about panel with the product's own mark from the art program.
+void aboutPanel (std::vector<Shot>& shots)
+{
+    Cockpit cockpit;
+    if (cockpit.view == nullptr)
+        return;
+    cockpit.view->versionBadge.showAbout (cockpit.view);
+    shots.push_back ({ "mossden-about", "MossdenAmp about panel with its own mark", snapshot (*cockpit.view) });
 }
 
 void guardStates (std::vector<Shot>& shots)
@@ -218,6 +277,9 @@ void glStates (std::vector<Shot>& shots)
 void mossdenStates (std::vector<Shot>& shots)
 {
     consoleAtEachDetent (shots);
+    consoleWithCaptures (shots);
+    filterKeyStates (shots);
+    aboutPanel (shots);
     guardStates (shots);
     skyStates (shots);
     glStates (shots);

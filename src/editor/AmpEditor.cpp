@@ -384,9 +384,19 @@ void AmpEditor::setUpRuler (DragRuler& ruler, const char* trimId, bool marksLeft
     ruler.current = [trim] { return trim->convertFrom0to1 (trim->getValue()); };
 }
 
+int AmpEditor::layoutHeight (bool bass, const bool (&rows)[4], bool keepFullHeight)
+{
+    if (bass)
+        return 712;
+    const bool effects = rows[1] || rows[2] || rows[3];
+    if (! rows[0] && ! effects)
+        return 128;
+    return keepFullHeight || (rows[0] && effects) ? 540 : 328;
+}
+
 int AmpEditor::designHeight() const
 {
-    return faceplate.bassLayout ? 712 : 540;
+    return layoutHeight (faceplate.bassLayout, faceplate.shownRows, faceplate.keepFullHeight);
 }
 
 bool AmpEditor::stationPresent (const AmpProcessor& processor, int station)

@@ -61,6 +61,10 @@ public:
     // design height leaves 60 px and the minimum width fits, as wide as the blocks allow
     // within the area, but never narrower than the minimum width at that scale.
     static juce::Rectangle<int> fittedSize (juce::Rectangle<int> userArea, int minimumWidth, int designHeight);
+    // The layout height in design units, without the demo strip: 712 for the bass strip;
+    // else from the strip's row switches (AMP, DELAY, REVERB, CAB IR) and its keep-full
+    // flag: 128 with no row, 540 kept full or with AMP and an effect row, else 328.
+    static int layoutHeight (bool bass, const bool (&rows)[4], bool keepFullHeight);
     int designHeight() const;
     int getDesignWidth() const noexcept { return designWidth; }
     int getMinimumWidth() const noexcept { return minimumWidth; }

@@ -276,10 +276,16 @@ void FaceplateView::resized()
 
 void FaceplateView::layoutTwoRows (int w, int a)
 {
-    const int topH = std::min (a, 200);
-    const int gap1 = std::min (a - topH, 12);
-    const int bottomH = std::min (a - topH - gap1, 200);
-    const int bottomY = topH + gap1 + 2;
+    // The AMP row (GATE, COMP, DRIVE, AMP) above the effect row (DELAY, REVERB, CAB IR and
+    // LIMIT); a row whose switches are all off gives its place to the other.
+    const bool ampRow = shownRows[0];
+    const bool effectRow = shownRows[1] || shownRows[2] || shownRows[3];
+    const int firstH = std::min (a, 200);
+    const int gap1 = std::min (a - firstH, 12);
+    const int secondH = std::min (a - firstH - gap1, 200);
+    const int topH = ampRow ? firstH : 0;
+    const int bottomY = ampRow ? firstH + gap1 + 2 : 2;
+    const int bottomH = ! effectRow ? 0 : ampRow ? secondH : firstH;
     const bool topRow = w >= 1 && topH >= 1;
     const bool bottomRow = w >= 1 && bottomH >= 1;
 
@@ -326,25 +332,32 @@ void FaceplateView::layoutTwoRows (int w, int a)
         shared -= gapFrom (shared);
     }
 
+    // The effect row's shown blocks share what LIMIT leaves, in the order of the place switches.
     BlockFrame* order[3];
     int n = 0;
     const bool delayPost = post ("delay_place");
     const bool reverbPost = post ("reverb_place");
+    auto add = [&order, &n] (BlockFrame& block, bool shown) {
+        if (shown)
+            order[n++] = &block;
+        else
+            block.setBounds (0, 0, 0, 0);
+    };
     if (! delayPost)
-        order[n++] = &delay;
+        add (delay, shownRows[1]);
     if (! reverbPost)
-        order[n++] = &reverb;
-    order[n++] = &cabinet;
+        add (reverb, shownRows[2]);
+    add (cabinet, shownRows[3]);
     if (delayPost)
-        order[n++] = &delay;
+        add (delay, shownRows[1]);
     if (reverbPost)
-        order[n++] = &reverb;
+        add (reverb, shownRows[2]);
 
     int x = 0;
     int rest = shared;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        const int left = 3 - i;
+        const int left = n - i;
         const int width = std::max (std::min (rest, (rest - gapWidth * (left - 1)) / left), 0);
         order[i]->setBounds (x, bottomY, width, bottomH);
         x += width;
@@ -356,10 +369,10 @@ void FaceplateView::layoutTwoRows (int w, int a)
             rest -= gap;
         }
     }
-    amp.setVisible (true);
-    delay.setVisible (true);
-    reverb.setVisible (true);
-    cabinet.setVisible (true);
+    amp.setVisible (shownRows[0]);
+    delay.setVisible (shownRows[1]);
+    reverb.setVisible (shownRows[2]);
+    cabinet.setVisible (shownRows[3]);
 }
 
 void FaceplateView::layoutThreeRows (int w, int a)
@@ -381,15 +394,17 @@ void FaceplateView::layoutThreeRows (int w, int a)
     const bool octaveShown = on ("octave_present");
     const bool envelopeShown = on ("filter_present");
     const bool chorusShown = on ("chorus_present");
-    const bool delayShown = on ("delay_present");
-    const bool reverbShown = on ("reverb_present");
+    const bool delayShown = on ("delay_present") && shownRows[1];
+    const bool reverbShown = on ("reverb_present") && shownRows[2];
     octave->setVisible (octaveShown);
     envelope->setVisible (envelopeShown);
     chorus->setVisible (chorusShown);
     delay.setVisible (delayShown);
     reverb.setVisible (reverbShown);
-    for (auto* block : { &gate, comp.get(), &amp, &cabinet, &limit })
+    for (auto* block : { &gate, comp.get(), &limit })
         block->setVisible (true);
+    amp.setVisible (shownRows[0]);
+    cabinet.setVisible (shownRows[3]);
 
     const int gw = std::min (w, 80);
     gate.setBounds (0, 2, gw, h1);

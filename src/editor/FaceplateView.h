@@ -37,6 +37,12 @@ public:
     BlockFrame* blockFor (const juce::String& station);
 
     bool bassLayout = false;
+    // The row switches of the AMP, DELAY, REVERB and CAB IR stations: a block whose switch
+    // is off is not shown (lay the strip out again after a change). Nothing in the program
+    // turns them off; the editor's height follows them and `keepFullHeight`.
+    bool shownRows[4] = { true, true, true, true };
+    // Keeps the guitar strip's full two-row height whatever rows are on.
+    bool keepFullHeight = true;
     // Replaces Component::isShowing when set (tests and the gallery draw off screen).
     std::function<bool (juce::Component& block)> isBlockShowing;
 

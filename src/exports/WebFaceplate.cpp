@@ -329,6 +329,22 @@ void WebFaceplate::freeze()
     setPlain ("in_trim", 0.0f);
     setPlain ("out_trim", 0.0f);
 
+    auto& strip = editor.getFaceplate();
+    const bool keptFull = strip.keepFullHeight;
+    if (! keptFull)
+    {
+        strip.keepFullHeight = true;
+        strip.resized();
+        strip.repaint();
+    }
+    thawList.push_back ([&strip, keptFull] {
+        if (strip.keepFullHeight == keptFull)
+            return;
+        strip.keepFullHeight = keptFull;
+        strip.resized();
+        strip.repaint();
+    });
+
     if (amp != nullptr)
     {
         const bool onTop = amp->eqRowOnTop;
@@ -363,6 +379,13 @@ void WebFaceplate::freeze()
                 state.setProperty (key, value, nullptr);
             else
                 state.removeProperty (key, nullptr);
+        });
+
+        // The page letters the loudness tag itself where the places put it.
+        amp->setLoudnessTagShown (false);
+        thawList.push_back ([amp] {
+            amp->setLoudnessTagShown (true);
+            amp->repaint();
         });
     }
 

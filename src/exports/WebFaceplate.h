@@ -38,8 +38,9 @@ public:
 
     // The whole export. Returns a refusal in plain words (nothing written), empty on success.
     juce::String exportNow();
-    // Pins the showcase state (blocks on, fixed settings, EQ row below, no demo strip, no
-    // spectra, SHAPE picture) remembering every first value; `thaw` puts all of it back.
+    // Pins the showcase state (blocks on, fixed settings, the strip at full height, EQ row
+    // below, no demo strip, no spectra, SHAPE picture, no loudness tag in the AMP header)
+    // remembering every first value; `thaw` puts all of it back.
     void freeze();
     void thaw();
 

@@ -111,9 +111,10 @@ void WebFaceplate::applyLiveOptions (const LiveShotOptions& options)
         editor.setSize (juce::roundToInt ((options.width + 4) * editor.getLayoutScale()), editor.getHeight());
     chooseLiveChannel (options.pack);
 
-    // The panel's hover glyphs follow the pointer only (nothing holds them), so GLYPHS has
-    // nothing to switch; OPEN is the picture's expand toggle.
+    // GLYPHS holds the picture's hover glyphs in; OPEN is the picture's expand toggle.
     auto* amp = exports::ampPanel (editor);
+    if (amp != nullptr && options.glyphs)
+        amp->holdGlyphs = true;
     if (amp != nullptr && options.open)
         amp->setPictureExpanded (! amp->isPictureExpanded());
     if (amp != nullptr && options.picture >= 0)
@@ -135,6 +136,10 @@ void WebFaceplate::applyLiveOptions (const LiveShotOptions& options)
     if (options.drive && ! product.bass() && product.hasDrive)
         setPlain ("drive_present", 1.0f);
 
+    // The shot is the program as a player sees it: the tag and the spectra the freeze took
+    // away for the page come back.
+    if (amp != nullptr)
+        amp->setLoudnessTagShown (true);
     if (auto* spectra = prefs::cachedFlag (product))
         *spectra = true;
     editor.applyLayoutSize();

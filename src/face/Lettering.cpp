@@ -33,6 +33,11 @@ void drawLettering (juce::Graphics& g, const juce::String& text, juce::Colour co
     drawTextLine (g, text.toUpperCase(), font (height).withExtraKerningFactor (tracking), box, weight);
 }
 
+float letteringWidth (const juce::String& text, float height, float tracking)
+{
+    return textWidth (font (height).withExtraKerningFactor (tracking), text.toUpperCase());
+}
+
 void engrave (const Ink& ink, juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box,
               float height, float tracking)
 {

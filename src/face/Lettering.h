@@ -16,6 +16,10 @@ void drawTextLine (juce::Graphics& g, const juce::String& text, const juce::Font
 void drawLettering (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box, float height,
                     float tracking, float weight);
 
+// The width `drawLettering` lays the text out in at that height and tracking (the span its
+// box centres), so a layout measures what is painted; 0 for an empty text.
+float letteringWidth (const juce::String& text, float height, float tracking);
+
 // Lettering with the ink's shadow copy one unit above and highlight copy one unit below.
 void engrave (const Ink& ink, juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box,
               float height, float tracking);

@@ -47,10 +47,4 @@ constexpr StageBox memory { 316, 908, 140, 26 };
 constexpr StageBox preset { 168, 797, 140, 30 };
 constexpr StageBox gateDoor { 25, 791.5f, 100, 28 };
 constexpr StageBox limiterDoor { 1545.5f, 791.5f, 100, 28 };
-
-// Centre of knob k of the row (three knobs at the row's pitch, as the row lays them out).
-constexpr StagePoint knobCentre (int k)
-{
-    return { knobRow.x + knobSize / 2 + (float) k * knobPitch, knobRow.y + knobRow.height / 2 };
-}
 } // namespace tonewell::face::mossden

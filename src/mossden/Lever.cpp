@@ -79,11 +79,12 @@ void Lever::paint (juce::Graphics& g)
 {
     plate.paint (g, getWidth(), getHeight(), detent, [this] (juce::Graphics& drawn) { paintPlate (drawn); });
     const auto box = gripBox();
-    // The grip picture takes the opacity of the colour the last name (HI-GAIN) was written in,
-    // as it did when it was drawn straight after the names.
-    g.setColour (detent == 3 ? lit : otherName);
     if (grip.isValid() && grip.getWidth() > 0)
+    {
+        // Opaque whatever colour the plate was lettered in last.
+        g.setOpacity (1.0f);
         g.drawImage (grip, box, juce::RectanglePlacement::stretchToFit);
+    }
     else
     {
         g.setColour (plainGrip);

@@ -12,6 +12,7 @@
 #include "products/Engine.h"
 #include "products/Rig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -175,7 +176,9 @@ vardo::appkit::SettingsStore& MossdenEditor::settings() const
 
 void MossdenEditor::paintFilterKey (int index, juce::Graphics& g, juce::Rectangle<float> bounds, bool lit, float glow)
 {
-    face::drawKeyFitted (g, bounds, 0.0f, lit ? std::max (glow, 0.0f) : glow);
+    // The cap sinks as the key's press spring moves, as the console's plain keys do.
+    const float press = keys[index] != nullptr ? std::clamp (keys[index]->pressSpring().position, 0.0f, 1.2f) : 0.0f;
+    face::drawKeyFitted (g, bounds, press, lit ? std::max (glow, 0.0f) : glow);
     const float side = bounds.getHeight();
     auto square = juce::Rectangle<float> (side, side).withCentre (bounds.getCentre());
     if (lit)

@@ -1,12 +1,9 @@
 #include "mossden/MossdenPlaces.h"
 
 #include "console/FaceArt.h"
-#include "editor/UiText.h"
 #include "face/ArtFolders.h"
 #include "face/MossdenGeometry.h"
-
-#include <algorithm>
-#include <utility>
+#include "face/MossdenSwitchRow.h"
 
 namespace tonewell::mossden
 {
@@ -42,19 +39,6 @@ juce::Image orPlain (const juce::Image& art, juce::Image plain)
 }
 } // namespace
 
-float captionWidth (const juce::String& caption)
-{
-    return ui::textWidth (caption, ui::font (captionPx), captionTracking);
-}
-
-float switchPitch()
-{
-    float pitch = 0;
-    for (const auto& [a, b] : { std::pair ("HPF", "LPF"), std::pair ("FAT", "BRIGHT"), std::pair ("BRIGHT", "DEPTH"), std::pair ("DEPTH", "PRES") })
-        pitch = std::max (pitch, (captionWidth (a) + captionWidth (b)) / 2 + 7.5f);
-    return pitch;
-}
-
 face::ConsolePlaces places()
 {
     face::ConsolePlaces p;
@@ -71,8 +55,8 @@ face::ConsolePlaces places()
     p.filterKeyWidth = g::filterKeyWidth;
     p.filterKeyHeight = g::filterKeyHeight;
     // Four cells of the pitch the captions need; the fourth caption ("PRES") ends at 1418.
-    const float m = switchPitch();
-    p.keyRow = rowOf ({ g::switchRowRight - captionWidth ("PRES") / 2 - 3.5f * m, g::switchRowY, 4 * m, g::switchKeySize }, m, m);
+    const float m = g::switchPitch();
+    p.keyRow = rowOf ({ g::switchRowLeft(), g::switchRowY, 4 * m, g::switchKeySize }, m, m);
     p.keyRow.minScale = 0.75f;
     p.upperCaptionLine = g::switchCaptionY;
     p.captionLine = g::switchCaptionY;
@@ -106,7 +90,7 @@ face::ConsolePlaces places()
     p.gateDoor = rect (g::gateDoor);
     p.limiterDoor = rect (g::limiterDoor);
     p.limiterText = "LIMITER";
-    p.readingPx = captionPx;
+    p.readingPx = g::switchCaptionPx;
     return p;
 }
 

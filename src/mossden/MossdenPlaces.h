@@ -5,19 +5,9 @@
 #include "mossden/MossdenArtSet.h"
 
 // Where the console's standard controls sit on the cockpit, and how they look. Pure data
-// (the caption widths are measured in the face font). Message thread.
+// (the switch row is measured from its captions in the face font). Message thread.
 namespace tonewell::mossden
 {
-// The switch captions' height and tracking.
-constexpr float captionPx = 17.9609375f;
-constexpr float captionTracking = 0.04f;
-
-// Width of a switch caption in the face font.
-float captionWidth (const juce::String& caption);
-
-// The switch row's pitch: the widest neighbour pair's mean caption width plus 7.5.
-float switchPitch();
-
 // The console places of the cockpit.
 face::ConsolePlaces places();
 

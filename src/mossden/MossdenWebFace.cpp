@@ -9,8 +9,8 @@
 #include "exports/JsonText.h"
 #include "exports/WebFaceForms.h"
 #include "face/MossdenGeometry.h"
+#include "face/MossdenSwitchRow.h"
 #include "face/WebpWriter.h"
-#include "mossden/MossdenPlaces.h"
 #include "mossden/SkyModes.h"
 #include "products/Engine.h"
 #include "products/MossdenProduct.h"
@@ -81,9 +81,9 @@ juce::var keyNamesJson()
     auto* names = new juce::DynamicObject();
     names->setProperty ("onKeys", false);
     names->setProperty ("y", (double) geo::switchCaptionY);
-    names->setProperty ("px", (double) captionPx);
+    names->setProperty ("px", (double) geo::switchCaptionPx);
     names->setProperty ("filters", "signs");
-    names->setProperty ("tracking", (double) captionTracking);
+    names->setProperty ("tracking", (double) geo::switchCaptionTracking);
     names->setProperty ("dimmed", (double) 0.3f);
     names->setProperty ("colour", face::colourJson (wordsInk));
     return names;

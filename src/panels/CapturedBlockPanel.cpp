@@ -971,11 +971,11 @@ void CapturedBlockPanel::paintOverChildren (juce::Graphics& g)
 
 void CapturedBlockPanel::timerCallback()
 {
-    // The corner tags come in over a quarter second while the mouse is over the picture and
-    // go over half a second; never while the whole-screen view is open.
+    // The corner tags come in over a quarter second while the mouse is over the picture (or
+    // while they are held) and go over half a second; never while the whole-screen view is open.
     float step = -1.0f / 15.0f;
-    if (theater == nullptr && ! pictureArea.isEmpty() && isShowing()
-        && pictureArea.contains (getMouseXYRelative()))
+    if (theater == nullptr && ! pictureArea.isEmpty()
+        && (holdGlyphs || (isShowing() && pictureArea.contains (getMouseXYRelative()))))
         step = 2.0f / 15.0f;
     const float faded = juce::jlimit (0.0f, 1.0f, fade + step);
     if (faded != fade)

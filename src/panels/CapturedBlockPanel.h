@@ -156,6 +156,13 @@ public:
     static juce::String loudnessText (double mix, const StageLoudness& first, const StageLoudness& second, int shortness);
     juce::Rectangle<float> getRawMarkArea() const noexcept { return rawMarkArea; }
     const juce::String& getLoudnessTag() const noexcept { return loudnessTag; }
+    // Whether the header shows the loudness tag (on unless a developer picture leaves it for
+    // the page to draw); a change repaints the header.
+    void setLoudnessTagShown (bool shown);
+    bool isLoudnessTagShown() const noexcept { return loudnessTagShown; }
+    // Holds the picture's hover glyphs coming in as if the pointer were over the picture
+    // (off unless a developer picture wants them seen).
+    bool holdGlyphs = false;
     // A click on a selector row's name steps its switch to the next position (wrapping);
     // true when the click was on a row.
     bool stepSelectorByLabel (juce::Point<int> at);
@@ -308,6 +315,7 @@ private:
     std::unique_ptr<BassKnobs> bassKnobs;
     juce::Rectangle<float> rawMarkArea;
     juce::String loudnessTag, loudnessInputs;
+    bool loudnessTagShown = true;
     int loudnessRight = 0;
 
     std::array<std::unique_ptr<juce::Component>, 7> pictures;

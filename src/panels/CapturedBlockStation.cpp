@@ -15,7 +15,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour orange (0xffff8a3d), dimText (0xffa6a2bd), taggedText (0x8c6f6b86), background (0xff1b1620);
+const juce::Colour orange (0xffff8a3d), dimText (0xffa6a2bd), taggedText (0x8c6f6b86), stationBackground (0xff1b1620);
 constexpr float compactTracking = 0.04f;
 
 // The parts of a compact toggle beside its track: caption and first label, and last label.
@@ -208,7 +208,7 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
 {
     rawMarkArea = {};
     loudnessTag = {};
-    if (block.loadedRig() == nullptr)
+    if (block.loadedRig() == nullptr || ! loudnessTagShown)
         return;
     const auto& player = block.player;
     auto stage = [&player] (const vardo::nam::NamStage& s, int slotIndex) {
@@ -238,11 +238,19 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
     const juce::Rectangle<float> box (right - tw, (float) headerHeight / 2.0f - 8.0f, tw, 18.0f);
     if (text == "RAW")
         rawMarkArea = box;
-    g.setColour (background);
+    g.setColour (stationBackground);
     g.fillRect (juce::Rectangle<float> (tw + 12.0f, 3.5f).withCentre ({ box.getCentreX(), (float) headerHeight / 2.0f + 1.0f }));
     const auto measured = player.slotMix > 0.5 ? second : first;
     g.setColour (measured.tagged ? taggedText : orange);
     ui::drawText (g, text, font, juce::Justification::centredRight, box, 0.09f);
+}
+
+void CapturedBlockPanel::setLoudnessTagShown (bool shown)
+{
+    if (shown == loudnessTagShown)
+        return;
+    loudnessTagShown = shown;
+    repaint (0, 0, getWidth(), headerHeight + 2);
 }
 
 void CapturedBlockPanel::followLoudness()

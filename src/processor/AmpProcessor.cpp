@@ -256,6 +256,13 @@ bool AmpProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     // JUCE's layout check holds; the program's player takes it back to the pair at once.
     if (wrapperType == wrapperType_Standalone)
         return in >= 0 && in <= 2 && out >= 0 && out <= 2;
+    // A VST3 host may go on passing the channel counts it read from the buses before it
+    // asked for an arrangement (Ardour gives a mono track's plug-in two channels after
+    // asking for one), and JUCE's wrapper then hands us silence and clears the output.
+    // So a VST3 plug-in keeps its stereo pair, which every host can feed: a mono track's
+    // channel goes into the first one.
+    if (wrapperType == wrapperType_VST3)
+        return in == 2 && out == 2;
     return (out == 1 || out == 2) && in >= 1 && in <= out;
 }
 

@@ -29,6 +29,7 @@
 #include "chain/LatencyLine.h"
 #include "chain/PassThroughDevice.h"
 #include "processor/CabResponseWatch.h"
+#include "processor/BlockWatch.h"
 #include "processor/CapturedAmpDevice.h"
 #include "processor/DisplayWatch.h"
 #include "processor/ProcessorTick.h"
@@ -125,6 +126,9 @@ public:
     const Product& getProduct() const noexcept { return product; }
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     ProductEngine* getEngine() const noexcept { return engine.get(); }
+    // True while a state a host handed over on a thread of its own waits for the message
+    // thread to apply it. Any thread, the audio thread included.
+    bool restoreOnItsWay() const noexcept { return restoresPending.load() > 0; }
 
     // Recomputes the total latency, grows the amp stage's bypass wire to it and reports it
     // to the host when it changed. Takes the capture control lock, which prepare holds
@@ -927,6 +931,9 @@ private:
     std::vector<float> liveValues;
     int blobActive = -1;
     std::atomic<int> restoresPending { 0 };
+    // Each host block counted, so that a state request waits (a few blocks at most) for
+    // the blocks that bring what the host set just before it. Audio thread and any.
+    BlockWatch blockWatch;
     // States a host restored on its own thread, oldest first, until the message thread
     // applies them (each by its hand-back, or all at once when an editor opens).
     std::mutex queuedRestoresLock;

@@ -163,6 +163,7 @@ void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept
 
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const BlockWatch::Scope watched (blockWatch);
     awaitStartedLoads();
     recordMidi (midi);
     if (! audioStarted.load (std::memory_order_relaxed))

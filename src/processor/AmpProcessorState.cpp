@@ -154,6 +154,9 @@ void AmpProcessor::setPresetName (const juce::String& name)
 //==============================================================================
 void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
+    // A host may save right after setting a value it hands over only with its next block
+    // (Ardour does with LV2 ports, and with VST3 parameters while its transport rolls).
+    blockWatch.awaitNextBlock();
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (messageThread && restoresPending.load() <= 0)
     {

@@ -28,3 +28,6 @@ tw_embed_resources(GuitarCabData
 tw_add_library(tw_resources NamedResources.cpp ${tw_binary_data_source} ${tw_guitar_cab_data_source})
 target_include_directories(tw_resources PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/resources")
 list(APPEND PROCESSOR_DSP_LIBS tw_resources)
+
+# The host's blocks as a thread saving the state waits for them.
+list(APPEND PROCESSOR_DSP_SOURCES BlockWatch.cpp)

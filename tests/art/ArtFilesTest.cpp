@@ -88,12 +88,28 @@ TEST (ArtFiles, TheCommandListNamesEveryChannelAndControllerInThePanelsForm)
 
 TEST (ArtFiles, MarksAreSvgAndCraftMeshesFollowTheirLayout)
 {
-    for (const char* product : { "BrassLarkAmp", "TinFinchAmp", "CopperWrenAmp" })
+    // Each face's own mark: its ring, and its figure inside (the wings, the crescent).
+    struct Mark
     {
-        const auto svg = juce::XmlDocument::parse (faces().getChildFile (product).getChildFile ("mark.svg"));
-        ASSERT_NE (svg, nullptr) << product;
+        const char* product;
+        juce::Point<int> figure;
+    };
+    for (const auto& mark : { Mark { "BrassLarkAmp", { 50, 56 } }, Mark { "TinFinchAmp", { 50, 56 } }, Mark { "CopperWrenAmp", { 50, 56 } },
+                              Mark { "MossdenAmp", { 25, 60 } } })
+    {
+        SCOPED_TRACE (mark.product);
+        const auto svg = juce::XmlDocument::parse (faces().getChildFile (mark.product).getChildFile ("mark.svg"));
+        ASSERT_NE (svg, nullptr);
         EXPECT_TRUE (svg->hasTagName ("svg"));
-        EXPECT_NE (juce::Drawable::createFromSVG (*svg), nullptr);
+        const auto drawable = juce::Drawable::createFromSVG (*svg);
+        ASSERT_NE (drawable, nullptr);
+        juce::Image drawn (juce::Image::ARGB, 100, 100, true);
+        {
+            juce::Graphics g (drawn);
+            drawable->drawWithin (g, { 0, 0, 100, 100 }, juce::RectanglePlacement::centred, 1.0f);
+        }
+        EXPECT_GT (drawn.getPixelAt (50, 4).getAlpha(), 200) << "the ring";
+        EXPECT_GT (drawn.getPixelAt (mark.figure.x, mark.figure.y).getAlpha(), 200) << "the figure";
     }
 
     const auto craft = faces().getChildFile ("MorrowgateAmp/craft");

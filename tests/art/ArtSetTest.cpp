@@ -206,6 +206,37 @@ TEST (ArtSet, FullStagePicturesAreOpaqueWhereTheFaceIsSolidAndClearWhereTheWorld
     }
 }
 
+// The cockpit draws no tone knob wells of its own: a channel without knobs shows bare panel,
+// and each knob's socket brings its well and tick ring. Ticks are the bright ink counted in
+// the upper half ring where a seat's ticks stand (the switch row's bed lies below).
+TEST (ArtSet, TheCockpitLeavesTheToneKnobWellsToTheirSockets)
+{
+    const ScopedEnv variable (mossden.variable, facesOf (mossden).getFullPathName().toStdString());
+    const auto ticksAround = [] (const juce::Image& image, juce::Point<float> centre, float inner, float outer, float scale) {
+        const juce::Colour ink (0xff8d84a8);
+        int n = 0;
+        for (int y = juce::roundToInt ((centre.y - outer) * scale); y < juce::roundToInt (centre.y * scale); ++y)
+            for (int x = juce::roundToInt ((centre.x - outer) * scale); x < juce::roundToInt ((centre.x + outer) * scale); ++x)
+            {
+                const float r = juce::Point<float> ((float) x / scale, (float) y / scale).getDistanceFrom (centre);
+                const auto p = image.getPixelAt (x, y);
+                n += r >= inner && r <= outer && p.getAlpha() > 200 && std::abs (p.getRed() - ink.getRed()) < 40
+                             && std::abs (p.getGreen() - ink.getGreen()) < 40 && std::abs (p.getBlue() - ink.getBlue()) < 40
+                         ? 1
+                         : 0;
+            }
+        return n;
+    };
+    const auto cockpit = face::loadArt (mossden.name, "cockpit.webp", mossden.variable);
+    ASSERT_EQ (cockpit.getWidth(), 3344);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (ticksAround (cockpit, { 988.3f + 72 + 149.2f * (float) k, 476.9f }, 60, 80, 2.0f), 0) << "knob " << k;
+    const auto socket = face::loadArt (mossden.name, "socket.webp", mossden.variable);
+    ASSERT_GT (socket.getWidth(), 0);
+    const float perUnit = (float) socket.getWidth() / 144.0f;
+    EXPECT_GT (ticksAround (socket, { 72, 72 }, 64, 71, perUnit), 40);
+}
+
 TEST (ArtSet, TheLightSetsOfOneLayerDiffer)
 {
     const ScopedEnv variable (solvane.variable, facesOf (solvane).getFullPathName().toStdString());

@@ -34,31 +34,34 @@ void switchColouringStagesOff (juce::AudioPluginInstance& plugin)
             parameter->setValueNotifyingHost (0.0f);
 }
 
-// How a host feeds a track into the plug-in. A VST3 host asks for the layout; an LV2
-// plug-in keeps its two declared ports, and a mono host feeds the left one only or
-// fans its channel out to both.
+// How a host feeds a track into the plug-in. A VST3 host asks for the layout: the
+// plug-in keeps its stereo pair, and a host whose narrower ask was refused feeds the
+// track's channel into the first of the two (as Ardour does, which passes two channels
+// whatever it asked). An LV2 plug-in keeps its two declared ports, and a mono host feeds
+// the left one only or fans its channel out to both.
 struct TrackLayout
 {
     const char* name;
     Set in, out;
-    int fedPorts; // LV2: input ports that get the track's channel
+    bool accepted; // VST3: the plug-in takes the layout
+    int fedPorts; // input channels that get the track's channel
     int heardOutputs;
 };
 
 const Set leftOnly = Set::channelSetWithChannels ({ Set::left });
 
 const TrackLayout vst3Layouts[] = {
-    { "1/1 mono", Set::mono(), Set::mono(), 0, 1 },
-    { "1/1 one speaker named left (Ardour, strict I/O)", leftOnly, leftOnly, 0, 1 },
-    { "1/2 mono into stereo", Set::mono(), Set::stereo(), 0, 2 },
-    { "1/2 left into stereo", leftOnly, Set::stereo(), 0, 2 },
-    { "2/2 stereo", Set::stereo(), Set::stereo(), 0, 2 },
+    { "1/1 mono", Set::mono(), Set::mono(), false, 1, 1 },
+    { "1/1 one speaker named left (Ardour, strict I/O)", leftOnly, leftOnly, false, 1, 1 },
+    { "1/2 mono into stereo (Ardour, no strict I/O)", Set::mono(), Set::stereo(), false, 1, 1 },
+    { "1/2 left into stereo", leftOnly, Set::stereo(), false, 1, 1 },
+    { "2/2 stereo", Set::stereo(), Set::stereo(), true, 2, 2 },
 };
 
 const TrackLayout lv2Layouts[] = {
-    { "1/1 left port only", Set::stereo(), Set::stereo(), 1, 1 },
-    { "1/2 fanned out", Set::stereo(), Set::stereo(), 2, 2 },
-    { "2/2 stereo", Set::stereo(), Set::stereo(), 2, 2 },
+    { "1/1 left port only", Set::stereo(), Set::stereo(), true, 1, 1 },
+    { "1/2 fanned out", Set::stereo(), Set::stereo(), true, 2, 2 },
+    { "2/2 stereo", Set::stereo(), Set::stereo(), true, 2, 2 },
 };
 
 // With the colouring stages off the plug-in passes its input through at its latency:
@@ -71,11 +74,12 @@ void expectTrackHearsInput (juce::AudioPluginInstance& plugin, const TrackLayout
         juce::AudioProcessor::BusesLayout buses;
         buses.inputBuses.add (layout.in);
         buses.outputBuses.add (layout.out);
-        EXPECT_TRUE (plugin.setBusesLayout (buses)) << "layout refused";
+        EXPECT_EQ (plugin.setBusesLayout (buses), layout.accepted);
+        EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
+        EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
     }
-    const int inputs = plugin.getTotalNumInputChannels();
-    const int channels = juce::jmax (inputs, plugin.getTotalNumOutputChannels());
-    const int fed = lv2 ? layout.fedPorts : inputs;
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    const int fed = layout.fedPorts;
     plugin.prepareToPlay (48000.0, 512);
     // Once prepared: JUCE's LV2 host drops a control port value set before it prepares.
     switchColouringStagesOff (plugin);

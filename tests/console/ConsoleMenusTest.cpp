@@ -30,6 +30,8 @@ struct Amp
     {
     }
 
+    Amp (const tonewell::Product& product, juce::AudioProcessor::WrapperType wrapper) : processor (makeAmp (product, wrapper)) {}
+
     MenuEntries entries() { return MenuEntries (*processor, console, side); }
 
     std::unique_ptr<AmpProcessor> processor;
@@ -228,7 +230,7 @@ TEST (InputLines, ChoosingALineTellsTheHostOnlyOfAChange)
     EXPECT_TRUE (tickedOf (odd).isEmpty());
 }
 
-// A plug-in on a mono track.
+// A plug-in on a mono track (an LV2 one: a VST3 plug-in keeps its stereo pair).
 void makeMono (AmpProcessor& processor)
 {
     auto layout = processor.getBusesLayout();
@@ -239,7 +241,7 @@ void makeMono (AmpProcessor& processor)
 
 TEST (InputLines, AMonoInputOpensTheSettingsMenuInstead)
 {
-    Amp amp;
+    Amp amp (tonewell::mossden::product(), juce::AudioProcessor::wrapperType_LV2);
     makeMono (*amp.processor);
     MenuCatcher catcher;
     int tapsEnded = 0, settingsShown = 0;
@@ -482,7 +484,7 @@ TEST (BoostMenu, LevelsTickOnlyAtTheirWholeValue)
 
 TEST (ConsoleMenus, EachEndsAnOpenTapBeforeItShowsButTheLegendMenus)
 {
-    Amp amp;
+    Amp amp (tonewell::mossden::product(), juce::AudioProcessor::wrapperType_LV2);
     std::vector<std::string> events;
     MenuCatcher catcher;
     amp.side.endTap = [&] { events.push_back ("tap ended, " + std::to_string (catcher.shown) + " shown"); };

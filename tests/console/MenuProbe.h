@@ -93,13 +93,17 @@ struct MenuCatcher
 };
 
 // An amp processor made as a plug-in (VST3) or as the standalone program makes it.
-inline std::unique_ptr<tonewell::AmpProcessor> makeAmp (const tonewell::Product& product, bool standalone)
+inline std::unique_ptr<tonewell::AmpProcessor> makeAmp (const tonewell::Product& product, juce::AudioProcessor::WrapperType wrapper)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (standalone ? juce::AudioProcessor::wrapperType_Standalone
-                                                             : juce::AudioProcessor::wrapperType_VST3);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
     auto processor = std::make_unique<tonewell::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return processor;
+}
+
+inline std::unique_ptr<tonewell::AmpProcessor> makeAmp (const tonewell::Product& product, bool standalone)
+{
+    return makeAmp (product, standalone ? juce::AudioProcessor::wrapperType_Standalone : juce::AudioProcessor::wrapperType_VST3);
 }
 
 inline float value (tonewell::AmpProcessor& processor, const char* id)

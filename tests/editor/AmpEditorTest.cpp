@@ -155,6 +155,40 @@ TEST_F (RigEditor, LimitsKeepTheRigsAspect)
     EXPECT_EQ (editor->getFaceplate().getWidth(), 1184 - 96);
 }
 
+// The editor's height follows the strip's row switches: AMP over an effect row needs the full
+// 540 units, one row 328, none 128, unless the strip keeps its full height.
+TEST_F (RigEditor, TheHeightFollowsTheRowSwitches)
+{
+    struct Case
+    {
+        bool bass;
+        bool rows[4]; // AMP, DELAY, REVERB, CAB IR
+        bool keepFull;
+        int height;
+    };
+    const Case cases[] = {
+        { false, { true, true, true, true }, true, 540 },    { false, { true, true, true, true }, false, 540 },
+        { false, { true, false, false, true }, false, 540 }, { false, { true, false, false, false }, false, 328 },
+        { false, { false, true, false, false }, false, 328 }, { false, { false, false, true, false }, true, 540 },
+        { false, { false, false, false, false }, true, 128 }, { false, { false, false, false, false }, false, 128 },
+        { true, { false, false, false, false }, false, 712 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (AmpEditor::layoutHeight (c.bass, c.rows, c.keepFull), c.height)
+            << c.bass << c.rows[0] << c.rows[1] << c.rows[2] << c.rows[3] << c.keepFull;
+
+    // The window takes the new height at its scale; the strip shows what its rows hold.
+    auto& strip = editor->getFaceplate();
+    const float scale = editor->getLayoutScale();
+    strip.keepFullHeight = false;
+    strip.shownRows[1] = strip.shownRows[2] = strip.shownRows[3] = false;
+    editor->applyLayoutSize();
+    EXPECT_EQ (editor->designHeight(), 328);
+    EXPECT_NEAR (editor->getHeight(), 328 * scale, 1.0f);
+    EXPECT_TRUE (strip.blockFor ("AMP")->isVisible());
+    EXPECT_FALSE (strip.blockFor ("CAB IR")->isVisible());
+}
+
 TEST_F (RigEditor, OneUniformScaleLaysOutEveryChild)
 {
     struct Case

@@ -118,7 +118,7 @@ TEST (ChorusPicture, AStereoChainShowsTwoDotsAMonoOneAndAmountZeroSitsThemAtTheC
     };
     for (const bool mono : { false, true })
     {
-        test::EffectBlockRig rig (devtools::bassProduct());
+        test::EffectBlockRig rig (devtools::bassProduct(), mono ? juce::AudioProcessor::wrapperType_LV2 : juce::AudioProcessor::wrapperType_VST3);
         if (mono)
             rig.processor->setPlayConfigDetails (1, 1, 48000.0, 256);
         ASSERT_EQ (rig.processor->getTotalNumOutputChannels(), mono ? 1 : 2);

@@ -17,7 +17,10 @@ namespace tonewell::test
 {
 struct EffectBlockRig
 {
-    explicit EffectBlockRig (const Product& product = rigProduct()) : processor (makeProcessor (product))
+    // A VST3 plug-in keeps its stereo pair; a rig on a mono track is an LV2 one.
+    explicit EffectBlockRig (const Product& product = rigProduct(),
+                             juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
+        : processor (makeProcessor (product, wrapper))
     {
         auto setIfThere = [this] (const char* id, float normalised) {
             if (auto* p = processor->getParameterTree().getParameter (id))
@@ -123,9 +126,9 @@ struct EffectBlockRig
     std::array<float, 8192> lastOutput {};
     long written = 0;
     // As a plug-in: the standalone program's input choice and feedback guard stay out of it.
-    static std::unique_ptr<AmpProcessor> makeProcessor (const Product& product)
+    static std::unique_ptr<AmpProcessor> makeProcessor (const Product& product, juce::AudioProcessor::WrapperType wrapper)
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
         auto p = std::make_unique<AmpProcessor> (product);
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         return p;

@@ -191,6 +191,33 @@ TEST_F (FaceplateFixture, AFaceplateTooSmallForItsRowsHidesTheRowBlocks)
     }
 }
 
+// A row switched off hides its block; the effect row's other blocks share its width, and an
+// effect row without the AMP row above it takes the top place.
+TEST_F (FaceplateFixture, RowSwitchesHideTheirBlocks)
+{
+    FaceplateView view (rig, host.tree);
+    view.shownRows[1] = false; // DELAY
+    view.setSize (1200, 420);
+    EXPECT_FALSE (at (view, "DELAY").getWidth() > 0 && view.blockFor ("DELAY")->isVisible());
+    EXPECT_EQ (at (view, "REVERB"), juce::Rectangle<int> (0, 214, 546, 200));
+    EXPECT_EQ (at (view, "CAB IR"), juce::Rectangle<int> (560, 214, 546, 200));
+    EXPECT_TRUE (view.blockFor ("AMP")->isVisible());
+
+    view.shownRows[0] = false; // AMP: its row goes, GATE, COMP and DRIVE with it
+    view.resized();
+    for (const char* s : { "AMP", "GATE", "COMP", "DRIVE", "DELAY" })
+        EXPECT_FALSE (view.blockFor (s)->isVisible()) << s;
+    EXPECT_EQ (at (view, "REVERB"), juce::Rectangle<int> (0, 2, 546, 200));
+    EXPECT_EQ (at (view, "LIMIT"), juce::Rectangle<int> (1120, 2, 80, 200));
+
+    for (auto& row : view.shownRows)
+        row = true;
+    view.resized();
+    for (const char* s : { "AMP", "GATE", "COMP", "DRIVE", "DELAY", "REVERB", "CAB IR", "LIMIT" })
+        EXPECT_TRUE (view.blockFor (s)->isVisible()) << s;
+    EXPECT_EQ (at (view, "DELAY"), juce::Rectangle<int> (0, 214, 359, 200));
+}
+
 TEST_F (FaceplateFixture, BassStripStacksThreeRows)
 {
     test::TreeHost bassTree ({ { "octave_present", true }, { "filter_present", true }, { "chorus_present", true },

@@ -159,9 +159,14 @@ TEST_F (DeviceExport, LiveShotShowsTheCrunchChannelWhilePlayingAndQuits)
     shot->quit = [&quit] { quit = true; };
     LiveShotOptions options;
     options.scale = 1.0f;
+    options.glyphs = true;
     shot->playAndShoot (riff, options, 400);
 
     EXPECT_EQ (CapturedBlockPanel::selectedDeviceIndex (*processor), packIndex (*processor, "Twin Crunch")) << "no PACK: the Crunch channel";
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    EXPECT_TRUE (amp->holdGlyphs) << "GLYPHS holds the picture's glyphs in";
+    EXPECT_TRUE (amp->isLoudnessTagShown()) << "the shot shows the tag the freeze left to the page";
     EXPECT_TRUE (processor->isSuspended()) << "the device's own blocks are held while the riff plays";
     EXPECT_EQ (processor->getSampleRate(), 48000.0);
     const auto until = juce::Time::getMillisecondCounter() + 10000;

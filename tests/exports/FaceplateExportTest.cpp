@@ -3,6 +3,7 @@
 #include "editor/AmpEditor.h"
 #include "editor/Knob.h"
 #include "exports/WebFaceplate.h"
+#include "panels/CapturedBlockPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 
@@ -382,5 +383,34 @@ TEST (FaceplateExportFailures, FilesThatCannotBeWrittenAreListedInErrorsTxt)
     EXPECT_EQ (errors, juce::StringArray ({ "sprites/open-gain.png", "cabin.png" }));
     EXPECT_TRUE (folder.getFile().getChildFile ("places.json").existsAsFile());
     folder.getFile().deleteRecursively();
+}
+
+// The freeze shows the strip at its full height whatever rows it holds, and leaves the AMP
+// header's loudness tag to the page; the thaw puts both back.
+TEST (FaceplateFreeze, TheStripGoesFullHeightWithoutItsTagAndComesBack)
+{
+    AmpProcessor processor (rigProduct());
+    std::unique_ptr<AmpEditor> editor (dynamic_cast<AmpEditor*> (processor.createEditor()));
+    auto& strip = editor->getFaceplate();
+    auto* amp = dynamic_cast<CapturedBlockPanel*> (strip.blockFor ("AMP"));
+    ASSERT_NE (amp, nullptr);
+    strip.keepFullHeight = false;
+    strip.shownRows[1] = strip.shownRows[2] = strip.shownRows[3] = false;
+    editor->applyLayoutSize();
+    editor->resized();
+    const auto oneRow = editor->getBounds();
+    ASSERT_EQ (editor->designHeight(), 328);
+
+    juce::TemporaryFile folder;
+    WebFaceplate exporter (*editor, folder.getFile());
+    exporter.freeze();
+    EXPECT_TRUE (strip.keepFullHeight);
+    EXPECT_EQ (editor->designHeight(), 540);
+    EXPECT_NEAR ((float) editor->getHeight() / editor->getLayoutScale(), 540.0f, 1.0f);
+    EXPECT_FALSE (amp->isLoudnessTagShown());
+    exporter.thaw();
+    EXPECT_FALSE (strip.keepFullHeight);
+    EXPECT_EQ (editor->getBounds(), oneRow);
+    EXPECT_TRUE (amp->isLoudnessTagShown());
 }
 } // namespace tonewell

@@ -177,6 +177,18 @@ TEST (MossdenLever, TheWheelStepsAndAPlainGripGrowsWithThePosition)
     EXPECT_EQ (painted.getPixelAt (40, (int) plainLever.coordOf (3)), juce::Colour (0xff555555));
 }
 
+TEST (MossdenLever, TheGripPictureIsOpaqueAtEveryDetent)
+{
+    for (int detent = 0; detent < 4; ++detent)
+    {
+        LeverRig rig;
+        rig.lever.setDetent (detent, false);
+        const auto painted = face::test::paintOf (rig.lever);
+        const auto centre = rig.lever.gripBox().getCentre().toInt();
+        EXPECT_EQ (painted.getPixelAt (centre.x, centre.y), juce::Colour (0xff8090a0)) << detent;
+    }
+}
+
 TEST (MossdenLever, ThePlateIsKeptPerDetentScaleAndSizeAndLightsTheDetentsLamp)
 {
     const juce::Image none;

@@ -5,6 +5,7 @@
 
 #include "appkit/SettingsStore.h"
 #include "editor/UiText.h"
+#include "face/FaceFont.h"
 #include "face/FactoryMissingEditor.h"
 #include "face/MossdenGeometry.h"
 #include "mossden/Cockpit.h"
@@ -106,9 +107,10 @@ TEST (MossdenEditor, TheStoredWindowViewIsClamped)
     settings().set ("window", 3);
 }
 
-TEST (MossdenEditor, TheSwitchRowIsFourPitchesWideAndPresEndsAt1418)
+TEST (MossdenEditor, TheSwitchRowIsMeasuredInTheLetteringItsCaptionsArePaintedIn)
 {
-    const auto width = [] (const char* s) { return ui::textWidth (s, ui::font (17.9609375f), 0.04f); };
+    // The captions as the cockpit letters them: the face font, tracked 0.04, in capitals.
+    const auto width = [] (const char* s) { return face::textWidth (face::font (17.9609375f).withExtraKerningFactor (0.04f), s); };
     const float pitch = std::max ({ (width ("HPF") + width ("LPF")) / 2, (width ("FAT") + width ("BRIGHT")) / 2,
                                     (width ("BRIGHT") + width ("DEPTH")) / 2, (width ("DEPTH") + width ("PRES")) / 2 })
                         + 7.5f;
@@ -116,6 +118,26 @@ TEST (MossdenEditor, TheSwitchRowIsFourPitchesWideAndPresEndsAt1418)
     EXPECT_FLOAT_EQ (row.pitch, pitch);
     EXPECT_FLOAT_EQ (row.width, 4 * pitch);
     EXPECT_NEAR (row.x + 3.5f * pitch + width ("PRES") / 2, 1418.0f, 1e-3f);
+
+    // And as painted: "PRES" centred on the fourth cell leaves its last ink just short of 1418
+    // (the trailing tracking and the glyph's own margin), nowhere else.
+    artFolder();
+    Cockpit cockpit;
+    cockpit.setBounds (0, 0, 1672, 941);
+    face::ConsoleLayout::Key key;
+    key.text = "PRES";
+    key.captionBox = juce::Rectangle<float> (120, 20).withCentre ({ row.x + 3.5f * pitch, 588.5f });
+    cockpit.layout.keyPlaces.push_back (key);
+    juce::Image live (juce::Image::ARGB, 1672, 941, true);
+    {
+        juce::Graphics g (live);
+        cockpit.paintLive (g);
+    }
+    const juce::Rectangle<int> band (1200, 570, 400, 38);
+    const auto ink = face::test::inkBounds (live.getClippedImage (band), 24) + band.getPosition();
+    EXPECT_LE (ink.getRight() - 1, 1418);
+    EXPECT_GE (ink.getRight() - 1, 1415);
+    EXPECT_NEAR ((float) ink.getWidth(), width ("PRES"), 3.0f) << "the caption's ink spans its measured width";
 }
 
 TEST (MossdenEditor, TheGateFaderSweepsItsRangeAsOneStepAndGreysWhenTheGateIsOff)
@@ -223,6 +245,38 @@ TEST (MossdenEditor, TheGuardDrivesTheBoostAndFollowsIt)
     EXPECT_EQ (shown[0], "TURBO OUTPUT");
     EXPECT_FALSE (guard.isOpen());
     EXPECT_EQ (plainValue (editor, "preamp_boost"), 0.0f);
+}
+
+TEST (MossdenEditor, AHeldFilterKeySinksAndComesBackUnlitWhenReleasedOutside)
+{
+    ScopedEnv sky ("MOSSDEN_SKY", "cpu");
+    Amp amp;
+    auto& editor = amp.open();
+    auto& hpf = *editor.keys[0];
+    const auto settle = [&hpf] {
+        for (int i = 0; i < 600 && hpf.isTimerRunning(); ++i)
+            hpf.timerCallback();
+    };
+    // The key's mean brightness: a pressed cap is smaller, lower and darker.
+    const auto shade = [&hpf] {
+        const auto painted = face::test::paintOf (hpf);
+        double sum = 0;
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+                sum += painted.getPixelAt (x, y).getBrightness();
+        return (float) (sum / (painted.getWidth() * painted.getHeight()));
+    };
+    settle();
+    const float atRest = shade();
+    hpf.mouseDown (mouseAt (hpf, hpf.getLocalBounds().getCentre().toFloat()));
+    settle();
+    EXPECT_GT (hpf.pressSpring().position, 0.9f);
+    const float held = shade();
+    EXPECT_LT (held, atRest - 0.02f) << "the held key's cap has sunk";
+    hpf.mouseUp (mouseAt (hpf, { -50, -50 }));
+    settle();
+    EXPECT_FALSE (hpf.isLit());
+    EXPECT_NEAR (shade(), atRest, 0.002f);
 }
 
 TEST (MossdenCockpit, TheCacheFollowsThePixelScaleAndTheLiveLayerTheHistory)

@@ -1303,17 +1303,34 @@ TEST (AmpStation, LoudnessTagInTheHeader)
     ASSERT_FALSE (box.isEmpty());
     EXPECT_LE (box.getRight(), 300.0f - 27.0f + 0.5f);
     EXPECT_GE (box.getX(), (float) panel->getDeviceSelector().getRight());
-    int orange = 0;
-    for (int y = (int) box.getY(); y < (int) box.getBottom(); ++y)
-        for (int x = (int) box.getX(); x < (int) box.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            orange += c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 110 ? 1 : 0;
-        }
-    EXPECT_GT (orange, 8);
+    // Orange in the box off the header's own (orange) frame line, which the tag masks.
+    const auto orangeIn = [&box, &panel] (const juce::Image& painted) {
+        int n = 0;
+        const float line = (float) panel->headerHeight / 2.0f;
+        for (int y = (int) box.getY(); y < (int) box.getBottom(); ++y)
+            for (int x = (int) box.getX(); x < (int) box.getRight(); ++x)
+            {
+                const auto c = painted.getPixelAt (x, y);
+                const bool orange = c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 110;
+                n += orange && std::abs ((float) y + 0.5f - line) > 2.5f ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT (orangeIn (image), 8);
     const auto inside = box.getTopLeft().toInt() + juce::Point<int> (1, 1);
     EXPECT_EQ (panel->tooltipAt (inside), "No loudness tag: plays raw");
     EXPECT_EQ (panel->tooltipAt ({ (int) std::ceil (box.getRight()) + 1, inside.y }), "");
+
+    // Switched off (a developer picture whose page letters the tag itself), the header shows
+    // no tag and no tooltip; switched on again, it says as much as before.
+    panel->setLoudnessTagShown (false);
+    image = paintPanel (*panel);
+    EXPECT_EQ (panel->getLoudnessTag(), "");
+    EXPECT_EQ (orangeIn (image), 0);
+    EXPECT_EQ (panel->tooltipAt (inside), "");
+    panel->setLoudnessTagShown (true);
+    paintPanel (*panel);
+    EXPECT_EQ (panel->getLoudnessTag(), "RAW");
 }
 
 // A bass device's switches (a selector shown as a toggle and a tone switch) share the EQ row

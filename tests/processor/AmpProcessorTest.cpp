@@ -282,38 +282,41 @@ TEST (AmpProcessor, TailIsClampedToEightToThirtySeconds)
     EXPECT_EQ (makeProcessor (bassRecord())->getTailLengthSeconds(), 8.0);
 }
 
-// In a plug-in: mono or stereo, no more inputs than outputs. In a standalone program any
+// In an LV2 plug-in: mono or stereo, no more inputs than outputs. A VST3 plug-in keeps its
+// stereo pair: a host may pass the channel counts it read before it asked for a narrower
+// arrangement, which JUCE's wrapper answers with silence. In a standalone program any
 // count up to a pair, since JUCE's holder prepares it once for whatever the device shows
 // while the window is built (on JACK, the ports wired so far).
-TEST (AmpProcessor, AcceptsMonoOrStereoLayoutsWithNoMoreInputsThanOutputs)
+TEST (AmpProcessor, AcceptsTheLayoutsEachWrapperCanBeFedIn)
 {
     using Set = juce::AudioChannelSet;
     struct Case
     {
         Set in, out;
-        bool inPlugin, inProgram;
+        bool inLv2, inVst3, inProgram;
     };
     // One channel named "left", as a VST3 host may name a mono track's channel.
     const auto leftOnly = Set::channelSetWithChannels ({ Set::left });
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true, true },          { Set::stereo(), Set::stereo(), true, true },
-        { Set::mono(), Set::stereo(), true, true },        { leftOnly, leftOnly, true, true },
-        { leftOnly, Set::stereo(), true, true },           { Set::stereo(), Set::mono(), false, true },
-        { Set::disabled(), Set::stereo(), false, true },   { Set::create5point1(), Set::create5point1(), false, false },
-        { Set::mono(), Set::disabled(), false, true },     { Set::disabled(), Set::disabled(), false, true },
-        { Set::stereo(), Set::create5point1(), false, false },
+        { Set::mono(), Set::mono(), true, false, true },          { Set::stereo(), Set::stereo(), true, true, true },
+        { Set::mono(), Set::stereo(), true, false, true },        { leftOnly, leftOnly, true, false, true },
+        { leftOnly, Set::stereo(), true, false, true },           { Set::stereo(), Set::mono(), false, false, true },
+        { Set::disabled(), Set::stereo(), false, false, true },   { Set::create5point1(), Set::create5point1(), false, false, false },
+        { Set::mono(), Set::disabled(), false, false, true },     { Set::disabled(), Set::disabled(), false, false, true },
+        { Set::stereo(), Set::create5point1(), false, false, false },
     };
-    auto plugin = makeProcessor (tw::rigProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    auto program = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto lv2 = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
+    auto vst3 = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_VST3);
+    auto program = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_Standalone);
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.inPlugin) << "plug-in " << c.in.getDescription() << " -> " << c.out.getDescription();
-        EXPECT_EQ (program->checkBusesLayoutSupported (layout), c.inProgram) << "program " << c.in.getDescription() << " -> " << c.out.getDescription();
+        const auto name = c.in.getDescription() + " -> " + c.out.getDescription();
+        EXPECT_EQ (lv2->checkBusesLayoutSupported (layout), c.inLv2) << "LV2 " << name;
+        EXPECT_EQ (vst3->checkBusesLayoutSupported (layout), c.inVst3) << "VST3 " << name;
+        EXPECT_EQ (program->checkBusesLayoutSupported (layout), c.inProgram) << "program " << name;
     }
 }
 
@@ -327,7 +330,7 @@ TEST (AmpProcessor, StereoModeFollowsTheLayoutUntilTheUserChoosesOrAStateArrives
         ASSERT_TRUE (p.setBusesLayout (layout));
     };
 
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
     setLayout (*p, Set::mono());
     EXPECT_EQ (plainValue (*p, "stereo_mode"), 0.0f);
     setLayout (*p, Set::stereo());
@@ -337,7 +340,7 @@ TEST (AmpProcessor, StereoModeFollowsTheLayoutUntilTheUserChoosesOrAStateArrives
     setLayout (*p, Set::mono());
     EXPECT_EQ (plainValue (*p, "stereo_mode"), 2.0f);
 
-    auto restored = makeProcessor (tw::rigProduct());
+    auto restored = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
     restored->setStateInformation (nullptr, 0);
     setLayout (*restored, Set::mono());
     EXPECT_EQ (plainValue (*restored, "stereo_mode"), 1.0f);

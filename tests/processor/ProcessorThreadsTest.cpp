@@ -19,9 +19,10 @@ namespace tw = tonewell;
 
 namespace
 {
-std::unique_ptr<tw::AmpProcessor> preparedRig (double rate = 48000.0, int block = 256)
+std::unique_ptr<tw::AmpProcessor> preparedRig (double rate = 48000.0, int block = 256,
+                                               juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
     auto p = std::make_unique<tw::AmpProcessor> (tw::rigProduct());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     // The meters, the load report and the scope feed are read here with no editor open.
@@ -305,7 +306,8 @@ TEST (ProcessorThreads, AudioRunsWhileTheLatencyChanges)
 
 TEST (ProcessorThreads, TheStateReceivedFlagIsSetOnTheHostsThreadAndReadOnAnother)
 {
-    auto p = preparedRig();
+    // An LV2 plug-in, which takes a mono layout (a VST3 one keeps its stereo pair).
+    auto p = preparedRig (48000.0, 256, juce::AudioProcessor::wrapperType_LV2);
     const char refused[] = "not a state";
     std::atomic<bool> done { false };
     std::thread host ([&] {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace statetest;
@@ -66,6 +68,47 @@ TEST (SavedState, EveryThreadGetsTheNewValueAtOnce)
     // The cache the worker sees is now the fresh one.
     std::thread ([&] { p->getStateInformation (fromWorker); }).join();
     EXPECT_EQ (fromWorker, blobOf (*p));
+}
+
+// A host that hands a value over with its next block (Ardour does with LV2 ports, and with
+// VST3 parameters while its transport rolls) and saves on a thread of its own right after
+// setting it gets a state that holds it.
+TEST (SavedState, AValueTheHostHandsOverWithItsNextBlockIsInAStateAskedForAtOnce)
+{
+    auto p = makeProcessor (tw::rigProduct());
+    p->prepareToPlay (48000.0, 256);
+    auto* trim = p->getParameterTree().getParameter ("out_trim");
+    std::atomic<float> queued { 0.0f };
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            if (const float value = queued.load(); trim->convertFrom0to1 (trim->getValue()) != value)
+                trim->setValueNotifyingHost (trim->convertTo0to1 (value));
+            buffer.clear();
+            p->processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        }
+    });
+    for (const float start : { 1.0f, 2.0f }) // taken by two blocks: at least one has ended
+    {
+        queued = start;
+        while (plainValue (*p, "out_trim") != start)
+            std::this_thread::yield();
+    }
+
+    for (const float value : { -6.0f, 3.5f, -12.0f, 0.5f, -1.0f })
+    {
+        queued = value;
+        juce::MemoryBlock saved;
+        std::thread ([&] { p->getStateInformation (saved); }).join();
+        const auto trimSaved = treeOf (saved).getChildWithName ("Live").getChild (0).getChildWithProperty ("id", "out_trim");
+        EXPECT_FLOAT_EQ (static_cast<float> (trimSaved["value"]), value);
+    }
+    running = false;
+    audio.join();
 }
 
 TEST (SavedState, ASlotSwitchRebuildsOnTheTenthTickAndInputChoiceIsSaved)

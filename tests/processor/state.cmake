@@ -11,3 +11,6 @@ if(TONEWELL_WITH_JUCE)
         LIBS tw_processor JUCE)
     target_include_directories(state_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/resources")
 endif()
+
+# The host's blocks as a saving thread waits for them.
+tw_add_gtest(block_watch_tests SOURCES BlockWatchTest.cpp LIBS tw_processor_dsp)

@@ -69,10 +69,23 @@ void ParameterPorts::applyHostChanges() noexcept
         // description gives) is no change: applying it would nudge the parameter.
         if (std::isnan (before) && (adopt || isPrintedValueOf (value, *port.parameter)))
             continue;
-        const float normalised = port.parameter->convertTo0to1 (value);
-        if (normalised != port.parameter->getValue())
-            port.parameter->setValueNotifyingHost (normalised);
+        port.movedSinceRestore.store (true, std::memory_order_relaxed);
+        handToParameter (port, value);
     }
+}
+
+void ParameterPorts::reapplyMovedSinceRestore() noexcept
+{
+    for (auto& port : ports)
+        if (port.movedSinceRestore.exchange (false, std::memory_order_relaxed))
+            handToParameter (port, port.seen.load (std::memory_order_relaxed));
+}
+
+void ParameterPorts::handToParameter (Port& port, float value) noexcept
+{
+    const float normalised = port.parameter->convertTo0to1 (value);
+    if (normalised != port.parameter->getValue())
+        port.parameter->setValueNotifyingHost (normalised);
 }
 
 void ParameterPorts::adoptAfterRestore() noexcept
@@ -85,6 +98,7 @@ void ParameterPorts::adoptAfterRestore() noexcept
         if (connected)
             port.seen.store (*port.data, std::memory_order_relaxed);
         port.adopt.store (! connected, std::memory_order_relaxed);
+        port.movedSinceRestore.store (false, std::memory_order_relaxed);
     }
 }
 

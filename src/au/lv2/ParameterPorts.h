@@ -40,6 +40,13 @@ public:
     // Host's instantiation thread (restore is never concurrent with a block).
     void adoptAfterRestore() noexcept;
 
+    // A host hands its port values over in the blocks after a restore (Ardour does), while
+    // the plug-in may apply the restored state later, on its message thread, over them.
+    // Once that state is in, this hands every port value the host moved since the restore
+    // to its parameter again, so the value the host shows is the one that plays. Audio
+    // thread; neither allocates nor blocks.
+    void reapplyMovedSinceRestore() noexcept;
+
     std::size_t size() const noexcept { return ports.size(); }
     std::uint32_t portIndex (std::size_t port) const noexcept;
     // The parameter's value in the port's own units. Any thread.
@@ -57,7 +64,10 @@ private:
         const float* data = nullptr;
         std::atomic<float> seen { std::numeric_limits<float>::quiet_NaN() };
         std::atomic<bool> adopt { false }; // the next first read takes the value without applying it
+        std::atomic<bool> movedSinceRestore { false };
     };
+
+    static void handToParameter (Port& port, float value) noexcept;
 
     const std::uint32_t first;
     std::vector<Port> ports; // sized once: the ports never move

@@ -1,6 +1,7 @@
 #include "au/lv2/PluginShell.h"
 
 #include "au/lv2/ProcessorHandOver.h"
+#include "processor/AmpProcessor.h"
 
 #include <cstring>
 
@@ -33,6 +34,7 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
                           const LV2_URID_Map& map)
     : descriptor (juceDescriptor),
       inner (juceInstance),
+      ampProcessor (dynamic_cast<const tonewell::AmpProcessor*> (&processor)),
       ports (processor),
       // JUCE's ports after the audio ones: atom in, atom out, latency, free-wheeling, enabled.
       notifyPort (ParameterPorts::firstPortIndex (processor) - 4),
@@ -67,6 +69,11 @@ void PluginShell::activate()
 void PluginShell::run (std::uint32_t frames)
 {
     ports.applyHostChanges();
+    if (restoreOwed.load (std::memory_order_relaxed) && ! ampProcessor->restoreOnItsWay())
+    {
+        ports.reapplyMovedSinceRestore();
+        restoreOwed.store (false, std::memory_order_relaxed);
+    }
     notify.prepare();
     descriptor.run (inner, frames);
     notify.forward();
@@ -104,7 +111,10 @@ LV2_State_Status PluginShell::restore (LV2_State_Retrieve_Function retrieve, LV2
         return LV2_STATE_ERR_UNKNOWN;
     const auto status = state->restore (inner, retrieve, handle, flags, features);
     if (status == LV2_STATE_SUCCESS)
+    {
         ports.adoptAfterRestore();
+        restoreOwed.store (ampProcessor != nullptr, std::memory_order_relaxed);
+    }
     return status;
 }
 } // namespace tonewell::au::lv2

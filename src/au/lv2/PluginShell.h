@@ -6,14 +6,22 @@
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 
+#include <atomic>
+
+namespace tonewell
+{
+class AmpProcessor;
+}
+
 namespace tonewell::au::lv2
 {
 // One LV2 instance of the plug-in: JUCE's wrapper instance inside, and the parameter
 // ports around it. Every call the host makes goes to JUCE's instance, except the
 // connection of a parameter port; port values reach the parameters with each block, on
 // activation and before a state save, so a change the host made before any block or
-// while the plug-in was inactive is in the saved state. JUCE's notifications pass
-// through a filter on their way out.
+// while the plug-in was inactive is in the saved state, and a value the host gives a port
+// after restoring a state stays once that state has been applied. JUCE's notifications
+// pass through a filter on their way out.
 class PluginShell final
 {
 public:
@@ -44,8 +52,11 @@ private:
 
     const LV2_Descriptor& descriptor;
     const LV2_Handle inner;
+    const tonewell::AmpProcessor* const ampProcessor; // null for a processor of another kind
     ParameterPorts ports;
     const std::uint32_t notifyPort;
     NotifyFilter notify;
+    // Set by a restore; cleared by the first block after the processor has applied it.
+    std::atomic<bool> restoreOwed { false };
 };
 } // namespace tonewell::au::lv2

@@ -101,6 +101,32 @@ TEST (ParameterPorts, RestoredStateOutlivesUnreadDefaults)
     EXPECT_NEAR (host.processor.ceiling->get(), -0.5f, 1e-5f);
 }
 
+// The host's values arrive in the blocks after a restore; the restored state lands later and
+// writes its own over them. Once it is in, the ports the host moved win again; those it
+// left alone keep the state's values.
+TEST (ParameterPorts, PortsMovedAfterARestoreWinOverTheStateLandingLater)
+{
+    Host host;
+    host.ports.applyHostChanges();
+    host.ports.adoptAfterRestore();
+    host.values[1] = -1.5f; // the session's value, given with the first block
+    host.ports.applyHostChanges();
+    EXPECT_NEAR (host.processor.ceiling->get(), -1.5f, 1e-5f);
+
+    // The restored state lands: the ceiling it held, and the gate switched on.
+    host.processor.ceiling->setValueNotifyingHost (host.processor.ceiling->convertTo0to1 (-2.4f));
+    host.processor.gate->setValueNotifyingHost (1.0f);
+    host.ports.applyHostChanges();
+    host.ports.reapplyMovedSinceRestore();
+    EXPECT_NEAR (host.processor.ceiling->get(), -1.5f, 1e-5f) << "the host shows -1.5";
+    EXPECT_TRUE (host.processor.gate->get()) << "a port the host left alone took the state's value";
+
+    // Only once: a later change of the plug-in's own stays.
+    host.processor.ceiling->setValueNotifyingHost (host.processor.ceiling->convertTo0to1 (-2.0f));
+    host.ports.reapplyMovedSinceRestore();
+    EXPECT_NEAR (host.processor.ceiling->get(), -2.0f, 1e-5f);
+}
+
 // Ports a host connects only when it first runs the plug-in are judged at that first read.
 TEST (ParameterPorts, PortsConnectedAfterARestoreKeepItsValues)
 {

@@ -1,0 +1,365 @@
+// Every plug-in of the bundle in Ardour itself, as a guitarist's session has it: a track
+// (mono with strict I/O, mono without, stereo), the plug-in as LV2 and as VST3, a chord on
+// the track, exported offline by Ardour and measured; then a control set and the session
+// saved at once, with no pause, reopened and exported again. Ardour runs headless
+// (ardour-lua, dummy audio back end) under a home of the test's own.
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace hosted;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int chordSamples = 24000; // half a second
+constexpr const char* ardourLibraries = "/usr/lib/ardour7";
+constexpr const char* vst3Scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+
+// The control the rows set: "Output Trim", -24 to 24 dB. Ardour shows an LV2 port in its
+// own units and a VST3 parameter normalised.
+constexpr float trimSetDb = -6.0f;
+constexpr float trimSetNormalised = (trimSetDb + 24.0f) / 48.0f;
+
+// A track as a guitarist sets it up.
+struct Track
+{
+    const char* name;
+    int inputs;
+    bool strictIo;
+};
+
+const Track tracks[] = {
+    { "mono, strict I/O", 1, true },
+    { "mono, no strict I/O", 1, false },
+    { "stereo", 2, true },
+};
+
+struct Row
+{
+    std::string id;
+    bool vst3;
+    Track track;
+};
+
+std::vector<Row> rowsFor (const PluginBuild& build)
+{
+    std::vector<Row> rows;
+    for (const bool vst3 : { false, true })
+        for (const auto& track : tracks)
+            rows.push_back ({ juce::String (build.name).removeCharacters (" ").toStdString() + (vst3 ? "-vst3-" : "-lv2-")
+                                  + std::to_string (track.inputs) + (track.strictIo ? "-strict" : "-loose"),
+                              vst3, track });
+    return rows;
+}
+
+juce::String describe (const Row& row)
+{
+    return juce::String (row.vst3 ? "VST3" : "LV2") + " on a " + row.track.name + " track";
+}
+
+// Three plucked strings of an A chord, a touch below -6 dBFS.
+juce::AudioBuffer<float> chord()
+{
+    juce::AudioBuffer<float> buffer (1, chordSamples);
+    buffer.clear();
+    juce::Random random (49);
+    for (const double hz : { 110.0, 164.81, 220.0 })
+    {
+        // Karplus-Strong: a burst of noise circulating in a line one period long.
+        std::vector<float> line ((size_t) std::lround (rate / hz));
+        for (auto& s : line)
+            s = random.nextFloat() * 2.0f - 1.0f;
+        for (int i = 0; i < chordSamples; ++i)
+        {
+            const size_t at = (size_t) i % line.size(), next = (at + 1) % line.size();
+            const float out = line[at];
+            line[at] = 0.498f * (line[at] + line[next]);
+            buffer.addSample (0, i, 0.15f * out);
+        }
+    }
+    return buffer;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer)
+{
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+struct Levels
+{
+    std::vector<double> peakDb, rmsDb;
+};
+
+std::optional<Levels> levelsOf (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return std::nullopt;
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    Levels levels;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        levels.peakDb.push_back (juce::Decibels::gainToDecibels ((double) buffer.getMagnitude (ch, 0, buffer.getNumSamples()), -200.0));
+        levels.rmsDb.push_back (juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (ch, 0, buffer.getNumSamples()), -200.0));
+    }
+    return levels;
+}
+
+std::string show (const std::vector<double>& values)
+{
+    std::string text;
+    for (const double v : values)
+        text += (text.empty() ? "" : " / ") + juce::String (v, 1).toStdString();
+    return text;
+}
+
+// The values the plug-in itself saved in the session, by parameter ID. An LV2 plug-in's
+// state sits in the state folder its processor names, as JUCE's text of its state; a VST3
+// plug-in's in the processor's chunk, as the component's bytes.
+std::map<juce::String, float> savedValues (const juce::File& session, const juce::String& snapshot, bool vst3)
+{
+    const auto xml = juce::parseXML (session.getChildFile (snapshot + ".ardour"));
+    const juce::XmlElement* processor = nullptr;
+    std::function<void (const juce::XmlElement&)> find = [&] (const juce::XmlElement& element) {
+        if (processor == nullptr && element.hasTagName ("Processor") && element.getStringAttribute ("type") == (vst3 ? "vst3" : "lv2"))
+            processor = &element;
+        for (auto* child : element.getChildIterator())
+            find (*child);
+    };
+    if (xml != nullptr)
+        find (*xml);
+    if (processor == nullptr)
+        return {};
+
+    if (vst3)
+    {
+        const auto* node = processor->getChildByName ("vst3");
+        const auto* chunk = node != nullptr ? node->getChildByName ("chunk") : nullptr;
+        juce::MemoryOutputStream bytes;
+        if (chunk == nullptr || ! juce::Base64::convertFromBase64 (bytes, chunk->getAllSubText().trim()))
+            return {};
+        const auto block = bytes.getMemoryBlock();
+        const auto* data = static_cast<const char*> (block.getData());
+        for (size_t at = 0; at + 4 <= block.getSize(); ++at)
+            if (std::memcmp (data + at, "VC2!", 4) == 0)
+                return ownValuesInStateString (juce::MemoryBlock (data + at, block.getSize() - at).toBase64Encoding());
+        return {};
+    }
+    const auto* node = processor->getChildByName ("lv2");
+    if (node == nullptr)
+        return {};
+    const auto text = session.getChildFile ("plugins")
+                          .getChildFile (processor->getStringAttribute ("id"))
+                          .getChildFile (node->getStringAttribute ("state-dir"))
+                          .getChildFile ("state.ttl")
+                          .loadFileAsString();
+    const auto start = text.indexOf (":StateString>");
+    if (start < 0)
+        return {};
+    return ownValuesInStateString (text.substring (start).fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+}
+
+juce::String findOnPath (const juce::String& program)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (const auto file = juce::File (folder).getChildFile (program); file.existsAsFile())
+            return file.getFullPathName();
+    return {};
+}
+
+// Runs a command to its end (killed after `seconds`) and returns what it printed.
+juce::String run (const juce::StringArray& command, int seconds, int& exitCode)
+{
+    juce::StringArray bounded { "timeout", "-k", "10", juce::String (seconds) };
+    bounded.addArray (command);
+    juce::ChildProcess child;
+    if (! child.start (bounded, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        exitCode = -1;
+        return {};
+    }
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (20000);
+    exitCode = (int) child.getExitCode();
+    return output;
+}
+
+// A home of the test's own: Ardour keeps its settings and its VST3 scan there, the
+// plug-ins their data folders; the user's is never touched.
+class ArdourSessions : public ::testing::TestWithParam<PluginBuild>
+{
+protected:
+    void SetUp() override
+    {
+        ardour = findOnPath ("ardour7-lua");
+        if (ardour.isEmpty() || ! juce::File (vst3Scanner).existsAsFile())
+            GTEST_SKIP() << "Ardour 7 is not installed (no ardour7-lua or " << vst3Scanner << "): scripts/setup.sh installs it";
+        ASSERT_TRUE (work.createDirectory());
+        home = work.getChildFile ("home");
+        ASSERT_TRUE (home.getChildFile (".vst3").createDirectory());
+        ASSERT_TRUE (work.getChildFile ("sessions").createDirectory());
+        ASSERT_TRUE (work.getChildFile ("exports").createDirectory());
+    }
+
+    void TearDown() override { work.deleteRecursively(); }
+
+    juce::StringArray environment() const
+    {
+        const auto h = home.getFullPathName();
+        return { "env", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config", "XDG_CACHE_HOME=" + h + "/.cache",
+                 "XDG_DATA_HOME=" + h + "/.local/share", "LV2_PATH=" + juce::File (GetParam().lv2Bundle).getParentDirectory().getFullPathName() };
+    }
+
+    // Ardour's session tool reads VST3 plug-ins from its scan cache only. The cache takes
+    // the time the scan wrote it in whole seconds, and Ardour leaves out a plug-in whose
+    // cache looks older than its binary: the cache is dated now.
+    void scanVst3()
+    {
+        const auto bundle = home.getChildFile (".vst3").getChildFile (juce::File (vst3Bundle (GetParam())).getFileName());
+        ASSERT_TRUE (juce::File (vst3Bundle (GetParam())).createSymbolicLink (bundle, true));
+        auto command = environment();
+        command.addArray ({ "LD_LIBRARY_PATH=" + juce::String (ardourLibraries), vst3Scanner, bundle.getFullPathName() });
+        int exitCode = 0;
+        const auto output = run (command, 120, exitCode);
+        ASSERT_EQ (exitCode, 0) << output;
+        const auto caches = home.getChildFile (".cache/ardour7/vst").findChildFiles (juce::File::findFiles, false, "*.v3i");
+        ASSERT_FALSE (caches.isEmpty()) << output;
+        for (auto cache : caches)
+            cache.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2.0));
+    }
+
+    juce::String ardour;
+    juce::File work { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-ardour", "") };
+    juce::File home;
+};
+
+struct RowResult
+{
+    int inputs = -1, outputs = -1;
+    std::optional<double> read;
+    juce::String error;
+};
+
+std::map<std::string, RowResult> parseRows (const juce::String& output)
+{
+    std::map<std::string, RowResult> results;
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", {});
+        if (words.size() < 3 || words[0] != "ROW")
+            continue;
+        auto& result = results[words[1].toStdString()];
+        if (words[2] == "loaded" && words.size() >= 5)
+        {
+            result.inputs = words[3].getIntValue();
+            result.outputs = words[4].getIntValue();
+        }
+        else if (words[2] == "read" && words.size() >= 4 && words[3] != "none")
+            result.read = words[3].getDoubleValue();
+        else if (words[2] == "error")
+            result.error = line.fromFirstOccurrenceOf ("error ", false, false);
+    }
+    return results;
+}
+
+// What a row plays at: the loudest side's RMS, as the plug-in sends it. Ardour pans a
+// plug-in's single output to both sides 3 dB down.
+double playedLevel (const Levels& levels, int outputs)
+{
+    double loudest = -200.0;
+    for (const double v : levels.rmsDb)
+        loudest = juce::jmax (loudest, v);
+    return outputs == 1 ? loudest + 3.01 : loudest;
+}
+} // namespace
+
+// Every track layout hears the plug-in, in either format, at the level its LV2 plug-in
+// plays on a mono track; and a change saved at once is what the reopened session shows,
+// holds and plays. Each row's session is made, reopened, changed, saved and reopened again
+// in one run of Ardour, with no pause between the change and the save.
+TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE (scanVst3());
+    const auto chordFile = work.getChildFile ("chord.wav");
+    ASSERT_TRUE (writeWav (chordFile, chord()));
+
+    const auto rows = rowsFor (GetParam());
+    juce::String rowLines;
+    for (const auto& row : rows)
+        rowLines << row.id << "|" << (row.vst3 ? "VST3" : "LV2") << "|" << GetParam().name << "|" << row.track.inputs << "|"
+                 << (row.track.strictIo ? 1 : 0) << "|Output Trim|" << (row.vst3 ? trimSetNormalised : trimSetDb) << "\n";
+    const auto rowsFile = work.getChildFile ("rows.txt");
+    ASSERT_TRUE (rowsFile.replaceWithText (rowLines));
+
+    auto command = environment();
+    command.addArray ({ ardour, juce::String (TONEWELL_SOURCE_DIR) + "/tests/au/ArdourSessions.lua", rowsFile.getFullPathName(),
+                        work.getChildFile ("sessions").getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples),
+                        work.getChildFile ("exports").getFullPathName() });
+    int exitCode = 0;
+    const auto output = run (command, 600, exitCode);
+    ASSERT_TRUE (output.contains ("DONE")) << "Ardour ended with " << exitCode << ":\n" << output;
+    const auto results = parseRows (output);
+
+    std::optional<double> reference;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (describe (row).toStdString());
+        const auto found = results.find (row.id);
+        ASSERT_NE (found, results.end()) << "no result in:\n" << output;
+        const auto& result = found->second;
+        ASSERT_TRUE (result.error.isEmpty()) << result.error;
+
+        const auto before = levelsOf (work.getChildFile ("exports").getChildFile (row.id + "-default.wav"));
+        const auto after = levelsOf (work.getChildFile ("exports").getChildFile (row.id + "-set.wav"));
+        ASSERT_TRUE (before.has_value() && after.has_value()) << "an export is missing";
+        const double level = playedLevel (*before, result.outputs), changed = playedLevel (*after, result.outputs);
+        const auto session = work.getChildFile ("sessions").getChildFile (row.id);
+        const auto savedAtOnce = savedValues (session, row.id, row.vst3), reopened = savedValues (session, "reopened", row.vst3);
+        std::printf ("[ ardour   ] %-15s %-4s %-19s %d in %d out: peak %s dBFS, RMS %s dBFS; trim %g: peak %s, RMS %s; saved %g, "
+                     "after reopening %g\n",
+                     GetParam().name, row.vst3 ? "VST3" : "LV2", row.track.name, result.inputs, result.outputs,
+                     show (before->peakDb).c_str(), show (before->rmsDb).c_str(), trimSetDb, show (after->peakDb).c_str(),
+                     show (after->rmsDb).c_str(), savedAtOnce.count ("out_trim") ? savedAtOnce.at ("out_trim") : NAN,
+                     reopened.count ("out_trim") ? reopened.at ("out_trim") : NAN);
+
+        if (! reference.has_value())
+            reference = level; // the first row: LV2 on a mono track with strict I/O
+        EXPECT_GT (level, -50.0) << "silent";
+        EXPECT_NEAR (level, *reference, 1.0) << "not at the level the LV2 plug-in plays on a mono track";
+
+        // The change: the control shows it, the plug-in holds it and the sound follows it.
+        ASSERT_TRUE (result.read.has_value());
+        EXPECT_NEAR (*result.read, row.vst3 ? trimSetNormalised : trimSetDb, 1e-3) << "the control after reopening";
+        ASSERT_EQ (reopened.count ("out_trim"), 1u) << "no saved state after reopening";
+        EXPECT_NEAR (reopened.at ("out_trim"), trimSetDb, 1e-3) << "the reopened plug-in's own state";
+        ASSERT_EQ (savedAtOnce.count ("out_trim"), 1u) << "no saved state";
+        EXPECT_NEAR (savedAtOnce.at ("out_trim"), trimSetDb, 1e-3) << "the state saved right after the change";
+        EXPECT_NEAR (changed, level + trimSetDb, 0.5) << "the reopened session does not play the change";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundle, ArdourSessions, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
+    return juce::String (info.param.name).removeCharacters (" ").toStdString();
+});
