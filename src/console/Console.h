@@ -34,6 +34,7 @@
 #include "face/PushButton.h"
 #include "face/SegmentMeter.h"
 #include "face/TunerFace.h"
+#include "face/WebpWriter.h"
 #include "processor/Workspace.h"
 #include "products/Presets.h"
 
@@ -339,6 +340,10 @@ public:
     // Set by tests: runs a step of the web export after a pause in ms (the message
     // thread's timer when empty).
     std::function<void (int, std::function<void()>)> afterDelay;
+    // Set by tests: the WebP encoder's effort (its method, 0 quickest to 6) for every picture
+    // of the web export. The same files at the same sizes either way; the export's own, 6,
+    // makes them smallest and takes seconds per poster.
+    int webpEffort = smallestFilesEffort;
 
 private:
     channels::Engine& engineOf (AmpProcessor&);

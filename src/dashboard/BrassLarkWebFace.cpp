@@ -172,10 +172,10 @@ juce::Image filterSign (bool highPass, const juce::Image& key, float size, juce:
     return image;
 }
 
-void writeStill (const juce::File& file, const juce::Image& image)
+void writeStill (const juce::File& file, const juce::Image& image, int effort)
 {
     if (image.isValid())
-        face::writeWebp (file, image, webpQuality);
+        face::writeWebp (file, image, webpQuality, effort);
 }
 } // namespace
 
@@ -202,7 +202,7 @@ void BrassLarkEditor::webExtras (const juce::File& dir, juce::DynamicObject& roo
             addSprite (dir, sprite.name, sprite.image);
     }
 
-    writeStill (dir.getChildFile ("still.webp"), stillPicture (spec));
+    writeStill (dir.getChildFile ("still.webp"), stillPicture (spec), webpEffort);
 
     const int gears = gearLever.count;
     const auto wherry = wherryJson (geometry, gears);
@@ -352,7 +352,7 @@ void BrassLarkEditor::webExtras (const juce::File& dir, juce::DynamicObject& roo
     // The glass over the nav screen, at twice the stage's scale.
     const auto film = glassFilm.getBounds();
     if (! film.isEmpty())
-        writeStill (dir.getChildFile ("nav-glass.webp"), glassTexture (film.getWidth(), film.getHeight(), 2.0f));
+        writeStill (dir.getChildFile ("nav-glass.webp"), glassTexture (film.getWidth(), film.getHeight(), 2.0f), webpEffort);
     auto* glass = new juce::DynamicObject();
     glass->setProperty ("sprite", "nav-glass.webp");
     glass->setProperty ("box", face::rectJson (film.toFloat()));

@@ -36,6 +36,7 @@
 #include "editor/EqSection.h"
 #include "editor/ReverbBlock.h"
 #include "panels/CabinetBlock.h"
+#include "cabinet/IrFolders.h"
 #include "cabinet/Presets.h"
 #include "chain/EqCascade.h"
 #include "devtools/BassTestProduct.h"
@@ -79,8 +80,19 @@ void set (AmpProcessor& processor, const char* id, float normalised)
         p->setValueNotifyingHost (normalised);
 }
 
-// The rig with COMP and DRIVE in or out of the strip, once its first-start cabinet (built
-// in the background) plays, as a player sees it a moment after the program opens.
+// Runs the message loop until the processor's first-start cabinet (built in the background,
+// or at once from the process's cabinet cache) plays.
+void awaitFirstCabinet (AmpProcessor& processor)
+{
+    for (int waited = 0; waited < 30000 && processor.getCurrentIrName().isEmpty(); waited += 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        processor.timerCallback();
+    }
+}
+
+// The rig with COMP and DRIVE in or out of the strip, once its first-start cabinet plays, as
+// a player sees it a moment after the program opens.
 std::unique_ptr<AmpProcessor> rigProcessor (bool wide)
 {
     auto processor = std::make_unique<AmpProcessor> (rigProduct());
@@ -89,13 +101,28 @@ std::unique_ptr<AmpProcessor> rigProcessor (bool wide)
     // As a host does: the rate first (the footer reads it), then the preparation.
     processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
-    const auto before = processor->getCurrentIrName();
-    for (int waited = 0; waited < 3000 && processor->getCurrentIrName() == before; waited += 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        processor->timerCallback();
-    }
+    awaitFirstCabinet (*processor);
     return processor;
+}
+
+// The user's IRs the CAB IR station lists: three takes in "Studio", two in "Live".
+void writeUserIrs (const juce::File& irs)
+{
+    for (int k = 0; k < 5; ++k)
+    {
+        juce::MemoryBlock bytes;
+        {
+            auto* stream = new juce::MemoryOutputStream (bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, 48000.0, 1, 24, {}, 0));
+            juce::AudioBuffer<float> ir (1, 24000);
+            for (int i = 0; i < ir.getNumSamples(); ++i)
+                ir.setSample (0, i, 0.6f * std::exp (-8.0f * (float) i / 24000.0f) * std::cos (0.07f * (float) ((k + 1) * i)));
+            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+        }
+        const auto folder = irs.getChildFile (k < 3 ? "Studio" : "Live");
+        folder.createDirectory();
+        folder.getChildFile ("Take " + juce::String (k + 1) + ".wav").replaceWithData (bytes.getData(), bytes.getSize());
+    }
 }
 
 std::unique_ptr<AmpEditor> rigEditor (AmpProcessor& processor, int w, int h)
@@ -997,22 +1024,7 @@ void cabinetStates (std::vector<Shot>& shots)
                            snapshot (picture) });
     }
 
-    const auto irs = block.userIrFolder();
-    for (int k = 0; k < 5; ++k)
-    {
-        juce::MemoryBlock bytes;
-        {
-            auto* stream = new juce::MemoryOutputStream (bytes, false);
-            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, 48000.0, 1, 24, {}, 0));
-            juce::AudioBuffer<float> ir (1, 24000);
-            for (int i = 0; i < ir.getNumSamples(); ++i)
-                ir.setSample (0, i, 0.6f * std::exp (-8.0f * (float) i / 24000.0f) * std::cos (0.07f * (float) ((k + 1) * i)));
-            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
-        }
-        const auto folder = irs.getChildFile (k < 3 ? "Studio" : "Live");
-        folder.createDirectory();
-        folder.getChildFile ("Take " + juce::String (k + 1) + ".wav").replaceWithData (bytes.getData(), bytes.getSize());
-    }
+    writeUserIrs (block.userIrFolder());
     block.rescanUserIrs();
     block.selectSlot ((int) featured.size() + 1);
     block.handleTrimResult (5);
@@ -1167,68 +1179,135 @@ juce::Image snapshot (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
-std::vector<Shot> renderGallery()
+namespace
+{
+// What a part's pictures show that the parts before it in the contact sheet made: the
+// first-start cabinets of the rig and the bass rig in the process's cabinet cache (an editor
+// opened then shows its cabinet at once), and the user's IRs the CAB IR station wrote.
+enum Needs
+{
+    nothingEarlier = 0,
+    firstCabinets = 1,
+    userIrs = 2,
+};
+
+struct Part
+{
+    const char* name;
+    void (*draw) (std::vector<Shot>&);
+    int needs = nothingEarlier;
+    bool slow = false; // tens of seconds or more: started first
+};
+
+#if TONEWELL_SOLVANE_GALLERY
+template <int pose>
+void solvaneWorldPose (std::vector<Shot>& shots)
+{
+    static_assert (pose < solvaneWorldPoses);
+    solvaneWorldStates (pose, shots);
+}
+#endif
+
+void renderFirstCabinets()
+{
+    for (const auto* product : { &rigProduct(), &bassProduct() })
+    {
+        AmpProcessor processor (*product);
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        awaitFirstCabinet (processor);
+    }
+}
+
+// The contact sheet's order.
+const Part parts[] = {
+    { "rig", rigStates },
+    { "menus", menuStates },
+    { "kit", kitStates },
+    { "effect-blocks", effectBlockStates },
+    { "bass-blocks", bassBlockStates },
+    { "bass", bassStates, firstCabinets },
+    { "delay", delayStates },
+    { "eq-curve", eqCurveStates },
+    { "eq-section", eqSectionStates },
+    { "bass-eq-section", bassEqSectionStates },
+    { "reverb", reverbStates },
+    { "cabinet", cabinetStates },
+    { "products", productStates, firstCabinets | userIrs },
+    { "tuner-and-learn", tunerAndLearnStates },
+    { "device-widgets", deviceWidgetStates },
+    { "cabinet-pictures", cabinetPictureStates },
+    { "amp-station", ampStationStates },
+    { "amp-station-controls", ampStationControlStates },
+    { "device-list", deviceListStates },
+    { "top-bar", topBarStates },
+    { "faceplate-export", faceplateExportStates, firstCabinets | userIrs },
+    { "presets-and-demo", presetAndDemoStates, firstCabinets | userIrs },
+    { "footer-and-setup", footerAndSetupStates, userIrs },
+    { "about", aboutStates },
+    { "device-sheet", deviceSheetStates },
+    { "devices-panel", devicesPanelStates },
+    { "tone-pictures", tonePictureStates },
+    { "amp-pictures", ampPictureStates },
+    { "face", faceStates },
+    { "face-kit", faceKitStates },
+    { "face-panels", facePanelStates },
+    { "console-cabinets", consoleCabinetStates },
+    { "art", artStates },
+    { "console-menus", consoleMenuStates },
+    { "midi-inputs", midiInputsStates },
+    { "consoles", consoleStates, nothingEarlier, true },
+    { "console-channels", consoleChannelStates },
+    { "dashboard", dashboardStates, nothingEarlier, true },
+    { "solvane", solvaneStates, nothingEarlier, true },
+    { "worlds", worldStates },
+#if TONEWELL_SOLVANE_GALLERY
+    { "solvane-world-clean", solvaneWorldPose<0>, nothingEarlier, true },
+    { "solvane-world-dirty", solvaneWorldPose<1>, nothingEarlier, true },
+    { "solvane-world-strike", solvaneWorldPose<2>, nothingEarlier, true },
+    { "solvane-world-craft", solvaneWorldPose<3>, nothingEarlier, true },
+    { "solvane-cabin-clean", solvaneWorldPose<4>, nothingEarlier, true },
+    { "solvane-cabin-dirty", solvaneWorldPose<5>, nothingEarlier, true },
+    { "solvane-cabin-strike", solvaneWorldPose<6>, nothingEarlier, true },
+#endif
+    { "titan", titanStates },
+    { "mossden", mossdenStates, nothingEarlier, true },
+    { "console-presets", consolePresetStates },
+};
+} // namespace
+
+int galleryPartCount()
+{
+    return (int) std::size (parts);
+}
+
+juce::String galleryPartName (int part)
+{
+    return part >= 0 && part < galleryPartCount() ? parts[part].name : "";
+}
+
+bool galleryPartIsSlow (int part)
+{
+    return part >= 0 && part < galleryPartCount() && parts[part].slow;
+}
+
+std::vector<Shot> renderGalleryPart (int part)
 {
     std::vector<Shot> shots;
-    rigStates (shots);
-    menuStates (shots);
-    kitStates (shots);
-    effectBlockStates (shots);
-    bassBlockStates (shots);
-    bassStates (shots);
-    delayStates (shots);
-    eqCurveStates (shots);
-    eqSectionStates (shots);
-    bassEqSectionStates (shots);
-    reverbStates (shots);
-    cabinetStates (shots);
-    productStates (shots);
-    tunerAndLearnStates (shots);
-    deviceWidgetStates (shots);
-    cabinetPictureStates (shots);
-    ampStationStates (shots);
-    ampStationControlStates (shots);
-    deviceListStates (shots);
-    topBarStates (shots);
-    faceplateExportStates (shots);
-    presetAndDemoStates (shots);
-    footerAndSetupStates (shots);
-    aboutStates (shots);
-    deviceSheetStates (shots);
-    devicesPanelStates (shots);
-    tonePictureStates (shots);
-    ampPictureStates (shots);
-    faceStates (shots);
-    faceKitStates (shots);
-    facePanelStates (shots);
-    consoleCabinetStates (shots);
-    artStates (shots);
-    consoleMenuStates (shots);
-    midiInputsStates (shots);
-    consoleStates (shots);
-    consoleChannelStates (shots);
-    dashboardStates (shots);
-    solvaneStates (shots);
-    worldStates (shots);
-#if TONEWELL_SOLVANE_GALLERY
-    solvaneWorldStates (shots);
-#endif
-    titanStates (shots);
-    mossdenStates (shots);
-    consolePresetStates (shots);
+    if (part < 0 || part >= galleryPartCount())
+        return shots;
+    if ((parts[part].needs & firstCabinets) != 0)
+        renderFirstCabinets();
+    if ((parts[part].needs & userIrs) != 0)
+        writeUserIrs (device::userFolder ("IRs"));
+    parts[part].draw (shots);
     return shots;
 }
 
-juce::String writeGallery (const std::vector<Shot>& shots, const juce::File& folder)
+juce::String writeShots (const std::vector<Shot>& shots, const juce::File& folder, std::vector<ShotEntry>& written)
 {
     if (! folder.createDirectory())
         return "Could not create the folder " + folder.getFullPathName();
-
-    juce::String manifest;
-    juce::String html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tonewell gallery</title>\n"
-                        "<style>body{background:#08080d;color:#ece9f6;font-family:sans-serif}"
-                        "figure{display:inline-block;margin:12px;vertical-align:top}"
-                        "img{max-width:740px;border:1px solid #3d3366}</style></head><body>\n<h1>Tonewell gallery</h1>\n";
     for (const auto& shot : shots)
     {
         const auto file = folder.getChildFile (shot.name + ".png");
@@ -1237,9 +1316,23 @@ juce::String writeGallery (const std::vector<Shot>& shots, const juce::File& fol
         juce::PNGImageFormat png;
         if (! out.openedOk() || ! png.writeImageToStream (shot.image, out))
             return "Could not write " + file.getFullPathName();
-        manifest << shot.name << " " << shot.image.getWidth() << " " << shot.image.getHeight() << "\n";
-        html << "<figure><img src=\"" << shot.name << ".png\" alt=\"" << shot.name << "\"><figcaption><b>" << shot.name << "</b><br>"
-             << juce::XmlElement::createTextElement (shot.caption)->getText() << "</figcaption></figure>\n";
+        written.push_back ({ shot.name, shot.caption, shot.image.getWidth(), shot.image.getHeight() });
+    }
+    return {};
+}
+
+juce::String writeContactSheet (const std::vector<ShotEntry>& entries, const juce::File& folder)
+{
+    juce::String manifest;
+    juce::String html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tonewell gallery</title>\n"
+                        "<style>body{background:#08080d;color:#ece9f6;font-family:sans-serif}"
+                        "figure{display:inline-block;margin:12px;vertical-align:top}"
+                        "img{max-width:740px;border:1px solid #3d3366}</style></head><body>\n<h1>Tonewell gallery</h1>\n";
+    for (const auto& entry : entries)
+    {
+        manifest << entry.name << " " << entry.width << " " << entry.height << "\n";
+        html << "<figure><img src=\"" << entry.name << ".png\" alt=\"" << entry.name << "\"><figcaption><b>" << entry.name << "</b><br>"
+             << juce::XmlElement::createTextElement (entry.caption)->getText() << "</figcaption></figure>\n";
     }
     html << "</body></html>\n";
     if (! folder.getChildFile ("index.html").replaceWithText (html) || ! folder.getChildFile ("shots.txt").replaceWithText (manifest))

@@ -165,9 +165,18 @@ juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, 
 }
 } // namespace
 
-void solvaneWorldStates (std::vector<Shot>& shots)
+void solvaneWorldStates (int pose, std::vector<Shot>& shots)
 {
-    if (! OffscreenGl::shared().failure().empty())
+    const Pose poses[solvaneWorldPoses] = {
+        { "solvane-world-clean", "Solvane world on CLEAN: the storm over the cloud sea, settled", 1, false, false },
+        { "solvane-world-dirty", "Solvane world on DIRTY: calm over the cloud sea, settled", 2, false, false },
+        { "solvane-world-strike", "Solvane world on CLEAN just after a hard pick's lightning strike", 1, true, false },
+        { "solvane-world-craft", "Solvane world on DIRTY with a craft ahead, settled (the world flown until one comes)", 2, false, false, true },
+        { "solvane-cabin-clean", "Solvane world on CLEAN seen from the cabin (cabin drawn on the GPU)", 1, false, true },
+        { "solvane-cabin-dirty", "Solvane world on DIRTY seen from the cabin", 2, false, true },
+        { "solvane-cabin-strike", "Solvane cabin lit by a lightning strike on CLEAN", 1, true, true },
+    };
+    if (pose < 0 || pose >= solvaneWorldPoses || ! OffscreenGl::shared().failure().empty())
         return;
     GLuint target = 0, colour = 0;
     glGenFramebuffers (1, &target);
@@ -177,22 +186,10 @@ void solvaneWorldStates (std::vector<Shot>& shots)
     glBindFramebuffer (GL_FRAMEBUFFER, target);
     glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
 
-    const auto art = std::make_shared<MemoryArt>();
-    const Pose poses[] = {
-        { "solvane-world-clean", "Solvane world on CLEAN: the storm over the cloud sea, settled", 1, false, false },
-        { "solvane-world-dirty", "Solvane world on DIRTY: calm over the cloud sea, settled", 2, false, false },
-        { "solvane-world-strike", "Solvane world on CLEAN just after a hard pick's lightning strike", 1, true, false },
-        { "solvane-world-craft", "Solvane world on DIRTY with a craft ahead, settled (the world flown until one comes)", 2, false, false, true },
-        { "solvane-cabin-clean", "Solvane world on CLEAN seen from the cabin (cabin drawn on the GPU)", 1, false, true },
-        { "solvane-cabin-dirty", "Solvane world on DIRTY seen from the cabin", 2, false, true },
-        { "solvane-cabin-strike", "Solvane cabin lit by a lightning strike on CLEAN", 1, true, true },
-    };
-    for (const auto& pose : poses)
-    {
-        auto image = drawWorld (art, pose, target);
-        if (image.isValid())
-            shots.push_back ({ pose.name, pose.caption, image });
-    }
+    const auto& chosen = poses[pose];
+    auto image = drawWorld (std::make_shared<MemoryArt>(), chosen, target);
+    if (image.isValid())
+        shots.push_back ({ chosen.name, chosen.caption, image });
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers (1, &target);
     glDeleteRenderbuffers (1, &colour);

@@ -180,7 +180,7 @@ juce::var Console::addSprite (const juce::File& folder, const juce::String& name
 {
     // A sprite stays inside sprites/: a name that would climb out or into a folder is not written.
     const bool safeName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.contains ("..");
-    auto path = safeName ? writeSprite (folder, name, image) : juce::var();
+    auto path = safeName ? writeSprite (folder, name, image, webpEffort) : juce::var();
     if (path.isVoid())
     {
         exportFailures.add ("sprites/" + name + ".webp");
@@ -220,7 +220,7 @@ void Console::exportForWeb (const juce::File& folder)
     exportFailures.clear();
 
     const auto cabin = picture != nullptr ? stageImage (*picture) : juce::Image();
-    const auto cabinSet = writeWebpSet (folder, "cabin", cabin, "cabin", 80.0f, &exportFailures);
+    const auto cabinSet = writeWebpSet (folder, "cabin", cabin, "cabin", 80.0f, &exportFailures, webpEffort);
     if (cabinSet.isVoid())
         exportFailures.addArray ({ "cabin.webp", "cabin@1x.webp", "cabin@half.webp" });
     for (const auto& sprite : sprites)

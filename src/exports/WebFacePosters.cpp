@@ -117,10 +117,13 @@ void Console::savePoster (const ShotRequest& request, const juce::Image& frame)
         c->setVisible (visible);
 
     const auto& folder = request.folder;
+    auto writeSet = [this, &folder] (const juce::String& base, const juce::Image& image) {
+        writeWebpSet (folder, base, image, "poster", 70.0f, &exportFailures, webpEffort);
+    };
     if (frame.isValid())
-        writeWebpSet (folder, request.name, PosterPicture::compose (face, frame, plan.window), "poster", 70.0f, &exportFailures);
-    writeWebpSet (folder, request.name + "-still", PosterPicture::compose (face, still, plan.window), "poster", 70.0f, &exportFailures);
-    writeWebpSet (folder, request.name + "-hole", PosterPicture::hole (hole), "poster", 70.0f, &exportFailures);
+        writeSet (request.name, PosterPicture::compose (face, frame, plan.window));
+    writeSet (request.name + "-still", PosterPicture::compose (face, still, plan.window));
+    writeSet (request.name + "-hole", PosterPicture::hole (hole));
     posterMemo[request.name] = frame.isValid();
     if (request.then)
         request.then();

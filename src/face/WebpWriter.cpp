@@ -121,14 +121,14 @@ juce::var describeWebpSet (const juce::String& base, const juce::String& key)
 }
 
 juce::var writeWebpSet (const juce::File& folder, const juce::String& base, const juce::Image& image,
-                        const juce::String& key, float halfQuality, juce::StringArray* failed)
+                        const juce::String& key, float halfQuality, juce::StringArray* failed, int effort)
 {
     if (image.isNull())
         return {};
 
     auto write = [&] (const juce::String& name, const juce::Image& picture, float quality)
     {
-        if (! writeWebp (folder.getChildFile (name), picture, quality) && failed != nullptr)
+        if (! writeWebp (folder.getChildFile (name), picture, quality, effort) && failed != nullptr)
             failed->add (name);
     };
 
@@ -143,9 +143,9 @@ juce::var writeWebpSet (const juce::File& folder, const juce::String& base, cons
     return describeWebpSet (base, key);
 }
 
-juce::var writeSprite (const juce::File& folder, const juce::String& name, const juce::Image& image)
+juce::var writeSprite (const juce::File& folder, const juce::String& name, const juce::Image& image, int effort)
 {
     const auto path = "sprites/" + name + ".webp";
-    return writeWebp (folder.getChildFile (path), image, 70.0f) ? juce::var (path) : juce::var();
+    return writeWebp (folder.getChildFile (path), image, 70.0f, effort) ? juce::var (path) : juce::var();
 }
 } // namespace tonewell::face

@@ -116,7 +116,7 @@ void MossdenEditor::webExtras (const juce::File& dir, juce::DynamicObject& root,
     for (int c = 0; c < count; ++c)
     {
         const auto name = "sky-" + juce::String (c) + ".webp";
-        if (const auto still = skyStill (c); still.isValid() && ! face::writeWebp (dir.getChildFile (name), still, webpQuality))
+        if (const auto still = skyStill (c); still.isValid() && ! face::writeWebp (dir.getChildFile (name), still, webpQuality, webpEffort))
             exportFailures.add (name);
         stills.add (name);
     }

@@ -150,8 +150,9 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     ASSERT_TRUE (program.start (juce::StringArray { file }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
     const auto done = folder.getChildFile ("done.txt");
-    // Five poses 2.5 s apart and three WebP sets each: one to two minutes on a busy machine.
-    for (int waited = 0; waited < 360000 && ! done.exists() && program.isRunning(); waited += 250)
+    // Five poses 2.5 s apart and three WebP sets each at the export's own effort: two to six
+    // minutes on a busy two-core machine, so the wait for done.txt gives it fourteen.
+    for (int waited = 0; waited < 840000 && ! done.exists() && program.isRunning(); waited += 250)
         juce::Thread::sleep (250);
     const bool ran = program.isRunning();
     program.kill();

@@ -4,6 +4,7 @@
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
 #include "HostileTexts.h"
+#include "QuickestWebp.h"
 
 #include "face/AmpFaceEditor.h"
 #include "face/WebpWriter.h"
@@ -139,6 +140,7 @@ TEST_F (ConsoleFixture, TheWebExportRunsOnlyWhenAskedAndOnlyForALivingConsole)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (folder.exists());
     open();
+    console->webpEffort = tonewell::test::quickestWebpEffort;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (folder.isDirectory());
 }

@@ -47,50 +47,6 @@ void showStillWorlds()
     setenv ("MOSSDEN_SKY", "off", 1);
 }
 
-void openConsoleAndPlay (juce::AudioPluginInstance& plugin, const juce::String& what)
-{
-    ASSERT_TRUE (plugin.hasEditor()) << what;
-    // No factory cabinet is installed here: take the silent cabinet out of the path.
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64) == "Cabinet" && parameter->getNumSteps() == 2)
-            parameter->setValueNotifyingHost (0.0f);
-    auto* highPass = parameterNamed (plugin, "Cab HPF");
-    ASSERT_NE (highPass, nullptr) << what;
-    plugin.setPlayConfigDetails (2, 2, 48000.0, 512);
-    plugin.prepareToPlay (48000.0, 512);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr) << what;
-    // The console's first size (the missing-data screen is 720 x 420).
-    EXPECT_EQ (editor->getWidth(), 1024) << what;
-    EXPECT_EQ (editor->getHeight(), 576) << what;
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    double energy = 0.0;
-    for (int block = 0; block < 60; ++block)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (ch, i, 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * (float) (block * 512 + i) / 48000.0f));
-        juce::MidiBuffer midi;
-        if (block % 10 == 0) // automation of a key the console shows
-            highPass->setValueNotifyingHost (block % 20 == 0 ? 1.0f : 0.0f);
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < 512; ++i)
-        {
-            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << what;
-            energy += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
-    }
-    EXPECT_GT (energy, 1.0) << what << " keeps sounding with its console open";
-
-    editor->setVisible (false);
-    editor.reset();
-    plugin.releaseResources();
-}
 // A console open on screen while a host plays the plug-in, block by block, the message
 // loop running between blocks as a host's does; each block's MIDI is the host's.
 class PlayedConsole
@@ -106,6 +62,7 @@ public:
         editor.reset (plugin.createEditorIfNeeded());
         if (editor != nullptr)
         {
+            openedSize = { editor->getWidth(), editor->getHeight() };
             editor->addToDesktop (0);
             editor->setVisible (true);
         }
@@ -118,6 +75,8 @@ public:
     }
 
     bool isOpen() const { return editor != nullptr; }
+    // The editor's size as the plug-in made it, before it went on screen.
+    juce::Point<int> openedSize;
 
     // Plays `blocks` blocks of a tone, the first carrying `midi`; false when a sample is not finite.
     bool play (int blocks, const juce::MidiBuffer& midi = {})
@@ -138,19 +97,39 @@ public:
                     return false;
                 lastEnergy = (i == 0 ? 0.0 : lastEnergy) + (double) buffer.getSample (0, i) * buffer.getSample (0, i);
             }
+            energy += lastEnergy;
             juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
         }
         return true;
     }
 
-    // The energy of channel 0 in the last block played.
-    double lastEnergy = 0.0;
+    // The energy of channel 0 in the last block played, and in every block played.
+    double lastEnergy = 0.0, energy = 0.0;
 
 private:
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     int block = 0;
 };
+
+// The console at its first size keeps the plug-in sounding for 60 blocks while the host
+// moves a key the console shows.
+void consolePlaysWhileTheHostMovesAKey (PlayedConsole& played, juce::AudioPluginInstance& plugin, const juce::String& what)
+{
+    auto* highPass = parameterNamed (plugin, "Cab HPF");
+    ASSERT_NE (highPass, nullptr) << what;
+    // The console's first size (the missing-data screen is 720 x 420).
+    EXPECT_EQ (played.openedSize.x, 1024) << what;
+    EXPECT_EQ (played.openedSize.y, 576) << what;
+    played.energy = 0.0;
+    for (int block = 0; block < 60; ++block)
+    {
+        if (block % 10 == 0) // automation of a key the console shows
+            highPass->setValueNotifyingHost (block % 20 == 0 ? 1.0f : 0.0f);
+        ASSERT_TRUE (played.play (1)) << what;
+    }
+    EXPECT_GT (played.energy, 1.0) << what << " keeps sounding with its console open";
+}
 
 // The plug-in's own parameters by name (not the controller stand-ins a VST3 wrapper adds).
 std::map<juce::String, float> valuesByName (juce::AudioPluginInstance& plugin)
@@ -162,7 +141,7 @@ std::map<juce::String, float> valuesByName (juce::AudioPluginInstance& plugin)
     return values;
 }
 
-void midiPlaysTheConsole (juce::AudioPluginInstance& plugin, const juce::String& what)
+void midiPlaysTheConsole (PlayedConsole& played, juce::AudioPluginInstance& plugin, const juce::String& what)
 {
     auto* channel = parameterNamed (plugin, "Channel");
     auto* highPass = parameterNamed (plugin, "Cab HPF");
@@ -173,8 +152,6 @@ void midiPlaysTheConsole (juce::AudioPluginInstance& plugin, const juce::String&
     ASSERT_GE (channels, 2) << what;
     EXPECT_TRUE (plugin.acceptsMidi()) << what << " offers the host a MIDI input";
 
-    PlayedConsole played (plugin);
-    ASSERT_TRUE (played.isOpen()) << what;
     ASSERT_TRUE (played.play (10)) << what;
     highPass->setValueNotifyingHost (0.0f);
     lowPass->setValueNotifyingHost (0.0f);
@@ -218,9 +195,22 @@ void midiPlaysTheConsole (juce::AudioPluginInstance& plugin, const juce::String&
     EXPECT_NEAR (gain->getValue(), 0.25f, 0.002f) << what;
     EXPECT_GT (played.lastEnergy, 1e-3) << what << " keeps sounding";
 }
+
+// Each console opens once per format: the Solvane cabin's still alone is a world frame that
+// takes half a minute on a software renderer.
+void hostedConsolePlays (juce::AudioPluginInstance& plugin, const juce::String& what)
+{
+    ASSERT_TRUE (plugin.hasEditor()) << what;
+    PlayedConsole played (plugin);
+    ASSERT_TRUE (played.isOpen()) << what;
+    consolePlaysWhileTheHostMovesAKey (played, plugin, what);
+    midiPlaysTheConsole (played, plugin, what);
+}
 } // namespace
 
-TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
+// Every amp's console opens in both formats with audio running, and a host's MIDI reaches it
+// through the plug-in's MIDI input.
+TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunningAndHostMidiPlaysIt)
 {
     const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
     setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
@@ -232,39 +222,14 @@ TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunning)
         const auto bundle = juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory();
         auto viaVst3 = instantiate (vst3, bundle.getFullPathName());
         ASSERT_NE (viaVst3, nullptr) << build.name;
-        openConsoleAndPlay (*viaVst3, juce::String (build.name) + " VST3");
+        hostedConsolePlays (*viaVst3, juce::String (build.name) + " VST3");
         viaVst3.reset();
 
         juce::LV2PluginFormat lv2;
         lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName()), false, false);
         auto viaLv2 = instantiate (lv2, build.lv2Uri);
         ASSERT_NE (viaLv2, nullptr) << build.name;
-        openConsoleAndPlay (*viaLv2, juce::String (build.name) + " LV2");
-    }
-    unsetenv ("TONEWELL_FACTORY_DIR");
-    unsetenv ("MOSSDEN_SKY");
-}
-
-// A host's MIDI reaches each amp's console through the plug-in's MIDI input, in both formats.
-TEST (ConsoleHost, HostMidiPicksTheChannelAndPlaysTheControlsOnce)
-{
-    const hosted::ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp" };
-    setenv ("TONEWELL_FACTORY_DIR", TONEWELL_ART_FACTORY, 1);
-    showStillWorlds();
-    for (size_t i = 1; i < std::size (pluginBuilds); ++i)
-    {
-        const auto& build = pluginBuilds[i];
-        juce::VST3PluginFormat vst3;
-        auto viaVst3 = instantiate (vst3, juce::File (build.vst3BinaryDir).getParentDirectory().getParentDirectory().getFullPathName());
-        ASSERT_NE (viaVst3, nullptr) << build.name;
-        midiPlaysTheConsole (*viaVst3, juce::String (build.name) + " VST3");
-        viaVst3.reset();
-
-        juce::LV2PluginFormat lv2;
-        lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName()), false, false);
-        auto viaLv2 = instantiate (lv2, build.lv2Uri);
-        ASSERT_NE (viaLv2, nullptr) << build.name;
-        midiPlaysTheConsole (*viaLv2, juce::String (build.name) + " LV2");
+        hostedConsolePlays (*viaLv2, juce::String (build.name) + " LV2");
     }
     unsetenv ("TONEWELL_FACTORY_DIR");
     unsetenv ("MOSSDEN_SKY");

@@ -13,6 +13,7 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ TEST (DashWebFace, TheHookWritesTheDashboardsFilesAndHandsOverItsPosters)
         std::unique_ptr<juce::AudioProcessorEditor> editor (owner->createEditorIfNeeded());
         auto* dash = dynamic_cast<brasslark::BrassLarkEditor*> (editor.get());
         ASSERT_NE (dash, nullptr);
+        dash->webpEffort = tonewell::test::quickestWebpEffort;
         const auto dir = home.out.getFile().getChildFile (c.code);
         ASSERT_TRUE (dir.createDirectory());
 
@@ -190,7 +192,9 @@ TEST (DashWebFace, TheWholeExportOfADashboardReachesDone)
 
     auto owner = products::createForCode ("Brlk", juce::AudioProcessor::wrapperType_Standalone);
     std::unique_ptr<juce::AudioProcessorEditor> editor (owner->createEditorIfNeeded());
-    ASSERT_NE (dynamic_cast<brasslark::BrassLarkEditor*> (editor.get()), nullptr);
+    auto* dash = dynamic_cast<brasslark::BrassLarkEditor*> (editor.get());
+    ASSERT_NE (dash, nullptr);
+    dash->webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");

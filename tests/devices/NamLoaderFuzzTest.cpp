@@ -190,12 +190,21 @@ TEST (NamLoaderFuzz, ExampleModelsLoadAsTextAndAsContainers)
     }
 }
 
-TEST (NamLoaderFuzz, MutatedCapturesNeverBreakTheLoaders)
+// One run of 1000 mutated documents from a fixed seed, fed in four shards that CTest runs
+// as tests of their own: each shard replays the mutator over the cases before its own, so
+// that every case is the one the whole run makes, and feeds only its own.
+constexpr int mutatedRuns = 1000, mutatedShards = 4;
+
+class NamLoaderFuzzRun : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P (NamLoaderFuzzRun, MutatedCapturesNeverBreakTheLoaders)
+{
+    const int first = GetParam() * mutatedRuns / mutatedShards, end = (GetParam() + 1) * mutatedRuns / mutatedShards;
     const std::vector<json> models = seeds();
     ModelMutator mutator (0x4E414Du);
-    constexpr int runs = 1000;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < end; ++i)
     {
         const json model = mutator.mutate (models[mutator.pick (models.size())]);
         // Every mutated document goes in as text and as a container, now and then damaged.
@@ -205,10 +214,17 @@ TEST (NamLoaderFuzz, MutatedCapturesNeverBreakTheLoaders)
             damage (text, mutator);
         if (mutator.pick (4) == 0)
             damage (container, mutator);
+        if (i < first)
+            continue;
         feed (text);
         feed (container);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Shards, NamLoaderFuzzRun, ::testing::Range (0, mutatedShards), [] (const auto& info) {
+    return "cases" + std::to_string (info.param * mutatedRuns / mutatedShards) + "to"
+           + std::to_string ((info.param + 1) * mutatedRuns / mutatedShards - 1);
+});
 
 // A broken capture larger than 128 KiB: its bytes are given back to the system as soon
 // as they are freed, so reading them after a failed build crashed the program.

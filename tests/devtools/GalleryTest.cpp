@@ -96,3 +96,32 @@ TEST_F (GalleryRun, TheRigsStatesAreDrawnAtTheirDesignSizes)
             differing += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 500);
 }
+
+TEST_F (GalleryRun, TheContactSheetKeepsThePartsOrderWhateverOrderTheyAreDrawnIn)
+{
+    ASSERT_EQ (exitCode, 0) << output;
+    juce::StringArray lines;
+    lines.addLines (folder->getFile().getChildFile ("shots.txt").loadFileAsString());
+    lines.removeEmptyStrings();
+    juce::StringArray names;
+    for (const auto& line : lines)
+        names.add (line.upToFirstOccurrenceOf (" ", false, false));
+    const auto index = folder->getFile().getChildFile ("index.html").loadFileAsString();
+
+    // Parts of the rig, the menus and the products, then the slow consoles (drawn first),
+    // then the last part's last picture.
+    const char* inOrder[] = { "rig-wide", "menu-station-comp", "product-twel", "dashboard-1993-ice", "solvane-console-dirty-1672",
+                              "mossden-console-clean", "console-drive-menu-steps" };
+    int listed = -1, shown = -1;
+    for (const char* name : inOrder)
+    {
+        const int at = names.indexOf (name);
+        ASSERT_GE (at, 0) << name;
+        EXPECT_GT (at, listed) << name;
+        listed = at;
+        const int on = index.indexOf ("\"" + juce::String (name) + ".png\"");
+        EXPECT_GT (on, shown) << name << " on the contact sheet";
+        shown = on;
+    }
+    EXPECT_EQ (names[names.size() - 1], "console-drive-menu-steps");
+}

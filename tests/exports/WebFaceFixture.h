@@ -9,6 +9,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ struct WebFaceFixture : ::testing::Test
         console = std::make_unique<PlanConsole> (dynamic_cast<AmpProcessor&> (*owner), std::make_unique<WindowPicture>(),
                                                  places, StandInFace::lookOf (art));
         timers.install (*console);
+        console->webpEffort = tonewell::test::quickestWebpEffort;
     }
 
     void TearDown() override

@@ -1,11 +1,13 @@
 // End to end: an amp product's own editor, opened on screen (Xvfb) with the build's face
 // art, in a home of its own, with TONEWELL_WEB_EXPORT set, as a developer runs it. The
 // test waits for done.txt, then reads everything the page would.
+#include "console/Console.h"
 #include "face/ArtFolders.h"
 #include "face/OpaqueBounds.h"
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +67,10 @@ Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
     Run run;
     const auto start = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (5);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    if (editor == nullptr)
+    auto* console = dynamic_cast<tonewell::face::Console*> (editor.get());
+    if (console == nullptr)
         return run;
+    console->webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
     run.opened = parameterValues (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
@@ -152,11 +156,12 @@ TEST (WebFaceProgram, AnAmpEditorWithItsArtWritesAWebFaceAPageCanRedraw)
             << it.key();
     }
 
-    // A second run replaces what the first wrote.
-    const auto firstTime = folder.getChildFile ("cabin.webp").getLastModificationTime();
-    juce::Thread::sleep (1100);
+    // A second run replaces what the first wrote (dated back here, so that a rewrite shows).
+    const auto cabinFile = folder.getChildFile ("cabin.webp");
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (cabinFile.setLastModificationTime (longAgo));
     ASSERT_TRUE (exportOnce (*processor, folder).done);
-    EXPECT_GT (folder.getChildFile ("cabin.webp").getLastModificationTime(), firstTime);
+    EXPECT_GT (cabinFile.getLastModificationTime(), longAgo + juce::RelativeTime::minutes (30));
     EXPECT_EQ (readText (folder.getChildFile ("places.json")), text);
     folder.deleteRecursively();
     home.getFile().deleteRecursively();

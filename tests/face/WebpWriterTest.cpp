@@ -140,3 +140,40 @@ TEST_F (WebpWriterTest, ASpriteGoesUnderSprites)
     EXPECT_EQ (face::writeSprite (folder, "knob-drive", painted (20, 20)).toString(), "sprites/knob-drive.webp");
     EXPECT_TRUE (folder.getChildFile ("sprites/knob-drive.webp").existsAsFile());
 }
+
+// The exports write their smallest files unless a caller names a quicker effort; a set and a
+// sprite pass the effort to every file they write.
+TEST_F (WebpWriterTest, SetsAndSpritesAreWrittenAtTheEffortGivenTheSmallestByDefault)
+{
+    juce::Image image (juce::Image::ARGB, 160, 90, true);
+    juce::Random random (48);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    auto half = image.createCopy(), quarter = image.createCopy();
+    face::shrinkImage (half, 80, 45);
+    face::shrinkImage (quarter, 40, 22);
+
+    auto writtenAt = [this] (const juce::String& name, const juce::Image& picture, float quality, int effort) {
+        EXPECT_TRUE (face::writeWebp (folder.getChildFile ("single.webp"), picture, quality, effort)) << name;
+        return bytesOf (folder.getChildFile ("single.webp"));
+    };
+    for (const int effort : { 0, face::smallestFilesEffort })
+    {
+        SCOPED_TRACE (effort);
+        face::writeWebpSet (folder, "set", image, "set", 80.0f, nullptr, effort);
+        face::writeSprite (folder, "noise", image, effort);
+        EXPECT_EQ (bytesOf (folder.getChildFile ("set.webp")), writtenAt ("full", image, 70.0f, effort));
+        EXPECT_EQ (bytesOf (folder.getChildFile ("set@1x.webp")), writtenAt ("half", half, 70.0f, effort));
+        EXPECT_EQ (bytesOf (folder.getChildFile ("set@half.webp")), writtenAt ("quarter", quarter, 80.0f, effort));
+        EXPECT_EQ (bytesOf (folder.getChildFile ("sprites/noise.webp")), writtenAt ("sprite", image, 70.0f, effort));
+    }
+    EXPECT_NE (writtenAt ("quickest", image, 70.0f, 0), writtenAt ("smallest", image, 70.0f, face::smallestFilesEffort))
+        << "the effort changes what is written";
+
+    face::writeWebpSet (folder, "plain", image, "plain", 80.0f);
+    face::writeSprite (folder, "plain", image);
+    EXPECT_EQ (bytesOf (folder.getChildFile ("plain.webp")), bytesOf (folder.getChildFile ("set.webp")));
+    EXPECT_EQ (bytesOf (folder.getChildFile ("sprites/plain.webp")), bytesOf (folder.getChildFile ("sprites/noise.webp")));
+    EXPECT_EQ (bytesOf (folder.getChildFile ("plain@half.webp")), bytesOf (folder.getChildFile ("set@half.webp")));
+}

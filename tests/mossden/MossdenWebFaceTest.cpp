@@ -10,6 +10,7 @@
 #include "mossden/SkyModes.h"
 #include "products/Rig.h"
 
+#include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST (MossdenWebFace, TheHookWritesTheCockpitFilesAndHandsOverAPosterPerChannel)
     ScopedEnv cpu ("MOSSDEN_SKY", "cpu");
     ScopedEnv crunch ("MOSSDEN_DETENT", "2");
     auto& editor = amp.open();
+    editor.webpEffort = tonewell::test::quickestWebpEffort;
     juce::TemporaryFile out ("webface");
     const auto dir = out.getFile();
     ASSERT_TRUE (dir.createDirectory());

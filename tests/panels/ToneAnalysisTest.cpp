@@ -197,9 +197,13 @@ TEST (SpectrumAnalyser, SnapshotsCrossFromTheAudioThreadWhole)
         }
     });
     std::vector<float> copy (Tap::capacity);
+    // At least 400 ms of interleaving and at least 50 snapshots, however busy the machine
+    // keeps either thread; a reader that never gets a whole snapshot gives up after 60 s.
+    constexpr int wanted = 50;
     int taken = 0, broken = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
-    while (std::chrono::steady_clock::now() < until)
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = start + std::chrono::milliseconds (400), giveUp = start + std::chrono::seconds (60);
+    for (auto now = start; now < giveUp && (now < enough || taken < wanted); now = std::chrono::steady_clock::now())
     {
         Tap::SnapshotInfo info;
         if (! tap->takeSnapshot (copy.data(), Tap::capacity, info))
@@ -218,7 +222,7 @@ TEST (SpectrumAnalyser, SnapshotsCrossFromTheAudioThreadWhole)
     }
     stop = true;
     audio.join();
-    EXPECT_GT (taken, 10);
+    EXPECT_GE (taken, wanted);
     EXPECT_EQ (broken, 0);
 }
 

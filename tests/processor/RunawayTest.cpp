@@ -407,6 +407,24 @@ struct PhraseRig
     int blocksPlayed = 0;
     bool finite = true;
 };
+
+// Other seeds for a longer look by hand: TONEWELL_JUMP_SEEDS=1,2,3 (about 20 s each).
+std::vector<unsigned> jumpSeeds()
+{
+    std::vector<unsigned> seeds { 31u, 2718u };
+    if (const char* list = std::getenv ("TONEWELL_JUMP_SEEDS"))
+    {
+        seeds.clear();
+        for (const auto& t : juce::StringArray::fromTokens (list, ",", ""))
+            seeds.push_back (static_cast<unsigned> (t.getLargeIntValue()));
+    }
+    return seeds;
+}
+
+// A test of its own for each seed.
+class RigUnderRandomJumps : public ::testing::TestWithParam<unsigned>
+{
+};
 } // namespace
 
 // With the limiter off, a jump of a station's controls between blocks never lifts the output
@@ -417,36 +435,29 @@ struct PhraseRig
 // moving from phrase to phrase: the compressor's make-up takes seconds to follow an input
 // that dropped by 40 dB, and a jump made during that drift would be measured against a
 // level that was never its own.
-TEST (RigUnderJumps, JumpsNeverOvershootTheSettledLevel)
+TEST_P (RigUnderRandomJumps, JumpsNeverOvershootTheSettledLevel)
 {
     constexpr double marginDb = 1.5;
-    // Other seeds for a longer look by hand: TONEWELL_JUMP_SEEDS=1,2,3 (about 20 s each).
-    std::vector<unsigned> seeds { 31u, 2718u };
-    if (const char* list = std::getenv ("TONEWELL_JUMP_SEEDS"))
+    const unsigned seed = GetParam();
+    PhraseRig rig;
+    rig.play();
+    double before = rig.play();
+    Jumps jumps (*rig.p, seed);
+    for (int jump = 0; jump < 120; ++jump)
     {
-        seeds.clear();
-        for (const auto& t : juce::StringArray::fromTokens (list, ",", ""))
-            seeds.push_back (static_cast<unsigned> (t.getLargeIntValue()));
-    }
-    for (const unsigned seed : seeds)
-    {
-        PhraseRig rig;
-        rig.play();
-        double before = rig.play();
-        Jumps jumps (*rig.p, seed);
-        for (int jump = 0; jump < 120; ++jump)
-        {
-            const auto moved = jumps.jump();
-            holdTheRest (*rig.p);
-            const double after = rig.play();
-            const double settled = rig.settle();
-            ASSERT_TRUE (rig.finite) << "seed " << seed << ", jump " << jump;
-            EXPECT_LE (after, std::max (before, settled) + marginDb)
-                << "seed " << seed << ", jump " << jump << " (" << moved << "): before " << before << " dB, settled " << settled << " dB";
-            before = settled;
-        }
+        const auto moved = jumps.jump();
+        holdTheRest (*rig.p);
+        const double after = rig.play();
+        const double settled = rig.settle();
+        ASSERT_TRUE (rig.finite) << "seed " << seed << ", jump " << jump;
+        EXPECT_LE (after, std::max (before, settled) + marginDb)
+            << "seed " << seed << ", jump " << jump << " (" << moved << "): before " << before << " dB, settled " << settled << " dB";
+        before = settled;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Seeds, RigUnderRandomJumps, ::testing::ValuesIn (jumpSeeds()),
+                          [] (const auto& info) { return "seed" + std::to_string (info.param); });
 
 namespace
 {

@@ -48,7 +48,7 @@ juce::Image SolvaneEditor::skyImage (float lit)
 void SolvaneEditor::refreshCabin (const juce::File& dir)
 {
     lightSets.obtain (rig.channelIndex() == 0 ? 1 : 0, true);
-    face::writeWebpSet (dir, "cabin", face::stageImage (*picture), "cabin", 80.0f);
+    face::writeWebpSet (dir, "cabin", face::stageImage (*picture), "cabin", 80.0f, nullptr, webpEffort);
 }
 
 juce::var SolvaneEditor::emblemJson (const juce::File& dir)
@@ -181,7 +181,7 @@ void SolvaneEditor::webExtras (const juce::File& dir, juce::DynamicObject& root,
     refreshCabin (dir);
     webStill = {};
     static_cast<Cabin&> (*picture).backdrop = {};
-    face::writeWebp (dir.getChildFile ("still.webp"), skyImage (0.0f), stillQuality);
+    face::writeWebp (dir.getChildFile ("still.webp"), skyImage (0.0f), stillQuality, webpEffort);
 
     // One stop per lever place.
     posterPlan.poseCount = 3;
@@ -209,7 +209,7 @@ void SolvaneEditor::webExtras (const juce::File& dir, juce::DynamicObject& root,
             if (self != nullptr && image.isValid() && calm && ! self->webStill.isValid())
             {
                 self->webStill = image;
-                face::writeWebp (dir.getChildFile ("still.webp"), image, stillQuality);
+                face::writeWebp (dir.getChildFile ("still.webp"), image, stillQuality, self->webpEffort);
                 static_cast<Cabin&> (*self->picture).backdrop = image;
                 self->refreshCabin (dir);
             }

@@ -3,7 +3,11 @@
 // whole export on screen (Xvfb) to done.txt.
 #include "SolvaneFixture.h"
 
+#include "FakeDrive.h"
 #include "face/ArtFolders.h"
+#include "solvane/cabin/SolvaneWorld.h"
+
+#include "QuickestWebp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +38,26 @@ juce::Image decodeWebp (const juce::File& file)
         return {};
     return face::decodeArtWebp (bytes.getData(), bytes.getSize());
 }
+
+// The world behind the glass, for as long as it lives: a stand-in whose every frame is a
+// small opaque picture, handed over as soon as the windscreen's context draws it.
+struct StandInWorld
+{
+    static constexpr int frameWidth = 32, frameHeight = 18;
+    brasslark::WorldFactory builtIn = worldFactory();
+
+    StandInWorld()
+    {
+        worldFactory() = [] {
+            auto world = std::make_unique<brasslark::test::FakeDrive>();
+            world->pixels.assign ((size_t) (4 * frameWidth * frameHeight), 0xff);
+            world->pixelWidth = frameWidth;
+            world->pixelHeight = frameHeight;
+            return std::unique_ptr<brasslark::Drive> (std::move (world));
+        };
+    }
+    ~StandInWorld() { worldFactory() = builtIn; }
+};
 } // namespace
 
 TEST (SolvaneWebFace, TheHookDescribesTheCabinWritesItsPicturesAndPlansAStopPerPlace)
@@ -43,6 +67,7 @@ TEST (SolvaneWebFace, TheHookDescribesTheCabinWritesItsPicturesAndPlansAStopPerP
     ASSERT_TRUE (dir.createDirectory());
     Solvane amp;
     auto& editor = amp.open();
+    editor.webpEffort = tonewell::test::quickestWebpEffort;
     editor.chooseChannel (0); // CLEAN
     juce::DynamicObject root, world;
     editor.webExtras (dir, root, world);
@@ -114,7 +139,10 @@ TEST (SolvaneWebFace, TheHookDescribesTheCabinWritesItsPicturesAndPlansAStopPerP
     dir.deleteRecursively();
 }
 
-// Needs a display (xvfb-run): the console is on screen, as a developer runs the export.
+// Needs a display (xvfb-run): the console is on screen, as a developer runs the export, its
+// windscreen on the editor's GL context. The world in it is a stand-in: the software renderer
+// takes minutes for the Solvane world's frames at poster size, which the export would only
+// replace by stills after its 10 s; the world's own pictures are its tests'.
 TEST (SolvaneWebFace, TheWholeExportReachesDoneWithAPosterPerStop)
 {
     const char* display = std::getenv ("DISPLAY");
@@ -126,13 +154,16 @@ TEST (SolvaneWebFace, TheWholeExportReachesDoneWithAPosterPerStop)
     ScopedEnv homeVar ("HOME", home.getFile().getFullPathName().toStdString());
     ScopedEnv configVar ("XDG_CONFIG_HOME", home.getFile().getChildFile (".config").getFullPathName().toStdString());
     ScopedEnv exportVar ("TONEWELL_WEB_EXPORT", folder.getFullPathName().toStdString());
+    const StandInWorld world;
     Solvane amp (juce::AudioProcessor::wrapperType_Standalone);
     auto& editor = amp.open();
+    editor.webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
     editor.addToDesktop (0);
     editor.setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
     for (int i = 0; i < 1200 && ! done.exists(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto liveText = editor.posterPlan.liveText;
     editor.setVisible (false);
     amp.editor.reset();
     ASSERT_EQ (done.loadFileAsString(), "done");
@@ -142,7 +173,13 @@ TEST (SolvaneWebFace, TheWholeExportReachesDoneWithAPosterPerStop)
     EXPECT_TRUE (doc["world"]["liveCabin"].get<bool>());
     EXPECT_EQ (doc["window"], doc["world"]["windscreen"]);
     EXPECT_EQ (doc["posters"].size(), 3u) << "one poster per stop";
-    EXPECT_TRUE (decodeWebp (folder.getChildFile ("still.webp")).isValid());
+    // Every stop's frame came through the windscreen, and the calm world's became the still.
+    EXPECT_EQ (doc["posterWindow"], "live: " + liveText.toStdString());
+    for (const auto& poster : doc["posters"])
+        EXPECT_TRUE (folder.getChildFile (poster["poster"].get<std::string>()).existsAsFile()) << poster;
+    const auto still = decodeWebp (folder.getChildFile ("still.webp"));
+    EXPECT_EQ (still.getWidth(), StandInWorld::frameWidth);
+    EXPECT_EQ (still.getHeight(), StandInWorld::frameHeight);
     for (const auto& sprite : doc["spriteBounds"].items())
         EXPECT_TRUE (folder.getChildFile ("sprites/" + juce::String (sprite.key()) + ".webp").existsAsFile()) << sprite.key();
     folder.deleteRecursively();
