@@ -1,6 +1,6 @@
 #include "processor/DemoLoops.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -51,7 +51,7 @@ const DemoLoopList& demoLoops (bool bass)
     return bass ? bassList : guitar;
 }
 
-void loadDemoLoop (AmpProcessor& processor, int index)
+void loadDemoLoop (ProcessorFace& processor, int index)
 {
     const auto& list = demoLoops (processor.getProduct().bass());
     const int last = static_cast<int> (list.files.size()) - 1;

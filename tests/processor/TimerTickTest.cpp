@@ -159,7 +159,7 @@ struct HoldingEngine : tw::ProductEngine
 TEST (TimerTick, AHostDeletingTheProcessorOnItsOwnThreadWaitsForARunningTick)
 {
     tw::Product amp = productNamed ("Held Tick Amp");
-    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<HoldingEngine>(); };
+    amp.makeEngine = [] (tw::ProcessorFace&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<HoldingEngine>(); };
     auto* processor = makeProcessor (amp).release();
 
     std::thread host ([processor] {
