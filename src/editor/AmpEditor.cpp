@@ -15,7 +15,7 @@
 #include "editor/UiText.h"
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
@@ -64,7 +64,7 @@ void flip (juce::RangedAudioParameter* p)
 }
 } // namespace
 
-AmpEditor::AmpEditor (AmpProcessor& processor)
+AmpEditor::AmpEditor (ProcessorFace& processor)
     : juce::AudioProcessorEditor (processor),
       minimumWidth (minimumWidthFor (processor)),
       designWidth (minimumWidth),
@@ -399,15 +399,15 @@ int AmpEditor::designHeight() const
     return layoutHeight (faceplate.bassLayout, faceplate.shownRows, faceplate.keepFullHeight);
 }
 
-bool AmpEditor::stationPresent (const AmpProcessor& processor, int station)
+bool AmpEditor::stationPresent (const ProcessorFace& processor, int station)
 {
-    auto& p = const_cast<AmpProcessor&> (processor);
+    auto& p = const_cast<ProcessorFace&> (processor);
     return stations::present (p.getProduct(), p.getParameterTree(), station);
 }
 
-int AmpEditor::minimumWidthFor (const AmpProcessor& processor)
+int AmpEditor::minimumWidthFor (const ProcessorFace& processor)
 {
-    auto& p = const_cast<AmpProcessor&> (processor);
+    auto& p = const_cast<ProcessorFace&> (processor);
     return stations::minimumWidth (p.getProduct(), p.getParameterTree());
 }
 
@@ -680,7 +680,7 @@ bool hasDeveloperLoops (bool bass)
     return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
 }
 
-juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor)
 {
     return new AmpEditor (processor);
 }

@@ -24,7 +24,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The rig's editor: top bar, faceplate strip, IN/OUT level columns with their rulers,
 // tuner strip and footer, placed in fixed design pixels under one uniform scale. The window
@@ -33,7 +33,7 @@ class AmpProcessor;
 class AmpEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit AmpEditor (AmpProcessor& processor);
+    explicit AmpEditor (ProcessorFace& processor);
     ~AmpEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -70,8 +70,8 @@ public:
     int getMinimumWidth() const noexcept { return minimumWidth; }
     float getLayoutScale() const noexcept { return layoutScale; }
 
-    static bool stationPresent (const AmpProcessor& processor, int station);
-    static int minimumWidthFor (const AmpProcessor& processor);
+    static bool stationPresent (const ProcessorFace& processor, int station);
+    static int minimumWidthFor (const ProcessorFace& processor);
 
     // The opening size: at most the design size, never below half of it, within the usable
     // area less 60 px of height. Without a display the design size.
@@ -142,7 +142,7 @@ private:
     juce::Rectangle<int> sizeBeforeFit; // written only by the fit toggle
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
-    AmpProcessor& ampProcessor;
+    ProcessorFace& ampProcessor;
     Chrome chrome;
     FaceplateView faceplate;
     std::unique_ptr<LayoutStrip> layoutStrip;
@@ -168,5 +168,5 @@ private:
 bool hasDeveloperLoops (bool bass);
 
 // The rig product's editor factory.
-juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor);
 } // namespace tonewell
