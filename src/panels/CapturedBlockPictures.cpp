@@ -9,7 +9,7 @@
 #include "panels/DeviceScope.h"
 #include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell
