@@ -48,7 +48,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::channels
@@ -82,7 +82,7 @@ public:
     static constexpr double aspect = 1672.0 / 941.0;
 
     // Throws std::logic_error when the processor's engine is not an amp's channel engine.
-    Console (AmpProcessor& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
+    Console (ProcessorFace& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
     ~Console() override;
 
     // Product hooks, in slot order.
@@ -245,7 +245,7 @@ public:
         juce::Rectangle<float> area;
     };
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     channels::Engine& engine;
     channels::Rig& rig;
     channels::Presets presets;
@@ -334,7 +334,7 @@ public:
     std::function<void (int, std::function<void()>)> afterDelay;
 
 private:
-    channels::Engine& engineOf (AmpProcessor&);
+    channels::Engine& engineOf (ProcessorFace&);
     ConsoleSide sideOfMenus();
     ConsoleSeams seamsOfMenus();
     void wireShelf();

@@ -5,7 +5,7 @@
 
 #include "panels/Chrome.h"
 #include "panels/LoadBreakdown.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

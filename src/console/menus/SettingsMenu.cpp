@@ -5,7 +5,7 @@
 #include "console/menus/InputLines.h"
 #include "constants/ChoiceLists.h"
 #include "editor/AmpEditor.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
