@@ -9,7 +9,7 @@
 #include "cabinet/State.h"
 #include "face/LineDrawing.h"
 #include "face/SolvaneGeometry.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/CabFiles.h"
 #include "products/Engine.h"
 #include "products/Rig.h"

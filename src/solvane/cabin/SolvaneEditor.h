@@ -81,7 +81,7 @@ public:
         void timerCallback() override;
     };
 
-    explicit SolvaneEditor (AmpProcessor& processor);
+    explicit SolvaneEditor (ProcessorFace& processor);
     ~SolvaneEditor() override;
 
     // Cabin source.
