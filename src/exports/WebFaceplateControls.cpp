@@ -5,7 +5,7 @@
 #include "editor/AmpEditor.h"
 #include "editor/Knob.h"
 #include "editor/VolumeColumn.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell
 {

@@ -5,7 +5,7 @@
 #include "exports/EditorParts.h"
 #include "exports/RiffPlayer.h"
 #include "editor/CachedFlag.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell
