@@ -16,6 +16,24 @@ if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
 endif()
 
+# Unity builds: the JUCE libraries and JUCE test programs compile their sources in batches,
+# one compiler run per batch, so the precompiled JUCE header and the project headers they
+# share are read once per batch instead of once per file. Sources with options or
+# definitions of their own are compiled alone (CMake leaves them out of the batches). Off,
+# every source is compiled on its own.
+option(TONEWELL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+set(TONEWELL_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+
+# tw_unity(<target>): compile the target's sources in batches (when unity builds are on).
+function(tw_unity target)
+    if(TONEWELL_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TONEWELL_UNITY_BATCH})
+        # A batch includes its sources, so GCC would take a fixture class of a test file's
+        # anonymous namespace for one a header gives to other files.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # tw_add_library(<name> <sources...>): a subsystem static library of code that needs no
 # JUCE headers. With no sources yet it is an interface library, so users can already
 # link it.

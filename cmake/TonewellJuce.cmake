@@ -47,6 +47,7 @@ function(tw_add_juce_library name)
         target_precompile_headers(${name} REUSE_FROM tw_juce_pch)
         set_target_properties(${name} PROPERTIES
             VISIBILITY_INLINES_HIDDEN ON CXX_VISIBILITY_PRESET hidden)
+        tw_unity(${name})
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE juce_shared)

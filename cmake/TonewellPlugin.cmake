@@ -39,16 +39,23 @@ function(tw_add_product target)
     target_link_libraries(${target} PRIVATE tw_processor)
 endfunction()
 
-# tw_add_lv2_entry(<LV2 target>)
+# tw_add_lv2_entry(<LV2 target> [COMPILED_IN])
 # Our LV2 entry points around JUCE's LV2 wrapper, whose own ones are renamed: every
 # parameter becomes an input control port (src/au/lv2). The renaming is a property of
-# JUCE's wrapper source in the target's folder.
+# JUCE's wrapper source in the target's folder. The entry carries the product's settings
+# and is compiled per plug-in; the layer under it comes from tw_plugin_shell, or with
+# COMPILED_IN is compiled into the plug-in itself (for a build with flags of its own).
 function(tw_add_lv2_entry lv2_target)
+    cmake_parse_arguments(E "COMPILED_IN" "" "" ${ARGN})
     set(lv2_dir "${PROJECT_SOURCE_DIR}/src/au/lv2")
-    target_sources(${lv2_target} PRIVATE
-        "${lv2_dir}/Entry.cpp" "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp"
-        "${lv2_dir}/EditorPortWriter.cpp" "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp"
-        "${lv2_dir}/NotifyFilter.cpp")
+    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp")
+    if(E_COMPILED_IN)
+        target_sources(${lv2_target} PRIVATE
+            "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp" "${lv2_dir}/EditorPortWriter.cpp"
+            "${lv2_dir}/ParameterPorts.cpp" "${lv2_dir}/PortTurtle.cpp" "${lv2_dir}/NotifyFilter.cpp")
+    else()
+        target_link_libraries(${lv2_target} PRIVATE tw_plugin_shell)
+    endif()
     target_include_directories(${lv2_target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     get_target_property(folder ${lv2_target} SOURCE_DIR)
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"

@@ -26,6 +26,7 @@ function(tw_add_gtest name)
         target_link_libraries(${name} PRIVATE tw_testmain_juce)
         # JUCE's headers cost 10-15 s per test file without the shared precompiled header.
         target_precompile_headers(${name} REUSE_FROM tw_juce_pch)
+        tw_unity(${name})
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()

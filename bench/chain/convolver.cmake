@@ -3,23 +3,19 @@ tw_add_bench(chain_convolver_bench SOURCES ConvolverBench.cpp
     "${PROJECT_SOURCE_DIR}/tests/chain/reference/ReferenceConvolver.cpp" LIBS tw_chain_dsp)
 target_include_directories(chain_convolver_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/chain")
 # The peers: JUCE's zero-latency convolution on the same response, input and block. The
-# shared JUCE library leaves the DSP module out, so the bench gets its own small JUCE
-# builds of the modules it needs (compiled without the project's warning flags): one on
-# JUCE's own FFT, and one on FFTW (which JUCE then prefers), in a program of its own since
-# the two builds share every symbol name.
+# shared JUCE library leaves the DSP module out, so the bench compiles that one module on
+# top of it (JUCE's core and the other modules come from the shared library, compiled
+# once): one copy on JUCE's own FFT, and one on FFTW (which JUCE then prefers), in a program
+# of its own since the two copies share every symbol name.
 function(tw_bench_juce_dsp_library name)
-    add_library(${name} STATIC)
-    target_link_libraries(${name} PRIVATE juce::juce_dsp PUBLIC juce::juce_recommended_config_flags)
-    target_compile_definitions(${name} PUBLIC
-        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_STANDALONE_APPLICATION=1
-        JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 ${ARGN}
-        INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-    target_include_directories(${name} SYSTEM
-        INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    add_library(${name} STATIC "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp")
+    target_link_libraries(${name} PUBLIC juce_shared)
+    target_compile_definitions(${name} PUBLIC JUCE_MODULE_AVAILABLE_juce_dsp=1 ${ARGN})
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-if(TONEWELL_WITH_JUCE AND TARGET juce::juce_dsp)
+if(TONEWELL_WITH_JUCE AND EXISTS "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp")
     tw_bench_juce_dsp_library(tw_bench_juce_dsp)
     target_link_libraries(chain_convolver_bench PRIVATE tw_bench_juce_dsp)
     target_compile_definitions(chain_convolver_bench PRIVATE TONEWELL_JUCE_PEER=1)

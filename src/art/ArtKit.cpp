@@ -6,6 +6,23 @@
 
 namespace tonewell::art
 {
+juce::Rectangle<float> rect (face::StageBox b)
+{
+    return { b.x, b.y, b.width, b.height };
+}
+
+juce::Path circle (juce::Point<float> centre, float radius)
+{
+    juce::Path path;
+    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
+    return path;
+}
+
+int twice (float units)
+{
+    return juce::roundToInt (units * artScale);
+}
+
 juce::Image blankImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/StageGeometry.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // Drawing helpers of the art program: brushed and grained metal, recessed wells, raised
@@ -8,6 +10,18 @@
 // seeded generators. One thread at a time draws text (the typeface is shared).
 namespace tonewell::art
 {
+// The art is drawn at twice the size of the stage's units.
+constexpr float artScale = 2.0f;
+
+// The stage box as a rectangle, in stage units.
+juce::Rectangle<float> rect (face::StageBox b);
+
+// A circle of the radius around the centre.
+juce::Path circle (juce::Point<float> centre, float radius);
+
+// Stage units at the art's scale, rounded to whole pixels.
+int twice (float units);
+
 // A cleared ARGB image.
 juce::Image blankImage (int width, int height);
 

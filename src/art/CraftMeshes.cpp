@@ -127,7 +127,7 @@ private:
     std::vector<std::uint32_t> indices;
 };
 
-constexpr Colour3 hull { 214, 206, 190 }, brass { 201, 160, 88 }, rust { 150, 82, 48 }, glassTint { 160, 220, 200 },
+constexpr Colour3 hull { 214, 206, 190 }, fittingBrass { 201, 160, 88 }, rust { 150, 82, 48 }, glassTint { 160, 220, 200 },
     lamp { 255, 196, 120 }, jelly { 170, 140, 230 }, acid { 170, 220, 60 }, dark { 60, 56, 64 };
 
 juce::MemoryBlock text (const char* content)
@@ -182,7 +182,7 @@ std::vector<ArtPiece> craftPieces()
                        for (int i = 0; i < 8; ++i)
                            m.ellipsoid (-18 + 5.0f * (float) i, -27, 28, 0.8f, 0.8f, 0.8f, 3, 6, lamp, 3);
                    }),
-        meshPiece ("craft/airship_city3d/rotor.mesh", [] (MeshBuilder& m) { m.rotor (4, 9, 2.4f, brass); }),
+        meshPiece ("craft/airship_city3d/rotor.mesh", [] (MeshBuilder& m) { m.rotor (4, 9, 2.4f, fittingBrass); }),
         { "craft/airship_city3d/airship_city.txt", {}, []
           {
               return text ("# A city under an envelope, two rotors at the stern.\n"
@@ -201,7 +201,7 @@ std::vector<ArtPiece> craftPieces()
                            m.ellipsoid (0, -4, -14 + 14.0f * (float) i, 0.5f, 0.5f, 0.5f, 3, 6, lamp, 3);
                        }
                    }),
-        meshPiece ("craft/caravan3d/fan.mesh", [] (MeshBuilder& m) { m.rotor (3, 2.5f, 0.8f, brass); }),
+        meshPiece ("craft/caravan3d/fan.mesh", [] (MeshBuilder& m) { m.rotor (3, 2.5f, 0.8f, fittingBrass); }),
         { "craft/caravan3d/caravan.txt", {}, []
           {
               return text ("# Three gas cells in a line, a pusher fan behind.\n"
@@ -227,11 +227,11 @@ std::vector<ArtPiece> craftPieces()
         meshPiece ("craft/greenhouse3d/greenhouse.mesh", [] (MeshBuilder& m)
                    {
                        m.ellipsoid (0, 0, 0, 16, 11, 16, 8, 16, glassTint, 2, true);
-                       m.box (0, -1, 0, 34, 2, 34, brass, 1);
+                       m.box (0, -1, 0, 34, 2, 34, fittingBrass, 1);
                        for (int i = 0; i < 6; ++i)
                            m.ellipsoid (-8 + 3.2f * (float) i, 2, -4 + 1.5f * (float) i, 2, 2.5f, 2, 4, 6, { 80, 150, 70 }, 0);
                    }),
-        meshPiece ("craft/greenhouse3d/vane.mesh", [] (MeshBuilder& m) { m.rotor (6, 4, 1.2f, brass); }),
+        meshPiece ("craft/greenhouse3d/vane.mesh", [] (MeshBuilder& m) { m.rotor (6, 4, 1.2f, fittingBrass); }),
         { "craft/greenhouse3d/greenhouse.txt", {}, []
           {
               return text ("# A glass dome garden on a brass deck, a wind vane on top.\n"

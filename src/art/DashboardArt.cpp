@@ -15,7 +15,6 @@ using face::DashboardGeometry;
 using face::StageBox;
 using face::StagePoint;
 
-constexpr float artScale = 2.0f;
 
 struct Theme
 {
@@ -61,22 +60,12 @@ SpriteColours spriteColours (const Theme& theme)
     return { theme.trimLight, theme.trimDark, theme.accent, theme.keyBody };
 }
 
-juce::Rectangle<float> rect (StageBox b)
-{
-    return { b.x, b.y, b.width, b.height };
-}
 
 juce::Point<float> point (StagePoint p)
 {
     return { p.x, p.y };
 }
 
-juce::Path circle (juce::Point<float> centre, float radius)
-{
-    juce::Path path;
-    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
-    return path;
-}
 
 // A round well under a knob with the groove its light ring sits in.
 void knobWell (juce::Graphics& g, const face::KnobPlace& knob, float socket, const Theme& theme)
@@ -380,10 +369,6 @@ juce::Image drawEmblem (const DashboardGeometry& d, const Theme& theme)
     return image;
 }
 
-int twice (float units)
-{
-    return juce::roundToInt (units * artScale);
-}
 } // namespace
 
 std::vector<ArtPiece> dashboardArt (const DashboardGeometry& geometry)

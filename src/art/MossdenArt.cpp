@@ -16,8 +16,7 @@ namespace
 namespace m = face::mossden;
 using face::StageBox;
 
-constexpr float artScale = 2.0f;
-constexpr juce::uint32 seed = 0x5d3e11u;
+constexpr juce::uint32 mossdenSeed = 0x5d3e11u;
 
 const juce::Colour panelTop (0xff2a2733), panelBottom (0xff121119), trimLight (0xffb9b3c9), trimDark (0xff3a3646),
     wellFloor (0xff0a090e), violet (0xff9a7aff), accent (0xffff8a3d), inkDim (0xff8d84a8), lip (0x40ffffff);
@@ -27,22 +26,8 @@ SpriteColours colours()
     return { trimLight, trimDark, accent, juce::Colour (0xff34303f) };
 }
 
-juce::Rectangle<float> rect (StageBox b)
-{
-    return { b.x, b.y, b.width, b.height };
-}
 
-juce::Path circle (juce::Point<float> centre, float radius)
-{
-    juce::Path path;
-    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
-    return path;
-}
 
-int twice (float units)
-{
-    return juce::roundToInt (units * artScale);
-}
 
 void groove (juce::Graphics& g, juce::Rectangle<float> area, bool across)
 {
@@ -89,7 +74,7 @@ juce::Image drawCockpit()
         const juce::Rectangle<float> stage (face::stageWidth, face::stageHeight);
         juce::Path body;
         body.addRectangle (stage);
-        brushedFill (g, body, panelTop, panelBottom, 0.5f, 0.045f, seed);
+        brushedFill (g, body, panelTop, panelBottom, 0.5f, 0.045f, mossdenSeed);
 
         // The canopy: a heavy frame round the glass, and the glass itself left clear: the
         // editor shows its sky (or its monitor) through it and steers only where it is clear.
@@ -224,7 +209,7 @@ juce::Image drawCockpit()
         aroundTheGlass.setUsingNonZeroWinding (false);
         g.fillPath (aroundTheGlass);
     }
-    addGrain (image, image.getBounds(), 3, seed);
+    addGrain (image, image.getBounds(), 3, mossdenSeed);
     return image;
 }
 

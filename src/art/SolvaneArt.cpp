@@ -14,28 +14,13 @@ namespace
 namespace s = face::solvane;
 using face::StageBox;
 
-constexpr float artScale = 2.0f;
-constexpr juce::uint32 seed = 0x501a7eu;
+constexpr juce::uint32 cabinSeed = 0x501a7eu;
 
 const juce::Colour walnut (0xff4a2c1a), walnutDark (0xff1f120a), brass (0xffd9b26a), brassDark (0xff6e4f22), leather (0xff2a1c15),
     ivory (0xffefe4c9), inkDark (0xff120a05), amber (0xffffc08a), orange (0xffff8a3d);
 
-juce::Rectangle<float> rect (StageBox b)
-{
-    return { b.x, b.y, b.width, b.height };
-}
 
-juce::Path circle (juce::Point<float> centre, float radius)
-{
-    juce::Path path;
-    path.addEllipse (juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (centre));
-    return path;
-}
 
-int twice (float units)
-{
-    return juce::roundToInt (units * artScale);
-}
 
 // The windscreen: cut out of the dashboard so that the sky or the world shows through.
 juce::Path windowShape()
@@ -85,9 +70,9 @@ juce::Image drawDashboardNeutral()
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (cabin);
-            brushedFill (g, cabin, walnut, walnutDark, 0.5f, 0.09f, seed);
+            brushedFill (g, cabin, walnut, walnutDark, 0.5f, 0.09f, cabinSeed);
             // Wood grain: long wavering lines.
-            juce::Random random ((juce::int64) seed);
+            juce::Random random ((juce::int64) cabinSeed);
             for (int i = 0; i < 160; ++i)
             {
                 juce::Path grain;
@@ -170,7 +155,7 @@ juce::Image drawDashboardNeutral()
         for (const auto& pair : { std::pair (0, 1), std::pair (2, 3), std::pair (4, 5) })
             g.drawLine (s::holes[pair.first].centreX(), 707, s::holes[pair.second].centreX(), 707, 1.5f);
     }
-    addGrain (image, image.getBounds(), 4, seed);
+    addGrain (image, image.getBounds(), 4, cabinSeed);
     return image;
 }
 
@@ -189,7 +174,7 @@ juce::Image drawFrontNeutral()
         deck.closeSubPath();
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillPath (deck, juce::AffineTransform::translation (0, -6));
-        brushedFill (g, deck, walnut.brighter (0.15f), walnutDark, 0.5f, 0.08f, seed + 1);
+        brushedFill (g, deck, walnut.brighter (0.15f), walnutDark, 0.5f, 0.08f, cabinSeed + 1);
         juce::Path edge;
         edge.startNewSubPath (0, 760);
         edge.quadraticTo (836, 740, face::stageWidth, 760);
@@ -230,7 +215,7 @@ juce::Image drawFrontNeutral()
         for (const float x : { 24.0f, 1648.0f })
             screw (g, { x, 800 }, 6, x * 0.01f);
     }
-    addGrain (image, image.getBounds(), 4, seed + 2);
+    addGrain (image, image.getBounds(), 4, cabinSeed + 2);
     return image;
 }
 
@@ -312,7 +297,7 @@ juce::Image drawWheelNeutral()
     g.strokePath (ring, juce::PathStrokeType (1.5f));
     // The brass hub.
     raised (g, circle (c, 54), brass.brighter (0.2f), brassDark, 4);
-    turnedDisc (g, c, 38, brass.brighter (0.4f), brassDark, seed + 3);
+    turnedDisc (g, c, 38, brass.brighter (0.4f), brassDark, cabinSeed + 3);
     for (int i = 0; i < 8; ++i)
         screw (g, c.getPointOnCircumference (46, juce::MathConstants<float>::twoPi * (float) i / 8.0f + 0.3927f), 3.5f, (float) i);
     return image;

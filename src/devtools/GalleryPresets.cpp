@@ -40,10 +40,10 @@ void addMenuShot (std::vector<Shot>& shots, const juce::String& name, const juce
 }
 
 // A strip on the editor's ground with a margin.
-class Backdrop : public juce::Component
+class PresetBackdrop : public juce::Component
 {
 public:
-    explicit Backdrop (juce::Component& strip)
+    explicit PresetBackdrop (juce::Component& strip)
     {
         addAndMakeVisible (strip);
         setSize (strip.getWidth() + 20, strip.getHeight() + 20);
@@ -103,7 +103,7 @@ void demoStripStates (std::vector<Shot>& shots)
     {
         DemoStrip strip (processor, {});
         strip.setSize (600, 26);
-        Backdrop backdrop (strip);
+        PresetBackdrop backdrop (strip);
         shots.push_back ({ "demo-strip-empty", "Demo strip without demo loops: a dim dash, no menu", snapshot (backdrop) });
     }
     const juce::StringArray titles { "Night Ride 1", "Night Ride 2", "Slow Burn", "Open Road" };
@@ -111,7 +111,7 @@ void demoStripStates (std::vector<Shot>& shots)
         DemoStrip strip (processor, titles);
         strip.setSize (600, 26);
         strip.getSelector().selected = 2;
-        Backdrop backdrop (strip);
+        PresetBackdrop backdrop (strip);
         shots.push_back ({ "demo-strip-loops", "Demo strip with a stand-in loop list, third loop chosen, stopped", snapshot (backdrop) });
 
         DemoStrip::togglePlay (processor);

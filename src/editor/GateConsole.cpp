@@ -8,7 +8,7 @@ namespace tonewell
 {
 namespace
 {
-std::unique_ptr<juce::ParameterAttachment> attach (juce::RangedAudioParameter* parameter)
+std::unique_ptr<juce::ParameterAttachment> consoleAttachment (juce::RangedAudioParameter* parameter)
 {
     if (parameter == nullptr)
         return nullptr;
@@ -56,10 +56,10 @@ GateConsole::GateConsole (juce::AudioProcessorValueTreeState& parameters, const 
       threshold (parameters.getParameter ("gate_threshold")),
       decay (parameters.getParameter ("gate_decay")),
       mutePos (parameters.getParameter ("gate_pos")),
-      onAttachment (attach (gateOn)),
-      thresholdAttachment (attach (threshold)),
-      decayAttachment (attach (decay)),
-      mutePosAttachment (attach (mutePos))
+      onAttachment (consoleAttachment (gateOn)),
+      thresholdAttachment (consoleAttachment (threshold)),
+      decayAttachment (consoleAttachment (decay)),
+      mutePosAttachment (consoleAttachment (mutePos))
 {
     learner.onStarted = [this] {
         if (onLearnStarted)

@@ -9,7 +9,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour hand { 0xffff8a3du };
+const juce::Colour readoutHand { 0xffff8a3du };
 } // namespace
 
 LevelReadout::LevelReadout (juce::RangedAudioParameter& p) : parameter (&p)
@@ -68,7 +68,7 @@ void LevelReadout::paintOverChildren (juce::Graphics& g)
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
     const float dashes[] = { 3.0f, 2.0f };
-    g.setColour (hand);
+    g.setColour (readoutHand);
     g.drawDashedLine ({ 0.5f, 0.5f, w - 0.5f, 0.5f }, dashes, 2, 1.0f);
     g.drawDashedLine ({ w - 0.5f, 0.5f, w - 0.5f, h - 0.5f }, dashes, 2, 1.0f);
     g.drawDashedLine ({ w - 0.5f, h - 0.5f, 0.5f, h - 0.5f }, dashes, 2, 1.0f);
@@ -82,7 +82,7 @@ void LevelReadout::editorShown (juce::TextEditor* editor)
     editor->setJustification (juce::Justification::centred);
     editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    editor->setColour (juce::TextEditor::highlightColourId, hand.withAlpha (static_cast<juce::uint8> (0x66)));
+    editor->setColour (juce::TextEditor::highlightColourId, readoutHand.withAlpha (static_cast<juce::uint8> (0x66)));
     editor->setColour (juce::TextEditor::textColourId, theme::tx);
     editor->setColour (juce::TextEditor::backgroundColourId, theme::bezel);
     editor->setText (juce::String (parameter->convertFrom0to1 (parameter->getValue()), 1), false);

@@ -109,7 +109,7 @@ juce::var shape()
                        { "samples", 600 }, { "fill", number (0.92f) }, { "peakFloor", number (0.02f) } });
 }
 
-juce::var tuner()
+juce::var tunerLook()
 {
     return objectOf ({ { "panel", colour (theme::panel) }, { "radius", number (9.0f) }, { "note", colour (theme::tx) },
                        { "inTune", colour (juce::Colour (0xff5fc97a)) }, { "quiet", colour (theme::txDim) },
@@ -124,6 +124,6 @@ juce::var WebFaceplate::buildLook()
     const auto fonts = objectOf ({ { "face", ui::font (10.0f).getTypefaceName() },
                                    { "tracking", "each glyph advanced by trackingEm x the font's height (theme::drawTracked)" } });
     return objectOf ({ { "theme", palette() }, { "fonts", fonts }, { "knob", knob() }, { "eqCurve", eqCurve() },
-                       { "column", column() }, { "shape", shape() }, { "tuner", tuner() } });
+                       { "column", column() }, { "shape", shape() }, { "tuner", tunerLook() } });
 }
 } // namespace tonewell

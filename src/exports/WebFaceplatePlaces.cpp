@@ -12,14 +12,14 @@ namespace tonewell
 {
 namespace
 {
-juce::DynamicObject& objectOf (juce::var& v)
+juce::DynamicObject& placesObject (juce::var& v)
 {
     return *v.getDynamicObject();
 }
 
 juce::var withParam (juce::var rect, const juce::String& id)
 {
-    objectOf (rect).setProperty ("param", id);
+    placesObject (rect).setProperty ("param", id);
     return rect;
 }
 
@@ -77,7 +77,7 @@ juce::var WebFaceplate::ampEntry()
     auto device = rectValue (stageRect (selector));
     auto* deviceLive = new juce::DynamicObject();
     deviceLive->setProperty ("at", rectValue (area + stagePosition (amp)));
-    objectOf (device).setProperty ("live", juce::var (deviceLive));
+    placesObject (device).setProperty ("live", juce::var (deviceLive));
     o->setProperty ("device", device);
     hiddenForCabin.push_back (&selector);
 
@@ -93,7 +93,7 @@ juce::var WebFaceplate::ampEntry()
             if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
                 r = lever->getLocalBounds().toFloat();
             auto key = rectValue (r + stagePosition (*lever));
-            auto& k = objectOf (key);
+            auto& k = placesObject (key);
             k.setProperty ("key", (int) i < lever->names.size() ? lever->names[(int) i] : juce::String());
             if (family != nullptr && (int) i < family->packs.size() && family->packs[(int) i] >= 0 && family->packs[(int) i] < packs.size())
             {
@@ -105,8 +105,8 @@ juce::var WebFaceplate::ampEntry()
             }
             keys.add (key);
         }
-        objectOf (row).setProperty ("keys", keys);
-        objectOf (row).setProperty ("live", true);
+        placesObject (row).setProperty ("keys", keys);
+        placesObject (row).setProperty ("live", true);
         o->setProperty ("channelRow", row);
         hiddenForCabin.push_back (lever);
     }
@@ -130,19 +130,19 @@ juce::var WebFaceplate::ampEntry()
     for (size_t i = 0; i < eq.getKnobs().size() && i < bands.size(); ++i)
     {
         auto tone = describeKnob (*eq.getKnobs()[i], bands[i].paramId, slug (bands[i].name));
-        objectOf (tone).setProperty ("name", bands[i].name.toUpperCase());
-        objectOf (tone).setProperty ("marker", colourValue (bands[i].colour));
-        objectOf (tone).setProperty ("anchorHz", bands[i].markerHz);
+        placesObject (tone).setProperty ("name", bands[i].name.toUpperCase());
+        placesObject (tone).setProperty ("marker", colourValue (bands[i].colour));
+        placesObject (tone).setProperty ("anchorHz", bands[i].markerHz);
         tones.add (tone);
     }
     o->setProperty ("tones", tones);
 
     auto curve = rectValue (stageRect (eq.curve));
-    objectOf (curve).setProperty ("axis", axisObject());
+    placesObject (curve).setProperty ("axis", axisObject());
     auto* curveLive = new juce::DynamicObject();
     curveLive->setProperty ("at", rectValue (stageRect (eq.curve)));
     curveLive->setProperty ("opens", writeSprite ("open-eq-curve.png", shootComponent (eq.curve)));
-    objectOf (curve).setProperty ("live", juce::var (curveLive));
+    placesObject (curve).setProperty ("live", juce::var (curveLive));
     o->setProperty ("eqCurve", curve);
     hiddenForCabin.push_back (&eq.curve);
 
@@ -205,7 +205,7 @@ juce::var WebFaceplate::delayEntry()
         if (! path.isVoid())
             byMix->setProperty (juce::String (v), path);
     }
-    objectOf (comb).setProperty ("byMix", juce::var (byMix));
+    placesObject (comb).setProperty ("byMix", juce::var (byMix));
     o->setProperty ("comb", comb);
 
     addPosterPatch ("delayTime", delay.timeSelector);
@@ -239,7 +239,7 @@ juce::var WebFaceplate::reverbEntry()
         if (! path.isVoid())
             byRoom->setProperty (text, path);
     }
-    objectOf (picture).setProperty ("byRoom", juce::var (byRoom));
+    placesObject (picture).setProperty ("byRoom", juce::var (byRoom));
     o->setProperty ("picture", picture);
 
     addPosterPatch ("reverbDecay", reverb.decay);
@@ -291,7 +291,7 @@ juce::var WebFaceplate::cabEntry()
         byIr->setProperty (text, juce::var (filters));
         ir->setValueNotifyingHost (irBefore);
     }
-    objectOf (picture).setProperty ("byIr", juce::var (byIr));
+    placesObject (picture).setProperty ("byIr", juce::var (byIr));
     o->setProperty ("picture", picture);
 
     addPosterPatch ("cabTrim", cab.trimSelector());
@@ -305,7 +305,7 @@ juce::var WebFaceplate::tunerEntry()
     auto* live = new juce::DynamicObject();
     live->setProperty ("at", rectValue (stageRect (tuner)));
     live->setProperty ("opens", writeSprite ("open-tuner.png", shootComponent (tuner)));
-    objectOf (entry).setProperty ("live", juce::var (live));
+    placesObject (entry).setProperty ("live", juce::var (live));
     hiddenForCabin.push_back (&tuner);
     return entry;
 }

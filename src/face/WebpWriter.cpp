@@ -9,7 +9,7 @@ namespace tonewell::face
 {
 namespace
 {
-constexpr int largestSide = 16383;
+constexpr int largestWebpSide = 16383;
 
 bool anyTransparent (const juce::Image::BitmapData& pixels, int width, int height)
 {
@@ -87,7 +87,7 @@ bool writeWebp (const juce::File& file, const juce::Image& image, float quality,
         return false;
     const auto argb = image.convertedToFormat (juce::Image::ARGB);
     const int width = argb.getWidth(), height = argb.getHeight();
-    if (width > largestSide || height > largestSide)
+    if (width > largestWebpSide || height > largestWebpSide)
         return false;
 
     const juce::Image::BitmapData pixels (argb, juce::Image::BitmapData::readOnly);

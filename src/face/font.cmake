@@ -17,5 +17,5 @@ add_custom_command(OUTPUT "${face_font_cpp}"
     DEPENDS ${face_font_depends}
     COMMENT "Embedding the amp faces' font"
     VERBATIM)
-set_source_files_properties("${face_font_cpp}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON GENERATED ON)
+set_source_files_properties("${face_font_cpp}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON GENERATED ON)
 list(APPEND FACE_SOURCES FaceFont.cpp "${face_font_cpp}")

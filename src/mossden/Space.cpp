@@ -8,7 +8,7 @@ namespace tonewell::mossden
 {
 namespace
 {
-float smooth (float t)
+float smoothStep (float t)
 {
     t = std::clamp (t, 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -245,7 +245,7 @@ void Space::paint (juce::Graphics& g)
         const auto turned = head.transformedBy (turn);
         if (turned.x < -4 || turned.x >= w + 4 || turned.y < -4 || turned.y >= h + 4)
             continue;
-        const float fade = smooth ((1 - s.z) / 0.12f) * std::clamp ((1 - s.z) * 1.35f, 0.0f, 1.0f);
+        const float fade = smoothStep ((1 - s.z) / 0.12f) * std::clamp ((1 - s.z) * 1.35f, 0.0f, 1.0f);
         auto tint = s.w < 0.12f ? juce::Colour (0xffb79cff) : (s.w < 0.18f ? juce::Colour (0xffffc89a) : juce::Colour (0xffe8ecff));
         tint = tint.interpolatedWith (juce::Colour (0xffd6e2ff), 0.6f * v);
         const float size = 2.6f * (1 - s.z) * (1 - s.z) + 0.5f;

@@ -92,8 +92,9 @@ struct LstmRun
     int frames = 0;
 };
 
-// One plain WaveNet layer (bottleneck = channels, no FiLM, no head1x1, ungated or gated)
-// run in registers over groups of frames: conv + mixin, activation, skip sum, residual.
+// One plain WaveNet layer (bottleneck = channels, no FiLM, ungated or gated) run in
+// registers over groups of frames: conv + mixin, activation, skip sum (through head1x1 where
+// the layer has one), residual.
 struct LayerRun
 {
     int channels = 1;              // fusedLayerSupports (C)
@@ -113,13 +114,28 @@ struct LayerRun
     ActivationParams gate;
     const float* layer1x1Weights = nullptr; // null: no layer1x1 (output = input)
     const float* layer1x1Bias = nullptr;
-    float* headSum = nullptr;      // += activation, stride Cp
+    // null: the activation goes into the head sum (stride Cp); else head1x1Weights · activation
+    // + head1x1Bias does, head1x1Rows8·8 rows (the head sum's stride), C columns. Only for
+    // layers fusedHead1x1Supports.
+    const float* head1x1Weights = nullptr;
+    const float* head1x1Bias = nullptr;
+    int head1x1Rows8 = 0;
+    float* headSum = nullptr;
     float* output = nullptr;       // stride Cp
 };
 
 constexpr bool fusedLayerSupports (int channels) noexcept
 {
     return (channels >= 1 && channels <= 16) || channels == 20 || channels == 24 || channels == 32;
+}
+
+// The fused layers that take a head1x1 as well: ungated, with an activation the fused layer
+// has code of its own for (the others would run slower fused than in separate passes).
+constexpr bool fusedHead1x1Supports (bool gated, ActivationKind activation) noexcept
+{
+    return ! gated
+           && (activation == ActivationKind::Tanh || activation == ActivationKind::ReLU
+               || activation == ActivationKind::LeakyReLU || activation == ActivationKind::Hardtanh);
 }
 
 struct Table

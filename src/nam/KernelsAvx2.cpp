@@ -1,20 +1,9 @@
-// Compiled with -mavx2 -mfma (see CMakeLists.txt); only called after a cpuid check.
-#include "nam/Kernels.h"
-
-#include <immintrin.h>
+// The AVX2/FMA kernel set: its table, the matrix products and the per-element steps.
+#include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl
 {
-// AVX2 has 16 vector registers: 8 sums leave room for the weights of a column.
-constexpr int kAccumulators = 8;
-constexpr int kWideLanes = 8;
-constexpr int kChannelUnroll = 32;
-constexpr bool kCoefficientsFromMemory = true;
-
-#include "nam/KernelsImpl.inl"
-
-const Table& table() noexcept
-{
-    return kTable;
-}
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsMatrix.inl"
+#include "nam/KernelsTable.inl"
 } // namespace nam::kernels::avx2_impl

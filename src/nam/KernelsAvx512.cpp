@@ -1,22 +1,9 @@
-// Compiled with -mavx512f -mavx512vl (see CMakeLists.txt); only called after a cpuid check.
-// The frame layout is the same as the other sets'; rows that fill whole 16-lane vectors
-// (the fused layers, the FIR) run on them, the rest on 8 lanes. The 32 registers let each
-// group of frames keep twice as many sums in flight.
-#include "nam/Kernels.h"
-
-#include <immintrin.h>
+// The AVX-512 kernel set: its table, the matrix products and the per-element steps.
+#include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl
 {
-constexpr int kAccumulators = 16;
-constexpr int kWideLanes = 16;
-constexpr int kChannelUnroll = 8;
-constexpr bool kCoefficientsFromMemory = false;
-
-#include "nam/KernelsImpl.inl"
-
-const Table& table() noexcept
-{
-    return kTable;
-}
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsMatrix.inl"
+#include "nam/KernelsTable.inl"
 } // namespace nam::kernels::avx512_impl

@@ -1,19 +1,9 @@
-#include "nam/Kernels.h"
-
-#include <immintrin.h>
+// The baseline x86-64 kernel set: its table, the matrix products and the per-element steps.
+#include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
 {
-// Each 8-lane vector takes two of the 16 SSE registers.
-constexpr int kAccumulators = 4;
-constexpr int kWideLanes = 8;
-constexpr int kChannelUnroll = 8;
-constexpr bool kCoefficientsFromMemory = false;
-
-#include "nam/KernelsImpl.inl"
-
-const Table& table() noexcept
-{
-    return kTable;
-}
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsMatrix.inl"
+#include "nam/KernelsTable.inl"
 } // namespace nam::kernels::baseline_impl

@@ -176,8 +176,11 @@ void WaveNet::buildArray (LayerArray& a, WeightReader& reader)
         bool anyFilm = false;
         for (const Film& film : layer.films)
             anyFilm = anyFilm || film.active;
-        layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && ! s.head1x1Active
-                      && s.bottleneck == s.channels && kernels::fusedLayerSupports (s.channels);
+        layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && s.bottleneck == s.channels
+                      && kernels::fusedLayerSupports (s.channels)
+                      && (! s.head1x1Active
+                          || kernels::fusedHead1x1Supports (layer.gating == GatingMode::Gated,
+                                                            layer.activation.runtime().kind));
     }
     reader.convolution (a.headWeights, s.headSize, s.headInput(), s.headKernel, 1, a.headSizePadded);
     if (s.headBias)
@@ -269,6 +272,12 @@ void WaveNet::runFusedLayer (const LayerArray& a, Layer& layer, int frames, floa
     run.gate = layer.gate.runtime();
     run.layer1x1Weights = a.spec.layer1x1Active ? layer.layer1x1Weights.data() : nullptr;
     run.layer1x1Bias = layer.layer1x1Bias.data();
+    if (a.spec.head1x1Active)
+    {
+        run.head1x1Weights = layer.head1x1Weights.data();
+        run.head1x1Bias = layer.head1x1Bias.data();
+        run.head1x1Rows8 = a.head1x1Padded / 8;
+    }
     run.headSum = headSum;
     run.output = target;
     k->layer (run);

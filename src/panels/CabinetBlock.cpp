@@ -24,7 +24,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour orange { 0xffff8a3d };
+const juce::Colour cabinetOrange { 0xffff8a3d };
 const juce::Colour violet { 0xff9778ff };
 const juce::Colour muted { 0xffa6a2bd };
 
@@ -121,7 +121,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
     irSelector.fontHeight = 16.0f;
     irSelector.tracking = 0.15f;
     irSelector.boxed = false;
-    irSelector.fixedColour = orange;
+    irSelector.fixedColour = cabinetOrange;
     irSelector.onClick = [this] { showIrMenu(); };
     addAndMakeVisible (irSelector);
 
@@ -165,7 +165,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
 
     waveView.showFilters = true;
     waveView.shortInfo = true;
-    waveView.accentColour = orange.getARGB();
+    waveView.accentColour = cabinetOrange.getARGB();
     waveView.waveColour = violet.getARGB();
     waveView.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     waveView.onHighPassHz = [this] (bool, float hz) { writeFromPicture (*hpfHzAttachment, hz); };
@@ -184,7 +184,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
         const double r = std::max (processor.getSampleRate(), 8000.0);
         // The cabinet's picture reads 0 dB at its top edge.
         paintSpectrum (g, inputAnalyser, area, juce::Colour (0xff7f93b5), 0.14f, 0.30f, r, true, 0.0f);
-        paintSpectrum (g, outputAnalyser, area, orange, 0.18f, 0.55f, r, true, 0.0f);
+        paintSpectrum (g, outputAnalyser, area, cabinetOrange, 0.18f, 0.55f, r, true, 0.0f);
     };
     pictureRelease.onRelease = [this] { endPictureGestures(); };
     waveView.addMouseListener (&pictureRelease, false);
@@ -207,7 +207,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
     for (size_t i = 0; i < switches.size(); ++i)
     {
         auto& pair = switches[i];
-        pair.zone.colour = i == 1 ? violet : orange;
+        pair.zone.colour = i == 1 ? violet : cabinetOrange;
         const bool shown = i != 2;
         addChildComponent (pair.zone);
         pair.zone.setVisible (shown);
@@ -765,7 +765,7 @@ CabinetBlock::IrMenu CabinetBlock::buildIrMenu()
     auto item = [] (int id, const juce::String& text, bool ticked) {
         juce::PopupMenu::Item i (text);
         i.itemID = id;
-        i.colour = orange;
+        i.colour = cabinetOrange;
         i.isTicked = ticked;
         return i;
     };
@@ -1107,7 +1107,7 @@ void CabinetBlock::paintOverChildren (juce::Graphics& g)
     BlockFrame::paintOverChildren (g);
     if (! dropHover)
         return;
-    g.setColour (orange);
+    g.setColour (cabinetOrange);
     g.drawRoundedRectangle (1.5f, 1.5f, std::max (getWidth() - 3.0f, 0.0f), std::max (getHeight() - 3.0f, 0.0f), 6.0f, 2.0f);
 }
 
@@ -1159,7 +1159,7 @@ void CabinetBlock::Step::paint (juce::Graphics& g)
     const float d = static_cast<float> (direction);
     juce::Path p;
     p.addTriangle (cx + 2.5f * d, cy, cx - 2.5f * d, cy - 4.5f, cx - 2.5f * d, cy + 4.5f);
-    g.setColour (isMouseOver() ? orange : muted);
+    g.setColour (isMouseOver() ? cabinetOrange : muted);
     g.fillPath (p);
 }
 

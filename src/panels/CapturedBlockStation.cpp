@@ -15,7 +15,7 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour orange (0xffff8a3d), dimText (0xffa6a2bd), taggedText (0x8c6f6b86), background (0xff1b1620);
+const juce::Colour orange (0xffff8a3d), dimText (0xffa6a2bd), taggedText (0x8c6f6b86), stationBackground (0xff1b1620);
 constexpr float compactTracking = 0.04f;
 
 // The parts of a compact toggle beside its track: caption and first label, and last label.
@@ -238,7 +238,7 @@ void CapturedBlockPanel::paintLoudnessTag (juce::Graphics& g)
     const juce::Rectangle<float> box (right - tw, (float) headerHeight / 2.0f - 8.0f, tw, 18.0f);
     if (text == "RAW")
         rawMarkArea = box;
-    g.setColour (background);
+    g.setColour (stationBackground);
     g.fillRect (juce::Rectangle<float> (tw + 12.0f, 3.5f).withCentre ({ box.getCentreX(), (float) headerHeight / 2.0f + 1.0f }));
     const auto measured = player.slotMix > 0.5 ? second : first;
     g.setColour (measured.tagged ? taggedText : orange);

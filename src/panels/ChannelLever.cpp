@@ -12,7 +12,7 @@ namespace
 constexpr float grabDistance = 12.0f;
 constexpr float labelLeft = 38.0f;
 constexpr float textLeft = 56.0f;
-constexpr float labelTracking = 0.1f;
+constexpr float leverLabelTracking = 0.1f;
 const juce::Colour orange (0xffff8a3d);
 const juce::Colour violetLine (0x3d9778ff);
 } // namespace
@@ -177,8 +177,8 @@ void ChannelLever::paint (juce::Graphics& g)
             g.drawEllipse (43.5f, c - 2.5f, 5.0f, 5.0f, 1.0f);
         }
         g.setColour (i == detent ? orange : i == hovered ? juce::Colour (0xffece9f6) : juce::Colour (0xffa6a2bd));
-        ui::drawText (g, fitLabel (names[i], font, labelTracking, textWidth), font, juce::Justification::centredLeft,
-                      { textLeft, c - 10.0f, textWidth, 20.0f }, labelTracking);
+        ui::drawText (g, fitLabel (names[i], font, leverLabelTracking, textWidth), font, juce::Justification::centredLeft,
+                      { textLeft, c - 10.0f, textWidth, 20.0f }, leverLabelTracking);
     }
 
     const float t = (position + 0.5f) * r - 6.0f;

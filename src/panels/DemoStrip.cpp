@@ -12,7 +12,7 @@ namespace
 {
 const juce::Colour buttonFill (0xff0d0d14);
 const juce::Colour lit (0xffb9a6ff);
-const juce::Colour restOutline (0x3d9778ff);
+const juce::Colour demoRestOutline (0x3d9778ff);
 const juce::Colour restSymbol (0xffa6a2bd);
 const juce::Colour labelColour (0xff6f6b86);
 constexpr int buttonWidth = 46;
@@ -70,7 +70,7 @@ void DemoStrip::paint (juce::Graphics& g)
 
     g.setColour (buttonFill);
     g.fillRoundedRectangle ({ 0.0f, 2.0f, m, std::max (h - 4.0f, 0.0f) }, 5.0f);
-    g.setColour (playing ? lit : restOutline);
+    g.setColour (playing ? lit : demoRestOutline);
     g.drawRoundedRectangle ({ 0.5f, 2.5f, std::max (m - 1.0f, 0.0f), std::max (h - 5.0f, 0.0f) }, 5.0f, 1.0f);
 
     const float cx = m / 2.0f;

@@ -11,7 +11,7 @@ namespace
 {
 using vardo::rigplayer::RigKind;
 
-juce::String utf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()).trim(); }
+juce::String trimmedUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()).trim(); }
 
 // The candidate entry of one pack; false when the pack names no unit at all.
 bool unitOf (const DisclaimerPanel::Pack& pack, DisclaimerPanel::Device& d)
@@ -20,11 +20,11 @@ bool unitOf (const DisclaimerPanel::Pack& pack, DisclaimerPanel::Device& d)
     {
         if (rig.kind != RigKind::Nam)
             continue;
-        d.make = utf8 (rig.make);
-        d.model = utf8 (rig.model);
-        d.serial = utf8 (rig.serialNumber);
-        d.designedIn = utf8 (rig.designedIn);
-        d.madeIn = utf8 (rig.madeIn);
+        d.make = trimmedUtf8 (rig.make);
+        d.model = trimmedUtf8 (rig.model);
+        d.serial = trimmedUtf8 (rig.serialNumber);
+        d.designedIn = trimmedUtf8 (rig.designedIn);
+        d.madeIn = trimmedUtf8 (rig.madeIn);
         if (rig.year > 0)
             d.years.add (rig.year);
         std::set<std::string> files;
@@ -32,7 +32,7 @@ bool unitOf (const DisclaimerPanel::Pack& pack, DisclaimerPanel::Device& d)
             files.insert (capture.file);
         d.captures = (int) files.size();
         for (const auto& control : rig.captures.controls)
-            if (const auto name = utf8 (control.name); name.isNotEmpty() && ! d.controls.contains (name))
+            if (const auto name = trimmedUtf8 (control.name); name.isNotEmpty() && ! d.controls.contains (name))
                 d.controls.add (name);
         break;
     }
@@ -41,10 +41,10 @@ bool unitOf (const DisclaimerPanel::Pack& pack, DisclaimerPanel::Device& d)
         d.model = d.packName;
     if (d.model.isEmpty())
         return false;
-    d.modeledBy = utf8 (pack.rigFile.modeledBy);
+    d.modeledBy = trimmedUtf8 (pack.rigFile.modeledBy);
     d.unitKey = d.serial.isNotEmpty() ? d.serial : pack.familyId.isNotEmpty() ? pack.familyId : d.packName;
     d.channels.push_back ({ pack.toneLevel, pack.name.isNotEmpty() ? pack.name : d.packName });
-    if (utf8 (pack.rigFile.picture).isNotEmpty())
+    if (trimmedUtf8 (pack.rigFile.picture).isNotEmpty())
         d.picturePack = std::make_shared<const DisclaimerPanel::Pack> (pack);
     return true;
 }

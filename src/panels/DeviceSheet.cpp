@@ -22,23 +22,23 @@ const juce::Colour frameColour { 0x3d9778ff };
 const juce::Colour firstLineColour { 0xffece9f6 };
 const juce::Colour otherLineColour { 0xffa6a2bd };
 
-juce::String utf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()).trim(); }
+juce::String sheetUtf8 (const std::string& text) { return juce::String::fromUTF8 (text.c_str(), (int) text.size()).trim(); }
 
 // The sheet lines of a pack's first described stage: year and serial, then the origin.
 void addGearLines (const Rig& rig, DeviceSheet::Content& c)
 {
-    if (const auto make = utf8 (rig.make); make.isNotEmpty())
+    if (const auto make = sheetUtf8 (rig.make); make.isNotEmpty())
         c.linesA.add (make);
 
     juce::StringArray yearSerial;
     if (rig.year > 0)
         yearSerial.add (juce::String (rig.year));
-    if (const auto serial = utf8 (rig.serialNumber); serial.isNotEmpty())
+    if (const auto serial = sheetUtf8 (rig.serialNumber); serial.isNotEmpty())
         yearSerial.add ("S/N " + serial);
     if (! yearSerial.isEmpty())
         c.linesB.add (yearSerial.joinIntoString (juce::String::fromUTF8 (" \xc2\xb7 ")));
 
-    const auto designed = utf8 (rig.designedIn), made = utf8 (rig.madeIn);
+    const auto designed = sheetUtf8 (rig.designedIn), made = sheetUtf8 (rig.madeIn);
     if (made.isNotEmpty())
         c.linesB.add (designed.isNotEmpty() && designed != made
                           ? "DESIGNED IN " + designed + juce::String::fromUTF8 (" \xc2\xb7 ") + "MADE IN " + made
@@ -148,13 +148,13 @@ DeviceSheet::Content DeviceSheet::describe (const juce::Array<device::DeviceLibr
                 addGearLines (rig, c);
                 break;
             }
-        if (const auto by = utf8 (pack->rigFile.modeledBy); by.isNotEmpty())
+        if (const auto by = sheetUtf8 (pack->rigFile.modeledBy); by.isNotEmpty())
             c.linesB.add ("CAPTURED BY " + by);
     }
 
     if (stage != nullptr)
     {
-        if (const auto circuit = utf8 (stage->circuit); circuit.isNotEmpty())
+        if (const auto circuit = sheetUtf8 (stage->circuit); circuit.isNotEmpty())
             c.linesA.add (circuit.replace (",", juce::String::fromUTF8 (" \xc2\xb7 ")));
         if (const int n = capturesOnTheDial (*stage); n > 0)
             c.linesA.add (juce::String (n) + (n == 1 ? " CAPTURE" : " CAPTURES") + " ON THE DIAL");
@@ -171,7 +171,7 @@ const device::DeviceLibrary::Pack* DeviceSheet::packOf (const juce::Array<device
 
 juce::String DeviceSheet::photoName (const device::DeviceLibrary::Pack& pack)
 {
-    return utf8 (pack.rigFile.picture);
+    return sheetUtf8 (pack.rigFile.picture);
 }
 
 //==============================================================================

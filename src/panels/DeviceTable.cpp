@@ -11,7 +11,7 @@ namespace
 const juce::Colour bright { 0xffece9f6 };
 const juce::Colour dim { 0xff6f6b86 };
 const juce::Colour accent { 0xff9778ff };
-const juce::Colour accentLine { 0x3d9778ff };
+const juce::Colour tableAccentLine { 0x3d9778ff };
 const juce::Colour deep { 0xff050509 };
 
 constexpr int stripHeight = 18;
@@ -200,7 +200,7 @@ void DisclaimerPanel::Table::paint (juce::Graphics& g)
     g.setColour (dim);
     for (size_t i = 0; i < strip.size(); ++i)
         ui::drawText (g, titles[i], ui::font (11.0f), juce::Justification::centredLeft, strip[i].toFloat(), 0.08f);
-    g.setColour (accentLine);
+    g.setColour (tableAccentLine);
     g.fillRect (0, stripHeight, contentWidth, 1);
 
     g.setColour (accent);
@@ -257,7 +257,7 @@ void DisclaimerPanel::Table::paintDetail (juce::Graphics& g, const Device& d) co
     const juce::Rectangle<float> P { A.getX(), A.getY() + 6.0f, std::max (0.0f, A.getWidth()), std::max (0.0f, A.getHeight() - 12.0f) };
     g.setColour (deep.withAlpha ((juce::uint8) 0x8c));
     g.fillRoundedRectangle (P, 5.0f);
-    g.setColour (accentLine);
+    g.setColour (tableAccentLine);
     g.drawRoundedRectangle ({ P.getX() + 0.5f, P.getY() + 0.5f, P.getWidth() - 1.0f, P.getHeight() - 1.0f }, 5.0f, 1.0f);
 
     const float s = std::max (0.0f, std::min (P.getWidth() - 24.0f, P.getHeight() - 20.0f));

@@ -14,11 +14,11 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour bright { 0xffece9f6u };
+const juce::Colour footerBright { 0xffece9f6u };
 const juce::Colour muted { 0xff6f6b86u };
 const juce::Colour lavender { 0xffb9a6ffu };
 const juce::Colour warm { 0xffff8a3du };
-const juce::Colour accent { 0xff9778ffu };
+const juce::Colour footerAccent { 0xff9778ffu };
 const juce::Colour faintAccent { 0x1f9778ffu };
 
 constexpr float textHeight = 13.0f;
@@ -88,7 +88,7 @@ void Footer::PresenceBox::paint (juce::Graphics& g)
 {
     const bool on = isOn();
     const bool hover = isMouseOver();
-    const auto colour = on ? accent.brighter (hover ? 0.35f : 0.15f) : (hover ? bright : muted);
+    const auto colour = on ? footerAccent.brighter (hover ? 0.35f : 0.15f) : (hover ? footerBright : muted);
     g.setColour (colour);
     ui::drawText (g, shortLabel, footerFont(), juce::Justification::centred, getLocalBounds().toFloat(), tracking);
     g.setColour (on ? colour : faintAccent);
@@ -252,7 +252,7 @@ juce::Colour Footer::loadColourFor (float percent, bool hovered)
         return warm;
     if (percent > 50.0f)
         return lavender;
-    return hovered ? bright : muted;
+    return hovered ? footerBright : muted;
 }
 
 Footer::Columns Footer::layoutColumns() const
@@ -333,9 +333,9 @@ void Footer::paint (juce::Graphics& g)
     draw (rateText, c.rateArea);
     g.setColour (loadColourFor (loadPercent, dspTarget.isMouseOver()));
     draw ("DSP " + loadText, c.dspArea);
-    g.setColour (devicesTarget.isMouseOver() ? bright : muted);
+    g.setColour (devicesTarget.isMouseOver() ? footerBright : muted);
     draw ("DEVICES", c.devicesArea);
-    g.setColour (versionTarget.isMouseOver() ? bright : muted);
+    g.setColour (versionTarget.isMouseOver() ? footerBright : muted);
     draw (versionText, c.versionArea);
 
     if (updateDot)

@@ -9,9 +9,9 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour orange (0xffff8a3d);
-const juce::Colour violetLine (0x3d9778ff);
-const juce::Colour dimText (0xffa6a2bd);
+const juce::Colour latchOrange (0xffff8a3d);
+const juce::Colour latchVioletLine (0x3d9778ff);
+const juce::Colour latchDimText (0xffa6a2bd);
 const juce::Colour brightText (0xffece9f6);
 const juce::Colour unlit (0xff6f6b86);
 } // namespace
@@ -68,7 +68,7 @@ void LatchKey::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xd9111119));
     g.fillRoundedRectangle (body, 11.5f);
-    g.setColour (latched ? orange : hover ? juce::Colour (0x999778ff) : violetLine);
+    g.setColour (latched ? latchOrange : hover ? juce::Colour (0x999778ff) : latchVioletLine);
     g.drawRoundedRectangle (body, 11.5f, latched ? 1.2f : 1.0f);
 
     float mainWidth = w - 1.0f;
@@ -77,7 +77,7 @@ void LatchKey::paint (juce::Graphics& g)
         const float s = std::min (w - 1.0f, latchWidth());
         const float sx = w - 0.5f - s;
         mainWidth = w - 1.0f - s;
-        g.setColour (latched ? juce::Colour (0x99ff8a3d) : violetLine);
+        g.setColour (latched ? juce::Colour (0x99ff8a3d) : latchVioletLine);
         g.fillRect (static_cast<float> (juce::roundToInt (sx)), y0 + 5.0f, 1.0f, 13.0f);
 
         const float r = std::max (std::max (w - 0.5f - (sx + 8.0f), 0.0f) - 10.0f, 0.0f);
@@ -88,7 +88,7 @@ void LatchKey::paint (juce::Graphics& g)
         g.setColour (latched ? juce::Colour (0xb2ff8a3d) : unlit);
         g.fillPath (arrow);
 
-        g.setColour (latched ? orange : hoverLatch ? brightText : dimText);
+        g.setColour (latched ? latchOrange : hoverLatch ? brightText : latchDimText);
         ui::drawText (g, latchText, ui::font (13.0f), juce::Justification::centred, { sx + 8.0f, y0, std::max (r - a - 4.0f, 0.0f), 23.0f }, 0.06f);
     }
 
@@ -97,7 +97,7 @@ void LatchKey::paint (juce::Graphics& g)
     const float lampX = 10.5f + (d - 6.0f) / 2.0f;
     if (latched)
     {
-        g.setColour (orange);
+        g.setColour (latchOrange);
         g.fillEllipse (lampX, y0 + 8.5f, 6.0f, 6.0f);
     }
     else
@@ -105,7 +105,7 @@ void LatchKey::paint (juce::Graphics& g)
         g.setColour (unlit);
         g.drawEllipse (lampX + 0.5f, y0 + 9.0f, 5.0f, 5.0f, 1.0f);
     }
-    g.setColour (latched ? orange : hover && ! hoverLatch ? brightText : dimText);
+    g.setColour (latched ? latchOrange : hover && ! hoverLatch ? brightText : latchDimText);
     ui::drawText (g, label, ui::font (13.0f), juce::Justification::centred, { 10.5f + d, y0, mw - d, 23.0f }, 0.1f);
 }
 } // namespace tonewell

@@ -13,8 +13,8 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour warm { 0xffff8a3du };
-const juce::Colour accent { 0xff9778ffu };
+const juce::Colour breakdownWarm { 0xffff8a3du };
+const juce::Colour breakdownAccent { 0xff9778ffu };
 const juce::Colour graphGround { 0xff050509u };
 const juce::Colour referenceLine { 0x3d9778ffu };
 const juce::Colour historyBar { 0xbf9778ffu };
@@ -201,7 +201,7 @@ void LoadBreakdown::paint (juce::Graphics& g)
         if (! (v > 0.01f))
             continue;
         const float barHeight = std::min (v / 250.0f, 1.0f) * graphHeight;
-        g.setColour (v > 100.0f ? warm : historyBar);
+        g.setColour (v > 100.0f ? breakdownWarm : historyBar);
         g.fillRect (12.0f + static_cast<float> (i) * barWidth, graphTop + graphHeight - barHeight, std::max (barWidth, 1.0f), barHeight);
     }
 
@@ -226,11 +226,11 @@ void LoadBreakdown::paint (juce::Graphics& g)
         g.setColour (label);
         ui::drawText (g, stageName (s), font, juce::Justification::centredLeft, { 12.0f, top, static_cast<float> (nw), rowH }, 0.08f);
 
-        g.setColour (worst > 100.0f ? warm : mutedColour);
+        g.setColour (worst > 100.0f ? breakdownWarm : mutedColour);
         ui::drawText (g, juce::String (nearestInt (worst)) + "%", font, juce::Justification::centredRight,
                       { static_cast<float> (12 + iw - ww), top, static_cast<float> (ww), rowH }, 0.06f);
 
-        g.setColour (mean > 50.0f ? warm : label);
+        g.setColour (mean > 50.0f ? breakdownWarm : label);
         ui::drawText (g, juce::String (static_cast<double> (mean), 1) + "%", font, juce::Justification::centredRight,
                       { static_cast<float> (12 + iw - ww - mw), top, static_cast<float> (mw), rowH }, 0.06f);
 
@@ -241,7 +241,7 @@ void LoadBreakdown::paint (juce::Graphics& g)
         const float fill = juce::jlimit (0.0f, 1.0f, mean / 100.0f) * track.getWidth();
         if (fill > 0.0f)
         {
-            g.setColour (s == DspReport::total ? accent : stageFill);
+            g.setColour (s == DspReport::total ? breakdownAccent : stageFill);
             g.fillRoundedRectangle (track.withWidth (fill), 2.0f);
         }
         y += rh;
@@ -252,7 +252,7 @@ void LoadBreakdown::paint (juce::Graphics& g)
     juce::String line = "OVERRUNS  " + juce::String (static_cast<juce::int64> (overruns));
     if (overruns != 0)
         line << "  = AUDIBLE DROPS";
-    g.setColour (overruns == 0 ? dimColour : warm);
+    g.setColour (overruns == 0 ? dimColour : breakdownWarm);
     ui::drawText (g, line, font, juce::Justification::centredLeft,
                   { 12.0f, static_cast<float> (y), fw, static_cast<float> (std::min (std::max (h - y, 0), 26)) }, 0.08f);
 
@@ -266,9 +266,9 @@ void LoadBreakdown::drawButton (juce::Graphics& g, juce::Point<int> at, const ju
     const auto y = static_cast<float> (at.y);
     g.setColour (buttonFace);
     g.fillRoundedRectangle (x, y, static_cast<float> (buttonWidth), static_cast<float> (buttonHeight), 12.0f);
-    g.setColour (lit ? warm : buttonOutline);
+    g.setColour (lit ? breakdownWarm : buttonOutline);
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, static_cast<float> (buttonWidth - 1), static_cast<float> (buttonHeight - 1), 12.0f, 1.0f);
-    g.setColour (lit ? warm : dimColour);
+    g.setColour (lit ? breakdownWarm : dimColour);
     ui::drawText (g, label, textFont(), juce::Justification::centred,
                   { x, y, static_cast<float> (buttonWidth), static_cast<float> (buttonHeight) }, 0.1f);
 }

@@ -8,8 +8,8 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour orange (0xffff8a3d);
-const juce::Colour dimText (0xffa6a2bd);
+const juce::Colour tagOrange (0xffff8a3d);
+const juce::Colour tagDimText (0xffa6a2bd);
 const juce::Colour darkPill (0xcc050509);
 
 void fillPill (juce::Graphics& g, const juce::Component& c)
@@ -38,7 +38,7 @@ void PageTag::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x3d9778ff));
     g.drawRoundedRectangle (pill, (h - 1.0f) / 2.0f, 1.0f);
 
-    g.setColour (dimText);
+    g.setColour (tagDimText);
     ui::drawText (g, label, ui::font (13.0f), juce::Justification::centred, { 0.5f, 0.5f, std::max (w - 15.0f, 0.0f), h - 1.0f }, 0.12f);
     const float cx = w - 13.5f;
     const float cy = h / 2.0f;
@@ -73,7 +73,7 @@ void ExpandTag::paint (juce::Graphics& g)
                                { ox, oy + 9.0f, 3.5f * s, -3.0f * s },
                                { ox + 11.0f, oy, -3.5f * s, 3.0f * s },
                                { ox + 11.0f, oy + 9.0f, -3.5f * s, -3.0f * s } };
-    g.setColour (orange);
+    g.setColour (tagOrange);
     for (const auto& c : corners)
     {
         g.drawLine (c.x, c.y, c.x + c.dx, c.y, 1.3f);
@@ -94,7 +94,7 @@ void HalfTag::mouseDown (const juce::MouseEvent&)
 void HalfTag::paint (juce::Graphics& g)
 {
     fillPill (g, *this);
-    g.setColour (on ? orange : dimText);
+    g.setColour (on ? tagOrange : tagDimText);
     ui::drawText (g, "1/2", ui::font (13.0f), juce::Justification::centred, getLocalBounds().toFloat(), 0.04f);
 }
 
@@ -125,7 +125,7 @@ void SmoothTag::paint (juce::Graphics& g)
     const float kd = th - 3.0f;
     g.setColour (on ? juce::Colours::white : juce::Colour (0xff8a8a96));
     g.fillEllipse (on ? sw + 1.5f - kd : 4.5f, 3.5f + th / 2.0f - kd / 2.0f, kd, kd);
-    g.setColour (on ? orange : dimText);
+    g.setColour (on ? tagOrange : tagDimText);
     ui::drawText (g, "SMOOTH", ui::font (13.0f), juce::Justification::centredLeft, { sw + 9.0f, 0.0f, std::max (w - sw - 12.0f, 0.0f), h }, 0.06f);
 }
 } // namespace tonewell

@@ -22,7 +22,7 @@ namespace
 {
 const juce::Colour backdrop { 0xff08080du };
 const juce::Colour cardColour { 0xff111119u };
-const juce::Colour accent { 0xff9778ffu };
+const juce::Colour setupAccent { 0xff9778ffu };
 const juce::Colour bright { 0xffece9f6u };
 const juce::Colour dim { 0xffa6a2bdu };
 const juce::Colour faint { 0xff6f6b86u };
@@ -410,7 +410,7 @@ void SetupPanel::paintTabs (juce::Graphics& g, const std::vector<Page>& tabs, si
         ui::drawText (g, tabs[i].label, font, juce::Justification::centred, area.toFloat(), labelTracking);
         if (i == current)
         {
-            g.setColour (accent);
+            g.setColour (setupAccent);
             g.fillRect (area.getX() + 4, area.getBottom() - 2, std::max (0, area.getWidth() - 8), 2);
         }
     }
@@ -423,7 +423,7 @@ void SetupPanel::paint (juce::Graphics& g)
     const auto cardArea = card.toFloat();
     g.setColour (cardColour);
     g.fillRoundedRectangle (cardArea, 15.0f);
-    g.setColour (accent.withAlpha (static_cast<juce::uint8> (0x3d)));
+    g.setColour (setupAccent.withAlpha (static_cast<juce::uint8> (0x3d)));
     g.drawRoundedRectangle (cardArea.reduced (0.75f), 15.0f, 1.5f);
 
     const auto font = labelFont();

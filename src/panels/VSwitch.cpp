@@ -8,8 +8,8 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour well (0xff050509);
-const juce::Colour violetLine (0x3d9778ff);
+const juce::Colour switchWell (0xff050509);
+const juce::Colour switchVioletLine (0x3d9778ff);
 const juce::Colour dimText (0xffa6a2bd);
 } // namespace
 
@@ -53,9 +53,9 @@ void VSwitch::paintVertical (juce::Graphics& g)
     const float h = static_cast<float> (getHeight());
     const float s = h / static_cast<float> (n);
 
-    g.setColour (well);
+    g.setColour (switchWell);
     g.fillRoundedRectangle (1.0f, 2.0f, 12.0f, h - 4.0f, 5.0f);
-    g.setColour (violetLine);
+    g.setColour (switchVioletLine);
     g.drawRoundedRectangle (1.5f, 2.5f, 11.0f, std::max (h - 5.0f, 0.0f), 5.0f, 1.0f);
     for (int i = 0; i < n; ++i)
         g.fillRect (5.0f, (static_cast<float> (i) + 0.5f) * s - 0.5f, 4.0f, 1.0f);
@@ -81,9 +81,9 @@ void VSwitch::paintHorizontal (juce::Graphics& g)
     const float s = w / static_cast<float> (n);
     const float ty = labelsBelow ? 1.0f : h / 2.0f - 6.0f;
 
-    g.setColour (well);
+    g.setColour (switchWell);
     g.fillRoundedRectangle (2.0f, ty, w - 4.0f, 12.0f, 5.0f);
-    g.setColour (violetLine);
+    g.setColour (switchVioletLine);
     g.drawRoundedRectangle (2.5f, ty + 0.5f, std::max (w - 5.0f, 0.0f), 11.0f, 5.0f, 1.0f);
     for (int i = 0; i < n; ++i)
         g.fillRect ((static_cast<float> (i) + 0.5f) * s - 0.5f, ty + 4.0f, 1.0f, 4.0f);

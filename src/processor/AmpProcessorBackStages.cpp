@@ -1,6 +1,7 @@
 // The back stages of the chain: the bass chorus, then the phaser, delay and reverb, each
 // placed before or after the cabinet by its place switch. They run on the back channels.
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +12,13 @@ namespace tonewell
 {
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
-constexpr float absent = std::numeric_limits<float>::quiet_NaN();
+using parameterreads::absent;
+using parameterreads::relaxed;
+using parameterreads::switchOn;
+using parameterreads::valueOr;
 
 // The reverb panel's spectrum taps show 2048-sample snapshots.
 constexpr int reverbTapOrder = 11;
-
-float valueOr (const std::atomic<float>* parameter, float fallback) noexcept
-{
-    return parameter != nullptr ? parameter->load (relaxed) : fallback;
-}
-
-bool switchOn (const std::atomic<float>* parameter, bool fallback) noexcept
-{
-    return parameter != nullptr ? parameter->load (relaxed) > 0.5f : fallback;
-}
 
 bool placedAfterCabinet (const std::atomic<float>* place) noexcept
 {

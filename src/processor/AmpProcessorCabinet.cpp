@@ -2,6 +2,7 @@
 // which response the cabinet plays (a user response named by the state tree, or a factory
 // one chosen by `cab_ir`).
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterReads.h"
 #include "processor/StateKeys.h"
 
 #include "cabinet/Cabinets.h"
@@ -15,10 +16,7 @@ namespace
 {
 using namespace statekeys;
 
-float plain (const std::atomic<float>* value, float fallback) noexcept
-{
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
-}
+using parameterreads::valueOr;
 } // namespace
 
 void AmpProcessor::shapeCabIr (std::vector<float>& samples, double rate) const
@@ -51,7 +49,7 @@ void AmpProcessor::syncCabinetFilters()
 void AmpProcessor::syncCabinetChoice()
 {
     auto* choice = parameters.getRawParameterValue ("cab_ir");
-    const int index = static_cast<int> (std::nearbyint (plain (choice, 0.0f)));
+    const int index = static_cast<int> (std::nearbyint (valueOr (choice, 0.0f)));
     auto state = parameters.state;
 
     // A new factory choice by the user drops the user response the state named.
@@ -117,7 +115,7 @@ void AmpProcessor::reinstallCabinetAfterPrepare()
         installIrBytes (bytes->getData(), bytes->getSize());
         return;
     }
-    const int index = static_cast<int> (std::nearbyint (plain (parameters.getRawParameterValue ("cab_ir"), 0.0f)));
+    const int index = static_cast<int> (std::nearbyint (valueOr (parameters.getRawParameterValue ("cab_ir"), 0.0f)));
     const auto& entry = device::Cabinets::forSet (productName (product), product.bass(), index);
     if (entry.data != nullptr && entry.size > 0)
         installIrBytes (entry.data, static_cast<size_t> (entry.size));

@@ -2,6 +2,7 @@
 // line, and the bass product's octave and envelope filter, with the bass cuts that keep
 // sub-sonic energy out after each non-linear stage.
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,9 @@ namespace tonewell
 {
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
-constexpr float absent = std::numeric_limits<float>::quiet_NaN();
-
-float valueOr (const std::atomic<float>* parameter, float fallback) noexcept
-{
-    return parameter != nullptr ? parameter->load (relaxed) : fallback;
-}
+using parameterreads::absent;
+using parameterreads::relaxed;
+using parameterreads::valueOr;
 
 // A choice parameter as its nearest index, clamped to the list.
 int choiceOf (const std::atomic<float>* parameter, int fallback, int last) noexcept

@@ -2,6 +2,7 @@
 // gains, latency alignment, crossfade and monitor, and the amp EQ with its spectrum taps.
 // They run on the front channels only.
 #include "processor/AmpProcessor.h"
+#include "processor/ParameterReads.h"
 #include "processor/SettingValues.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ namespace tonewell
 {
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
+using parameterreads::relaxed;
+using parameterreads::switchOn;
+using parameterreads::valueOr;
 
 // The rumble cut in front of a guitar's gate: a fixed 50 Hz high-pass.
 constexpr dsp::CutPair::Settings guitarInputCutSettings { true, 50.0, false, 4500.0 };
@@ -24,17 +27,6 @@ constexpr dsp::CutPair::Settings bassCutFallback { false, 22.0, false, 4500.0 };
 constexpr int standInLatencyCapacity = 16384;
 
 using params::nearestInt;
-
-float valueOr (const std::atomic<float>* parameter, float fallback) noexcept
-{
-    return parameter != nullptr ? parameter->load (relaxed) : fallback;
-}
-
-bool switchOn (const std::atomic<float>* parameter, bool fallback) noexcept
-{
-    return parameter != nullptr ? parameter->load (relaxed) > 0.5f : fallback;
-}
-
 } // namespace
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "processor/CabResponseWatch.h"
+#include "processor/ParameterReads.h"
 
 #include <cmath>
 
@@ -6,12 +7,9 @@ namespace tonewell
 {
 namespace
 {
-float plain (const std::atomic<float>* value, float fallback) noexcept
-{
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
-}
+using parameterreads::valueOr;
 
-bool isOn (const std::atomic<float>* value) noexcept { return plain (value, 0.0f) > 0.5f; }
+bool isOn (const std::atomic<float>* value) noexcept { return valueOr (value, 0.0f) > 0.5f; }
 } // namespace
 
 void CabResponseWatch::connect (const Sources& parameterValues, bool guitar) noexcept
@@ -26,18 +24,18 @@ dsp::IrShaping CabResponseWatch::wantedShaping() const noexcept
     s.trimOn = cuts && isOn (sources.trimOn);
     s.hpfOn = cuts && isOn (sources.hpfOn);
     s.lpfOn = cuts && isOn (sources.lpfOn);
-    s.trim = plain (sources.trim, 1.0f);
-    s.hpfHz = plain (sources.hpfHz, 80.0f);
-    s.lpfHz = plain (sources.lpfHz, 7000.0f);
-    s.hpfSlope = dsp::IrShaping::slopeForChoice (plain (sources.hpfSlope, 1.0f));
-    s.lpfSlope = dsp::IrShaping::slopeForChoice (plain (sources.lpfSlope, 1.0f));
+    s.trim = valueOr (sources.trim, 1.0f);
+    s.hpfHz = valueOr (sources.hpfHz, 80.0f);
+    s.lpfHz = valueOr (sources.lpfHz, 7000.0f);
+    s.hpfSlope = dsp::IrShaping::slopeForChoice (valueOr (sources.hpfSlope, 1.0f));
+    s.lpfSlope = dsp::IrShaping::slopeForChoice (valueOr (sources.lpfSlope, 1.0f));
     s.invert = isOn (sources.invert);
     return s;
 }
 
 int CabResponseWatch::wantedChoice() const noexcept
 {
-    const float value = plain (sources.choice, 0.0f);
+    const float value = valueOr (sources.choice, 0.0f);
     return std::isfinite (value) ? static_cast<int> (std::nearbyint (value)) : 0;
 }
 

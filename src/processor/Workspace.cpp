@@ -4,12 +4,12 @@ namespace tonewell
 {
 namespace
 {
-const juce::Identifier workspaceType ("Workspace");
-const juce::Identifier liveType ("Live");
-const juce::Identifier snapsType ("Snaps");
+const juce::Identifier workspaceTreeType ("Workspace");
+const juce::Identifier liveTreeType ("Live");
+const juce::Identifier snapsTreeType ("Snaps");
 const juce::Identifier snapType ("Snap");
-const juce::Identifier schemaKey ("schema");
-const juce::Identifier countKey ("count");
+const juce::Identifier workspaceSchemaKey ("schema");
+const juce::Identifier slotCountKey ("count");
 const juce::Identifier activeKey ("active");
 const juce::Identifier indexKey ("i");
 
@@ -410,16 +410,16 @@ void Workspace::copySnap (int from, int to)
 //==============================================================================
 juce::ValueTree Workspace::toTree() const
 {
-    juce::ValueTree root (workspaceType);
-    root.setProperty (schemaKey, 1, nullptr);
-    root.setProperty (countKey, slotCount, nullptr);
+    juce::ValueTree root (workspaceTreeType);
+    root.setProperty (workspaceSchemaKey, 1, nullptr);
+    root.setProperty (slotCountKey, slotCount, nullptr);
     root.setProperty (activeKey, juce::jlimit (0, juce::jmax (0, slotCount - 1), active), nullptr);
 
-    juce::ValueTree live (liveType);
+    juce::ValueTree live (liveTreeType);
     live.appendChild (captureLive(), nullptr);
     root.appendChild (live, nullptr);
 
-    juce::ValueTree snapList (snapsType);
+    juce::ValueTree snapList (snapsTreeType);
     for (int i = 0; i < slotCount; ++i)
     {
         juce::ValueTree snap (snapType);
@@ -435,7 +435,7 @@ juce::ValueTree Workspace::toTree() const
 
 void Workspace::restore (const juce::ValueTree& tree)
 {
-    if (! tree.hasType (workspaceType))
+    if (! tree.hasType (workspaceTreeType))
         return;
 
     int a = tree.hasProperty (activeKey) ? static_cast<int> (tree.getProperty (activeKey)) : 0;
@@ -449,7 +449,7 @@ void Workspace::restore (const juce::ValueTree& tree)
     // Only trees of the live state's own kind are taken: another kind would replace the
     // live state when its slot is chosen and stay.
     const auto ownType = captureLive().getType();
-    for (const auto& snap : tree.getChildWithName (snapsType))
+    for (const auto& snap : tree.getChildWithName (snapsTreeType))
     {
         const int i = snap.hasProperty (indexKey) ? static_cast<int> (snap.getProperty (indexKey)) : -1;
         if (i >= 0 && i < slotCount && i != active && snap.getChild (0).hasType (ownType))
@@ -457,7 +457,7 @@ void Workspace::restore (const juce::ValueTree& tree)
     }
     snaps[static_cast<size_t> (active)] = {};
 
-    const auto live = tree.getChildWithName (liveType).getChild (0);
+    const auto live = tree.getChildWithName (liveTreeType).getChild (0);
     if (live.hasType (ownType))
         applyLive (live.createCopy());
 }

@@ -10,12 +10,12 @@ namespace tonewell::channels
 {
 namespace
 {
-const juce::Identifier activeKey ("active");
-const juce::Identifier channelType ("channel");
-const juce::Identifier indexKey ("i");
+const juce::Identifier switchActiveKey ("active");
+const juce::Identifier switchChannelType ("channel");
+const juce::Identifier switchIndexKey ("i");
 const juce::Identifier playedKey ("played");
 const juce::Identifier cabinetKey ("cabinet");
-const juce::Identifier cabinetSlotKeyName ("cabinet_slot");
+const juce::Identifier switchCabinetSlotKey ("cabinet_slot");
 
 juce::Identifier knobKey (int slot)
 {
@@ -27,7 +27,7 @@ juce::ValueTree Rig::memoryOf (int key) const
 {
     const auto state = productState (processor, channels.id);
     for (const auto& child : state)
-        if (child.hasType (channelType) && child.getProperty (indexKey) == juce::var (key))
+        if (child.hasType (switchChannelType) && child.getProperty (switchIndexKey) == juce::var (key))
             return child;
     return {};
 }
@@ -61,8 +61,8 @@ void Rig::storeMemory (int oldKey, int current, const KnobValues& held)
     auto memory = memoryOf (oldKey);
     if (! memory.isValid())
     {
-        memory = juce::ValueTree (channelType);
-        memory.setProperty (indexKey, oldKey, nullptr);
+        memory = juce::ValueTree (switchChannelType);
+        memory.setProperty (switchIndexKey, oldKey, nullptr);
         state.appendChild (memory, nullptr);
     }
 
@@ -85,7 +85,7 @@ void Rig::storeMemory (int oldKey, int current, const KnobValues& held)
         memory.setProperty (switchKey (s), storedSwitch (processor, channels.id, s), nullptr);
     memory.setProperty (cabinetKey, userCabFile(), nullptr);
     if (channels.usesCabinetSlots)
-        memory.setProperty (cabinetSlotKeyName, cabinetIndex(), nullptr);
+        memory.setProperty (switchCabinetSlotKey, cabinetIndex(), nullptr);
 }
 
 void Rig::switchTo (int channel)
@@ -105,7 +105,7 @@ void Rig::switchTo (int channel)
     const auto held = knobValues();
 
     storeMemory (oldKey, current, held);
-    state.setProperty (activeKey, target, nullptr);
+    state.setProperty (switchActiveKey, target, nullptr);
     if (pack >= 0)
         setParameterValue (processor, "preamp_device", (float) pack);
 
@@ -150,10 +150,10 @@ void Rig::restoreCabinet (const juce::ValueTree& memory, int target)
 {
     if (channels.usesCabinetSlots)
     {
-        const int slot = memory.isValid() && memory.hasProperty (cabinetSlotKeyName)
-                           ? static_cast<int> (memory.getProperty (cabinetSlotKeyName))
+        const int slot = memory.isValid() && memory.hasProperty (switchCabinetSlotKey)
+                           ? static_cast<int> (memory.getProperty (switchCabinetSlotKey))
                            : channels.entries[(size_t) channels.pairIndex (target)].cabinet;
-        snapshot().setProperty (cabinetSlotKeyName, slot, nullptr);
+        snapshot().setProperty (switchCabinetSlotKey, slot, nullptr);
         setCabSource (cabinetSlot (cabinetIndex()));
         return;
     }
@@ -193,7 +193,7 @@ bool Rig::isFresh()
             }
     }
 
-    snapshot().setProperty (activeKey, start, nullptr);
+    snapshot().setProperty (switchActiveKey, start, nullptr);
     applyCabinet();
     return true;
 }

@@ -13,7 +13,7 @@ using vardo::appkit::JsonCheck;
 
 namespace
 {
-JsonCheck checked (const std::string& text)
+JsonCheck jsonChecked (const std::string& text)
 {
     return JsonCheck::of (text.data(), text.size());
 }
@@ -33,7 +33,7 @@ TEST (JsonCheck, WhatJuceWritesPasses)
     for (const bool oneLine : { false, true })
     {
         const auto text = juce::JSON::toString (value, oneLine).toStdString();
-        const auto check = checked (text);
+        const auto check = jsonChecked (text);
         EXPECT_TRUE (check.ok()) << (check.problem ? check.problem : "") << " at " << check.offset << "\n" << text;
         EXPECT_EQ (check.shape.values, 11u);
         EXPECT_EQ (check.shape.deepest, 3);
@@ -76,7 +76,7 @@ TEST (JsonCheck, TextsUnlikeOursAreRefusedInWords)
 
     for (const auto& c : cases)
     {
-        const auto check = checked (c.text);
+        const auto check = jsonChecked (c.text);
         ASSERT_FALSE (check.ok()) << c.what;
         EXPECT_NE (std::string (check.problem).find (c.words), std::string::npos) << c.what << ": " << check.problem;
         const auto read = vardo::appkit::CheckedJson::fromText (c.text.data(), c.text.size());
@@ -87,6 +87,6 @@ TEST (JsonCheck, TextsUnlikeOursAreRefusedInWords)
 
 TEST (JsonCheck, TheLimitsThemselvesPass)
 {
-    EXPECT_TRUE (checked (hostile::repeated ("[", JsonCheck::maxDepth) + hostile::repeated ("]", JsonCheck::maxDepth)).ok());
-    EXPECT_TRUE (checked ("[123456789012345678, -0.5e-300, 1E+5, \"\\ud83d\\ude00\"]").ok());
+    EXPECT_TRUE (jsonChecked (hostile::repeated ("[", JsonCheck::maxDepth) + hostile::repeated ("]", JsonCheck::maxDepth)).ok());
+    EXPECT_TRUE (jsonChecked ("[123456789012345678, -0.5e-300, 1E+5, \"\\ud83d\\ude00\"]").ok());
 }

@@ -128,7 +128,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     add_library(${lv2} MODULE)
     target_include_directories(${lv2} PRIVATE $<TARGET_PROPERTY:${asan},INCLUDE_DIRECTORIES> "${lv2_defines}")
     target_link_libraries(${lv2} PRIVATE ${asan} juce::juce_audio_plugin_client_LV2)
-    tw_add_lv2_entry(${lv2})
+    tw_add_lv2_entry(${lv2} COMPILED_IN)
     target_link_options(${lv2} PRIVATE "-Wl,--no-undefined")
     set_target_properties(${lv2} PROPERTIES
         OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${lv2_bundle}"

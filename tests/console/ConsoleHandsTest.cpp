@@ -182,7 +182,7 @@ TEST_F (HandsConsole, TheCabinetSliderStepsTheDrawnCabinetsAndFollowsTheRig)
     EXPECT_EQ (console->cabinetLegend.valueText, "OFF");
 }
 
-struct KeyCase
+struct HandKeyCase
 {
     const char* what;
     juce::KeyPress key;
@@ -222,7 +222,7 @@ TEST_F (HandsConsole, KeysUndoPickRegistersAndSwitchTheGate)
     auto gainIs = [] (float value) { return [value] (HandsConsole& t) { EXPECT_FLOAT_EQ (t.param ("preamp_gain").getValue(), value); }; };
     const bool gateWasOn = param ("gate_on").getValue() > 0.5f;
 
-    const std::vector<KeyCase> cases {
+    const std::vector<HandKeyCase> cases {
         { "Ctrl+Z undoes", press ('z', command), true, gainIs (0.2f) },
         { "Ctrl+Shift+Z redoes", press ('Z', command | shift), true, gainIs (0.7f) },
         { "Ctrl+Z again", press ('z', command), true, gainIs (0.2f) },

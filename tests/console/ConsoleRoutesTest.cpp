@@ -20,7 +20,7 @@ constexpr int shift = Mods::shiftModifier;
 constexpr int ctrl = Mods::ctrlModifier;
 constexpr int alt = Mods::altModifier;
 
-struct KeyCase
+struct RouteKeyCase
 {
     const char* what;
     juce::KeyPress key;
@@ -37,7 +37,7 @@ juce::KeyPress press (int code, int mods = 0, juce::juce_wchar text = 0)
 
 TEST (KeyRoutes, TheKeyTable)
 {
-    const std::vector<KeyCase> cases {
+    const std::vector<RouteKeyCase> cases {
         { "Ctrl+Z undoes", press ('z', command), false, false, Command::undo, -1, false },
         { "Ctrl+Z as a capital", press ('Z', command), false, false, Command::undo, -1, false },
         { "Ctrl+Shift+Z redoes", press ('Z', command | shift), false, false, Command::redo, -1, false },

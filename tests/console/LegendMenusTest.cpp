@@ -34,9 +34,9 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
     int begun = 0, ended = 0;
 };
 
-struct Amp
+struct LegendAmp
 {
-    explicit Amp (bool standalone = false) : processor (makeAmp (tonewell::mossden::product(), standalone))
+    explicit LegendAmp (bool standalone = false) : processor (makeAmp (tonewell::mossden::product(), standalone))
     {
         auto& tree = processor->getParameterTree();
         divisionWatch = std::make_unique<juce::ParameterAttachment> (*tree.getParameter ("delay_div"), [] (float) {});
@@ -71,7 +71,7 @@ TEST (DelayMenu, TheHostTempoLineInPluginsOnly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        Amp amp (c.standalone);
+        LegendAmp amp (c.standalone);
         TempoHead head;
         head.bpm = c.bpm;
         amp.processor->setPlayHead (&head);
@@ -98,7 +98,7 @@ TEST (DelayMenu, TheHostTempoLineInPluginsOnly)
 
 TEST (DelayMenu, TicksTheDivisionAndSetsAChoiceAsOneGesture)
 {
-    Amp amp;
+    LegendAmp amp;
     set (*amp.processor, "delay_div", 5.0f);
     const auto entries = amp.entries();
     MenuCatcher catcher;
@@ -132,7 +132,7 @@ TEST (DelayMenu, TicksTheDivisionAndSetsAChoiceAsOneGesture)
 
 TEST (DelayMenu, AResultAfterTheConsoleIsGoneDoesNothing)
 {
-    auto amp = std::make_unique<Amp>();
+    auto amp = std::make_unique<LegendAmp>();
     auto processor = std::move (amp->processor);
     MenuCatcher catcher;
     juce::Component legend;
@@ -147,7 +147,7 @@ TEST (DelayMenu, AResultAfterTheConsoleIsGoneDoesNothing)
 
 TEST (ReverbMenu, TypesAndPlace)
 {
-    Amp amp;
+    LegendAmp amp;
     set (*amp.processor, "reverb_type", 3.0f);
     auto* place = amp.processor->getParameterTree().getParameter ("reverb_place");
     place->setValueNotifyingHost (0.5f);

@@ -21,7 +21,7 @@ function(tw_add_sanitized_nam_objects name)
     set(evaluator_sources)
     foreach(source IN LISTS nam_sources)
         # Only the plain kernels (see Kernels.cpp): the wide ones are tested unsanitized.
-        if(source MATCHES "Kernels(Avx2|Avx512)\\.cpp$")
+        if(source MATCHES "Kernels(Avx2|Avx512)[A-Za-z0-9]*\\.cpp$")
             continue()
         endif()
         set(path "${nam_dir}/${source}")

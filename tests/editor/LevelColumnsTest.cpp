@@ -53,7 +53,7 @@ struct WatchedColumns : LevelColumns
     std::vector<juce::Rectangle<int>> asked;
 };
 
-juce::Image paintedWhole (juce::Component& c)
+juce::Image paintedColumns (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -77,7 +77,7 @@ TEST (LevelColumnsRepaint, OnlyMovedBarsAreRepaintedAndNothingGoesStale)
     columns.outPeak = [&] { return out; };
     columns.trainedWindow = [&] { return window; };
 
-    auto screen = paintedWhole (columns);
+    auto screen = paintedColumns (columns);
     constexpr int ticks = 200;
     int silentAsks = 0;
     for (int t = 0; t < ticks; ++t)
@@ -97,7 +97,7 @@ TEST (LevelColumnsRepaint, OnlyMovedBarsAreRepaintedAndNothingGoesStale)
             g.reduceClipRegion (area);
             columns.paintEntireComponent (g, false);
         }
-        const auto whole = paintedWhole (columns);
+        const auto whole = paintedColumns (columns);
         const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData fresh (whole, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < whole.getHeight(); ++y)

@@ -98,7 +98,7 @@ TEST (FrameLock, ARestartKeepsTheTimerRunningAtItsPeriod)
 
 namespace
 {
-struct Ticking : juce::Timer
+struct LockTicking : juce::Timer
 {
     std::unique_ptr<FrameLock> lock;
     std::vector<double> times;
@@ -141,7 +141,7 @@ TEST (FrameLock, OnScreenTheTimerJoinsTheFramesMessages)
     std::nth_element (gaps.begin(), gaps.begin() + 4, gaps.end());
     const int period = (int) std::lround (gaps[4]);
 
-    Ticking timer;
+    LockTicking timer;
     // Started 40 % of a period after a frame.
     juce::Timer::callAfterDelay (std::max (1, (int) (0.4 * period)), [&timer, &window, period] {
         timer.lock = std::make_unique<FrameLock> (window, timer);

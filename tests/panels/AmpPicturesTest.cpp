@@ -33,7 +33,7 @@ std::unique_ptr<CapturedBlockPanel> makePanel (tw::AmpProcessor& p, int height =
     return panel;
 }
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+juce::MouseEvent pictureMouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at,
@@ -255,7 +255,7 @@ TEST (AmpPictures, ClicksCycleThePictures)
         juce::String walk = "0";
         for (int i = 0; i < 8; ++i)
         {
-            panel->mouseDown (mouseAt (*panel, at));
+            panel->mouseDown (pictureMouseAt (*panel, at));
             walk << " " << panel->getViz();
             if (panel->getViz() == 0)
                 break;
@@ -267,7 +267,7 @@ TEST (AmpPictures, ClicksCycleThePictures)
         for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
             menus += it.getItem().text == "WHOLE SCREEN" ? 1 : 0;
     });
-    panel->mouseDown (mouseAt (*panel, at, juce::ModifierKeys::rightButtonModifier));
+    panel->mouseDown (pictureMouseAt (*panel, at, juce::ModifierKeys::rightButtonModifier));
     tw::setMenuHook ({});
     EXPECT_EQ (menus, 1);
 }
@@ -409,7 +409,7 @@ TEST (AmpPictures, WholeScreenViewInAWindow)
     EXPECT_FALSE (wave.halfView);
     EXPECT_EQ (p->spectrumOrder.load(), 11);
     auto* open = panel->getTheater();
-    open->mouseDown (mouseAt (*open, wave.getBounds().getCentre().toFloat()));
+    open->mouseDown (pictureMouseAt (*open, wave.getBounds().getCentre().toFloat()));
     EXPECT_EQ (panel->getTheater(), nullptr);
     EXPECT_TRUE (panel->getPicture (4)->isVisible());
 

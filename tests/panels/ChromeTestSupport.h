@@ -3,6 +3,7 @@
 // Small helpers of the chrome tests: products with names of their own (the tuner and view
 // preferences are cached per product name for the life of the process), mouse events and
 // pixel probes.
+#include "../editor/TreeHost.h" // mouseAt
 #include "devtools/BassTestProduct.h"
 #include "processor/Product.h"
 
@@ -25,13 +26,6 @@ inline const Product& namedProduct (const std::string& name, bool bass = false)
     p.name = names.back().c_str();
     records.push_back (p);
     return records.back();
-}
-
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             position, now, 1, false);
 }
 
 // Paints a component into a transparent image of its size.

@@ -21,7 +21,7 @@ namespace tonewell
 namespace
 {
 // The user's files of this run live below a private home: no device packs, no presets.
-const bool privateHome = [] {
+const bool designHome = [] {
     char pattern[] = "/tmp/design-size-home-XXXXXX";
     const char* dir = mkdtemp (pattern);
     if (dir == nullptr)
@@ -40,7 +40,7 @@ struct DesignSize : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (privateHome);
+        ASSERT_TRUE (designHome);
         open (false);
     }
 

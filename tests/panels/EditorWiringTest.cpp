@@ -24,7 +24,7 @@ namespace tonewell
 namespace
 {
 // The user's files of this run live below a private home.
-const bool privateHome = [] {
+const bool wiringHome = [] {
     char pattern[] = "/tmp/editor-wiring-home-XXXXXX";
     const char* dir = mkdtemp (pattern);
     if (dir == nullptr)
@@ -66,7 +66,7 @@ struct EditorWiring : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (privateHome);
+        ASSERT_TRUE (wiringHome);
         editor.reset (dynamic_cast<AmpEditor*> (processor.createEditor()));
         ASSERT_NE (editor, nullptr);
     }

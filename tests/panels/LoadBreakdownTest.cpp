@@ -10,9 +10,9 @@ namespace tonewell
 {
 namespace
 {
-const juce::Colour warm { 0xffff8a3du };
+const juce::Colour breakdownWarm { 0xffff8a3du };
 const juce::Colour accent { 0xff9778ffu };
-const juce::Colour muted { 0xff6f6b86u };
+const juce::Colour breakdownMuted { 0xff6f6b86u };
 
 Product withFlags (bool comp, bool drive, bool phaser)
 {
@@ -180,15 +180,15 @@ TEST (LoadBreakdown, RowsPaintTheirThresholds)
     r.mean[1].store (-5.0f);
     r.overruns.store (0);
     auto image = test::paintedImage (panel);
-    EXPECT_TRUE (test::near (test::strongestPixel (image, totalWorst), warm)) << "100.4 turns warm";
-    EXPECT_TRUE (test::near (test::strongestPixel (image, tunerWorst), muted)) << "exactly 100 stays muted";
+    EXPECT_TRUE (test::near (test::strongestPixel (image, totalWorst), breakdownWarm)) << "100.4 turns warm";
+    EXPECT_TRUE (test::near (test::strongestPixel (image, tunerWorst), breakdownMuted)) << "exactly 100 stays muted";
     EXPECT_TRUE (test::near (test::strongestPixel (image, totalBarEnd), accent, 12)) << "a mean of 120 fills the whole bar";
-    EXPECT_FALSE (test::near (test::strongestPixel (image, tunerBarStart), warm, 40)) << "a negative mean draws no fill";
-    EXPECT_FALSE (test::near (test::strongestPixel (image, overrunLine), warm)) << "no overruns: dim";
+    EXPECT_FALSE (test::near (test::strongestPixel (image, tunerBarStart), breakdownWarm, 40)) << "a negative mean draws no fill";
+    EXPECT_FALSE (test::near (test::strongestPixel (image, overrunLine), breakdownWarm)) << "no overruns: dim";
 
     r.overruns.store (3);
     image = test::paintedImage (panel);
-    EXPECT_TRUE (test::near (test::strongestPixel (image, overrunLine), warm)) << "overruns are drawn in warm";
+    EXPECT_TRUE (test::near (test::strongestPixel (image, overrunLine), breakdownWarm)) << "overruns are drawn in warm";
     EXPECT_GT (test::strongestPixel (image, overrunLine.withX (12 + 140).withWidth (iw - 140)).getAlpha(), 0)
         << "and followed by the drops warning";
 

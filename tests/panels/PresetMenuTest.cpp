@@ -18,7 +18,7 @@ namespace tw = tonewell;
 
 namespace
 {
-const tw::Product& quietRig()
+const tw::Product& quietMenuRig()
 {
     static const tw::Product product = [] {
         tw::Product p = tw::rigProduct();
@@ -28,13 +28,13 @@ const tw::Product& quietRig()
     return product;
 }
 
-void setPlain (tw::AmpProcessor& p, const char* id, float value)
+void menuSetPlain (tw::AmpProcessor& p, const char* id, float value)
 {
     auto* parameter = p.getParameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-float plain (tw::AmpProcessor& p, const char* id)
+float menuPlain (tw::AmpProcessor& p, const char* id)
 {
     return p.getParameterTree().getRawParameterValue (id)->load();
 }
@@ -70,7 +70,7 @@ struct PresetMenuTest : ::testing::Test
     void SetUp() override
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-        processor = std::make_unique<tw::AmpProcessor> (quietRig());
+        processor = std::make_unique<tw::AmpProcessor> (quietMenuRig());
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         store().folder().deleteRecursively();
         menu = std::make_unique<tw::PresetMenu> (*processor);
@@ -133,7 +133,7 @@ TEST_F (PresetMenuTest, SaveAsksForANameUntilThePresetHasAFileAndTrimsTheAnswer)
     EXPECT_EQ (store().list(), juce::StringArray ("Clean Channel"));
     EXPECT_EQ (menu->getCurrentPreset(), "Clean Channel");
 
-    setPlain (*processor, "out_trim", -9.0f);
+    menuSetPlain (*processor, "out_trim", -9.0f);
     menu->savePreset (false);
     EXPECT_EQ (prompts.size(), 2) << "Save of a listed preset asks nothing";
     EXPECT_TRUE (store().fileFor ("Clean Channel").loadFileAsString().contains ("id=\"out_trim\" value=\"-9.0\""));
@@ -168,7 +168,7 @@ TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
     for (const auto& c : cases)
     {
         store().folder().deleteRecursively();
-        setPlain (*processor, "out_trim", -3.0f);
+        menuSetPlain (*processor, "out_trim", -3.0f);
         menu->writePreset (c.existing);
         const auto file = store().fileFor (c.existing);
         const auto before = file.loadFileAsString();
@@ -177,7 +177,7 @@ TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
         problems.clear();
         replace = nullptr;
 
-        setPlain (*processor, "out_trim", -7.0f);
+        menuSetPlain (*processor, "out_trim", -7.0f);
         menu->savePreset (true);
         answer (c.typed);
         const auto trace = c.typed.toStdString();
@@ -213,9 +213,9 @@ TEST_F (PresetMenuTest, SaveAsAsksBeforeReplacingAPresetWhateverNameLeadsToIt)
 
 TEST_F (PresetMenuTest, AChosenItemLoadsThePresetAndALateResultDoesNothing)
 {
-    setPlain (*processor, "out_trim", 6.0f);
+    menuSetPlain (*processor, "out_trim", 6.0f);
     menu->writePreset ("Loud");
-    setPlain (*processor, "out_trim", -3.0f);
+    menuSetPlain (*processor, "out_trim", -3.0f);
     menu->writePreset ("Quiet");
 
     juce::PopupMenu shown;
@@ -229,14 +229,14 @@ TEST_F (PresetMenuTest, AChosenItemLoadsThePresetAndALateResultDoesNothing)
     ASSERT_TRUE (callback != nullptr);
     EXPECT_EQ (rowsOf (shown).front().text, "Loud");
     callback (1);
-    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 6.0f);
+    EXPECT_FLOAT_EQ (menuPlain (*processor, "out_trim"), 6.0f);
     EXPECT_EQ (menu->getCurrentPreset(), "Loud");
     EXPECT_EQ (processor->getWorkspace().activeSlot().undo.back().label, "Load Loud");
 
     menu->show (cell);
     menu.reset();
     callback (2); // the editor closed while the menu was open
-    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 6.0f);
+    EXPECT_FLOAT_EQ (menuPlain (*processor, "out_trim"), 6.0f);
 }
 
 TEST_F (PresetMenuTest, ARefusedPresetIsNamedInAWarningAndTheCellKeepsItsName)
@@ -269,7 +269,7 @@ TEST_F (PresetMenuTest, AFailedSaveSaysSoAndKeepsTheCurrentName)
 
 TEST_F (PresetMenuTest, DeleteAndResetGoBackToDefault)
 {
-    setPlain (*processor, "out_trim", 6.0f);
+    menuSetPlain (*processor, "out_trim", 6.0f);
     menu->writePreset ("Gone Soon");
     const auto live = processor->getParameterTree().copyState().toXmlString();
     menu->choose (tw::PresetMenu::deleteId, store().list());
@@ -280,7 +280,7 @@ TEST_F (PresetMenuTest, DeleteAndResetGoBackToDefault)
     menu->writePreset ("Again");
     menu->choose (tw::PresetMenu::resetId, store().list());
     EXPECT_EQ (menu->getCurrentPreset(), "Default");
-    EXPECT_FLOAT_EQ (plain (*processor, "out_trim"), 0.0f);
+    EXPECT_FLOAT_EQ (menuPlain (*processor, "out_trim"), 0.0f);
     EXPECT_TRUE (store().fileFor ("Again").exists()) << "a reset keeps the files";
 }
 // The save prompt itself: what it hands on for each way of closing it.

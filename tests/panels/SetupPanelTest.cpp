@@ -37,7 +37,7 @@ juce::StringArray rowTitles (SettingsList& list)
     return titles;
 }
 
-size_t undoSteps (AmpProcessor& processor)
+size_t setupUndoSteps (AmpProcessor& processor)
 {
     auto& ws = processor.getWorkspace();
     return ws.slots[static_cast<size_t> (ws.active)].undo.size();
@@ -174,11 +174,11 @@ TEST (SetupPanel, DelayPostIsOneUndoStep)
     auto& place = *processor.getParameterTree().getParameter ("delay_place");
     ASSERT_LT (place.getValue(), 0.5f);
 
-    const auto before = undoSteps (processor);
+    const auto before = setupUndoSteps (processor);
     const auto pill = list.pillBounds (0);
     list.mouseDown (test::mouseAt (list, { static_cast<float> (pill.getRight() - 10), static_cast<float> (pill.getCentreY()) }));
     EXPECT_GT (place.getValue(), 0.5f) << "POST";
-    EXPECT_EQ (undoSteps (processor), before + 1);
+    EXPECT_EQ (setupUndoSteps (processor), before + 1);
 
     processor.getWorkspace().undo();
     EXPECT_LT (place.getValue(), 0.5f) << "undo restores PRE";

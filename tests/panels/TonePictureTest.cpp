@@ -15,8 +15,8 @@ namespace tonewell
 {
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double toneRate = 48000.0;
+constexpr double toneTwoPi = 6.283185307179586476925286766559;
 
 juce::Image render (TonePicture& picture)
 {
@@ -43,8 +43,8 @@ void play (TonePicture& p, SpectrumAnalyser::Tap& tap, double hz, int order, int
         for (int rounds = 0; rounds < (t == 0 ? 11 : 1); ++rounds) // the first tick fills the ring
         {
             for (auto& x : block)
-                x = static_cast<float> (std::sin (twoPi * hz * static_cast<double> (n++) / rate));
-            tap.write (block.data(), static_cast<int> (block.size()), order, rate);
+                x = static_cast<float> (std::sin (toneTwoPi * hz * static_cast<double> (n++) / toneRate));
+            tap.write (block.data(), static_cast<int> (block.size()), order, toneRate);
         }
         p.pullSpectra();
     }
@@ -85,7 +85,7 @@ TEST (TonePicture, AToneThroughTheTapPeaksAtItsFrequencyAndLevel)
         double hz;
         double peakDb; // the strongest bin's level: 0 dBFS less the window's loss off the bin centre
     };
-    const double offset = 1000.0 / (rate / 2048.0) - 43.0;
+    const double offset = 1000.0 / (toneRate / 2048.0) - 43.0;
     const double x = juce::MathConstants<double>::pi * offset;
     const Case cases[] = { { 1007.8125, 0.0 }, { 1000.0, 20.0 * std::log10 (std::sin (x) / x / (1.0 - offset * offset)) } };
     for (const auto& c : cases)
@@ -101,7 +101,7 @@ TEST (TonePicture, AToneThroughTheTapPeaksAtItsFrequencyAndLevel)
         EXPECT_NEAR (peakX, at, 2) << c.hz << " Hz peaks at its own x";
         // The bin's level, with the picture's tilt of 4.5 dB an octave about 1 kHz, 0 dB on
         // the top edge and -90 dB on the bottom.
-        const double shown = c.peakDb + 4.5 * std::log2 (43.0 * rate / 2048.0 / 1000.0);
+        const double shown = c.peakDb + 4.5 * std::log2 (43.0 * toneRate / 2048.0 / 1000.0);
         const float expectedY = TonePicture::yOfSpectrumDb (shown, plot);
         // At the spike the stroke's mitred joint reaches up to about 3 px above the point.
         EXPECT_LE (peakY, expectedY + 0.5f) << c.hz;
@@ -169,7 +169,7 @@ TEST (TonePicture, WithSpectraSwitchedOffTheDevicesOwnOutputIsShown)
     const int at2k = juce::roundToInt (TonePicture::xOfHz (2000.0, plot));
     auto device = [] (float* samples) {
         for (int n = 0; n < TonePicture::traceLength; ++n)
-            samples[n] = 0.8f * static_cast<float> (std::sin (twoPi * 200.0 * n / rate));
+            samples[n] = 0.8f * static_cast<float> (std::sin (toneTwoPi * 200.0 * n / toneRate));
         return true;
     };
     struct Row

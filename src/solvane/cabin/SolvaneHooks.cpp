@@ -43,7 +43,7 @@ float distanceSquared (juce::Point<float> p)
 }
 
 const char* const viewLabels[] = { "The view", "1993", "Still" };
-const char* const viewWords[] = { "world", "1993", "still" };
+const char* const storedViewWords[] = { "world", "1993", "still" };
 const char* const reverbTypes[] = { "Ambience", "Room", "Hall", "Plate", "Spring", "Modulated" };
 } // namespace
 
@@ -472,7 +472,7 @@ void SolvaneEditor::addWindowSections (juce::PopupMenu& menu)
 
 void SolvaneEditor::chooseView (int i)
 {
-    settings().set ("landscape", i >= 0 && i < 3 ? juce::String (viewWords[i]) : juce::String());
+    settings().set ("landscape", i >= 0 && i < 3 ? juce::String (storedViewWords[i]) : juce::String());
     viewMode = i;
     if (windscreen != nullptr)
     {

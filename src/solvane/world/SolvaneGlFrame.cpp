@@ -14,7 +14,7 @@ namespace tonewell::solvane
 {
 namespace
 {
-struct Level
+struct FrameLevel
 {
     int steps;
     double nearStep;
@@ -22,7 +22,7 @@ struct Level
     double blend;
     int craftSamples;
 };
-constexpr Level frameLevels[4] = { { 36, 1.0, 4, 8, 9, 0.10, 4 },
+constexpr FrameLevel frameLevels[4] = { { 36, 1.0, 4, 8, 9, 0.10, 4 },
                                    { 30, 1.1, 4, 8, 9, 0.10, 4 },
                                    { 24, 1.2, 2, 6, 5, 0.08, 2 },
                                    { 18, 1.3, 0, 6, 5, 0.06, 2 } };

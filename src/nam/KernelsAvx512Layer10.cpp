@@ -1,0 +1,13 @@
+// The AVX-512 kernel set: fused layers of 9 and 10 channels.
+#include "nam/KernelsAvx512.h"
+
+namespace nam::kernels::avx512_impl
+{
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsLayer.inl"
+
+void layerUpTo10 (const LayerRun& run)
+{
+    layerInRange<9, 10> (run);
+}
+} // namespace nam::kernels::avx512_impl

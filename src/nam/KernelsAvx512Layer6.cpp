@@ -1,0 +1,13 @@
+// The AVX-512 kernel set: fused layers of 5 and 6 channels.
+#include "nam/KernelsAvx512.h"
+
+namespace nam::kernels::avx512_impl
+{
+#include "nam/KernelsCommon.inl"
+#include "nam/KernelsLayer.inl"
+
+void layerUpTo6 (const LayerRun& run)
+{
+    layerInRange<5, 6> (run);
+}
+} // namespace nam::kernels::avx512_impl

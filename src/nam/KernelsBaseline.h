@@ -1,0 +1,15 @@
+#pragma once
+
+// The settings of the baseline x86-64 kernel set; every source of the set includes this first.
+#include "nam/Kernels.h"
+
+#include <immintrin.h>
+
+namespace nam::kernels::baseline_impl
+{
+// Each 8-lane vector takes two of the 16 SSE registers.
+constexpr int kAccumulators = 4;
+constexpr int kWideLanes = 8;
+constexpr int kChannelUnroll = 8;
+constexpr bool kCoefficientsFromMemory = false;
+} // namespace nam::kernels::baseline_impl
