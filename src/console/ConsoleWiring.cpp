@@ -3,6 +3,7 @@
 #include "console/Console.h"
 
 #include "console/CaptureSnap.h"
+#include "devices/CapturedBlock.h"
 #include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"

@@ -1,5 +1,6 @@
 #include "editor/DriveBlock.h"
 
+#include "chain/AmpOffsetGain.h"
 #include "constants/Palette.h"
 #include "editor/ProcessorBindings.h"
 #include "processor/ProcessorFace.h"

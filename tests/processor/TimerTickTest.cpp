@@ -36,9 +36,9 @@ struct MovingEngine : tw::ProductEngine
 
 MovingEngine* lastEngine = nullptr;
 
-std::unique_ptr<tw::ProductEngine> makeMovingEngine (tw::AmpProcessor& p)
+std::unique_ptr<tw::ProductEngine> makeMovingEngine (tw::ProcessorFace& p)
 {
-    auto engine = std::make_unique<MovingEngine> (p);
+    auto engine = std::make_unique<MovingEngine> (static_cast<tw::AmpProcessor&> (p));
     lastEngine = engine.get();
     return engine;
 }
