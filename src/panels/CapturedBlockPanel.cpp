@@ -3,7 +3,7 @@
 #include "appkit/OpenExternally.h"
 #include "editor/CachedFlag.h"
 #include "panels/DeviceControls.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "panels/ScopeTheater.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"

@@ -2,11 +2,11 @@
 
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
 #include "editor/CachedFlag.h"
 #include "editor/StandInPanel.h"
 #include "editor/TunerMenu.h"
 #include "editor/UiText.h"
+#include "processor/DemoLoops.h"
 #include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "tuner/TunerPreferences.h"

@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 namespace tonewell::loops
 {
 namespace
@@ -85,3 +87,13 @@ void loadDemoLoop (ProcessorFace& processor, int index)
     // `loop` now holds the previous buffer and is freed here, outside the lock.
 }
 } // namespace tonewell::loops
+
+namespace tonewell
+{
+bool hasDeveloperLoops (bool bass)
+{
+    const auto& list = loops::demoLoops (bass);
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (list.folder);
+    return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
+}
+} // namespace tonewell

@@ -28,3 +28,10 @@ const DemoLoopList& demoLoops (bool bass);
 // buffer. A missing, unreadable or empty file leaves the previous loop in place.
 void loadDemoLoop (ProcessorFace& processor, int index);
 } // namespace tonewell::loops
+
+namespace tonewell
+{
+// Whether any of the developer's demo loops of that kind lies in its folder under the home
+// folder. Only then does the editor offer the demo strip and the Space key.
+bool hasDeveloperLoops (bool bass);
+} // namespace tonewell

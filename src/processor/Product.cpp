@@ -8,7 +8,7 @@
 
 namespace tonewell
 {
-// The rig's editor (editor/AmpEditor.h); the editor library links with this one.
+// The rig's editor (rigwindow/AmpEditor.h); the editor library links with this one.
 juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor);
 
 namespace

@@ -4,7 +4,7 @@
 #include "console/menus/GateMenu.h"
 #include "console/menus/InputLines.h"
 #include "constants/ChoiceLists.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"

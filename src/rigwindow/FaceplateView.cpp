@@ -1,4 +1,4 @@
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 
 #include "editor/ProcessorBindings.h"
 #include "panels/CabinetBlock.h"

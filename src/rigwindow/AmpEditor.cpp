@@ -1,4 +1,4 @@
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/CapturedBlockPanel.h"
 #include "editor/GuardBlock.h"
 #include "editor/InputMenu.h"
@@ -9,6 +9,7 @@
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceListView.h"
 #include "appkit/VersionBadge.h"
+#include "panels/AboutConfig.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
@@ -547,7 +548,7 @@ void AmpEditor::wireFooter()
     const bool standalone = ampProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     auto badge = std::make_unique<vardo::appkit::VersionBadge> (
         checker, aboutConfig (name, productPageUrl (product, standalone), "utm_source=" + name.toLowerCase() + "&utm_medium=plugin"),
-        vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType));
+        vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType), ui::typeface());
     auto* shownBadge = badge.get();
     footer.setVersionBadge (std::move (badge));
     footer.onVersion = [shownBadge] { shownBadge->showAbout (nullptr); };
@@ -671,13 +672,6 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
-}
-
-bool hasDeveloperLoops (bool bass)
-{
-    const auto& list = loops::demoLoops (bass);
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (list.folder);
-    return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
 }
 
 juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DragRuler.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/LayoutStrip.h"
 #include "editor/StandInPanel.h"
 #include "editor/TunerStrip.h"
@@ -162,10 +162,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
-
-// Whether any of the developer's demo loops of that kind lies in its folder under the home
-// folder. Only then does the editor offer the demo strip and the Space key.
-bool hasDeveloperLoops (bool bass);
 
 // The rig product's editor factory.
 juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor);
