@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include "panels/AboutConfig.h"
 #include "panels/Chrome.h"
 #include "processor/ProcessorFace.h"
 #include "processor/Product.h"

@@ -2,6 +2,7 @@
 #include "appkit/VersionBadgePanel.h"
 #include "appkit/WebLink.h"
 #include "editor/UiText.h"
+#include "panels/AboutConfig.h"
 
 #include <gtest/gtest.h>
 
