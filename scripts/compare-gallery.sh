@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Compares two gallery folders (as tonewell_gallery renders them) pixel for pixel.
-# Usage: compare-gallery.sh BEFORE_DIR AFTER_DIR
+# Usage: compare-gallery.sh [--again AGAIN_DIR] BEFORE_DIR AFTER_DIR
 # Every PNG of either folder must be in both, with the same size and the same pixels.
 # Prints each picture that differs (and by how many pixels) and exits 1 if any does;
-# prints "N pictures identical" and exits 0 otherwise. Needs ImageMagick's compare.
+# prints "N pictures identical" and exits 0 otherwise. Needs ImageMagick.
+# Some pictures show what changes from run to run (load readings, the time of an update
+# check, meters fed by a running chain). AGAIN_DIR is a second gallery of the same build
+# as BEFORE_DIR: a picture that differs between those two is listed as varying between
+# runs and left out of the verdict. Render both with the same TONEWELL_APP_SUPPORT folder,
+# since some pictures print its path.
 set -uo pipefail
 
+again=""
+if [ "${1:-}" = "--again" ]; then
+    again="${2:-}"
+    shift 2 || true
+    [ -d "$again" ] || { echo "compare-gallery: --again needs a gallery folder" >&2; exit 2; }
+fi
 if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
-    echo "usage: $0 BEFORE_DIR AFTER_DIR (two gallery folders)" >&2
+    echo "usage: $0 [--again AGAIN_DIR] BEFORE_DIR AFTER_DIR (gallery folders)" >&2
     exit 2
 fi
 command -v compare >/dev/null || { echo "compare-gallery: ImageMagick's compare is missing" >&2; exit 2; }
@@ -16,8 +27,23 @@ before="$1"
 after="$2"
 differing=0
 same=0
+varying=0
 
 list_pngs() { (cd "$1" && find . -type f -name '*.png' | sed 's|^\./||' | LC_ALL=C sort); }
+
+# Prints nothing when the two pictures are the same size with the same pixels, else why not.
+difference() {
+    local size_a size_b pixels
+    size_a="$(identify -format '%wx%h' "$1" 2>/dev/null)"
+    size_b="$(identify -format '%wx%h' "$2" 2>/dev/null)"
+    if [ -z "$size_a" ] || [ "$size_a" != "$size_b" ]; then
+        echo "size differs ($size_a before, $size_b after)"
+        return
+    fi
+    # AE: the number of pixels that differ at all (no fuzz), alpha included.
+    pixels="$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null)"
+    [ "$pixels" = "0" ] || echo "pixels differ ($pixels)"
+}
 
 while IFS= read -r name; do
     if [ ! -f "$after/$name" ]; then
@@ -25,20 +51,15 @@ while IFS= read -r name; do
         differing=$((differing + 1))
         continue
     fi
-    size_before="$(identify -format '%wx%h' "$before/$name" 2>/dev/null)"
-    size_after="$(identify -format '%wx%h' "$after/$name" 2>/dev/null)"
-    if [ -z "$size_before" ] || [ "$size_before" != "$size_after" ]; then
-        echo "size differs: $name ($size_before before, $size_after after)"
-        differing=$((differing + 1))
-        continue
-    fi
-    # AE: the number of pixels that differ at all (no fuzz), alpha included.
-    pixels="$(compare -metric AE "$before/$name" "$after/$name" null: 2>&1 >/dev/null)"
-    if [ "$pixels" != "0" ]; then
-        echo "pixels differ: $name ($pixels)"
-        differing=$((differing + 1))
-    else
+    why="$(difference "$before/$name" "$after/$name")"
+    if [ -z "$why" ]; then
         same=$((same + 1))
+    elif [ -n "$again" ] && [ -f "$again/$name" ] && [ -n "$(difference "$before/$name" "$again/$name")" ]; then
+        echo "varies between runs: $name ($why)"
+        varying=$((varying + 1))
+    else
+        echo "$why: $name"
+        differing=$((differing + 1))
     fi
 done < <(list_pngs "$before")
 
@@ -47,11 +68,11 @@ while IFS= read -r name; do
 done < <(list_pngs "$after")
 
 if [ "$differing" -ne 0 ]; then
-    echo "$differing pictures differ, $same identical"
+    echo "$differing pictures differ, $same identical, $varying varying between runs"
     exit 1
 fi
 if [ "$same" -eq 0 ]; then
     echo "compare-gallery: no pictures in $before" >&2
     exit 2
 fi
-echo "$same pictures identical"
+echo "$same pictures identical, $varying varying between runs"

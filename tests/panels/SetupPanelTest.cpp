@@ -6,6 +6,7 @@
 #include "rigwindow/AmpEditor.h"
 #include "panels/SetupPanel.h"
 #include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
 
 #include <gtest/gtest.h>
 
