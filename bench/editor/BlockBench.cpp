@@ -13,7 +13,7 @@
 #include "editor/CompBlock.h"
 #include "editor/DriveBlock.h"
 #include "editor/FilterBlock.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/GuardBlock.h"
 #include "editor/OctaveScope.h"
 #include "processor/AmpProcessor.h"

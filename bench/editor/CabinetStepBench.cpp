@@ -6,7 +6,7 @@
 // Every step goes to a preset other than the one playing; the presets are rendered afresh.
 #include "GuiBenchMain.h"
 #include "cabinet/Presets.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/CabinetBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"

@@ -6,10 +6,10 @@
 // the program's own blocking loop (argument 0) and under a polling loop (argument 1).
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/EqSection.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/ReverbBlock.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"

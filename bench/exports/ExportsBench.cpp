@@ -4,7 +4,7 @@
 // two seconds at 48 kHz; the counters are the blocks found late (more than 1 ms) and the mean
 // lateness of all blocks.
 #include "GuiBenchMain.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "exports/RiffPlayer.h"
 #include "exports/WebFaceplate.h"
 #include "processor/AmpProcessor.h"

@@ -9,7 +9,7 @@
 #include "GuiBenchMain.h"
 #include "PaintTiming.h"
 #include "panels/CapturedBlockPanel.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 

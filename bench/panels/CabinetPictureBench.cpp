@@ -11,7 +11,7 @@
 #include "cabinet/Presets.h"
 #include "devtools/CabinetPictures.h"
 #include "editor/BlockFrame.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "panels/CabinetSketch.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"

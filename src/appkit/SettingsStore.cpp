@@ -3,7 +3,6 @@
 #include "appkit/AppSupport.h"
 #include "appkit/CheckedJson.h"
 #include "appkit/UnreadableCopy.h"
-#include "processor/Product.h"
 
 #include <sys/stat.h>
 
@@ -110,9 +109,9 @@ SettingsStore& SettingsStore::forName (const juce::String& productName)
     return *slot;
 }
 
-SettingsStore& SettingsStore::forName (const tonewell::Product& record)
+SettingsStore& SettingsStore::forLatin1Name (const char* productName)
 {
-    return forName (latin1 (record.name));
+    return forName (latin1 (productName));
 }
 
 juce::File SettingsStore::settingsFile() const

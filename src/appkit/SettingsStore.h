@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-
-namespace tonewell
-{
-struct Product;
-}
+#include <utility>
 
 namespace vardo::appkit
 {
@@ -22,8 +18,15 @@ class SettingsStore
 {
 public:
     // The process's store for a product name, made on first use; it lives until exit.
-    static SettingsStore& forName (const tonewell::Product& product);
     static SettingsStore& forName (const juce::String& productName);
+    // The same for a name in Latin-1 bytes, as the product records carry theirs.
+    static SettingsStore& forLatin1Name (const char* productName);
+    // The same for a product record: anything with a Latin-1 `name`.
+    template <typename Record>
+    static auto forName (const Record& record) -> decltype (record.name, std::declval<SettingsStore&>())
+    {
+        return forLatin1Name (record.name);
+    }
 
     // A store on <baseFolder>/<company>/<product>/settings.json; an empty base folder
     // means the user's Application Support folder.

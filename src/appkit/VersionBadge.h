@@ -74,6 +74,7 @@ public:
     // Starts a check and hands its outcome to the callback (message thread, once).
     using CheckStarter = std::function<void (std::function<void (UpdateChecker::Result)>)>;
 
+    // `typeface` letters the panel's titles (the default face in bold when null).
     VersionBadge (UpdateChecker& checker, Config config, juce::String wrapperWord, juce::Typeface::Ptr typeface = nullptr);
     ~VersionBadge() override;
 
@@ -134,11 +135,3 @@ private:
     juce::Component::SafePointer<juce::Component> host;
 };
 } // namespace vardo::appkit
-
-namespace tonewell
-{
-// The rig program's about configuration: the product, its page, the maker, the build and
-// the credited libraries. `query` is added to the maker's and the support addresses.
-vardo::appkit::VersionBadge::Config aboutConfig (const juce::String& productName, const juce::String& productUrl,
-                                                 const juce::String& query);
-} // namespace tonewell

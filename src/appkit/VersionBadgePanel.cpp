@@ -1,8 +1,8 @@
 #include "appkit/VersionBadgePanel.h"
 
 #include "appkit/Clipboard.h"
+#include "appkit/MenuHook.h"
 #include "appkit/WebLink.h"
-#include "editor/UiText.h"
 
 #include <cmath>
 
@@ -295,8 +295,6 @@ juce::Font VersionBadge::Panel::font (float height) const
 {
     if (typeface != nullptr)
         return juce::Font (typeface).withHeight (height);
-    if (auto shared = tonewell::ui::typeface())
-        return juce::Font (shared).withHeight (height);
     return juce::Font (height, juce::Font::bold);
 }
 
@@ -782,11 +780,11 @@ void VersionBadge::Panel::mouseDown (const juce::MouseEvent& event)
         menu.addItem (1, "Copy build stamp");
         juce::WeakReference<Panel> weakThis (this);
         const auto at = localPointToGlobal (event.getPosition());
-        tonewell::showMenuHooked (menu, juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
-                                  [weakThis] (int chosen) {
-                                      if (chosen == 1 && weakThis != nullptr)
-                                          weakThis->copyStamp();
-                                  });
+        showMenuHooked (menu, juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
+                        [weakThis] (int chosen) {
+                            if (chosen == 1 && weakThis != nullptr)
+                                weakThis->copyStamp();
+                        });
         return;
     }
     copyStamp();

@@ -17,8 +17,8 @@ public:
     Panel (VersionBadge& badge, Config config, juce::String wrapperWord, juce::Typeface::Ptr typeface);
     ~Panel() override;
 
-    // The title face at a pixel height: the panel's typeface, else the interface typeface,
-    // else the default face in bold.
+    // The title face at a pixel height: the typeface the badge was handed, else the
+    // default face in bold.
     juce::Font font (float height) const;
 
     // Starts a manual check: "Checking…" until the outcome arrives.

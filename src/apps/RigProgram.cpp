@@ -5,7 +5,7 @@
 // chosen inputs into the rig and plays it.
 #include "apps/RigProgram.h"
 #include "apps/PickedAudio.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/InputPicker.h"
 #include "exports/WebFaceplate.h"
 

@@ -1,6 +1,6 @@
 #include "console/AmpPresetMenu.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/ParameterAccess.h"
 #include "products/Rig.h"
 

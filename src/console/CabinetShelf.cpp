@@ -5,7 +5,7 @@
 #include "appkit/Trash.h"
 #include "cabinet/Presets.h"
 #include "console/CabinetFiles.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "products/CabFiles.h"
 #include "products/ParameterAccess.h"

@@ -4,7 +4,7 @@
 #include "console/CaptureName.h"
 #include "devices/CapturedBlock.h"
 #include "devices/QorbReader.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/BundleConstants.h"
 
 namespace tonewell::face
@@ -25,7 +25,7 @@ CaptureSaver::Source CaptureSaver::Source::of (const core::CapturedBlock& block)
     return source;
 }
 
-CaptureSaver::CaptureSaver (AmpProcessor& p, ConsoleSeams s) : processor (p), seams (std::move (s)) {}
+CaptureSaver::CaptureSaver (ProcessorFace& p, ConsoleSeams s) : processor (p), seams (std::move (s)) {}
 
 std::optional<CaptureSaver::Pick> CaptureSaver::pick (const Source& source, const juce::String& productName)
 {

@@ -12,7 +12,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::core
@@ -54,7 +54,7 @@ public:
     // The largest plain text a QORB container may unpack to.
     static constexpr std::size_t maxUnpackedBytes = 64 * 1024 * 1024;
 
-    CaptureSaver (AmpProcessor& processor, ConsoleSeams seams);
+    CaptureSaver (ProcessorFace& processor, ConsoleSeams seams);
 
     // The capture nearest the knob (the second of the pair once the blend passes one half),
     // with its bytes; none when there is no pack, no rig, no such record or no readable bytes.
@@ -74,7 +74,7 @@ private:
     static juce::MemoryBlock plainModel (juce::MemoryBlock bytes);
     static bool replaceWhole (const juce::File& file, const juce::MemoryBlock& bytes);
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     ConsoleSeams seams;
 };
 } // namespace tonewell::face

@@ -4,7 +4,7 @@
 #include "console/SwitchWords.h"
 #include "console/ToneCurve.h"
 #include "devices/CapturedBlock.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/ParameterAccess.h"
 
 namespace tonewell::face
@@ -110,7 +110,7 @@ void ChannelLayout::addChoices (std::vector<KeyControl>& out, const channels::Ri
     }
 }
 
-bool ChannelLayout::isLit (AmpProcessor& processor, const KeyControl& control)
+bool ChannelLayout::isLit (ProcessorFace& processor, const KeyControl& control)
 {
     if (control.switchIndex < 0)
         return false;

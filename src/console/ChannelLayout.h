@@ -8,7 +8,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::face
@@ -45,7 +45,7 @@ public:
 
     // A switch key is lit while the device's selector stands at the key's choice; a
     // missing selector stands at 0. A key the product owns is never lit from here.
-    static bool isLit (AmpProcessor& processor, const KeyControl& control);
+    static bool isLit (ProcessorFace& processor, const KeyControl& control);
 
     // The caption a key slot keeps for its control: the group's name before the caption.
     static juce::String keyCaption (const KeyControl& control);

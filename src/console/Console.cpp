@@ -1,7 +1,8 @@
 #include "console/Console.h"
 
+#include "panels/AboutConfig.h"
 #include "panels/Chrome.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "products/BundleConstants.h"
 #include "products/Engine.h"
@@ -61,7 +62,7 @@ vardo::appkit::VersionBadge::MarkDrawer markPainter (const juce::String& svg)
     };
 }
 
-vardo::appkit::VersionBadge::Config aboutTheProduct (AmpProcessor& processor, const juce::String& mark, bool standalone)
+vardo::appkit::VersionBadge::Config aboutTheProduct (ProcessorFace& processor, const juce::String& mark, bool standalone)
 {
     const auto name = productName (processor.getProduct());
     auto config = aboutConfig (name, productPageUrl (processor.getProduct(), standalone),
@@ -73,14 +74,14 @@ vardo::appkit::VersionBadge::Config aboutTheProduct (AmpProcessor& processor, co
 }
 } // namespace
 
-channels::Engine& Console::engineOf (AmpProcessor& p)
+channels::Engine& Console::engineOf (ProcessorFace& p)
 {
     if (auto* amp = dynamic_cast<channels::Engine*> (p.getEngine()))
         return *amp;
     throw std::logic_error ("console: the processor is not an amp");
 }
 
-Console::Console (AmpProcessor& p, std::unique_ptr<Picture> pictureIn, const Places& placesIn, const Look& look)
+Console::Console (ProcessorFace& p, std::unique_ptr<Picture> pictureIn, const Places& placesIn, const Look& look)
     : juce::AudioProcessorEditor (p),
       processor (p),
       engine (engineOf (p)),

@@ -50,7 +50,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::channels
@@ -84,7 +84,7 @@ public:
     static constexpr double aspect = 1672.0 / 941.0;
 
     // Throws std::logic_error when the processor's engine is not an amp's channel engine.
-    Console (AmpProcessor& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
+    Console (ProcessorFace& processor, std::unique_ptr<Picture> picture, const Places& places, const Look& look);
     ~Console() override;
 
     // Product hooks, in slot order.
@@ -250,7 +250,7 @@ public:
         juce::Rectangle<float> area;
     };
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     channels::Engine& engine;
     channels::Rig& rig;
     channels::Presets presets;
@@ -346,7 +346,7 @@ public:
     int webpEffort = smallestFilesEffort;
 
 private:
-    channels::Engine& engineOf (AmpProcessor&);
+    channels::Engine& engineOf (ProcessorFace&);
     ConsoleSide sideOfMenus();
     ConsoleSeams seamsOfMenus();
     void wireShelf();

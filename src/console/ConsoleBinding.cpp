@@ -1,7 +1,7 @@
 // How the face's widgets follow and set the processor's parameters.
 #include "console/Console.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "products/ParameterAccess.h"
 

@@ -5,7 +5,7 @@
 #include "console/Console.h"
 #include "console/PictureLayout.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 
 namespace tonewell::face

@@ -6,7 +6,7 @@
 #include "appkit/EnvironmentString.h"
 #include "panels/Chrome.h"
 #include "panels/LoadBreakdown.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

@@ -3,16 +3,16 @@
 #include "console/ProductConsole.h"
 #include "console/StandInFace.h"
 #include "face/AmpFaceEditor.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/FaceEditorHook.h"
 #include "products/MossdenProduct.h"
 #include "products/ProductSpec.h"
 
 namespace tonewell
 {
-juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeAmpFaceEditor (ProcessorFace& processor)
 {
-    return face::openAmpFace (processor, [] (AmpProcessor& p, const face::FaceGate& gate) -> juce::AudioProcessorEditor* {
+    return face::openAmpFace (processor, [] (ProcessorFace& p, const face::FaceGate& gate) -> juce::AudioProcessorEditor* {
         // The dashboard amps open their dashboard, which the dashboard library builds.
         if (p.getProduct().spec != nullptr)
             return brasslark::makeDashboardEditor (p);

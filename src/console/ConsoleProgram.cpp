@@ -5,7 +5,7 @@
 #include "console/Console.h"
 #include "console/StandaloneHolder.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell::face
 {

@@ -3,7 +3,7 @@
 #include "console/Console.h"
 #include "console/FileDrops.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

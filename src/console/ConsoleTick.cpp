@@ -6,7 +6,7 @@
 #include "face/TimerPhase.h"
 
 #include "appkit/MemoryFootprint.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

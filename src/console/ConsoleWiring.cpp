@@ -3,7 +3,8 @@
 #include "console/Console.h"
 
 #include "console/CaptureSnap.h"
-#include "processor/AmpProcessor.h"
+#include "devices/CapturedBlock.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

@@ -1,7 +1,7 @@
 #include "console/DriveSteps.h"
 
 #include "appkit/SettingsStore.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/BundleConstants.h"
 #include "products/ParameterAccess.h"
 
@@ -12,7 +12,7 @@ namespace
 const juce::String smoothId ("preamp_smooth");
 } // namespace
 
-DriveSteps::DriveSteps (AmpProcessor& p) : processor (p)
+DriveSteps::DriveSteps (ProcessorFace& p) : processor (p)
 {
     steps = static_cast<bool> (vardo::appkit::SettingsStore::forName (processor.getProduct()).get (keys::drive_steps, false));
 }

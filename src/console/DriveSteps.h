@@ -4,7 +4,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::face
@@ -17,7 +17,7 @@ class DriveSteps
 {
 public:
     // Reads the stored choice (absent: smoothly).
-    explicit DriveSteps (AmpProcessor& processor);
+    explicit DriveSteps (ProcessorFace& processor);
 
     bool inSteps() const noexcept { return steps; }
 
@@ -35,7 +35,7 @@ public:
 private:
     bool smoothOn() const;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     bool steps = false;
 };
 } // namespace tonewell::face

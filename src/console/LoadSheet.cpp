@@ -2,7 +2,7 @@
 
 namespace tonewell::face
 {
-std::unique_ptr<LoadBreakdown> LoadSheet::make (AmpProcessor& processor)
+std::unique_ptr<LoadBreakdown> LoadSheet::make (ProcessorFace& processor)
 {
     auto panel = std::make_unique<LoadBreakdown> (processor);
     panel->textColour = juce::Colour (textColour);

@@ -11,7 +11,7 @@ namespace tonewell::face
 class LoadSheet
 {
 public:
-    static std::unique_ptr<LoadBreakdown> make (AmpProcessor& processor);
+    static std::unique_ptr<LoadBreakdown> make (ProcessorFace& processor);
 
     static constexpr juce::uint32 textColour = 0xd9c9b8f5;
     static constexpr juce::uint32 dimColour = 0x73c9b8f5;

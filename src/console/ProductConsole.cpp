@@ -5,7 +5,7 @@
 
 namespace tonewell::face
 {
-ProductConsole::ProductConsole (AmpProcessor& processor, FaceArt art, const ConsolePlaces& places)
+ProductConsole::ProductConsole (ProcessorFace& processor, FaceArt art, const ConsolePlaces& places)
     : FaceArt (std::move (art)),
       Console (processor, std::make_unique<BackdropPicture> (background, BackdropPicture::bedsOf (*this, places)), places, StandInFace::lookOf (*this))
 {

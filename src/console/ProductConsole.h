@@ -13,7 +13,7 @@ class ProductConsole : private FaceArt,
                        public Console
 {
 public:
-    ProductConsole (AmpProcessor& processor, FaceArt art, const ConsolePlaces& places);
+    ProductConsole (ProcessorFace& processor, FaceArt art, const ConsolePlaces& places);
     ~ProductConsole() override;
 };
 } // namespace tonewell::face

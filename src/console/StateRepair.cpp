@@ -1,7 +1,7 @@
 #include "console/StateRepair.h"
 
 #include "console/DriveSteps.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 

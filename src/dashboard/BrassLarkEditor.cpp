@@ -7,7 +7,7 @@
 #include "dashboard/ConsoleFromLayout.h"
 #include "dashboard/DashboardPicture.h"
 #include "dashboard/WherryLayouts.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
 #include "products/HostDescription.h"
@@ -20,7 +20,7 @@ namespace tonewell::brasslark
 {
 namespace
 {
-const ProductSpec& specOf (AmpProcessor& processor)
+const ProductSpec& specOf (ProcessorFace& processor)
 {
     const auto* spec = processor.getProduct().spec;
     if (spec == nullptr)
@@ -123,7 +123,7 @@ juce::String gearWord (int g, int gears)
 } // namespace dash
 
 //==============================================================================
-BrassLarkEditor::BrassLarkEditor (AmpProcessor& p)
+BrassLarkEditor::BrassLarkEditor (ProcessorFace& p)
     : DashPieces (specOf (p)),
       face::Console (p, std::make_unique<Dashboard> (DashPieces::spec),
                      consolePlaces (DashPieces::geometry, emblemShow (DashPieces::spec)), lookOf (*this)),

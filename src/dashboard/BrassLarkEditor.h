@@ -51,7 +51,7 @@ class BrassLarkEditor : private DashPieces,
                         public juce::OpenGLRenderer
 {
 public:
-    explicit BrassLarkEditor (AmpProcessor& processor);
+    explicit BrassLarkEditor (ProcessorFace& processor);
     ~BrassLarkEditor() override;
 
     // Console hooks.

@@ -8,7 +8,7 @@
 #include "face/Lettering.h"
 #include "face/LineDrawing.h"
 #include "face/OpaqueBounds.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ProductSpec.h"
 #include "products/Rig.h"

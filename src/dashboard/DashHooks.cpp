@@ -4,7 +4,7 @@
 #include "dashboard/BrassLarkEditor.h"
 
 #include "appkit/SettingsStore.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
 #include "products/ProductSpec.h"

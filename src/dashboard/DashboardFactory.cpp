@@ -3,7 +3,7 @@
 
 namespace tonewell::brasslark
 {
-juce::AudioProcessorEditor* makeDashboardEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeDashboardEditor (ProcessorFace& processor)
 {
     return new BrassLarkEditor (processor);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dashboard/DashLayout.h"
-#include "panels/DetentLever.h"
+#include "editor/DetentLever.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "devtools/MenuPicture.h"
 #include "editor/OnFirstMenu.h"
 #include "panels/CapturedBlockPanel.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
 #include "processor/AmpProcessor.h"

@@ -3,7 +3,7 @@
 #include "constants/Palette.h"
 #include "devtools/BassTestProduct.h"
 #include "devtools/MenuPicture.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/UiText.h"
 #include "panels/Chrome.h"
 #include "processor/AmpProcessor.h"

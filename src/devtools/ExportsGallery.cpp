@@ -5,7 +5,7 @@
 #include "console/StandInFace.h"
 #include "face/DashboardGeometry.h"
 #include "devtools/GalleryConsole.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "exports/PosterPicture.h"
 #include "exports/WebFaceplate.h"
 #include "face/WebpWriter.h"

@@ -3,6 +3,8 @@
 #include "appkit/Clipboard.h"
 #include "appkit/VersionBadgePanel.h"
 #include "constants/Palette.h"
+#include "editor/UiText.h"
+#include "panels/AboutConfig.h"
 
 #include <memory>
 
@@ -75,7 +77,7 @@ VersionBadge::Config galleryConfig (bool withSupport)
 void badgeShot (std::vector<Shot>& shots, const juce::String& name, const juce::String& caption, const juce::String& lastSeen)
 {
     Setup setup (lastSeen);
-    VersionBadge badge (*setup.checker, galleryConfig (false), "Standalone");
+    VersionBadge badge (*setup.checker, galleryConfig (false), "Standalone", tonewell::ui::typeface());
     struct Ground : juce::Component
     {
         void paint (juce::Graphics& g) override { g.fillAll (theme::ground); }
@@ -92,7 +94,7 @@ void aboutShot (std::vector<Shot>& shots, const juce::String& name, const juce::
                 bool withService = true)
 {
     Setup setup (lastSeen, withService);
-    VersionBadge badge (*setup.checker, galleryConfig (withSupport), "Standalone");
+    VersionBadge badge (*setup.checker, galleryConfig (withSupport), "Standalone", tonewell::ui::typeface());
     std::function<void (UpdateChecker::Result)> pending;
     badge.startCheck = [&pending] (std::function<void (UpdateChecker::Result)> callback) { pending = std::move (callback); };
     Host host (badge, 900, 760);

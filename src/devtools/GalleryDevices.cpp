@@ -1,7 +1,7 @@
 #include "devtools/GalleryDevices.h"
 
 #include "appkit/AppSupport.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/DeviceSheet.h"
 #include "panels/DisclaimerPanel.h"
 #include "panels/PhotoLoader.h"

@@ -2,7 +2,7 @@
 
 #include "constants/Palette.h"
 #include "devtools/BassTestProduct.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/Footer.h"
 #include "panels/LoadBreakdown.h"
 #include "panels/DeviceListView.h"

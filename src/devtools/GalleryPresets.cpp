@@ -4,7 +4,7 @@
 #include "constants/Palette.h"
 #include "constants/SettingsKeys.h"
 #include "devtools/MenuPicture.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/UiText.h"
 #include "panels/DemoStrip.h"
 #include "panels/PresetMenu.h"

@@ -3,13 +3,13 @@
 #include "constants/Palette.h"
 #include "editor/BlockMenus.h"
 #include "editor/ProcessorBindings.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 
 namespace tonewell
 {
-ChorusBlock::ChorusBlock (AmpProcessor& processor)
+ChorusBlock::ChorusBlock (ProcessorFace& processor)
     : BlockFrame ("CHORUS", 1), state (processor.getParameterTree()),
       mixRail (parameterOf (processor, "chorus"), &parameterOf (processor, "chorus_on"), 0.0f, 1.0f, false),
       rateRail (parameterOf (processor, "chorus_rate_hz"), nullptr, 0.1f, 5.0f, false), picture (processor)

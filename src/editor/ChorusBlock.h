@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The CHORUS station of the bass strip: a MIX rail, the chorus picture and a RATE rail.
 // No off-shield: moving a control switches the chorus on. Any press on the block's own
@@ -14,7 +14,7 @@ class AmpProcessor;
 class ChorusBlock : public BlockFrame
 {
 public:
-    explicit ChorusBlock (AmpProcessor& processor);
+    explicit ChorusBlock (ProcessorFace& processor);
     ~ChorusBlock() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

@@ -3,7 +3,7 @@
 #include "constants/Palette.h"
 #include "editor/BlockFrame.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ constexpr float crossovers[] = { 200.0f, 250.0f, 300.0f, 400.0f, 500.0f };
 constexpr int bandHeight = 34;
 } // namespace
 
-ChorusPicture::ChorusPicture (AmpProcessor& p) : processor (p), state (p.getParameterTree())
+ChorusPicture::ChorusPicture (ProcessorFace& p) : processor (p), state (p.getParameterTree())
 {
     amount = state.getParameter ("chorus");
     crossover = state.getParameter ("chorus_crossover_hz");

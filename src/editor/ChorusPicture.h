@@ -12,7 +12,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The chorus as a circle: an outer ring, an inner circle sized by the amount, the
 // modulation phase as a dot (two, L and R a quarter turn apart, in stereo) with a fading
@@ -23,7 +23,7 @@ class ChorusPicture : public juce::Component,
                       private juce::Timer
 {
 public:
-    explicit ChorusPicture (AmpProcessor& processor);
+    explicit ChorusPicture (ProcessorFace& processor);
     ~ChorusPicture() override;
 
     // One tick: the request flag follows `showing`; when showing, the trace is read.
@@ -49,7 +49,7 @@ public:
 private:
     void timerCallback() override;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     juce::AudioProcessorValueTreeState& state;
     juce::RangedAudioParameter* amount = nullptr;
     juce::RangedAudioParameter* crossover = nullptr;

@@ -5,7 +5,7 @@
 #include "editor/BlockMenus.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void asBassRail (GuardRail& rail)
 }
 } // namespace bass
 
-CompBlock::CompBlock (AmpProcessor& processor)
+CompBlock::CompBlock (ProcessorFace& processor)
     : BlockFrame ("COMP", 1), state (processor.getParameterTree()),
       thresholdRail (parameterOf (processor, "comp_threshold"), &parameterOf (processor, "comp_on"), -48.0f, 0.0f, false),
       mixRail (parameterOf (processor, "comp"), &parameterOf (processor, "comp_on"), 0.0f, 1.0f, false), graph (processor),

@@ -12,7 +12,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The COMP station: a threshold rail under a "dB" caption, the level and gain-reduction
 // history with its bar, the ratio chooser over the transfer curve, a MIX rail, and the
@@ -21,7 +21,7 @@ class AmpProcessor;
 class CompBlock : public BlockFrame
 {
 public:
-    explicit CompBlock (AmpProcessor& processor);
+    explicit CompBlock (ProcessorFace& processor);
     ~CompBlock() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

@@ -1,6 +1,6 @@
 #include "editor/CompCurve.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ juce::String ratioText (float ratio)
     return number + ":1";
 }
 
-void CompParams::bind (AmpProcessor& p)
+void CompParams::bind (ProcessorFace& p)
 {
     processor = &p;
     auto& tree = p.getParameterTree();

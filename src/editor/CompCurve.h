@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The seven ratios the compressor's chooser and transfer curve offer.
 inline constexpr std::array<float, 7> compRatios { 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 7.0f, 10.0f };
@@ -25,14 +25,14 @@ juce::String ratioText (float ratio);
 // Message thread.
 struct CompParams
 {
-    void bind (AmpProcessor& processor);
+    void bind (ProcessorFace& processor);
     void beginRatioEdit();
     void endRatioEdit();
     // Sets the ratio inside an open edit (clamped to the chooser's span).
     void setRatio (float ratio);
     float value (const juce::RangedAudioParameter* p, float fallback) const;
 
-    AmpProcessor* processor = nullptr;
+    ProcessorFace* processor = nullptr;
     juce::RangedAudioParameter* on = nullptr;
     juce::RangedAudioParameter* amount = nullptr;
     juce::RangedAudioParameter* character = nullptr;

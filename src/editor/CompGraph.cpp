@@ -3,7 +3,7 @@
 #include "constants/Palette.h"
 #include "editor/BlockFrame.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ float dbOf (float x)
 }
 } // namespace
 
-CompGraph::CompGraph (AmpProcessor& p) : processor (&p), entries (static_cast<size_t> (ringSize))
+CompGraph::CompGraph (ProcessorFace& p) : processor (&p), entries (static_cast<size_t> (ringSize))
 {
     auto& tree = p.getParameterTree();
     amount = tree.getParameter ("comp");

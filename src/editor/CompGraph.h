@@ -9,7 +9,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The compressor's scrolling history: input level (filled), wet and mixed levels, the gain
 // reduction in a top strip, and the threshold line, which can be dragged (one undo step).
@@ -29,7 +29,7 @@ public:
         bool joined = false;
     };
 
-    explicit CompGraph (AmpProcessor& processor);
+    explicit CompGraph (ProcessorFace& processor);
     ~CompGraph() override;
 
     // Copies the newest entries of the ring (see the class comment).
@@ -67,7 +67,7 @@ private:
     void timerCallback() override;
     bool shown();
 
-    AmpProcessor* processor;
+    ProcessorFace* processor;
     juce::RangedAudioParameter* amount = nullptr;
     juce::RangedAudioParameter* character = nullptr;
     juce::RangedAudioParameter* threshold = nullptr;

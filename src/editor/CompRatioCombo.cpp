@@ -9,7 +9,7 @@
 
 namespace tonewell
 {
-CompRatioCombo::CompRatioCombo (AmpProcessor& processor)
+CompRatioCombo::CompRatioCombo (ProcessorFace& processor)
 {
     params.bind (processor);
     if (params.ratio != nullptr)

@@ -13,7 +13,7 @@ class CompRatioCombo : public juce::Component,
                        public juce::SettableTooltipClient
 {
 public:
-    explicit CompRatioCombo (AmpProcessor& processor);
+    explicit CompRatioCombo (ProcessorFace& processor);
     ~CompRatioCombo() override;
 
     juce::PopupMenu buildList() const;

@@ -7,7 +7,7 @@
 
 namespace tonewell
 {
-CompTransfer::CompTransfer (AmpProcessor& processor)
+CompTransfer::CompTransfer (ProcessorFace& processor)
 {
     params.bind (processor);
     for (auto* p : { params.amount, params.character, params.ratio, params.threshold })

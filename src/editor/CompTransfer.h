@@ -14,7 +14,7 @@ namespace tonewell
 class CompTransfer : public juce::Component
 {
 public:
-    explicit CompTransfer (AmpProcessor& processor);
+    explicit CompTransfer (ProcessorFace& processor);
     ~CompTransfer() override;
 
     float xForInput (float inDb) const;

@@ -4,7 +4,7 @@
 #include "constants/ChoiceLists.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Workspace.h"
 
 #include <algorithm>
@@ -212,7 +212,7 @@ void DelayBlock::TapButton::decayFlash()
 }
 
 //==============================================================================
-DelayBlock::Sources DelayBlock::sourcesOf (AmpProcessor& processor)
+DelayBlock::Sources DelayBlock::sourcesOf (ProcessorFace& processor)
 {
     DelayBlock::Sources s;
     s.stage = &processor.getDelay();
@@ -222,7 +222,7 @@ DelayBlock::Sources DelayBlock::sourcesOf (AmpProcessor& processor)
     return s;
 }
 
-DelayBlock::DelayBlock (AmpProcessor& processor) : DelayBlock (processor.getParameterTree(), sourcesOf (processor))
+DelayBlock::DelayBlock (ProcessorFace& processor) : DelayBlock (processor.getParameterTree(), sourcesOf (processor))
 {
 }
 

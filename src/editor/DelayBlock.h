@@ -13,7 +13,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 class Workspace;
 
 namespace dsp
@@ -40,7 +40,7 @@ public:
         Workspace* workspace = nullptr;
         bool standalone = true;
     };
-    static Sources sourcesOf (AmpProcessor& processor);
+    static Sources sourcesOf (ProcessorFace& processor);
 
     // The echo picture: paints and answers popup clicks through the block's actions.
     class CombView : public juce::Component
@@ -100,7 +100,7 @@ public:
         bool hover = false;
     };
 
-    explicit DelayBlock (AmpProcessor& processor);
+    explicit DelayBlock (ProcessorFace& processor);
     DelayBlock (juce::AudioProcessorValueTreeState& tree, Sources sources);
     ~DelayBlock() override;
 

@@ -1,8 +1,10 @@
 #include "editor/DriveBlock.h"
 
+#include "chain/AmpOffsetGain.h"
 #include "constants/Palette.h"
 #include "editor/ProcessorBindings.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
+#include "devices/CapturedBlock.h"
 
 #include <algorithm>
 
@@ -27,7 +29,7 @@ void setUpKnob (Knob& knob, const juce::String& name, const juce::String& tip, W
 }
 } // namespace
 
-DriveBlock::DriveBlock (AmpProcessor& processor)
+DriveBlock::DriveBlock (ProcessorFace& processor)
     : BlockFrame ("DRIVE", 1), gain ("Gain", theme::driveGreen, 11), tone ("Tone", theme::driveGreen, 11),
       readout (parameterOf (processor, "drive_volume"))
 {

@@ -10,7 +10,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The DRIVE station: the drive pedal's GAIN and TONE knobs, its voicing in the header, and
 // the pedal's input and output levels against the amp's trained window, with the output
@@ -19,7 +19,7 @@ class AmpProcessor;
 class DriveBlock : public BlockFrame
 {
 public:
-    explicit DriveBlock (AmpProcessor& processor);
+    explicit DriveBlock (ProcessorFace& processor);
     ~DriveBlock() override;
 
     void layoutBody (juce::Rectangle<int> body) override;

@@ -4,14 +4,14 @@
 #include "editor/BlockMenus.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tonewell
 {
-FilterBlock::FilterBlock (AmpProcessor& processor)
+FilterBlock::FilterBlock (ProcessorFace& processor)
     : BlockFrame ("ENVELOPE", 1), state (processor.getParameterTree()),
       mixRail (parameterOf (processor, "filter"), &parameterOf (processor, "filter_on"), 0.0f, 1.0f, false),
       releaseRail (parameterOf (processor, "filter_release_ms"), nullptr, 30.0f, 1000.0f, false), curve (processor)

@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The ENVELOPE station of the bass strip: a MIX rail, the filter picture and a RELEASE
 // rail. No off-shield: moving a control switches the filter on. Any press on the block's
@@ -14,7 +14,7 @@ class AmpProcessor;
 class FilterBlock : public BlockFrame
 {
 public:
-    explicit FilterBlock (AmpProcessor& processor);
+    explicit FilterBlock (ProcessorFace& processor);
     ~FilterBlock() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

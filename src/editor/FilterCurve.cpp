@@ -4,7 +4,7 @@
 #include "constants/Palette.h"
 #include "editor/BlockFrame.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ struct Geometry
 };
 } // namespace
 
-FilterCurve::FilterCurve (AmpProcessor& p) : processor (&p), trace (tracePoints)
+FilterCurve::FilterCurve (ProcessorFace& p) : processor (&p), trace (tracePoints)
 {
     auto& tree = p.getParameterTree();
     range = tree.getParameter ("filter_range");

@@ -12,7 +12,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The envelope filter's picture: its response at the swept cutoff with fading copies of the
 // last 160 ms, the resting frequency and the sweep's reach, and a frequency label that
@@ -29,7 +29,7 @@ public:
         float cutoffHz = 0.0f;
     };
 
-    explicit FilterCurve (AmpProcessor& processor);
+    explicit FilterCurve (ProcessorFace& processor);
     ~FilterCurve() override;
 
     // The filter's response in dB at f for a cutoff, on the prewarped axis of the rate.
@@ -81,7 +81,7 @@ private:
     bool shownNow();
     void readTrace();
 
-    AmpProcessor* processor;
+    ProcessorFace* processor;
     juce::RangedAudioParameter* range = nullptr;
     std::unique_ptr<juce::ParameterAttachment> rangeAttachment;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;

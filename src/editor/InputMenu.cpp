@@ -3,7 +3,7 @@
 #include "editor/ChoiceHeader.h"
 #include "editor/GateLearner.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "processor/Product.h"
 
@@ -119,7 +119,7 @@ void handle (int id, const State& state, const Actions& actions)
     }
 }
 
-void show (AmpProcessor& processor, HumLearner& hum, GateLearner& gate, juce::Component* owner, juce::Point<int> screenPoint)
+void show (ProcessorFace& processor, HumLearner& hum, GateLearner& gate, juce::Component* owner, juce::Point<int> screenPoint)
 {
     const auto& product = processor.getProduct();
     const auto* stereo = processor.getParameterTree().getRawParameterValue ("stereo_mode");

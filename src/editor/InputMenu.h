@@ -10,7 +10,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 class GateLearner;
 
 // The IN column's menu: which input feeds the rig (left, right or both; shown but locked
@@ -59,6 +59,6 @@ void handle (int id, const State& state, const Actions& actions);
 
 // Reads the processor and the learners, shows the menu at a screen point and acts while
 // `owner` exists. Starting a hum learn ends a gate learn first.
-void show (AmpProcessor& processor, HumLearner& hum, GateLearner& gate, juce::Component* owner, juce::Point<int> screenPoint);
+void show (ProcessorFace& processor, HumLearner& hum, GateLearner& gate, juce::Component* owner, juce::Point<int> screenPoint);
 } // namespace inputmenu
 } // namespace tonewell

@@ -2,7 +2,7 @@
 
 #include "constants/Palette.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr int ringSize = dsp::OctaveScopeFeed::ringSize;
 const juce::Colour octaveNote { 0xffb49effu };
 } // namespace
 
-OctaveScope::OctaveScope (AmpProcessor& p)
+OctaveScope::OctaveScope (ProcessorFace& p)
     : processor (p), drySamples (static_cast<size_t> (ringSize), 0.0f), octaveSamples (static_cast<size_t> (ringSize), 0.0f)
 {
     crossings.reserve (512);

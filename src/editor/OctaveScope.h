@@ -8,7 +8,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The OCTAVE block's oscilloscope: the outline of the input and the added octave voice over
 // about two periods of the voice, triggered on its rising zero crossings so a held note
@@ -20,7 +20,7 @@ class OctaveScope : public juce::Component,
                     private juce::Timer
 {
 public:
-    explicit OctaveScope (AmpProcessor& processor);
+    explicit OctaveScope (ProcessorFace& processor);
     ~OctaveScope() override;
 
     // Copies the feed and looks for the trigger.
@@ -51,7 +51,7 @@ private:
     bool shownNow();
     float interpolated (const std::vector<float>& samples, double position) const;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     std::vector<float> drySamples;
     std::vector<float> octaveSamples;
     std::vector<double> crossings;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Workspace.h"
 
 #include <functional>
@@ -9,7 +9,7 @@ namespace tonewell
 {
 // The processor's parameter of `id`. Panels ask only for ids their product's layout
 // declares, so a missing one is a programming error.
-inline juce::RangedAudioParameter& parameterOf (AmpProcessor& processor, const char* id)
+inline juce::RangedAudioParameter& parameterOf (ProcessorFace& processor, const char* id)
 {
     auto* p = processor.getParameterTree().getParameter (id);
     jassert (p != nullptr);

@@ -3,7 +3,7 @@
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "tuner/TunerPreferences.h"
 #include "tuner/Tuning.h"
@@ -60,7 +60,7 @@ void handle (int id, const State& state, const Actions& actions)
     }
 }
 
-void show (AmpProcessor& processor, juce::Component* owner, juce::Point<int> screenPoint)
+void show (ProcessorFace& processor, juce::Component* owner, juce::Point<int> screenPoint)
 {
     const auto& product = processor.getProduct();
     auto& tree = processor.getParameterTree();

@@ -7,7 +7,7 @@
 namespace tonewell
 {
 struct Product;
-class AmpProcessor;
+class ProcessorFace;
 
 // The tuner menu of the tuner strip: MUTE, the display (needle or strobe) and the tuning
 // of the product's family. Built as a plain menu first (checked without showing), then
@@ -44,7 +44,7 @@ void handle (int id, const State& state, const Actions& actions);
 
 // The menu on the processor: reads the state, shows the menu at a screen point and acts
 // on the result while `owner` still exists.
-void show (AmpProcessor& processor, juce::Component* owner, juce::Point<int> screenPoint);
+void show (ProcessorFace& processor, juce::Component* owner, juce::Point<int> screenPoint);
 } // namespace tunermenu
 
 namespace prefs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appkit/MenuHook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -35,12 +37,8 @@ void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& fo
 
 namespace tonewell
 {
-using MenuHook = std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>)>;
-
-// Shows a menu asynchronously; the callback gets the chosen id, 0 when dismissed. While a
-// hook is installed (the gallery and tests), the hook receives the request instead.
-void showMenuHooked (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> callback);
-
-// Installs or (with an empty function) removes the process-wide menu hook.
-void setMenuHook (MenuHook hook);
+// Every menu of the interface is shown through the application kit's hook.
+using vardo::appkit::MenuHook;
+using vardo::appkit::setMenuHook;
+using vardo::appkit::showMenuHooked;
 } // namespace tonewell

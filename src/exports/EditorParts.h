@@ -2,7 +2,7 @@
 
 // The blocks of the rig editor the exports read, looked up by their station titles. Each
 // is null when the strip has no such block (a bare parameter tree builds plain frames).
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/DelayBlock.h"
 #include "editor/ReverbBlock.h"
 #include "panels/CabinetBlock.h"

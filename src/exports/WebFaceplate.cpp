@@ -4,8 +4,9 @@
 #include "editor/CachedFlag.h"
 #include "exports/EditorParts.h"
 #include "exports/JsonText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
+#include "devices/CapturedBlock.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ bool writeText (const juce::File& file, const juce::String& text)
 } // namespace
 
 WebFaceplate::WebFaceplate (AmpEditor& e, const juce::File& f)
-    : editor (e), processor (dynamic_cast<AmpProcessor&> (*e.getAudioProcessor())), folder (f), sprites (new juce::DynamicObject())
+    : editor (e), processor (dynamic_cast<ProcessorFace&> (*e.getAudioProcessor())), folder (f), sprites (new juce::DynamicObject())
 {
 }
 

@@ -11,7 +11,7 @@
 namespace tonewell
 {
 class AmpEditor;
-class AmpProcessor;
+class ProcessorFace;
 class Knob;
 class VolumeColumn;
 
@@ -94,7 +94,7 @@ public:
     const juce::StringArray& getFailedFiles() const noexcept { return failedFiles; }
 
     AmpEditor& editor;
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     juce::File folder;
     std::map<juce::String, float> savedValues;
     std::vector<std::function<void()>> thawList;

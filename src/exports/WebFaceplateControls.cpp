@@ -2,10 +2,10 @@
 // columns and the named patches a page repaints over its poster. Message thread only.
 #include "exports/WebFaceplate.h"
 
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/Knob.h"
 #include "editor/VolumeColumn.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell
 {

@@ -6,8 +6,9 @@
 #include "cabinet/Cabinets.h"
 #include "constants/ChoiceLists.h"
 #include "exports/EditorParts.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
+#include "devices/CapturedBlock.h"
 
 namespace tonewell
 {

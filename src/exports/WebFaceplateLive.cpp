@@ -7,7 +7,7 @@
 #include "exports/OpusAudioFormat.h"
 #include "exports/RiffPlayer.h"
 #include "editor/CachedFlag.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell

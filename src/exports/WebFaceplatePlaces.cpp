@@ -5,7 +5,8 @@
 
 #include "constants/ChoiceLists.h"
 #include "exports/EditorParts.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
+#include "devices/CapturedBlock.h"
 
 namespace tonewell
 {

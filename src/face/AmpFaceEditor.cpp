@@ -2,7 +2,7 @@
 
 #include "face/ArtFolders.h"
 #include "face/FactoryMissingEditor.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell::face
@@ -26,7 +26,7 @@ const FaceGate* faceGateFor (const juce::String& productName)
     return nullptr;
 }
 
-juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor, const FaceBuilder& build)
+juce::AudioProcessorEditor* openAmpFace (ProcessorFace& processor, const FaceBuilder& build)
 {
     const auto* gate = faceGateFor (productName (processor.getProduct()));
     if (gate == nullptr || ! haveArt (gate->product, gate->gateFile, gate->artVariable))

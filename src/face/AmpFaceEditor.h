@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::face
@@ -24,10 +24,10 @@ struct FaceGate
 const FaceGate* faceGateFor (const juce::String& productName);
 
 // Builds the face of a product whose gate art is installed.
-using FaceBuilder = std::function<juce::AudioProcessorEditor* (AmpProcessor&, const FaceGate&)>;
+using FaceBuilder = std::function<juce::AudioProcessorEditor* (ProcessorFace&, const FaceGate&)>;
 
 // What an amp product's editor opens: the missing-data screen when its gate art is not
 // installed, else the face the builder makes. A face that fails to build (or no builder)
 // gives the plain parameter view, so the host lives on. Message thread.
-juce::AudioProcessorEditor* openAmpFace (AmpProcessor& processor, const FaceBuilder& build);
+juce::AudioProcessorEditor* openAmpFace (ProcessorFace& processor, const FaceBuilder& build);
 } // namespace tonewell::face

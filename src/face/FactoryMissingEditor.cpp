@@ -2,7 +2,7 @@
 
 #include "cabinet/IrFolders.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell::ui
@@ -26,7 +26,7 @@ juce::String missingFolderMessage (const char* name)
              "the program or the host with TONEWELL_FACTORY_DIR set to it.";
 }
 
-FactoryMissingEditor::FactoryMissingEditor (AmpProcessor& processor)
+FactoryMissingEditor::FactoryMissingEditor (ProcessorFace& processor)
     : juce::AudioProcessorEditor (processor), product (&processor.getProduct())
 {
     setSize (720, 420);

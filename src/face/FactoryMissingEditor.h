@@ -5,7 +5,7 @@
 namespace tonewell
 {
 struct Product;
-class AmpProcessor;
+class ProcessorFace;
 } // namespace tonewell
 
 namespace tonewell::ui
@@ -19,7 +19,7 @@ juce::String missingFolderMessage (const char* name);
 class FactoryMissingEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit FactoryMissingEditor (AmpProcessor& processor);
+    explicit FactoryMissingEditor (ProcessorFace& processor);
 
     void paint (juce::Graphics& g) override;
 

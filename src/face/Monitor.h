@@ -2,7 +2,7 @@
 
 #include "chain/AmpMonitor.h"
 #include "editor/SpectrumAnalyser.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mossden/KeptImage.h"
-#include "panels/DetentLever.h"
+#include "editor/DetentLever.h"
 
 namespace tonewell::mossden
 {

@@ -9,7 +9,7 @@
 #include "face/MossdenGeometry.h"
 #include "mossden/Cockpit.h"
 #include "mossden/SkyModes.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
 #include "products/Rig.h"
@@ -41,7 +41,7 @@ int leadingNumber (const char* text)
 
 std::string MossdenEditor::testVertex, MossdenEditor::testFragment;
 
-MossdenEditor::MossdenEditor (AmpProcessor& p)
+MossdenEditor::MossdenEditor (ProcessorFace& p)
     : Pieces(),
       face::Console (p, std::make_unique<Cockpit>(), mossden::places(), look (*this)),
       monitor (p.getAmpMonitorFeed()),

@@ -31,7 +31,7 @@ class MossdenEditor : private Pieces,
                       public face::Console
 {
 public:
-    explicit MossdenEditor (AmpProcessor& processor);
+    explicit MossdenEditor (ProcessorFace& processor);
     ~MossdenEditor() override;
 
     // Component events.

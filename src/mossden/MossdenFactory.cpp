@@ -5,7 +5,7 @@
 
 namespace tonewell::mossden
 {
-juce::AudioProcessorEditor* makeEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeEditor (ProcessorFace& processor)
 {
     return new MossdenEditor (processor);
 }

@@ -4,7 +4,7 @@
 #include "appkit/SettingsStore.h"
 #include "face/MossdenGeometry.h"
 #include "mossden/SkyModes.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"

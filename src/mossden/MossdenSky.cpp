@@ -4,7 +4,7 @@
 
 #include "appkit/SettingsStore.h"
 #include "mossden/SkyModes.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/HostDescription.h"
 
 #include <cmath>

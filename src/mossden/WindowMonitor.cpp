@@ -1,7 +1,7 @@
 #include "mossden/WindowMonitor.h"
 
 #include "face/FaceColours.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
 #include "panels/CabWindow.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 #include <algorithm>
@@ -66,7 +66,7 @@ bool samePath (const juce::String& a, const juce::String& b)
 }
 
 // "user:" and the key of the current user response, else "factory:" and the choice.
-juce::String irIdOf (const AmpProcessor::CabIrSelection& selection)
+juce::String irIdOf (const ProcessorFace::CabIrSelection& selection)
 {
     return selection.userIr != nullptr ? "user:" + selection.userKey : "factory:" + juce::String (selection.factoryIndex);
 }
@@ -90,7 +90,7 @@ bool hasPlainItem (const juce::PopupMenu& menu)
 }
 } // namespace
 
-CabinetBlock::CabinetBlock (AmpProcessor& owner)
+CabinetBlock::CabinetBlock (ProcessorFace& owner)
     : BlockFrame ("Cab", 0), processor (owner)
 {
     cabKind = processor.getProduct().bass() ? 1 : 2;

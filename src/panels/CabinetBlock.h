@@ -20,7 +20,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 class GuardRail;
 
 // The CAB IR station: the current cabinet's label (a menu of featured, builder and own
@@ -35,7 +35,7 @@ class CabinetBlock : public BlockFrame,
                      private juce::Timer
 {
 public:
-    explicit CabinetBlock (AmpProcessor& processor);
+    explicit CabinetBlock (ProcessorFace& processor);
     ~CabinetBlock() override;
 
     // The drawn cabinet over the response's picture.
@@ -193,7 +193,7 @@ private:
 
     juce::String irSignature;
     juce::String irLabel;
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     int cabKind = 2;
     std::unique_ptr<GuardRail> mixRail;
     CabinetSlots presetSlots;

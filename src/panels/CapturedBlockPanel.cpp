@@ -3,13 +3,13 @@
 #include "appkit/OpenExternally.h"
 #include "editor/CachedFlag.h"
 #include "panels/DeviceControls.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "panels/ScopeTheater.h"
 #include "devices/CapturedBlock.h"
 #include "editor/OnFirstMenu.h"
 #include "editor/ProcessorBindings.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "processor/Product.h"
 
@@ -44,7 +44,7 @@ juce::String bandLabel (const vardo::rigplayer::Section& section, double x)
 
 } // namespace
 
-CapturedBlockPanel::CapturedBlockPanel (AmpProcessor& p, core::CapturedBlock& b, const juce::String& title, const char* idPrefix,
+CapturedBlockPanel::CapturedBlockPanel (ProcessorFace& p, core::CapturedBlock& b, const juce::String& title, const char* idPrefix,
                                         int slotIndex, Tap& toneTap, Tap& preTap)
     : BlockFrame (title, 0), processor (p), block (b), prefix (idPrefix), slot (slotIndex), eq (p.getParameterTree())
 {
@@ -202,7 +202,7 @@ std::vector<CapturedBlockPanel::CircuitPart> CapturedBlockPanel::circuitParts (c
 }
 
 //==============================================================================
-int CapturedBlockPanel::selectedDeviceIndex (AmpProcessor& p)
+int CapturedBlockPanel::selectedDeviceIndex (ProcessorFace& p)
 {
     const int packs = p.getCapturedBlock().packs.size();
     if (packs == 0)
@@ -243,7 +243,7 @@ juce::String CapturedBlockPanel::deviceKey (const device::DeviceLibrary::Pack& p
     return "name:" + (pack.title.isNotEmpty() ? pack.title : pack.name);
 }
 
-juce::StringArray CapturedBlockPanel::channelParamIds (AmpProcessor& p)
+juce::StringArray CapturedBlockPanel::channelParamIds (ProcessorFace& p)
 {
     juce::StringArray ids { "preamp_gain", "preamp_smooth", "preamp_boost" };
     for (int i = 1; i <= 6; ++i)
@@ -269,7 +269,7 @@ juce::ValueTree CapturedBlockPanel::channelMemoryNode (juce::ValueTree channels,
     return node;
 }
 
-void CapturedBlockPanel::setParameterValue (AmpProcessor& p, const juce::String& id, float value)
+void CapturedBlockPanel::setParameterValue (ProcessorFace& p, const juce::String& id, float value)
 {
     auto* param = p.getParameterTree().getParameter (id);
     if (param == nullptr)
@@ -285,7 +285,7 @@ void CapturedBlockPanel::setParameterValue (AmpProcessor& p, const juce::String&
     param->endChangeGesture();
 }
 
-bool CapturedBlockPanel::selectChannel (AmpProcessor& p, int pack)
+bool CapturedBlockPanel::selectChannel (ProcessorFace& p, int pack)
 {
     auto& block = p.getCapturedBlock();
     const int current = selectedDeviceIndex (p);
@@ -342,7 +342,7 @@ bool CapturedBlockPanel::selectChannel (AmpProcessor& p, int pack)
     return true;
 }
 
-int CapturedBlockPanel::defaultChannel (AmpProcessor& p, const Entry& entry)
+int CapturedBlockPanel::defaultChannel (ProcessorFace& p, const Entry& entry)
 {
     if (entry.packs.isEmpty())
         return -1;

@@ -35,7 +35,7 @@ struct BandCoefficients;
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 namespace core
 {
 class CapturedBlock;
@@ -51,7 +51,7 @@ public:
     using Folder = device::DeviceLibrary::Folder;
     using Tree = device::DeviceLibrary::Tree;
 
-    CapturedBlockPanel (AmpProcessor& processor, core::CapturedBlock& block, const juce::String& title, const char* prefix,
+    CapturedBlockPanel (ProcessorFace& processor, core::CapturedBlock& block, const juce::String& title, const char* prefix,
                         int slot, Tap& toneTap, Tap& preTap);
     ~CapturedBlockPanel() override;
 
@@ -67,14 +67,14 @@ public:
     static std::vector<CircuitPart> circuitParts (const juce::String& circuit);
 
     // Channel memory and device choice (also used by the device menu).
-    static int selectedDeviceIndex (AmpProcessor& processor);
+    static int selectedDeviceIndex (ProcessorFace& processor);
     static const Entry* findEntry (const std::vector<Folder>& folders, int pack);
     static const Entry* findDeviceEntry (const Tree& tree, int pack);
-    static bool selectChannel (AmpProcessor& processor, int pack);
-    static juce::StringArray channelParamIds (AmpProcessor& processor);
-    static int defaultChannel (AmpProcessor& processor, const Entry& entry);
+    static bool selectChannel (ProcessorFace& processor, int pack);
+    static juce::StringArray channelParamIds (ProcessorFace& processor);
+    static int defaultChannel (ProcessorFace& processor, const Entry& entry);
     static juce::ValueTree channelMemoryNode (juce::ValueTree channels, const juce::String& key, bool create);
-    static void setParameterValue (AmpProcessor& processor, const juce::String& id, float value);
+    static void setParameterValue (ProcessorFace& processor, const juce::String& id, float value);
     static juce::String deviceKey (const device::DeviceLibrary::Pack& pack);
 
     // The device's own tone bands, one per sweepable tone section of its rig.
@@ -114,7 +114,7 @@ public:
     // The device families the header's menu offers, the processor and the parameter prefix
     // (read by the developer exports).
     const Tree& getDeviceTree() const noexcept { return deviceTree; }
-    AmpProcessor& getProcessor() const noexcept { return processor; }
+    ProcessorFace& getProcessor() const noexcept { return processor; }
     const char* getPrefix() const noexcept { return prefix; }
     ToggleSwitch* getToneSwitch (int t) noexcept { return toneSwitches[(size_t) t].toggle.get(); }
     int getLeverRow() const noexcept { return leverRow; }
@@ -280,7 +280,7 @@ private:
     void paintRowLabels (juce::Graphics& g);
     void smoothChanged (bool on);
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     core::CapturedBlock& block;
     const char* prefix;
     int slot;

@@ -6,10 +6,10 @@
 #include "editor/OnFirstMenu.h"
 #include "editor/UiText.h"
 #include "editor/CachedFlag.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/DetentLever.h"
+#include "editor/DetentLever.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "panels/Chrome.h"
 
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 #include "BinaryData.h"
@@ -61,7 +61,7 @@ juce::String productPageUrl (const Product& product, bool standalone)
            + "?utm_source=" + slug + "&utm_medium=" + (standalone ? "app" : "plugin");
 }
 
-Chrome::Chrome (AmpProcessor& p) : processor (p), theme (topBarTheme()), presetCell (theme)
+Chrome::Chrome (ProcessorFace& p) : processor (p), theme (topBarTheme()), presetCell (theme)
 {
     const auto& product = processor.getProduct();
     brand.name = productName (product);

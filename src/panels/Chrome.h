@@ -13,7 +13,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 struct Product;
 
 // The colours, face and tracking of the rig's top bar.
@@ -38,7 +38,7 @@ class Chrome : public juce::Component,
 public:
     using FullScreenIcon = tonewell::FullScreenIcon;
 
-    explicit Chrome (AmpProcessor& processor);
+    explicit Chrome (ProcessorFace& processor);
     ~Chrome() override;
 
     void resized() override;
@@ -74,7 +74,7 @@ public:
     const vardo::appkit::chrome::ChromeTheme& getTheme() const noexcept { return theme; }
 
 private:
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     vardo::appkit::chrome::ChromeTheme theme;
     TwoLineBrand brand;
     vardo::appkit::IconButton undoButton { vardo::appkit::IconButton::undo };

@@ -1,7 +1,7 @@
 #include "panels/DemoStrip.h"
 
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 
 #include <algorithm>
@@ -19,9 +19,9 @@ constexpr int buttonWidth = 46;
 constexpr int labelLeft = 256;
 } // namespace
 
-DemoStrip::DemoStrip (AmpProcessor& p) : DemoStrip (p, loops::demoLoops (p.getProduct().bass()).titles) {}
+DemoStrip::DemoStrip (ProcessorFace& p) : DemoStrip (p, loops::demoLoops (p.getProduct().bass()).titles) {}
 
-DemoStrip::DemoStrip (AmpProcessor& p, const juce::StringArray& titles) : processor (p)
+DemoStrip::DemoStrip (ProcessorFace& p, const juce::StringArray& titles) : processor (p)
 {
     selector.hoverOutline = lit;
     selector.arrows = true;
@@ -32,7 +32,7 @@ DemoStrip::DemoStrip (AmpProcessor& p, const juce::StringArray& titles) : proces
     loops::loadDemoLoop (processor, 0);
 }
 
-void DemoStrip::togglePlay (AmpProcessor& p)
+void DemoStrip::togglePlay (ProcessorFace& p)
 {
     // The audio thread only tries this lock, so while it is held no piece plays: the
     // position is back at the start before the flag lets the player go.

@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The audition strip under the footer: a play/stop button for the processor's demo player,
 // the chooser of the demo loops and a small "Demo" label. The play flag and position
@@ -16,12 +16,12 @@ class DemoStrip : public juce::Component
 {
 public:
     // Lists the demo loops of the product's kind and loads the first.
-    explicit DemoStrip (AmpProcessor& processor);
+    explicit DemoStrip (ProcessorFace& processor);
     // The same with the loop titles given (the gallery's and the tests' stand-in lists).
-    DemoStrip (AmpProcessor& processor, const juce::StringArray& titles);
+    DemoStrip (ProcessorFace& processor, const juce::StringArray& titles);
 
     // Starts the player, or stops it with its position back at the start of the loop.
-    static void togglePlay (AmpProcessor& processor);
+    static void togglePlay (ProcessorFace& processor);
 
     // The play/stop button: the left end, 2 px clear of the top and bottom edges.
     juce::Rectangle<int> buttonArea() const;
@@ -33,7 +33,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     Selector selector;
 };
 } // namespace tonewell

@@ -3,8 +3,9 @@
 #include "constants/ChoiceLists.h"
 #include "editor/UiText.h"
 #include "panels/LoadBreakdown.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
+#include "appkit/UpdateChecker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ void Footer::ClickTarget::mouseDown (const juce::MouseEvent&)
 }
 
 //==============================================================================
-Footer::PresenceBox::PresenceBox (AmpProcessor& p, const char* parameterId, juce::String shortText, juce::String longText)
+Footer::PresenceBox::PresenceBox (ProcessorFace& p, const char* parameterId, juce::String shortText, juce::String longText)
     : processor (p), parameter (p.getParameterTree().getParameter (parameterId)), shortLabel (std::move (shortText))
 {
     setTooltip (longText);
@@ -132,7 +133,7 @@ void Footer::StereoButton::paintButton (juce::Graphics& g, bool highlighted, boo
 }
 
 //==============================================================================
-Footer::Footer (AmpProcessor& p) : processor (p)
+Footer::Footer (ProcessorFace& p) : processor (p)
 {
     const bool bass = p.getProduct().bass();
 

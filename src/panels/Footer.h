@@ -9,7 +9,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The status row under the rig's strip. Left to right: the stereo-mode button (guitar
 // products) or the block-presence boxes (bass products), the audio device's sample rate,
@@ -40,7 +40,7 @@ public:
                         public juce::SettableTooltipClient
     {
     public:
-        PresenceBox (AmpProcessor& processor, const char* parameterId, juce::String shortLabel, juce::String longLabel);
+        PresenceBox (ProcessorFace& processor, const char* parameterId, juce::String shortLabel, juce::String longLabel);
 
         bool isOn() const;
         void paint (juce::Graphics& g) override;
@@ -49,7 +49,7 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
 
     private:
-        AmpProcessor& processor;
+        ProcessorFace& processor;
         juce::RangedAudioParameter* parameter = nullptr;
         juce::String shortLabel;
         std::unique_ptr<juce::ParameterAttachment> attachment;
@@ -72,7 +72,7 @@ public:
         juce::Rectangle<int> leftArea, rateArea, dspArea, devicesArea, versionArea;
     };
 
-    explicit Footer (AmpProcessor& processor);
+    explicit Footer (ProcessorFace& processor);
     ~Footer() override;
 
     // Called when "DEVICES" is clicked; empty until the owner sets it.
@@ -120,7 +120,7 @@ private:
 
     juce::Component::SafePointer<juce::CallOutBox> breakdownBox;
     int leftWidth = 0;
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     StereoButton stereoButton;
     ClickTarget dspTarget, devicesTarget, versionTarget;
     std::vector<std::unique_ptr<PresenceBox>> presenceBoxes;

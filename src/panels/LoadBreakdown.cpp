@@ -2,7 +2,7 @@
 
 #include "constants/ChoiceLists.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ float worstOf (const DspReport& r, int s)
 }
 } // namespace
 
-LoadBreakdown::LoadBreakdown (AmpProcessor& p)
+LoadBreakdown::LoadBreakdown (ProcessorFace& p)
     : textColour (0xffece9f6u), dimColour (0xffa6a2bdu), mutedColour (0xff6f6b86u), processor (p)
 {
     copyText = [] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); };

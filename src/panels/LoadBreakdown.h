@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 struct Product;
 
 // Where the audio thread spends its time: one row per stage of the chain with its mean
@@ -19,7 +19,7 @@ class LoadBreakdown : public juce::Component,
                       private juce::Timer
 {
 public:
-    explicit LoadBreakdown (AmpProcessor& processor);
+    explicit LoadBreakdown (ProcessorFace& processor);
     ~LoadBreakdown() override;
 
     // Whether the product lists the stage of this report slot.
@@ -57,7 +57,7 @@ private:
     juce::Colour labelColour (int stage) const;
     void resetPeaks();
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     int copyTicks = 0;
     bool detached = false;
 

@@ -2,11 +2,11 @@
 
 #include "appkit/TextPrompt.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell
 {
-PresetMenu::PresetMenu (AmpProcessor& p) : processor (p), presets (p)
+PresetMenu::PresetMenu (ProcessorFace& p) : processor (p), presets (p)
 {
     // The processor keeps the name with its saved state: a new window, or the program
     // started again, names the preset that was playing.

@@ -8,7 +8,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The rig's preset menu behind the top bar's preset cell: load a preset, save, save under
 // a new name, delete the current preset, reset to the defaults. It keeps the name the cell
@@ -17,7 +17,7 @@ class AmpProcessor;
 class PresetMenu
 {
 public:
-    explicit PresetMenu (AmpProcessor& processor);
+    explicit PresetMenu (ProcessorFace& processor);
 
     // Ids of the fixed items; a preset's item has its index in the list plus one.
     enum ItemId
@@ -63,7 +63,7 @@ public:
 private:
     void setCurrent (const juce::String& name);
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     RigPresets presets;
     juce::String currentPreset { "Default" };
 

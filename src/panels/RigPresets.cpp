@@ -2,7 +2,7 @@
 
 #include "appkit/VisitedFolders.h"
 #include "appkit/CheckedXml.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "products/PresetChecks.h"
 #include "processor/StateTrim.h"

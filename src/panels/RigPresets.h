@@ -5,7 +5,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The rig's preset files: one XML file per preset in the product's "Presets" folder with
 // the extension ".tonewell", holding the live parameter state, the product and chain tags
@@ -15,7 +15,7 @@ class AmpProcessor;
 class RigPresets
 {
 public:
-    explicit RigPresets (AmpProcessor& processor) : processor (processor) {}
+    explicit RigPresets (ProcessorFace& processor) : processor (processor) {}
 
     // The largest preset file read, and how many impulse responses one may carry (a
     // preset refers to one; the rest leaves room for states with more).
@@ -54,7 +54,7 @@ private:
     juce::String refuse (const juce::String& name, const juce::String& why);
     void loadIntoActiveSlot (const juce::ValueTree& tree, const juce::String& label);
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     bool refusedForChain = false;
 };
 } // namespace tonewell

@@ -2,12 +2,12 @@
 
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
 #include "editor/CachedFlag.h"
 #include "editor/StandInPanel.h"
 #include "editor/TunerMenu.h"
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "tuner/TunerPreferences.h"
 #include "tuner/Tuning.h"
@@ -50,7 +50,7 @@ bool isOn (const juce::RangedAudioParameter* parameter)
 }
 
 // Sets a parameter as one host gesture; inside `workspace` (when given) as one undo step.
-void setParameter (AmpProcessor& processor, juce::RangedAudioParameter& parameter, float normalised, bool oneUndoStep,
+void setParameter (ProcessorFace& processor, juce::RangedAudioParameter& parameter, float normalised, bool oneUndoStep,
                    const juce::String& label)
 {
     auto& workspace = processor.getWorkspace();
@@ -92,7 +92,7 @@ SettingsList::Row storedSwitch (const Product& product, const juce::Identifier& 
 }
 } // namespace
 
-SetupPanel::SetupPanel (AmpProcessor& p)
+SetupPanel::SetupPanel (ProcessorFace& p)
     : processor (p), irTree (p.getProduct().bass() ? "Bass IRs" : "IRs")
 {
     // Until the device list is handed in, its place says what goes there.

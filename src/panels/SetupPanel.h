@@ -12,7 +12,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The rig editor's settings overlay: a dimmed backdrop over the whole editor and a centred
 // card with the title "SETUP", one tab per page, a caption and a close button. Pages:
@@ -33,7 +33,7 @@ public:
         juce::Rectangle<int> tab;
     };
 
-    explicit SetupPanel (AmpProcessor& processor);
+    explicit SetupPanel (ProcessorFace& processor);
     ~SetupPanel() override;
 
     // Set by the editor: the device list's content changed (an import or a removal).
@@ -96,7 +96,7 @@ private:
     void layoutTabs (std::vector<Page>& tabs, int x, int y, int height, int right) const;
     void paintTabs (juce::Graphics& g, const std::vector<Page>& tabs, size_t current, juce::Point<int> offset) const;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     std::vector<Page> pages;
     std::vector<Page> libraryTabs;
     int currentPage = 0;

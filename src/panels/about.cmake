@@ -1,7 +1,7 @@
-# The version badge, its about and update panel and the rig's about configuration. They
-# live with the application kit (src/appkit) but paint with the interface typeface and
-# read the build's resources, so they are built into this library.
-list(APPEND PANELS_SOURCES ../appkit/VersionBadge.cpp ../appkit/VersionBadgePanel.cpp ../appkit/AboutConfig.cpp)
+# The version badge with its about and update panel (they live with the application kit,
+# src/appkit, and are built into this library with the rig's about configuration, which
+# reads the build's resources and facts).
+list(APPEND PANELS_SOURCES ../appkit/VersionBadge.cpp ../appkit/VersionBadgePanel.cpp AboutConfig.cpp)
 
 # Facts of the build shown in the about panel and its copied build stamp, taken when the
 # build is configured. They change only with the sources: the stamp is the time of the
@@ -40,7 +40,7 @@ if(NOT tw_build_commit MATCHES "^[0-9a-f]+$")
 elseif(tw_commit_time MATCHES "^[0-9]+$")
     set(tw_build_stamp "${tw_commit_time}")
 endif()
-set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/appkit/AboutConfig.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/panels/AboutConfig.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
     "TONEWELL_BUILD_COMMIT=\"${tw_build_commit}\""
     "TONEWELL_BUILD_STAMP=${tw_build_stamp}LL"
     "TONEWELL_BUILD_DIRTY=${tw_build_dirty}"

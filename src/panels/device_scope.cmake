@@ -1,3 +1,3 @@
-# The AMP station's pictures: the device scope, the picture choice and menu, and the
-# whole-screen view.
-list(APPEND PANELS_SOURCES DeviceScope.cpp CapturedBlockPictures.cpp ScopeTheater.cpp)
+# The AMP station's pictures: the picture choice and menu, and the whole-screen view (the
+# device scope they show is in the block kit, src/editor, since the face kit shows it too).
+list(APPEND PANELS_SOURCES CapturedBlockPictures.cpp ScopeTheater.cpp)

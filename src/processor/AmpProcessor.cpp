@@ -30,6 +30,13 @@ const Product& runConstructHook (const Product& record)
     return record;
 }
 
+// The product's hook first, then the layout with the stereo mode the host's buses suggest.
+juce::AudioProcessorValueTreeState::ParameterLayout hookedLayout (const Product& record, const juce::AudioProcessor& host)
+{
+    const Product& product = runConstructHook (record);
+    return AmpProcessor::buildLayout (product, AmpProcessor::automaticStereoMode (product, host));
+}
+
 bool keepsLastValue (const juce::String& id)
 {
     return id == "octave" || id == "filter" || id == "chorus" || id == "comp" || id == "comp_threshold"
@@ -48,12 +55,12 @@ void AmpProcessor::operator delete (void* p) noexcept
 }
 
 AmpProcessor::AmpProcessor (const Product& productRecord)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      product (runConstructHook (productRecord)),
-      parameters (*this, nullptr, "state", buildLayout (automaticStereoMode())),
-      workspace ([this] { return captureLive(); }, [this] (const juce::ValueTree& tree) { applyLive (tree); }),
+    : ProcessorFace (BusesProperties()
+                         .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                     productRecord, hookedLayout,
+                     [this] { return captureLive(); },
+                     [this] (const juce::ValueTree& tree) { applyLive (tree); }),
       updateStore (prefs::updateStoreFor (productRecord)),
       updateChecker (makeUpdateConfig())
 {
@@ -111,14 +118,19 @@ AmpProcessor::~AmpProcessor()
 //==============================================================================
 int AmpProcessor::automaticStereoMode() const
 {
-    if (product.bass())
-        return 0;
-    if (wrapperType == wrapperType_Standalone)
-        return 2;
-    return getTotalNumInputChannels() >= 2 ? 1 : 0;
+    return automaticStereoMode (product, *this);
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout AmpProcessor::buildLayout (int stereoModeDefault)
+int AmpProcessor::automaticStereoMode (const Product& product, const juce::AudioProcessor& host)
+{
+    if (product.bass())
+        return 0;
+    if (host.wrapperType == wrapperType_Standalone)
+        return 2;
+    return host.getTotalNumInputChannels() >= 2 ? 1 : 0;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout AmpProcessor::buildLayout (const Product& product, int stereoModeDefault)
 {
     params::LayoutDefaults defaults;
     if (product.applyDefaults != nullptr)

@@ -65,7 +65,7 @@ AmpProcessor::CabIrSelection AmpProcessor::currentCabIr() const
     return selection;
 }
 
-void AmpProcessor::pointStateAtUserIr (juce::ValueTree state, const juce::File& file, const juce::File& folder,
+void ProcessorFace::pointStateAtUserIr (juce::ValueTree state, const juce::File& file, const juce::File& folder,
                                        const juce::String& key)
 {
     const auto rel = file.getRelativePathFrom (folder).replaceCharacter ('\\', '/');

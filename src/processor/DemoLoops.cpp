@@ -1,8 +1,10 @@
 #include "processor/DemoLoops.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
 
 namespace tonewell::loops
 {
@@ -51,7 +53,7 @@ const DemoLoopList& demoLoops (bool bass)
     return bass ? bassList : guitar;
 }
 
-void loadDemoLoop (AmpProcessor& processor, int index)
+void loadDemoLoop (ProcessorFace& processor, int index)
 {
     const auto& list = demoLoops (processor.getProduct().bass());
     const int last = static_cast<int> (list.files.size()) - 1;
@@ -85,3 +87,13 @@ void loadDemoLoop (AmpProcessor& processor, int index)
     // `loop` now holds the previous buffer and is freed here, outside the lock.
 }
 } // namespace tonewell::loops
+
+namespace tonewell
+{
+bool hasDeveloperLoops (bool bass)
+{
+    const auto& list = loops::demoLoops (bass);
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (list.folder);
+    return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
+}
+} // namespace tonewell

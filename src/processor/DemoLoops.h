@@ -6,7 +6,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 // The developer's demo loops: recorded guitar and bass parts the rig can play in place of
@@ -26,5 +26,12 @@ const DemoLoopList& demoLoops (bool bass);
 
 // Message thread. Reads loop `index` (clamped to the list) into the processor's demo
 // buffer. A missing, unreadable or empty file leaves the previous loop in place.
-void loadDemoLoop (AmpProcessor& processor, int index);
+void loadDemoLoop (ProcessorFace& processor, int index);
 } // namespace tonewell::loops
+
+namespace tonewell
+{
+// Whether any of the developer's demo loops of that kind lies in its folder under the home
+// folder. Only then does the editor offer the demo strip and the Space key.
+bool hasDeveloperLoops (bool bass);
+} // namespace tonewell

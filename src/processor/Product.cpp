@@ -1,6 +1,6 @@
 #include "processor/Product.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/GatherUserIrs.h"
 #include "processor/ParameterLayout.h"
 
@@ -8,12 +8,12 @@
 
 namespace tonewell
 {
-// The rig's editor (editor/AmpEditor.h); the editor library links with this one.
-juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);
+// The rig's editor (rigwindow/AmpEditor.h); the editor library links with this one.
+juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor);
 
 namespace
 {
-juce::AudioProcessorEditor* createRigEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* createRigEditor (ProcessorFace& processor)
 {
     return makeAmpEditor (processor);
 }

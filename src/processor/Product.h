@@ -7,7 +7,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 class ProductEngine;
 struct ProductSpec;
 
@@ -21,10 +21,10 @@ struct LayoutDefaults;
 struct Product
 {
     const char* name; // read as Latin-1
-    juce::AudioProcessorEditor* (*createEditor) (AmpProcessor&);
+    juce::AudioProcessorEditor* (*createEditor) (ProcessorFace&);
     void (*onConstruct) (const Product&);
     void (*extendLayout) (const Product&, juce::AudioProcessorValueTreeState::ParameterLayout&);
-    std::unique_ptr<ProductEngine> (*makeEngine) (AmpProcessor&);
+    std::unique_ptr<ProductEngine> (*makeEngine) (ProcessorFace&);
     const ProductSpec* spec;
     const char* inputZeroKey;
     void (*applyDefaults) (const Product&, params::LayoutDefaults&);

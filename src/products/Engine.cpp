@@ -1,11 +1,11 @@
 #include "products/Engine.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/ParameterAccess.h"
 
 namespace tonewell::channels
 {
-Engine::Engine (AmpProcessor& owner, const Channels& channels)
+Engine::Engine (ProcessorFace& owner, const Channels& channels)
     : rig (owner, channels), processor (&owner)
 {
     rig.buildIdLists();
@@ -166,7 +166,7 @@ void Engine::applyChannel (bool fresh)
     publishPlaying();
 }
 
-std::unique_ptr<ProductEngine> makeEngine (AmpProcessor& processor, const Channels& channels)
+std::unique_ptr<ProductEngine> makeEngine (ProcessorFace& processor, const Channels& channels)
 {
     return std::make_unique<Engine> (processor, channels);
 }

@@ -15,7 +15,7 @@ namespace tonewell::channels
 class Engine : public ProductEngine
 {
 public:
-    Engine (AmpProcessor& processor, const Channels& channels);
+    Engine (ProcessorFace& processor, const Channels& channels);
 
     void update() override;
     void resync() override;
@@ -27,7 +27,7 @@ public:
 
     Rig rig;
     std::function<void()> onChange;
-    AmpProcessor* processor = nullptr;
+    ProcessorFace* processor = nullptr;
     juce::RangedAudioParameter* channelParameter = nullptr;
     int appliedChannel = 0;
     // The channel the face was last told of (by onChange, or by selectChannel, whose callers
@@ -50,5 +50,5 @@ private:
 };
 
 // The engine factory the amp records bind, for the product's table.
-std::unique_ptr<ProductEngine> makeEngine (AmpProcessor& processor, const Channels& channels);
+std::unique_ptr<ProductEngine> makeEngine (ProcessorFace& processor, const Channels& channels);
 } // namespace tonewell::channels

@@ -4,10 +4,10 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The editor of every amp product: its face, or the screen that says its art is missing.
 // Defined by the console library (console/ConsoleFactory.cpp), which the products'
 // library links in its interface: a product record needs its console.
-juce::AudioProcessorEditor* makeAmpFaceEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeAmpFaceEditor (ProcessorFace& processor);
 } // namespace tonewell

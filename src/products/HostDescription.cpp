@@ -1,6 +1,6 @@
 #include "products/HostDescription.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell
 {
@@ -35,7 +35,7 @@ juce::String hostDescription (const juce::String& productName, int wrapperType, 
     return program.isNotEmpty() ? text + " in " + program : text;
 }
 
-juce::String hostDescription (const AmpProcessor& processor)
+juce::String hostDescription (const ProcessorFace& processor)
 {
     return hostDescription (productName (processor.getProduct()), (int) processor.wrapperType, HostIdentity::detect());
 }

@@ -4,7 +4,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // What the host detection found: the host's own description when it was recognised, and
 // the host program's file otherwise.
@@ -20,7 +20,7 @@ struct HostIdentity
 
 // One line naming the product, the plug-in format and the host, for example
 // "MossdenAmp  AU in Apple Logic". Looks at the host anew on every call.
-juce::String hostDescription (const AmpProcessor& processor);
+juce::String hostDescription (const ProcessorFace& processor);
 
 // The same line for a given product name, wrapper type and host.
 juce::String hostDescription (const juce::String& productName, int wrapperType, const HostIdentity& host);

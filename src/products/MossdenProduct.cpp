@@ -32,7 +32,7 @@ void adjustDefaults (const Product&, params::LayoutDefaults& defaults)
     channels::applyDefaults (mossden::channels(), defaults);
 }
 
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+std::unique_ptr<ProductEngine> createEngine (ProcessorFace& processor)
 {
     return channels::makeEngine (processor, mossden::channels());
 }

@@ -10,7 +10,7 @@ class AudioProcessorEditor;
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::mossden
@@ -20,5 +20,5 @@ const Product& product();
 
 // The cockpit editor, built by the Mossden library (which the products' library links in
 // its interface); the console's factory calls it once the cockpit art is found.
-juce::AudioProcessorEditor* makeEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeEditor (ProcessorFace& processor);
 } // namespace tonewell::mossden

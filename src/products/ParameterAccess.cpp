@@ -1,20 +1,20 @@
 #include "products/ParameterAccess.h"
 
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <cmath>
 #include <limits>
 
 namespace tonewell::channels
 {
-juce::RangedAudioParameter* findParameter (AmpProcessor& processor, const juce::String& id)
+juce::RangedAudioParameter* findParameter (ProcessorFace& processor, const juce::String& id)
 {
     if (id.isEmpty())
         return nullptr;
     return processor.getParameterTree().getParameter (id);
 }
 
-float parameterValue (AmpProcessor& processor, const juce::String& id)
+float parameterValue (ProcessorFace& processor, const juce::String& id)
 {
     if (auto* p = findParameter (processor, id))
         return p->convertFrom0to1 (p->getValue());
@@ -30,7 +30,7 @@ bool nearlyEqual (float a, float b) noexcept
         || diff <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
 }
 
-void setParameterValue (AmpProcessor& processor, const juce::String& id, float value)
+void setParameterValue (ProcessorFace& processor, const juce::String& id, float value)
 {
     auto* p = findParameter (processor, id);
     if (p == nullptr)
@@ -41,12 +41,12 @@ void setParameterValue (AmpProcessor& processor, const juce::String& id, float v
     p->setValueNotifyingHost (normalised);
 }
 
-juce::ValueTree productState (AmpProcessor& processor, const char* tableId)
+juce::ValueTree productState (ProcessorFace& processor, const char* tableId)
 {
     return processor.getParameterTree().state.getChildWithName (juce::Identifier (tableId));
 }
 
-juce::var stateValue (AmpProcessor& processor, const char* tableId, const juce::Identifier& key)
+juce::var stateValue (ProcessorFace& processor, const char* tableId, const juce::Identifier& key)
 {
     const auto state = productState (processor, tableId);
     return state.isValid() ? state.getProperty (key) : juce::var();
@@ -58,7 +58,7 @@ const juce::Identifier& switchKey (int s)
     return keys[juce::jlimit (0, 3, s)];
 }
 
-bool storedSwitch (AmpProcessor& processor, const char* tableId, int s)
+bool storedSwitch (ProcessorFace& processor, const char* tableId, int s)
 {
     const auto value = stateValue (processor, tableId, switchKey (s));
     return value.isVoid() ? false : static_cast<bool> (value);

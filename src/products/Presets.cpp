@@ -1,7 +1,7 @@
 #include "products/Presets.h"
 
 #include "appkit/VisitedFolders.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "appkit/CheckedXml.h"
 #include "processor/StateTrim.h"

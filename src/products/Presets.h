@@ -4,7 +4,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::channels
@@ -17,7 +17,7 @@ class Rig;
 class Presets
 {
 public:
-    Presets (AmpProcessor& processor, Rig& rig) : processor (&processor), rig (&rig) {}
+    Presets (ProcessorFace& processor, Rig& rig) : processor (&processor), rig (&rig) {}
 
     PresetStore store() const;
     bool exists (const juce::String& name) const;
@@ -44,7 +44,7 @@ public:
     // the other chain's) rather than what it carries or the moment.
     juce::String load (const juce::String& name, bool* notThisAmps = nullptr);
 
-    AmpProcessor* processor;
+    ProcessorFace* processor;
     Rig* rig;
 
 private:

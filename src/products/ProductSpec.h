@@ -9,7 +9,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The descriptor of one dashboard amp (BrassLark, TinFinch, CopperWren): what the three
 // otherwise identical product records differ in. Static, built once on first use and
@@ -44,6 +44,6 @@ namespace brasslark
 // The dashboard editor of a wherry product, built when its art is installed. Defined by the
 // dashboard library, which the products' library links in its interface as it does the
 // console: the record's editor factory needs it.
-juce::AudioProcessorEditor* makeDashboardEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeDashboardEditor (ProcessorFace& processor);
 } // namespace brasslark
 } // namespace tonewell

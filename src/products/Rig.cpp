@@ -1,7 +1,7 @@
 #include "products/Rig.h"
 
 #include "constants/ChoiceLists.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/ParameterAccess.h"
 
 namespace tonewell::channels
@@ -32,7 +32,7 @@ bool isNumber (const juce::String& text)
 }
 } // namespace
 
-Rig::Rig (AmpProcessor& p, const Channels& table)
+Rig::Rig (ProcessorFace& p, const Channels& table)
     : processor (p), channels (table)
 {
     packs = device::DeviceLibrary::scan (productName (processor.getProduct()), device::DeviceLibrary::Slot::Any, true);

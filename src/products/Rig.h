@@ -13,7 +13,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::channels
@@ -46,7 +46,7 @@ public:
 
     using KnobValues = std::array<std::optional<float>, 6>;
 
-    Rig (AmpProcessor& processor, const Channels& channels);
+    Rig (ProcessorFace& processor, const Channels& channels);
 
     // Fills the owned and knob id lists; the engine calls it once it is built.
     void buildIdLists();
@@ -104,7 +104,7 @@ public:
     // The entry that stands for no choice: the factory file named like the default cabinet.
     int defaultCabFileIndex() const;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     const Channels& channels;
     juce::StringArray ownedIds;
     juce::StringArray knobIds;

@@ -4,7 +4,7 @@
 
 #include "cabinet/IrLibrary.h"
 #include "cabinet/Presets.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/IrContentKey.h"
 #include "products/CabFiles.h"
 #include "products/ParameterAccess.h"

@@ -50,7 +50,7 @@ void addPhaserParameters (Layout& layout)
     addChoice (layout, "phaser_place", "Phaser Place", placeChoices, 0);
 }
 
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+std::unique_ptr<ProductEngine> createEngine (ProcessorFace& processor)
 {
     return channels::makeEngine (processor, solvane::channels());
 }

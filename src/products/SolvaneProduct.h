@@ -15,5 +15,5 @@ void applyDefaults (const Product& product, params::LayoutDefaults& defaults);
 // The cabin console when the product's art is installed, else the missing-data screen.
 // Defined by the cabin console's library, which the products' library links in its
 // interface (the record needs its editor).
-juce::AudioProcessorEditor* makeSolvaneEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeSolvaneEditor (ProcessorFace& processor);
 } // namespace tonewell::solvane

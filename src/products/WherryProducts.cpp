@@ -6,7 +6,7 @@
 #include "processor/GatherUserIrs.h"
 #include "products/ChannelHooks.h"
 #include "products/Engine.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "face/ArtFolders.h"
 #include "worlds/ice/IceDrive.h"
 #include "worlds/plains/PlainsDrive.h"
@@ -67,7 +67,7 @@ void adjustDefaults (const Product& product, params::LayoutDefaults& defaults)
     channels::applyDefaults (tableOf (product), defaults);
 }
 
-std::unique_ptr<ProductEngine> createEngine (AmpProcessor& processor)
+std::unique_ptr<ProductEngine> createEngine (ProcessorFace& processor)
 {
     return channels::makeEngine (processor, tableOf (processor.getProduct()));
 }

@@ -2,7 +2,7 @@
 #include "appkit/VersionBadgePanel.h"
 #include "appkit/WebLink.h"
 #include "editor/UiText.h"
-#include "panels/Chrome.h"
+#include "panels/AboutConfig.h"
 #include "processor/Product.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // phrase into it and records what it plays.
 #include "JackSession.h"
 #include "apps/RigProgram.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/Knob.h"
 #include "editor/Stations.h"
 #include "panels/CapturedBlockPanel.h"

@@ -249,7 +249,7 @@ TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToT
     editor.reset();
 
     std::unique_ptr<juce::AudioProcessorEditor> fallback (
-        openAmpFace (amp, [] (AmpProcessor&, const FaceGate&) -> juce::AudioProcessorEditor* { throw std::runtime_error ("broken face"); }));
+        openAmpFace (amp, [] (ProcessorFace&, const FaceGate&) -> juce::AudioProcessorEditor* { throw std::runtime_error ("broken face"); }));
     EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (fallback.get()), nullptr);
     fallback.reset();
 

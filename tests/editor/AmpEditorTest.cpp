@@ -3,7 +3,7 @@
 
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/CapturedBlockPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/DemoLoops.h"

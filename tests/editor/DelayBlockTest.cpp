@@ -1,8 +1,8 @@
 // The DELAY block: tap tempo, the time field's drags and typed values, the time menu, the
 // echo picture's train, and one control heard through the whole processor.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/DelayBlock.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"

@@ -1,7 +1,7 @@
 // The editor reads the processor only through atomics and parameter attachments: with the
 // editor open and its timers running on the message thread, the audio thread still
 // allocates nothing and never waits for it.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 

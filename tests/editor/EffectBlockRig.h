@@ -2,7 +2,7 @@
 
 // A rig processor with its strip built off screen, and the audio it plays: the effect
 // blocks' tests move a control, then listen to what the whole processor makes of a signal.
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 

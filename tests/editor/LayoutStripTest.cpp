@@ -2,7 +2,7 @@
 // rig's editor.
 #include "TreeHost.h"
 
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/LayoutStrip.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"

@@ -1,8 +1,8 @@
 // The REVERB block: the decay preview rendered off the message thread, the dragged LOW CUT
 // line, the type selector, and MIX heard through the whole processor.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/DelayBlock.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/ReverbBlock.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"

@@ -1,7 +1,7 @@
 // The station rules and the faceplate's placement of blocks.
 #include "TreeHost.h"
 
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
 #include "processor/Product.h"

@@ -2,7 +2,7 @@
 #include "appkit/SettingsStore.h"
 #include "constants/Palette.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/HumLearner.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"

@@ -2,7 +2,7 @@
 // channel keys for each channel, the lineup of the family, and the live shot's channel
 // choice. The packs live in a home of the test's own.
 #include "../processor/RigProcessorFixture.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "exports/WebFaceplate.h"
 #include "panels/CapturedBlockPanel.h"
 #include "processor/Product.h"

@@ -1,6 +1,6 @@
 // The faceplate export of a real rig editor, run once for the suite: the document's shape
 // and values, the pictures it names, and the rig put back as it was.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/Knob.h"
 #include "exports/WebFaceplate.h"
 #include "panels/CapturedBlockPanel.h"

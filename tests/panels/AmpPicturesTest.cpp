@@ -5,7 +5,7 @@
 #include "../processor/RigProcessorFixture.h"
 #include "editor/UiText.h"
 #include "panels/CapturedBlockPanel.h"
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 #include "panels/TonePicture.h"
 #include "panels/ScopeTheater.h"
 

@@ -11,7 +11,7 @@
 #include "cabinet/Presets.h"
 #include "constants/FactoryIrTable.h"
 #include "devtools/BassTestProduct.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/CachedFlag.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"

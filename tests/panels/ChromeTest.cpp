@@ -1,7 +1,7 @@
 // The rig's top bar on a processor: its layout at several widths, the product link, the
 // preset name a new bar shows, its buttons' callbacks, and that it stops listening to the
 // workspace when it goes.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/Chrome.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"

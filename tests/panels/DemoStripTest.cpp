@@ -4,7 +4,7 @@
 
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/UiText.h"
 #include "processor/AmpProcessor.h"
 #include "processor/DemoLoops.h"

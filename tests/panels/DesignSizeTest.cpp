@@ -1,7 +1,7 @@
 // What a user sees of the rig editor at its design size, measured where the eye caught it:
 // the AMP station without a device, its EQ knob names, the CAB IR picture and name, the
 // devices page's notice, the setup panel's caption and the IR browser's buttons.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "editor/Knob.h"
 #include "editor/UiText.h"
 #include "panels/CabinetBlock.h"

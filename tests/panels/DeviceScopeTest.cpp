@@ -1,7 +1,7 @@
 // The device scope's pictures from an amp monitor fed as the audio thread feeds it: the
 // level match, the SHAPE stretch, the labels of ENVELOPE and WAVE, WAVE following its
 // width, and copies the writer overlapped kept off the screen.
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rig editor's own connections between the program's parts: the trim rulers beside the
 // level columns, the top bar's setup button and preset cell, the footer's DEVICES link and
 // version, and the setup panel's IR browser, each reaching what it opens or changes.
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "ChromeTestSupport.h"
 #include "appkit/VersionBadge.h"
 #include "editor/GuardBlock.h"

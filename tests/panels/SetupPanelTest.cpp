@@ -3,9 +3,10 @@
 
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/SetupPanel.h"
 #include "processor/AmpProcessor.h"
+#include "processor/DemoLoops.h"
 
 #include <gtest/gtest.h>
 

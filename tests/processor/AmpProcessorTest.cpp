@@ -194,7 +194,7 @@ TEST (AmpProcessor, HooksAndEngineRunAndTheEngineGoesWithTheProcessor)
     static int constructHookCalls = 0;
     tw::Product amp = tw::rigProduct();
     amp.onConstruct = [] (const tw::Product&) { ++constructHookCalls; };
-    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<ProbeEngine>(); };
+    amp.makeEngine = [] (tw::ProcessorFace&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<ProbeEngine>(); };
 
     ProbeEngine::made = ProbeEngine::destroyed = 0;
     {

@@ -230,7 +230,7 @@ struct BlankEditor : juce::AudioProcessorEditor
     explicit BlankEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (10, 10); }
 };
 
-juce::AudioProcessorEditor* makeBlankEditor (tw::AmpProcessor& p) { return new BlankEditor (p); }
+juce::AudioProcessorEditor* makeBlankEditor (tw::ProcessorFace& p) { return new BlankEditor (p); }
 
 // A plucked string: damped harmonic partials starting after a short silence.
 std::vector<float> pluck (double rate, double hz, double seconds)

@@ -23,7 +23,7 @@ struct BlankEditor : juce::AudioProcessorEditor
     explicit BlankEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (10, 10); }
 };
 
-juce::AudioProcessorEditor* makeBlankEditor (tw::AmpProcessor& p) { return new BlankEditor (p); }
+juce::AudioProcessorEditor* makeBlankEditor (tw::ProcessorFace& p) { return new BlankEditor (p); }
 
 // The rig with a light editor (the processor keeps a reference to its product).
 const tw::Product& rigWithBlankEditor()

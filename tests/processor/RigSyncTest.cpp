@@ -401,7 +401,7 @@ const tw::Product& bassProduct (bool fullBand, bool dryEngine)
         p.isBass = 1;
         p.fullBandBlend = fullBand;
         p.extendLayout = addBlendParameters;
-        p.makeEngine = dryEngine ? +[] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<DryEngine>(); }
+        p.makeEngine = dryEngine ? +[] (tw::ProcessorFace&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<DryEngine>(); }
                                  : nullptr;
         records.emplace (key, p);
     }

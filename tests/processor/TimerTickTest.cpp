@@ -36,9 +36,9 @@ struct MovingEngine : tw::ProductEngine
 
 MovingEngine* lastEngine = nullptr;
 
-std::unique_ptr<tw::ProductEngine> makeMovingEngine (tw::AmpProcessor& p)
+std::unique_ptr<tw::ProductEngine> makeMovingEngine (tw::ProcessorFace& p)
 {
-    auto engine = std::make_unique<MovingEngine> (p);
+    auto engine = std::make_unique<MovingEngine> (static_cast<tw::AmpProcessor&> (p));
     lastEngine = engine.get();
     return engine;
 }
@@ -159,7 +159,7 @@ struct HoldingEngine : tw::ProductEngine
 TEST (TimerTick, AHostDeletingTheProcessorOnItsOwnThreadWaitsForARunningTick)
 {
     tw::Product amp = productNamed ("Held Tick Amp");
-    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<HoldingEngine>(); };
+    amp.makeEngine = [] (tw::ProcessorFace&) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<HoldingEngine>(); };
     auto* processor = makeProcessor (amp).release();
 
     std::thread host ([processor] {

@@ -384,7 +384,7 @@ TEST (FactoryCabinet, AnAmpStateNamingTheOldOpeningCabinetMovesToTheRedGiant)
 {
     juce::TemporaryFile factory;
     auto amp = statetest::productNamed ("Factory Amp");
-    amp.makeEngine = [] (tw::AmpProcessor&) -> std::unique_ptr<tw::ProductEngine> { return nullptr; };
+    amp.makeEngine = [] (tw::ProcessorFace&) -> std::unique_ptr<tw::ProductEngine> { return nullptr; };
     const auto red = installRedGiant (factory.getFile(), "Factory Amp");
     auto p = makeProcessor (amp);
 

@@ -11,7 +11,7 @@
 
 namespace tonewell::face
 {
-ConsoleMenus::ConsoleMenus (AmpProcessor& processor, juce::Component& console, ConsoleSide side)
+ConsoleMenus::ConsoleMenus (ProcessorFace& processor, juce::Component& console, ConsoleSide side)
     : menuEntries (processor, console, std::move (side))
 {
 }

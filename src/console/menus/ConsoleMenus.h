@@ -10,7 +10,7 @@ namespace tonewell::face
 class ConsoleMenus
 {
 public:
-    ConsoleMenus (AmpProcessor& processor, juce::Component& console, ConsoleSide side);
+    ConsoleMenus (ProcessorFace& processor, juce::Component& console, ConsoleSide side);
 
     void showTunerMenu() const;
     // The input lines, or the settings menu when there is no line to choose.

@@ -2,7 +2,7 @@
 
 #include "constants/ChoiceLists.h"
 #include "face/menus/EffectChoice.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell::face
 {

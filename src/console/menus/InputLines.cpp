@@ -1,7 +1,7 @@
 #include "console/menus/InputLines.h"
 
 #include "editor/InputPicker.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 namespace tonewell::face

@@ -1,13 +1,13 @@
 #include "console/menus/MenuEntries.h"
 
 #include "editor/UiText.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 #include <cmath>
 
 namespace tonewell::face
 {
-MenuEntries::MenuEntries (AmpProcessor& p, juce::Component& owner, ConsoleSide s)
+MenuEntries::MenuEntries (ProcessorFace& p, juce::Component& owner, ConsoleSide s)
     : processor (p), side (std::move (s)), console (&owner)
 {
 }

@@ -8,7 +8,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 }
 
 namespace tonewell::face
@@ -21,7 +21,7 @@ namespace tonewell::face
 class MenuEntries
 {
 public:
-    MenuEntries (AmpProcessor& processor, juce::Component& console, ConsoleSide side);
+    MenuEntries (ProcessorFace& processor, juce::Component& console, ConsoleSide side);
 
     // The colour of every entry the console builds.
     static constexpr juce::uint32 entryColour = 0xffb9a6ff;
@@ -51,7 +51,7 @@ public:
 
     static int nearestInteger (float value) noexcept;
 
-    AmpProcessor& processor;
+    ProcessorFace& processor;
     ConsoleSide side;
 
 private:

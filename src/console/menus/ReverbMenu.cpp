@@ -2,7 +2,7 @@
 
 #include "constants/ChoiceLists.h"
 #include "editor/DelayBlock.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 
 namespace tonewell::face
 {

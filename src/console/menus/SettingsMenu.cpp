@@ -4,8 +4,8 @@
 #include "console/menus/GateMenu.h"
 #include "console/menus/InputLines.h"
 #include "constants/ChoiceLists.h"
-#include "editor/AmpEditor.h"
-#include "processor/AmpProcessor.h"
+#include "rigwindow/AmpEditor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"
 

@@ -2,7 +2,7 @@
 
 #include "constants/SettingsKeys.h"
 #include "editor/TunerMenu.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "appkit/SettingsStore.h"
 #include "tuner/TunerPreferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "face/Ink.h"
-#include "panels/DetentLever.h"
+#include "editor/DetentLever.h"
 
 #include <functional>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "face/FaceFont.h"
 #include "face/LineDrawing.h"
 #include "face/SolvaneGeometry.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/CabFiles.h"
 #include "products/Engine.h"
 #include "products/Rig.h"

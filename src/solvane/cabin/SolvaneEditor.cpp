@@ -7,7 +7,7 @@
 #include "console/StandInFace.h"
 #include "face/AmpFaceEditor.h"
 #include "face/ArtFolders.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Engine.h"
 #include "products/HostDescription.h"
@@ -77,7 +77,7 @@ juce::Rectangle<int> SolvaneEditor::stageRectFor (int w, int h)
     return { away ((w - 1672.0 * s) / 2), away ((h - 941.0 * s) / 2), even (1672.0 * s), even (941.0 * s) };
 }
 
-SolvaneEditor::SolvaneEditor (AmpProcessor& p)
+SolvaneEditor::SolvaneEditor (ProcessorFace& p)
     : Console (p, std::make_unique<Cabin> (cabin, *this), solvanePlaces(), solvaneLook (art)),
       standInSky (cabin),
       cabinLayers (cabin, *this),
@@ -242,9 +242,9 @@ void SolvaneEditor::applySwitches()
         faceName = "face" + faceName;
 }
 
-juce::AudioProcessorEditor* makeSolvaneEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeSolvaneEditor (ProcessorFace& processor)
 {
-    return face::openAmpFace (processor, [] (AmpProcessor& p, const face::FaceGate&) -> juce::AudioProcessorEditor* {
+    return face::openAmpFace (processor, [] (ProcessorFace& p, const face::FaceGate&) -> juce::AudioProcessorEditor* {
         return new SolvaneEditor (p);
     });
 }

@@ -94,7 +94,7 @@ public:
         void timerCallback() override;
     };
 
-    explicit SolvaneEditor (AmpProcessor& processor);
+    explicit SolvaneEditor (ProcessorFace& processor);
     ~SolvaneEditor() override;
 
     // Cabin source.

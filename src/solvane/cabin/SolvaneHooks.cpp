@@ -9,7 +9,7 @@
 #include "editor/DelayBlock.h"
 #include "face/menus/PhaserMenu.h"
 #include "panels/Chrome.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Preferences.h"
 #include "products/Rig.h"
 

@@ -5,7 +5,7 @@
 
 #include "appkit/MemoryFootprint.h"
 #include "face/SolvaneGeometry.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "products/Rig.h"
 
 #include <cmath>

@@ -142,7 +142,7 @@ void SolvaneEditor::worldJson (juce::DynamicObject& world)
     gr->setProperty ("slot", face::rectJson ({ 1202.0f / 3.0f, 799.0f, 10.0f, 88.0f }));
     gr->setProperty ("across", false);
     gr->setProperty ("rangeDb", 24);
-    gr->setProperty ("reads", "COMP's gain reduction in dB (AmpProcessor::compGrDb)");
+    gr->setProperty ("reads", "COMP's gain reduction in dB (ProcessorFace::compGrDb)");
     world.setProperty ("squeeze", gr);
 
     auto* screen = new juce::DynamicObject();

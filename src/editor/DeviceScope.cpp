@@ -1,4 +1,4 @@
-#include "panels/DeviceScope.h"
+#include "editor/DeviceScope.h"
 
 #include "editor/UiText.h"
 
@@ -10,7 +10,7 @@ namespace tonewell
 namespace
 {
 const juce::Colour background (0xff050509), accent (0xff9778ff), grid (0x1f9778ff), frameColour (0x3d9778ff),
-    labelColour (0xff6f6b86), inputTrace (0xbfb9a6ff), orange (0xffff8a3d);
+    labelColour (0xff6f6b86), inputTrace (0xbfb9a6ff), scopeOrange (0xffff8a3d);
 
 // A level on the -80..0 dB scale of the curves and waves, 0..1.
 float dbFraction (float v) noexcept
@@ -144,7 +144,7 @@ void DeviceScope::drawShape (juce::Graphics& g, juce::Rectangle<float> area, con
         peak = std::max ({ peak, std::abs (in[i]), std::abs (out[i]) });
     const float gain = 0.92f / peak;
     drawTrace (g, p, in + s.start, s.end - s.start, inputTrace, gain, 1.0f);
-    drawTrace (g, p, out + s.start, s.end - s.start, orange, gain, 1.6f);
+    drawTrace (g, p, out + s.start, s.end - s.start, scopeOrange, gain, 1.6f);
 }
 
 void DeviceScope::drawEnvelope (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n)
@@ -171,7 +171,7 @@ void DeviceScope::drawEnvelope (juce::Graphics& g, juce::Rectangle<float> area, 
         }
     }
     drawCurve (g, p, a, blocks, accent, 0.15f);
-    drawCurve (g, p, b, blocks, orange, 0.22f);
+    drawCurve (g, p, b, blocks, scopeOrange, 0.22f);
 }
 
 void DeviceScope::drawTransfer (juce::Graphics& g, juce::Rectangle<float> area, const float* in, const float* out, int n)

@@ -1,4 +1,4 @@
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 
 #include "editor/ProcessorBindings.h"
 #include "panels/CabinetBlock.h"
@@ -13,7 +13,7 @@
 #include "editor/GuardBlock.h"
 #include "editor/OctaveScope.h"
 #include "chain/ChainMeters.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 #include "panels/CapturedBlockPanel.h"
 
@@ -39,7 +39,7 @@ ChainMeters& restingMeters()
 }
 } // namespace
 
-FaceplateView::FaceplateView (AmpProcessor& processor)
+FaceplateView::FaceplateView (ProcessorFace& processor)
     : FaceplateView (processor.getProduct(), processor.getParameterTree(), processor.meters, &processor)
 {
 }
@@ -50,7 +50,7 @@ FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessor
 }
 
 FaceplateView::FaceplateView (const Product& productRecord, juce::AudioProcessorValueTreeState& parameterTree, ChainMeters& chainMeters,
-                              AmpProcessor* chain)
+                              ProcessorFace* chain)
     : product (productRecord),
       tree (parameterTree),
       meters (chainMeters),

@@ -1,4 +1,4 @@
-#include "panels/DetentLever.h"
+#include "editor/DetentLever.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "appkit/VersionBadge.h"
+#include "panels/AboutConfig.h"
 
 #include <BinaryData.h>
 

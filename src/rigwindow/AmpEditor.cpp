@@ -1,4 +1,4 @@
-#include "editor/AmpEditor.h"
+#include "rigwindow/AmpEditor.h"
 #include "panels/CapturedBlockPanel.h"
 #include "editor/GuardBlock.h"
 #include "editor/InputMenu.h"
@@ -9,13 +9,14 @@
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceListView.h"
 #include "appkit/VersionBadge.h"
+#include "panels/AboutConfig.h"
 
 #include "constants/Palette.h"
 #include "editor/Stations.h"
 #include "editor/UiText.h"
 #include "appkit/SettingsStore.h"
 #include "constants/SettingsKeys.h"
-#include "processor/AmpProcessor.h"
+#include "processor/ProcessorFace.h"
 #include "processor/DemoLoops.h"
 #include "processor/Product.h"
 
@@ -64,7 +65,7 @@ void flip (juce::RangedAudioParameter* p)
 }
 } // namespace
 
-AmpEditor::AmpEditor (AmpProcessor& processor)
+AmpEditor::AmpEditor (ProcessorFace& processor)
     : juce::AudioProcessorEditor (processor),
       minimumWidth (minimumWidthFor (processor)),
       designWidth (minimumWidth),
@@ -399,15 +400,15 @@ int AmpEditor::designHeight() const
     return layoutHeight (faceplate.bassLayout, faceplate.shownRows, faceplate.keepFullHeight);
 }
 
-bool AmpEditor::stationPresent (const AmpProcessor& processor, int station)
+bool AmpEditor::stationPresent (const ProcessorFace& processor, int station)
 {
-    auto& p = const_cast<AmpProcessor&> (processor);
+    auto& p = const_cast<ProcessorFace&> (processor);
     return stations::present (p.getProduct(), p.getParameterTree(), station);
 }
 
-int AmpEditor::minimumWidthFor (const AmpProcessor& processor)
+int AmpEditor::minimumWidthFor (const ProcessorFace& processor)
 {
-    auto& p = const_cast<AmpProcessor&> (processor);
+    auto& p = const_cast<ProcessorFace&> (processor);
     return stations::minimumWidth (p.getProduct(), p.getParameterTree());
 }
 
@@ -547,7 +548,7 @@ void AmpEditor::wireFooter()
     const bool standalone = ampProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     auto badge = std::make_unique<vardo::appkit::VersionBadge> (
         checker, aboutConfig (name, productPageUrl (product, standalone), "utm_source=" + name.toLowerCase() + "&utm_medium=plugin"),
-        vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType));
+        vardo::appkit::VersionBadge::wrapperWordFor (ampProcessor.wrapperType), ui::typeface());
     auto* shownBadge = badge.get();
     footer.setVersionBadge (std::move (badge));
     footer.onVersion = [shownBadge] { shownBadge->showAbout (nullptr); };
@@ -673,14 +674,7 @@ bool AmpEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-bool hasDeveloperLoops (bool bass)
-{
-    const auto& list = loops::demoLoops (bass);
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (list.folder);
-    return std::any_of (list.files.begin(), list.files.end(), [&folder] (const char* file) { return folder.getChildFile (file).existsAsFile(); });
-}
-
-juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor)
+juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor)
 {
     return new AmpEditor (processor);
 }

@@ -13,7 +13,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 struct ChainMeters;
 struct Product;
 
@@ -25,7 +25,7 @@ class FaceplateView : public juce::Component,
                       public bass::MenuOpener
 {
 public:
-    explicit FaceplateView (AmpProcessor& processor);
+    explicit FaceplateView (ProcessorFace& processor);
     // For tests and the gallery: the strip of any product record over a parameter tree.
     FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree);
     ~FaceplateView() override;
@@ -47,7 +47,7 @@ public:
     std::function<bool (juce::Component& block)> isBlockShowing;
 
 private:
-    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, ChainMeters& meters, AmpProcessor* processor);
+    FaceplateView (const Product& product, juce::AudioProcessorValueTreeState& tree, ChainMeters& meters, ProcessorFace* processor);
     // GATE and LIMIT as guard blocks when the tree has their parameters, else plain frames.
     std::unique_ptr<BlockFrame> makeGuard (bool limiter);
     // The bass strip's OCTAVE rails; a plain frame when the tree lacks their parameters.
@@ -65,7 +65,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     ChainMeters& meters;
     // The running chain the effect panels read; null for a strip over a bare parameter tree.
-    AmpProcessor* processor;
+    ProcessorFace* processor;
 
     // The AMP station: the captured-device panel over a running chain, else a plain frame.
     std::unique_ptr<BlockFrame> makeAmp();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DragRuler.h"
-#include "editor/FaceplateView.h"
+#include "rigwindow/FaceplateView.h"
 #include "editor/LayoutStrip.h"
 #include "editor/StandInPanel.h"
 #include "editor/TunerStrip.h"
@@ -24,7 +24,7 @@
 
 namespace tonewell
 {
-class AmpProcessor;
+class ProcessorFace;
 
 // The rig's editor: top bar, faceplate strip, IN/OUT level columns with their rulers,
 // tuner strip and footer, placed in fixed design pixels under one uniform scale. The window
@@ -33,7 +33,7 @@ class AmpProcessor;
 class AmpEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit AmpEditor (AmpProcessor& processor);
+    explicit AmpEditor (ProcessorFace& processor);
     ~AmpEditor() override;
 
     void paint (juce::Graphics& g) override;
@@ -70,8 +70,8 @@ public:
     int getMinimumWidth() const noexcept { return minimumWidth; }
     float getLayoutScale() const noexcept { return layoutScale; }
 
-    static bool stationPresent (const AmpProcessor& processor, int station);
-    static int minimumWidthFor (const AmpProcessor& processor);
+    static bool stationPresent (const ProcessorFace& processor, int station);
+    static int minimumWidthFor (const ProcessorFace& processor);
 
     // The opening size: at most the design size, never below half of it, within the usable
     // area less 60 px of height. Without a display the design size.
@@ -142,7 +142,7 @@ private:
     juce::Rectangle<int> sizeBeforeFit; // written only by the fit toggle
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
-    AmpProcessor& ampProcessor;
+    ProcessorFace& ampProcessor;
     Chrome chrome;
     FaceplateView faceplate;
     std::unique_ptr<LayoutStrip> layoutStrip;
@@ -163,10 +163,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };
 
-// Whether any of the developer's demo loops of that kind lies in its folder under the home
-// folder. Only then does the editor offer the demo strip and the Space key.
-bool hasDeveloperLoops (bool bass);
-
 // The rig product's editor factory.
-juce::AudioProcessorEditor* makeAmpEditor (AmpProcessor& processor);
+juce::AudioProcessorEditor* makeAmpEditor (ProcessorFace& processor);
 } // namespace tonewell
