@@ -28,9 +28,12 @@ namespace tonewell
 // adapter. It ties the state side and the feeds (ProcessorFace) and the chain
 // (ChainEngine) to JUCE's processor; the host block is cut into prepared pieces and each
 // piece runs through the chain's fixed station order. Interface code holds its face.
-class AmpProcessor final : public ProcessorFace,
-                           private ChainEngine,
-                           private juce::ValueTree::Listener
+// The listener is the first base: the face's feeds and the chain's data are large, and a
+// polymorphic base placed after them sits further from the object's start than
+// UndefinedBehaviorSanitizer's type checks accept.
+class AmpProcessor final : private juce::ValueTree::Listener,
+                           public ProcessorFace,
+                           private ChainEngine
 {
 public:
     using StationMix = ChainEngine::StationMix;

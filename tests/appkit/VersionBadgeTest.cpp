@@ -3,6 +3,7 @@
 #include "appkit/WebLink.h"
 #include "editor/UiText.h"
 #include "panels/AboutConfig.h"
+#include "panels/Chrome.h"
 #include "processor/Product.h"
 
 #include <gtest/gtest.h>
