@@ -10,6 +10,10 @@ if(TONEWELL_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Debug information names the build folder as "." so an object is the same in a clone in any
+# folder (the compiler cache then serves one clone's objects to another).
+add_compile_options("-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.")
+
 find_program(TONEWELL_CCACHE ccache)
 if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_C_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")

@@ -15,6 +15,8 @@
 // plays one second of guitar-like input flat out; `core_percent` is the audio thread's
 // CPU time per second of audio and `out_rms` the level it put out (so a capture that did
 // not load shows).
+#include "CheckoutPaths.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -123,7 +125,7 @@ public:
         {
             const auto devices = root.getChildFile ("data/Quarrybell/Tonewell/Devices");
             devices.createDirectory();
-            juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/wavenet_a1_standard.nam").copyFileTo (devices.getChildFile ("A1.nam"));
+            juce::File (tonewell::test::namFixturesDir()).getChildFile ("models/wavenet_a1_standard.nam").copyFileTo (devices.getChildFile ("A1.nam"));
         }
     }
     ~ScopedSupportFolder()

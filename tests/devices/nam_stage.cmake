@@ -49,9 +49,7 @@ function(tw_add_sanitized_nam_test name objects)
     endif()
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE ${objects} Threads::Threads GTest::gtest GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE
-        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+    target_link_libraries(${name} PRIVATE tw_checkout_paths)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300)
 endfunction()
