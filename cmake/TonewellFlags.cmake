@@ -10,9 +10,11 @@ if(TONEWELL_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
-# Debug information names the build folder as "." so an object is the same in a clone in any
-# folder (the compiler cache then serves one clone's objects to another).
-add_compile_options("-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.")
+# Options of the objects built with debug information (the sanitizer builds): it names the
+# build folder as ".", so such an object is the same in a clone in any folder and the
+# compiler cache serves one clone's objects to another (scripts/build.sh has it not hash
+# the folder).
+set(TONEWELL_DEBUG_INFO -g1 "-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.")
 
 find_program(TONEWELL_CCACHE ccache)
 if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)

@@ -30,7 +30,7 @@ esac
 export CCACHE_BASEDIR="$(dirname "$root")"
 export CCACHE_SLOPPINESS="time_macros,pch_defines,include_file_mtime,include_file_ctime"
 # Objects with debug information (the sanitizer builds) would hash the build folder too;
-# their debug paths are made relative to it instead (see cmake/TonewellFlags.cmake).
+# their debug information names it relative instead (TONEWELL_DEBUG_INFO).
 export CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${configure[@]}"
