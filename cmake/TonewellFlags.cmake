@@ -63,6 +63,17 @@ function(tw_inline_within target)
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
 endfunction()
 
+# tw_quick_compile(<target>): compiled at -O1. For test programs and for interface code
+# that lays out and paints widgets through JUCE (whose own code keeps its level): a third
+# less compile time, and no loop there runs per sample or per pixel. The audio path's
+# libraries and anything drawing pixel by pixel keep the release level. The level comes
+# from a library linked last, so it follows the -O3 JUCE's flags give every JUCE user.
+add_library(tw_quick_level INTERFACE)
+target_compile_options(tw_quick_level INTERFACE -O1)
+function(tw_quick_compile target)
+    target_link_libraries(${target} PRIVATE tw_quick_level)
+endfunction()
+
 # tw_link_public(<target> <libs...>): public link that also works while <target> is still an
 # interface library (no sources yet).
 function(tw_link_public target)
