@@ -3,6 +3,7 @@
 #include "exports/WebFaceplate.h"
 
 #include "exports/EditorParts.h"
+#include "exports/OpusAudioFormat.h"
 #include "exports/RiffPlayer.h"
 #include "editor/CachedFlag.h"
 #include "processor/AmpProcessor.h"
@@ -69,6 +70,7 @@ void WebFaceplate::playAndShoot (const juce::File& riffFile, const LiveShotOptio
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    formats.registerFormat (new OpusAudioFormat(), false);
     std::unique_ptr<juce::AudioFormatReader> reader (riffFile == juce::File() ? nullptr : formats.createReaderFor (riffFile));
     const bool usable = reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0 && reader->sampleRate >= 8000.0
                         && reader->sampleRate <= 768000.0;
