@@ -64,9 +64,10 @@ function(tw_inline_within target)
 endfunction()
 
 # tw_quick_compile(<target>): compiled at -O1. For test programs and for interface code
-# that lays out and paints widgets through JUCE (whose own code keeps its level): a third
-# less compile time, and no loop there runs per sample or per pixel. The audio path's
-# libraries and anything drawing pixel by pixel keep the release level. The level comes
+# that lays out and paints widgets through JUCE (whose own code keeps its level): a fifth
+# to a third less compile time, and no loop of theirs runs per sample or per pixel on the
+# audio or paint path. The audio path's libraries and anything drawing pixel by pixel keep
+# the release level. The level comes
 # from a library linked last, so it follows the -O3 JUCE's flags give every JUCE user.
 add_library(tw_quick_level INTERFACE)
 target_compile_options(tw_quick_level INTERFACE -O1)
