@@ -10,6 +10,12 @@ if(TONEWELL_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Options of the objects built with debug information (the sanitizer builds): it names the
+# build folder as ".", so such an object is the same in a clone in any folder and the
+# compiler cache serves one clone's objects to another (scripts/build.sh has it not hash
+# the folder).
+set(TONEWELL_DEBUG_INFO -g1 "-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.")
+
 find_program(TONEWELL_CCACHE ccache)
 if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_C_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
@@ -55,6 +61,18 @@ endfunction()
 # (built with FMA) keeps the default with -fsemantic-interposition of its own.
 function(tw_inline_within target)
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+endfunction()
+
+# tw_quick_compile(<target>): compiled at -O1. For test programs and for interface code
+# that lays out and paints widgets through JUCE (whose own code keeps its level): a fifth
+# to a third less compile time, and no loop of theirs runs per sample or per pixel on the
+# audio or paint path. The audio path's libraries and anything drawing pixel by pixel keep
+# the release level. The level comes
+# from a library linked last, so it follows the -O3 JUCE's flags give every JUCE user.
+add_library(tw_quick_level INTERFACE)
+target_compile_options(tw_quick_level INTERFACE -O1)
+function(tw_quick_compile target)
+    target_link_libraries(${target} PRIVATE tw_quick_level)
 endfunction()
 
 # tw_link_public(<target> <libs...>): public link that also works while <target> is still an

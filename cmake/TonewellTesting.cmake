@@ -1,9 +1,6 @@
 # Test helpers. Every test binary is GoogleTest, discovered by CTest at test time.
 include(GoogleTest)
 
-set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
-    "Folder with the NAM example models and their reference outputs")
-
 # tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [WHOLE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>])
 #   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
 #         otherwise GoogleTest's own main.
@@ -21,7 +18,7 @@ function(tw_add_gtest name)
         endif()
     endforeach()
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} tw_testsupport tw_warnings GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} tw_testsupport tw_checkout_paths tw_warnings GTest::gtest)
     if(T_JUCE)
         target_link_libraries(${name} PRIVATE tw_testmain_juce)
         # JUCE's headers cost 10-15 s per test file without the shared precompiled header.
@@ -30,9 +27,7 @@ function(tw_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    target_compile_definitions(${name} PRIVATE
-        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+    tw_quick_compile(${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()

@@ -29,6 +29,9 @@ esac
 # ccache survives between runs on one machine; make it hit across clone folders.
 export CCACHE_BASEDIR="$(dirname "$root")"
 export CCACHE_SLOPPINESS="time_macros,pch_defines,include_file_mtime,include_file_ctime"
+# Objects with debug information (the sanitizer builds) would hash the build folder too;
+# their debug information names it relative instead (TONEWELL_DEBUG_INFO).
+export CCACHE_NOHASHDIR=1
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${configure[@]}"
 if [ ${#targets[@]} -eq 0 ]; then

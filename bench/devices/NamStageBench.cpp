@@ -5,6 +5,7 @@
 #include "devices/NamDevice.h"
 #include "devices/NamStage.h"
 #include "nam/GetDsp.h"
+#include "CheckoutPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,7 @@ constexpr int block = 64;
 
 std::string modelText()
 {
-    const auto path = std::filesystem::path (TONEWELL_NAM_FIXTURES) / "models" / "wavenet_a1_standard.nam";
+    const auto path = std::filesystem::path (tonewell::test::namFixturesDir()) / "models" / "wavenet_a1_standard.nam";
     std::ifstream in (path, std::ios::binary);
     return std::string (std::istreambuf_iterator<char> (in), {});
 }

@@ -1,6 +1,1 @@
-tw_add_bench(devices_nam_stage_bench SOURCES NamStageBench.cpp LIBS tw_devices_dsp)
-set(nam_fixtures "${TONEWELL_NAM_FIXTURES}")
-if(NOT nam_fixtures)
-    set(nam_fixtures "${PROJECT_SOURCE_DIR}/../shared/nam")
-endif()
-target_compile_definitions(devices_nam_stage_bench PRIVATE TONEWELL_NAM_FIXTURES="${nam_fixtures}")
+tw_add_bench(devices_nam_stage_bench SOURCES NamStageBench.cpp LIBS tw_devices_dsp tw_checkout_paths)

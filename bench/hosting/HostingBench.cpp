@@ -11,6 +11,7 @@
 // audio thread's share of a core, every other thread's (the plug-in's own message thread and
 // timers, and the host's loop), then the same blocks flat out. Options: --rounds=N,
 // --seconds=S, --filter=REGEX (the peers always run), --list, --verbose.
+#include "CheckoutPaths.h"
 #include "GuitarInput.h"
 #include "HostedRack.h"
 #include "PacedRounds.h"
@@ -109,7 +110,7 @@ Figures playRack (Rack& rack)
 
 Figures hostedProduct (const PluginBuild& build, bool asLv2, RigState setup)
 {
-    const ScopedSupportFolder support (setup == RigState::a1 ? TONEWELL_NAM_FIXTURES : nullptr);
+    const ScopedSupportFolder support (setup == RigState::a1 ? tonewell::test::namFixturesDir() : nullptr);
     Host host (rate, block);
     Rack rack (rate, block);
     const auto lv2Folder = juce::File (build.lv2Bundle).getParentDirectory().getFullPathName();

@@ -6,6 +6,7 @@
 
 #include "nam/GetDsp.h"
 #include "nam/Kernels.h"
+#include "CheckoutPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ constexpr int kBlock = 64;
 
 std::filesystem::path fixtures()
 {
-    return std::filesystem::path (TONEWELL_NAM_FIXTURES);
+    return std::filesystem::path (tonewell::test::namFixturesDir());
 }
 
 const std::vector<float>& input()

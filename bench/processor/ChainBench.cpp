@@ -17,6 +17,7 @@
 #include "ScopedSupportFolder.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
+#include "CheckoutPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -85,7 +86,7 @@ std::unique_ptr<tonewell::AmpProcessor> everythingOn (bool capture)
     p->installIrBytes (ir.getData(), ir.getSize());
     if (capture)
     {
-        p->loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/wavenet_a1_standard.nam"));
+        p->loadCapture (juce::File (tonewell::test::namFixturesDir()).getChildFile ("models/wavenet_a1_standard.nam"));
         for (int i = 0; i < 1000 && p->capturesPending() > 0; ++i)
             turnMessageLoop (0.005);
     }

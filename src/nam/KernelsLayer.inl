@@ -1,5 +1,14 @@
 // The fused WaveNet layer of a kernel set (after KernelsCommon.inl).
 
+// The sanitized test builds compile one layer per channel count and form, the activation
+// looked up per vector, instead of one per activation kind: the loads and stores the
+// sanitizers check are the same for every kind, and the compile is several times shorter.
+#if TONEWELL_NAM_GENERIC_ACTIVATIONS
+constexpr bool kGenericActivationsOnly = true;
+#else
+constexpr bool kGenericActivationsOnly = false;
+#endif
+
 // The head sum of F frames from t += head1x1Bias + Σ over the C channels of a head1x1 column
 // times the frame's activation, summed in the order the separate passes sum them (the
 // product from its bias, then into the head sum).
@@ -161,14 +170,14 @@ static void layerAs (const LayerRun& run)
 {
     constexpr int Z = layerRowVectors<C, Gated>();
     // head1x1 only where fusedHead1x1Supports: ungated, a kind of its own.
-    if constexpr (! Gated && A != ActivationKind::Identity)
+    if constexpr (! Gated && (A != ActivationKind::Identity || kGenericActivationsOnly))
         if (run.head1x1Weights != nullptr)
         {
             layerFrames<C, A, false, ActivationKind::Identity, framesPerGroup (Z), true> (run, 0);
             return;
         }
     // Gated layers nearly always gate with a sigmoid.
-    if constexpr (Gated)
+    if constexpr (Gated && ! kGenericActivationsOnly)
         if (run.gate.kind == ActivationKind::Sigmoid)
         {
             layerFrames<C, A, Gated, ActivationKind::Sigmoid, framesPerGroup (Z)> (run, 0);
@@ -180,6 +189,11 @@ static void layerAs (const LayerRun& run)
 template <int C, bool Gated>
 static void layerForActivation (const LayerRun& run)
 {
+    if constexpr (kGenericActivationsOnly)
+    {
+        layerAs<C, ActivationKind::Identity, Gated> (run);
+        return;
+    }
     switch (run.activation.kind)
     {
         case ActivationKind::Tanh: layerAs<C, ActivationKind::Tanh, Gated> (run); return;

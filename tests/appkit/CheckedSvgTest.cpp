@@ -1,6 +1,7 @@
 // The checked SVG reader in front of JUCE's SVG builder: marks as they are drawn come out as
 // JUCE builds them, every reproducer of the builder's faults is refused in words, and the
 // limits themselves pass.
+#include "CheckoutPaths.h"
 #include "HostileTexts.h"
 
 #include "appkit/CheckedSvg.h"
@@ -25,7 +26,7 @@ std::string svg (const std::string& body, const std::string& attributes = "viewB
 
 std::string builtInMark()
 {
-    const auto text = juce::File (TONEWELL_SOURCE_DIR).getChildFile ("resources/bellmark.svg").loadFileAsString();
+    const auto text = juce::File (tonewell::test::sourceDir()).getChildFile ("resources/bellmark.svg").loadFileAsString();
     return text.toStdString();
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "appkit/VersionBadgePanel.h"
 #include "appkit/WebLink.h"
 #include "editor/UiText.h"
+#include "CheckoutPaths.h"
 #include "panels/AboutConfig.h"
 #include "panels/Chrome.h"
 #include "processor/Product.h"
@@ -523,7 +524,7 @@ TEST (RigAboutTexts, NameTheProjectLicenceAndWhatABuildWithoutServiceDoes)
 {
     const auto config = tonewell::aboutConfig ("Tonewell", "https://quarrybell.example/tonewell/", "utm_source=tonewell");
     EXPECT_EQ (config.licence, "GPL-3.0-or-later");
-    const auto licence = juce::File (TONEWELL_SOURCE_DIR).getChildFile ("LICENSE").loadFileAsString();
+    const auto licence = juce::File (tonewell::test::sourceDir()).getChildFile ("LICENSE").loadFileAsString();
     EXPECT_TRUE (licence.contains ("GNU GENERAL PUBLIC LICENSE") && licence.contains ("Version 3, 29 June 2007"));
 
     EXPECT_EQ (config.noServiceNote, "This build has no update service: it never checks for updates and sends nothing anywhere.");

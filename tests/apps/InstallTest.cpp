@@ -4,6 +4,7 @@
 // JUCE's hosting) and an installed amp program open their consoles, not the missing-data
 // screen. The LV2 manifest writer the build runs on every plug-in leaves a fresh home as it
 // was. One install serves the whole program (about 0.6 GB, removed at the end).
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
 #include "ProgramWindow.h"
@@ -182,7 +183,7 @@ TEST (UserInstall, PutsThePlugInsWhereHostsLookInAHome)
     juce::String output;
     ASSERT_EQ (run ({ TONEWELL_CMAKE, "-DCMAKE_INSTALL_PREFIX=" + home.dir.getChildFile (".local").getFullPathName() + "/",
                       "-DTW_LV2_BUNDLES=" + lv2.getFullPathName(), "-DTW_VST3_BINARY_FOLDERS=" + vst3Binary.getFullPathName(), "-P",
-                      juce::String (TONEWELL_SOURCE_DIR) + "/cmake/InstallPlugins.cmake" },
+                      juce::String (tonewell::test::sourceDir()) + "/cmake/InstallPlugins.cmake" },
                     output),
                0)
         << output;

@@ -4,6 +4,7 @@
 // saved at once, with no pause, reopened and exported again. Ardour runs headless
 // (ardour-lua, dummy audio back end) under a home of the test's own.
 #include "HostedPlugin.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -314,7 +315,7 @@ TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
     ASSERT_TRUE (rowsFile.replaceWithText (rowLines));
 
     auto command = environment();
-    command.addArray ({ ardour, juce::String (TONEWELL_SOURCE_DIR) + "/tests/au/ArdourSessions.lua", rowsFile.getFullPathName(),
+    command.addArray ({ ardour, juce::String (tonewell::test::sourceDir()) + "/tests/au/ArdourSessions.lua", rowsFile.getFullPathName(),
                         work.getChildFile ("sessions").getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples),
                         work.getChildFile ("exports").getFullPathName() });
     int exitCode = 0;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ToleratedHostAssertion.h"
+#include "CheckoutPaths.h"
 
 namespace
 {
@@ -191,7 +192,7 @@ struct RenderMachine
         const juce::File support (std::getenv ("TONEWELL_APP_SUPPORT"));
         const auto devices = support.getChildFile ("Quarrybell").getChildFile ("Tonewell").getChildFile ("Devices");
         devices.createDirectory();
-        juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/wavenet.nam").copyFileTo (devices.getChildFile ("Render.nam"));
+        juce::File (tonewell::test::namFixturesDir()).getChildFile ("models/wavenet.nam").copyFileTo (devices.getChildFile ("Render.nam"));
     }
 
     ~RenderMachine()

@@ -157,7 +157,7 @@ target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_BINARY_DI
 target_link_libraries(plugin_render_asan PRIVATE juce_shared tw_testmain_juce GTest::gtest)
 target_compile_options(plugin_render_asan PRIVATE ${render_asan_compile})
 target_link_options(plugin_render_asan PRIVATE ${render_asan_flags})
-target_compile_definitions(plugin_render_asan PRIVATE TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+target_link_libraries(plugin_render_asan PRIVATE tw_checkout_paths)
 add_dependencies(plugin_render_asan ${asan_plugins})
 # The LV2 host's own library (lilv, inside JUCE) keeps its plug-in classes to the end; the
 # plug-ins' leaks are still reported.

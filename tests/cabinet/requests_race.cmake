@@ -19,7 +19,7 @@ if(TARGET tw_cabinet_dsp)
     target_include_directories(cabinet_requests_race PRIVATE "${PROJECT_SOURCE_DIR}/src" "${cabinet_dir}")
     target_link_libraries(cabinet_requests_race PRIVATE ${cabinet_libs} Threads::Threads GTest::gtest GTest::gtest_main)
     # -O1 keeps the sanitized compile quick; the run is short either way.
-    target_compile_options(cabinet_requests_race PRIVATE -fsanitize=thread -O1 -g1 -fno-omit-frame-pointer)
+    target_compile_options(cabinet_requests_race PRIVATE -fsanitize=thread -O1 ${TONEWELL_DEBUG_INFO} -fno-omit-frame-pointer)
     target_link_options(cabinet_requests_race PRIVATE -fsanitize=thread)
     gtest_discover_tests(cabinet_requests_race DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

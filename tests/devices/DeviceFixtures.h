@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckoutPaths.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -19,7 +21,7 @@ using Bytes = std::shared_ptr<const std::vector<std::byte>>;
 
 inline std::filesystem::path modelPath (const std::string& name)
 {
-    return std::filesystem::path (TONEWELL_NAM_FIXTURES) / "models" / (name + ".nam");
+    return std::filesystem::path (tonewell::test::namFixturesDir()) / "models" / (name + ".nam");
 }
 
 inline std::string readText (const std::filesystem::path& path)

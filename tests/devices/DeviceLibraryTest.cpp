@@ -2,6 +2,7 @@
 #include "devices/DeviceLibrary.h"
 
 #include "../appkit/ZipImages.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ juce::String rigJson (const juce::String& name, const juce::String& rigId, const
 
 juce::File fixtureModel()
 {
-    return juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models/linear_direct.nam");
+    return juce::File (tonewell::test::namFixturesDir()).getChildFile ("models/linear_direct.nam");
 }
 
 // A temporary factory root and user data folder for one test.

@@ -35,10 +35,10 @@ function(tw_add_sanitized_nam_objects name)
 
     add_library(${name} OBJECT ${stage_sources} ${evaluator_sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_compile_definitions(${name} PRIVATE TONEWELL_NAM_PLAIN_KERNELS_ONLY=1)
+    target_compile_definitions(${name} PRIVATE TONEWELL_NAM_PLAIN_KERNELS_ONLY=1 TONEWELL_NAM_GENERIC_ACTIVATIONS=1)
     target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json tw_chain_dsp)
     # -O1 keeps the sanitized compile of the evaluator quick; the runs are short either way.
-    target_compile_options(${name} PUBLIC ${ARGN} -O1 -g1 -fno-omit-frame-pointer)
+    target_compile_options(${name} PUBLIC ${ARGN} -O1 ${TONEWELL_DEBUG_INFO} -fno-omit-frame-pointer)
     target_link_options(${name} PUBLIC ${ARGN})
 endfunction()
 
@@ -49,9 +49,7 @@ function(tw_add_sanitized_nam_test name objects)
     endif()
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE ${objects} Threads::Threads GTest::gtest GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE
-        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TONEWELL_NAM_FIXTURES="${TONEWELL_NAM_FIXTURES}")
+    target_link_libraries(${name} PRIVATE tw_checkout_paths)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nam/DSP.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ namespace nam_test
 {
 inline std::filesystem::path fixtures()
 {
-    return std::filesystem::path (TONEWELL_NAM_FIXTURES);
+    return std::filesystem::path (tonewell::test::namFixturesDir());
 }
 
 inline std::filesystem::path modelPath (const std::string& name)

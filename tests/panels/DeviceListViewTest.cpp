@@ -10,6 +10,7 @@
 #include "panels/CapturedBlockPanel.h"
 #include "panels/DeviceListView.h"
 #include "products/QorbWriter.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ const char* const product = "DeviceListTest";
 
 std::string sharedCapture (const char* name)
 {
-    return juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile (name).loadFileAsString().toStdString();
+    return juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile (name).loadFileAsString().toStdString();
 }
 
 std::vector<std::uint8_t> qorbOf (const std::string& text)

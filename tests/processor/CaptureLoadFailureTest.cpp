@@ -4,6 +4,7 @@
 
 #include "RigProcessorFixture.h"
 #include "RigProcessorRun.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ namespace tw = tonewell;
 
 juce::File fixture (const char* name)
 {
-    return juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile (name);
+    return juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile (name);
 }
 
 void waitForLoads (tw::AmpProcessor& p)

@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 #include "RigProcessorFixture.h"
 #include "RigProcessorRun.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ constexpr double twoPi = 6.283185307179586;
 
 juce::File fixture (const char* name)
 {
-    return juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile (name);
+    return juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile (name);
 }
 
 // Pumps the message loop until every capture load was handed over or refused.

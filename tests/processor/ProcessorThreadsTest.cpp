@@ -4,6 +4,7 @@
 // changes, and the state-received flag. Also built with the processor's sources under
 // AddressSanitizer and ThreadSanitizer (processor_threads_asan, processor_threads_tsan).
 #include "RigProcessorFixture.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForAHandBackThatIsRunning)
           [] (tw::AmpProcessor& p, Stall& stall) {
               // Resampled at this rate, the capture brings latency the host is told of.
               stall.armed = true;
-              p.loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile ("wavenet.nam"));
+              p.loadCapture (juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile ("wavenet.nam"));
           } },
     };
 
@@ -228,7 +229,7 @@ TEST (ProcessorThreads, AHostDeletingTheProcessorWhileItsBuildsRunLeavesTheirRes
         cabinet.micA.model = "sm57";
         processor->requestCabSynth (cabinet, false);
         processor->requestCabSynth (cabinet, true);
-        processor->loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile ("lstm.nam"));
+        processor->loadCapture (juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile ("lstm.nam"));
 
         std::atomic<bool> deleted { false };
         std::thread host ([&] {

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "GuitarCabData.h"
 #include "TestResources.h"
+#include "CheckoutPaths.h"
 
 #include <juce_core/juce_core.h>
 
@@ -71,7 +72,7 @@ TEST (Resources, TheProductSetsAnswerForTheFilesTheRepositoryCarries)
             ASSERT_NE (data, nullptr) << id;
             EXPECT_EQ (data[size], 0) << id;
             // The set's own folders, in the order the build searches them.
-            const auto root = juce::File (TONEWELL_SOURCE_DIR).getChildFile ("resources");
+            const auto root = juce::File (tonewell::test::sourceDir()).getChildFile ("resources");
             const juce::File folders[2][3] = { { root, root.getChildFile ("cabinets"), root.getChildFile ("cabinets/presets/bass") },
                                                { root.getChildFile ("cabinets"), root.getChildFile ("cabinets/presets/guitar"), {} } };
             juce::File onDisk;

@@ -4,6 +4,7 @@
 #include "processor/AmpProcessor.h"
 
 #include "RigProcessorFixture.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ std::unique_ptr<tw::AmpProcessor> stereoCaptureRig (const char* model)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (ranged->getParameterID().endsWith ("_on") && ranged->getParameterID() != "preamp_on")
                 ranged->setValueNotifyingHost (0.0f);
-    p->loadCapture (juce::File (TONEWELL_NAM_FIXTURES).getChildFile ("models").getChildFile (model));
+    p->loadCapture (juce::File (tonewell::test::namFixturesDir()).getChildFile ("models").getChildFile (model));
     for (int i = 0; i < 500 && p->capturesPending() > 0; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (p->capturesPending(), 0);

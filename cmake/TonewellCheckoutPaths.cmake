@@ -1,0 +1,11 @@
+# The folders tests and benchmarks read at run time (tests/support/CheckoutPaths.h). Only
+# this library's one generated source holds them: a path given to every test file as a
+# definition would change its preprocessed text, and a clone in another folder would then
+# miss the compiler cache for all of them.
+set(TONEWELL_NAM_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/nam" CACHE PATH
+    "Folder with the NAM example models and their reference outputs")
+configure_file("${PROJECT_SOURCE_DIR}/tests/support/CheckoutPaths.cpp.in"
+    "${PROJECT_BINARY_DIR}/generated/CheckoutPaths.cpp" @ONLY)
+add_library(tw_checkout_paths STATIC "${PROJECT_BINARY_DIR}/generated/CheckoutPaths.cpp")
+target_include_directories(tw_checkout_paths PUBLIC "${PROJECT_SOURCE_DIR}/tests/support")
+target_link_libraries(tw_checkout_paths PRIVATE tw_warnings)
