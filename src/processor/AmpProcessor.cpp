@@ -110,7 +110,7 @@ AmpProcessor::~AmpProcessor()
     cabRenderMemory.release();
     // A capture still being built finishes first, however long it takes.
     captureLoader.removeAllJobs (true, -1);
-    parameters.state.removeListener (this);
+    parameters.state.removeListener (&stateWatch);
     masterReference.clear();
     engine.reset();
 }
@@ -445,9 +445,4 @@ std::uint64_t AmpProcessor::liveStamp()
     return liveChanges + treeChanges.load();
 }
 
-void AmpProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { stateDirty = true; ++treeChanges; }
-void AmpProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { stateDirty = true; ++treeChanges; }
-void AmpProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { stateDirty = true; ++treeChanges; }
-void AmpProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int) { stateDirty = true; ++treeChanges; }
-void AmpProcessor::valueTreeRedirected (juce::ValueTree&) { stateDirty = true; ++treeChanges; }
 } // namespace tonewell

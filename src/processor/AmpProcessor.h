@@ -28,11 +28,7 @@ namespace tonewell
 // adapter. It ties the state side and the feeds (ProcessorFace) and the chain
 // (ChainEngine) to JUCE's processor; the host block is cut into prepared pieces and each
 // piece runs through the chain's fixed station order. Interface code holds its face.
-// The listener is the first base: the face's feeds and the chain's data are large, and a
-// polymorphic base placed after them sits further from the object's start than
-// UndefinedBehaviorSanitizer's type checks accept.
-class AmpProcessor final : private juce::ValueTree::Listener,
-                           public ProcessorFace,
+class AmpProcessor final : public ProcessorFace,
                            private ChainEngine
 {
 public:
@@ -370,11 +366,26 @@ private:
     vardo::appkit::UpdateChecker::Config makeUpdateConfig();
     void finishStateSetup();
 
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
-    void valueTreeRedirected (juce::ValueTree&) override;
+    // Marks the state dirty on any change of the parameter tree. A member, not a base of
+    // the processor: a polymorphic base placed after the face's feeds and the chain's data
+    // lies more than a megabyte from the object's start, further than the sanitized builds'
+    // type checks accept. Message thread.
+    struct StateWatch final : juce::ValueTree::Listener
+    {
+        explicit StateWatch (AmpProcessor& p) : processor (p) {}
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { processor.noteTreeChange(); }
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { processor.noteTreeChange(); }
+        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { processor.noteTreeChange(); }
+        void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { processor.noteTreeChange(); }
+        void valueTreeRedirected (juce::ValueTree&) override { processor.noteTreeChange(); }
+        AmpProcessor& processor;
+    };
+    void noteTreeChange() noexcept
+    {
+        stateDirty = true;
+        ++treeChanges;
+    }
+    StateWatch stateWatch { *this };
 
     // Preamp restore bookkeeping, written by a restore and read by the device steps.
     int preampSettleTicks = 0;

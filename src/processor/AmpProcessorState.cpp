@@ -626,7 +626,7 @@ void AmpProcessor::finishStateSetup()
     workspace.reset();
     if (! workspace.busy)
         workspace.markSaved();
-    parameters.state.addListener (this);
+    parameters.state.addListener (&stateWatch);
     refreshStateBlob (true);
 
     humMainsPref = prefs::humMains (product);
