@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace
 {
 juce::String readText (const juce::File& file)
@@ -70,12 +72,16 @@ Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
     auto* console = dynamic_cast<tonewell::face::Console*> (editor.get());
     if (console == nullptr)
         return run;
-    console->webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
+    // Both before the export the editor posted runs: the quickest encoder effort, and each
+    // pause between poses over at the message loop's next turn (the CPU sky's posters are
+    // stills, which need no settling; the poster tests check the pauses themselves).
+    console->webpEffort = tonewell::test::quickestWebpEffort;
+    console->afterDelay = [] (int, std::function<void()> step) { juce::MessageManager::callAsync (std::move (step)); };
     run.opened = parameterValues (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    // A main poster and four poses, 2.5 s apart, and their WebP sets.
+    // A main poster and four poses, and their WebP sets.
     for (int i = 0; i < 2400 && ! (done.exists() && done.getLastModificationTime() >= start); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     run.exported = parameterValues (processor);
