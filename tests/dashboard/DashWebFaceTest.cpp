@@ -13,21 +13,17 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "PromptPauses.h"
 #include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
-
 namespace
 {
 using namespace tonewell;
 using json = nlohmann::ordered_json;
-
-// The export's wait for a world frame before a poster takes the still.
-constexpr int frameTimeoutMs = 10000;
 
 juce::String readText (const juce::File& file)
 {
@@ -199,17 +195,9 @@ TEST (DashWebFace, TheWholeExportOfADashboardReachesDone)
     std::unique_ptr<juce::AudioProcessorEditor> editor (owner->createEditorIfNeeded());
     auto* dash = dynamic_cast<brasslark::BrassLarkEditor*> (editor.get());
     ASSERT_NE (dash, nullptr);
-    // Both before the export the editor posted runs: the quickest encoder effort, and each
-    // gear's pause before its poster over at the message loop's next turn (the poster tests
-    // check the pauses); a frame's time-out stays the export's, so that the world's frames
-    // can make it into the posters.
+    // Both before the export the editor posted runs.
     dash->webpEffort = tonewell::test::quickestWebpEffort;
-    dash->afterDelay = [] (int ms, std::function<void()> step) {
-        if (ms >= frameTimeoutMs)
-            juce::Timer::callAfterDelay (ms, std::move (step));
-        else
-            juce::MessageManager::callAsync (std::move (step));
-    };
+    dash->afterDelay = tonewell::test::promptPause;
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");

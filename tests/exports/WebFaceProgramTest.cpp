@@ -7,13 +7,12 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "PromptPauses.h"
 #include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <functional>
 
 namespace
 {
@@ -72,11 +71,10 @@ Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
     auto* console = dynamic_cast<tonewell::face::Console*> (editor.get());
     if (console == nullptr)
         return run;
-    // Both before the export the editor posted runs: the quickest encoder effort, and each
-    // pause between poses over at the message loop's next turn (the CPU sky's posters are
-    // stills, which need no settling; the poster tests check the pauses themselves).
+    // Both before the export the editor posted runs (the CPU sky's posters are stills, which
+    // need no settling).
     console->webpEffort = tonewell::test::quickestWebpEffort;
-    console->afterDelay = [] (int, std::function<void()> step) { juce::MessageManager::callAsync (std::move (step)); };
+    console->afterDelay = tonewell::test::promptPause;
     run.opened = parameterValues (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
