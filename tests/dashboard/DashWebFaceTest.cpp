@@ -201,7 +201,10 @@ TEST (DashWebFace, TheWholeExportOfADashboardReachesDone)
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    for (int i = 0; i < 1200 && ! done.exists(); ++i)
+    // A minute by the clock: on llvmpipe a turn of the loop waits for the world's frame, so
+    // a count of turns would run far longer when the export never ends.
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (! done.exists() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     editor->setVisible (false);
     owner->editorBeingDeleted (editor.get());
