@@ -1,6 +1,7 @@
 // The amp console's web-face export: the cabin set, the console's sprites and the document
 // up to the poster stage, which completes and writes it (WebFacePosters.cpp). Message
 // thread only.
+#include "appkit/EnvironmentString.h"
 #include "console/Console.h"
 #include "exports/WebFaceForms.h"
 #include "exports/WebFaceLineup.h"
@@ -24,6 +25,17 @@ bool usableFolder (const juce::File& folder)
         return false;
     }
     return true;
+}
+
+// For the tests that run a whole program with the export: TONEWELL_WEB_EXPORT_EFFORT, one
+// digit from 0 (quickest) to 6, is the encoder's effort for every picture of the run; the
+// same files at the same sizes, only larger. Unset, or anything else, keeps `own`.
+int effortOfRun (int own)
+{
+    const auto value = vardo::appkit::environmentString ("TONEWELL_WEB_EXPORT_EFFORT").trim();
+    if (value.length() == 1 && value.containsOnly ("0123456"))
+        return value.getIntValue();
+    return own;
 }
 
 juce::Rectangle<float> boundsInParent (const juce::Component& c)
@@ -210,6 +222,7 @@ void Console::unionBoxJson (const juce::String& name, juce::Component* const* co
 
 void Console::exportForWeb (const juce::File& folder)
 {
+    webpEffort = effortOfRun (webpEffort);
     if (! usableFolder (folder))
         return;
     // Markers of an earlier run go first, so that done.txt always speaks of this one.

@@ -140,6 +140,9 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     home.point ("JACK_NO_START_SERVER", "1");
     home.point ("TONEWELL_WEB_EXPORT", folder.getFullPathName());
     home.point ("MOSSDEN_SKY", "cpu");
+    // The quickest encoder effort: the same files at the same sizes (the smallest files by
+    // default are the WebP writer's tests' to check), in seconds instead of minutes.
+    home.point ("TONEWELL_WEB_EXPORT_EFFORT", "0");
 
     juce::String file;
     for (const auto& f : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
@@ -150,9 +153,9 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     ASSERT_TRUE (program.start (juce::StringArray { file }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
     const auto done = folder.getChildFile ("done.txt");
-    // Five poses 2.5 s apart and three WebP sets each at the export's own effort: two to six
-    // minutes on a busy two-core machine, so the wait for done.txt gives it fourteen.
-    for (int waited = 0; waited < 840000 && ! done.exists() && program.isRunning(); waited += 250)
+    // A main poster and four poses 2.5 s apart, on the program's own timers: under half a
+    // minute on a busy two-core machine; the wait for done.txt gives it five.
+    for (int waited = 0; waited < 300000 && ! done.exists() && program.isRunning(); waited += 250)
         juce::Thread::sleep (250);
     const bool ran = program.isRunning();
     program.kill();

@@ -120,11 +120,12 @@ struct Start
     }
 
     // The output level against the input over a whole phrase, once it has settled (the
-    // cabinet is built in the background after a start).
+    // cabinet is built in the background after a start): the first reading is of the phrase
+    // played since whatever changed, then one a second until two running agree.
     double settledGainDb()
     {
-        pump (3000); // a whole phrase played since whatever changed
-        double previous = -300.0, now = -300.0;
+        pump (3000);
+        double previous = probe->lastGainDb (3 * 48000), now = previous;
         for (int waited = 0; waited < 40000; waited += 1000)
         {
             pump (1000);

@@ -13,6 +13,7 @@
 #include "products/ProductSpec.h"
 #include "products/Rig.h"
 
+#include "PromptPauses.h"
 #include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
@@ -194,11 +195,16 @@ TEST (DashWebFace, TheWholeExportOfADashboardReachesDone)
     std::unique_ptr<juce::AudioProcessorEditor> editor (owner->createEditorIfNeeded());
     auto* dash = dynamic_cast<brasslark::BrassLarkEditor*> (editor.get());
     ASSERT_NE (dash, nullptr);
-    dash->webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
+    // Both before the export the editor posted runs.
+    dash->webpEffort = tonewell::test::quickestWebpEffort;
+    dash->afterDelay = tonewell::test::promptPause;
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    for (int i = 0; i < 1200 && ! done.exists(); ++i)
+    // A minute by the clock: on llvmpipe a turn of the loop waits for the world's frame, so
+    // a count of turns would run far longer when the export never ends.
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (! done.exists() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     editor->setVisible (false);
     owner->editorBeingDeleted (editor.get());

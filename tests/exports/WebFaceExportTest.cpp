@@ -5,6 +5,7 @@
 
 #include "products/Rig.h"
 
+#include <optional>
 #include <unistd.h>
 
 namespace tonewell::face::test
@@ -251,6 +252,33 @@ TEST_F (WebFaceExport, AFolderThatCannotBeWrittenIsRefusedAndNothingIsTouched)
     locked.setReadOnly (false);
     locked.deleteRecursively();
     plain.deleteFile();
+}
+
+// The programs' tests name a quicker effort through the environment; the console keeps its
+// own (the smallest files unless a test set another) for anything but one digit 0 to 6.
+TEST_F (WebFaceExport, TheEffortVariableSetsTheEncoderEffortOfARun)
+{
+    juce::TemporaryFile plainFile ("plain");
+    ASSERT_TRUE (plainFile.getFile().replaceWithText ("not a folder"));
+    const struct
+    {
+        const char* value; // null: unset
+        int own, expected;
+    } cases[] = { { nullptr, smallestFilesEffort, smallestFilesEffort }, { "0", smallestFilesEffort, 0 }, { " 3 ", 1, 3 },
+                  { "7", 1, 1 }, { "12", 1, 1 }, { "-1", 1, 1 }, { "quick", 1, 1 }, { "", 1, 1 } };
+    open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value == nullptr ? "unset" : c.value);
+        std::optional<ScopedEnv> effort;
+        if (c.value != nullptr)
+            effort.emplace ("TONEWELL_WEB_EXPORT_EFFORT", c.value);
+        console->webpEffort = c.own;
+        // A refused folder: the effort is taken before anything is written.
+        console->exportForWeb (plainFile.getFile());
+        EXPECT_EQ (console->webpEffort, c.expected);
+    }
+    plainFile.getFile().deleteFile();
 }
 
 TEST_F (WebFaceExport, TheVariableStartsOneExportThatEndsWithTheConsole)

@@ -7,6 +7,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "PromptPauses.h"
 #include "QuickestWebp.h"
 #include "ScopedEnv.h"
 
@@ -70,12 +71,15 @@ Run exportOnce (juce::AudioProcessor& processor, const juce::File& folder)
     auto* console = dynamic_cast<tonewell::face::Console*> (editor.get());
     if (console == nullptr)
         return run;
-    console->webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
+    // Both before the export the editor posted runs (the CPU sky's posters are stills, which
+    // need no settling).
+    console->webpEffort = tonewell::test::quickestWebpEffort;
+    console->afterDelay = tonewell::test::promptPause;
     run.opened = parameterValues (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
-    // A main poster and four poses, 2.5 s apart, and their WebP sets.
+    // A main poster and four poses, and their WebP sets.
     for (int i = 0; i < 2400 && ! (done.exists() && done.getLastModificationTime() >= start); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     run.exported = parameterValues (processor);
