@@ -1,6 +1,7 @@
 #include "processor/AmpProcessor.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/ParameterReads.h"
 
 #include "appkit/AppSupport.h"
 
@@ -61,6 +62,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
                      productRecord, hookedLayout,
                      [this] { return captureLive(); },
                      [this] (const juce::ValueTree& tree) { applyLive (tree); }),
+      ChainEngine (chainBlocksOf (productRecord), chainFeedsOf (*this)),
       updateStore (prefs::updateStoreFor (productRecord)),
       updateChecker (makeUpdateConfig())
 {
@@ -79,7 +81,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
     fillSanitizer();
 
     // The delay and reverb report their tails from the parameters before any prepare.
-    updateDelay();
+    updateDelay (hostTempoNow());
     updateReverb();
 
     if (product.makeEngine != nullptr)
@@ -161,25 +163,64 @@ std::atomic<float>* AmpProcessor::raw (const char* id) const
 
 void AmpProcessor::cacheParameterPointers()
 {
-    stereoMode = raw ("stereo_mode");
-    inTrim = raw ("in_trim");
-    cacheOutputStagePointers();
-
-    const auto& table = stationTable();
-    for (size_t i = 0; i < table.size(); ++i)
-    {
-        stationOn[i] = table[i].onParameter != nullptr ? raw (table[i].onParameter) : nullptr;
-        stationPresent[i] = table[i].presentParameter != nullptr ? raw (table[i].presentParameter) : nullptr;
-    }
-
-    // Without a tuner switch the tuner always listens.
-    if (! product.hasTunerSwitch)
-        stationOn[static_cast<size_t> (indexOf (Station::tuner))] = nullptr;
-
-    cacheFrontStagePointers();
-    cacheDynamicsStagePointers();
-    cacheBackStagePointers();
+    ChainEngine::cacheParameterPointers ([this] (const char* id) { return raw (id); });
     cachePreampKeyParameters();
+}
+
+ChainEngine::Blocks AmpProcessor::chainBlocksOf (const Product& record) noexcept
+{
+    ChainEngine::Blocks blocks;
+    blocks.isBass = record.bass();
+    blocks.hasComp = record.hasComp;
+    blocks.hasDrive = record.hasDrive;
+    blocks.hasPhaser = record.hasPhaser;
+    blocks.hasTunerSwitch = record.hasTunerSwitch;
+    return blocks;
+}
+
+// Called while the chain's base is built: only the face's feeds, already built, are named.
+ChainEngine::Feeds AmpProcessor::chainFeedsOf (AmpProcessor& p) noexcept
+{
+    return { p.meters,
+             p.tunerRing,
+             p.inputChoice,
+             p.hostLoad,
+             p.spectrumOrder,
+             p.dspReport,
+             p.ampMonitor,
+             p.ampOffsetShown,
+             p.preEqTap,
+             p.postEqTap,
+             p.compGraphShown,
+             p.compGraphFeed,
+             p.chorusPictureWanted,
+             p.chorusRunning,
+             p.envelopeLamp,
+             p.chorusLamp,
+             p.chorusTrace,
+             p.octaveScopeShown,
+             p.octaveActive,
+             p.octaveTracking,
+             p.octaveScopeFeed,
+             p.filterCurveShown,
+             p.envelopeTrace,
+             p.reverbInputTap,
+             p.reverbTailTap,
+             p.cabPreTap,
+             p.cabPostTap,
+             p.hostTempo,
+             p.humQuietWidthShown,
+             p.demoBuffer,
+             p.demoFileRate,
+             p.demoPosition,
+             p.demoLock,
+             p.demoPlaying,
+             p.demoDeviceRate };
+}
+
+bool AmpProcessor::runsInPluginWrapper() const noexcept
+{
+    return wrapperType != wrapperType_Undefined && wrapperType != wrapperType_Standalone;
 }
 
 void AmpProcessor::findDefaultDevice()
@@ -313,7 +354,23 @@ int AmpProcessor::takeMidiController (int controller) noexcept
 
 bool AmpProcessor::stationIsActive (Station s) const noexcept
 {
-    return stationActive (stationOnParameter (s), stationPresentParameter (s));
+    return ChainEngine::stationIsActive (s);
+}
+
+dsp::EnvelopeFilter::Settings AmpProcessor::readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const
+{
+    auto& tree = const_cast<juce::AudioProcessorValueTreeState&> (parameters);
+    auto real = [&tree] (const char* id, float fallback) {
+        auto* p = tree.getParameter (id);
+        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : fallback;
+    };
+    if (tree.getParameter ("filter") == nullptr)
+        return defaults;
+    const bool active = product.bass() && real ("filter_present", 1.0f) > 0.5f && real ("filter_on", 1.0f) > 0.5f;
+    return dsp::EnvelopeFilter::settingsFor (defaults, active ? real ("filter", 0.0f) : 0.0f, real ("filter_release_ms", defaults.releaseMs),
+                                             real ("filter_range", parameterreads::absent), real ("filter_direction", 0.0f), real ("filter_mode", 0.0f),
+                                             real ("filter_resonance", defaults.resonance), real ("filter_keep_lows", 1.0f),
+                                             real ("filter_keep_hz", defaults.keepHz));
 }
 
 //==============================================================================

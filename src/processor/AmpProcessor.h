@@ -3,9 +3,8 @@
 #include "appkit/HandBackGate.h"
 #include "appkit/UpdateChecker.h"
 #include "cabinet/CabRequest.h"
-#include "chain/AmpAlignment.h"
-#include "chain/SlotTimer.h"
 #include "processor/ChainEngine.h"
+#include "processor/DisplayWatch.h"
 #include "processor/ProcessorFace.h"
 #include "processor/ProcessorTick.h"
 #include "processor/ProductEngine.h"
@@ -26,14 +25,15 @@ namespace tonewell
 {
 // The one audio processor of every deliverable, built from a product record: the host's
 // adapter. It ties the state side and the feeds (ProcessorFace) and the chain
-// (ChainEngine) to JUCE's processor; the host block is cut into prepared pieces and each
-// piece runs through the chain's fixed station order. Interface code holds its face.
+// (ChainEngine) to JUCE's processor: prepare and each host block go to the engine with
+// what the host says of them. Interface code holds its face.
 class AmpProcessor final : public ProcessorFace,
                            private ChainEngine
 {
 public:
     using StationMix = ChainEngine::StationMix;
     using SanitizedParam = ChainEngine::SanitizedParam;
+    using SpectrumTap = EditorFeeds::SpectrumTap;
 
     explicit AmpProcessor (const Product& product);
     ~AmpProcessor() override;
@@ -73,10 +73,7 @@ public:
     // The latency the chain runs with, as the audio thread reads it. Any thread.
     int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
 
-    // Makes WAV or AIFF bytes the cabinet's impulse response (message thread, or prepare
-    // on the host's thread). Bytes that do not decode change nothing: the response that
-    // plays keeps playing.
-    void installIrBytes (const void* data, size_t size);
+    using ChainEngine::installIrBytes;
 
     int takePendingProgram() noexcept override { return lastProgram.exchange (-1); }
     int midiControllerValue (int controller) const noexcept override;
@@ -90,12 +87,11 @@ public:
     int chainChannels() const noexcept override;
     double getWorkingRate() const noexcept { return workingRate; }
 
-    const std::atomic<float>* stationOnParameter (Station s) const noexcept override { return stationOn[static_cast<size_t> (indexOf (s))]; }
-    const std::atomic<float>* stationPresentParameter (Station s) const noexcept override { return stationPresent[static_cast<size_t> (indexOf (s))]; }
+    const std::atomic<float>* stationOnParameter (Station s) const noexcept override { return ChainEngine::stationOnParameter (s); }
+    const std::atomic<float>* stationPresentParameter (Station s) const noexcept override { return ChainEngine::stationPresentParameter (s); }
     bool stationIsActive (Station s) const noexcept override;
 
-    // The cached "view_lit_by_guitar" preference; the watch runs only while it is set.
-    const bool* litPreference = nullptr;
+    using ChainEngine::litPreference;
 
     // The level and extra gain the amp stage ramps to in front of its device.
     dsp::AmpLevelGain& getAmpLevelGain() noexcept { return ampLevelGain; }
@@ -215,8 +211,9 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout buildLayout (const Product& product, int stereoModeDefault);
 
 private:
-    // JUCE's processor has a block size field of its own.
+    // JUCE's processor has a block size field of its own; the state side names the product.
     using ChainEngine::blockSize;
+    using RigState::product;
 
     // Construction helpers, in constructor order.
     int automaticStereoMode() const;
@@ -225,75 +222,7 @@ private:
     std::atomic<float>* raw (const char* id) const;
     void findDefaultDevice();
     void fillSanitizer();
-
-    // One piece on its way through the chain.
-    struct Piece
-    {
-        juce::AudioBuffer<float>& buffer;
-        int n;
-        int channels;
-        ChannelWidths widths;
-        float* const* front; // the front channels, null-terminated
-        SlotTimer& timer;
-        bool shown; // the displays are fed this piece
-    };
-
-    // The stages, in run order. Each group lives in its own source file:
-    // front (gate, compressor, drive, bass front stages, amp, amp EQ) in
-    // AmpProcessorFrontStages.cpp; back (chorus, and the phaser, delay and reverb placed
-    // before or after the cabinet) in AmpProcessorBackStages.cpp; the cabinet and the
-    // output (boost, trim, limiter, bypass, tuner mute, meters) in
-    // AmpProcessorOutputStages.cpp. Each file has a prepare step run by prepareToPlay.
-    void prepareFrontStages();
-    void prepareBackStages();
-    void prepareOutputStages();
-    void runFrontStages (Piece& piece) noexcept;
-    void runBackStages (Piece& piece) noexcept;          // chorus and the pre-cabinet effects
-    void runCabinetStage (Piece& piece) noexcept;
-    void runPostCabinetEffects (Piece& piece) noexcept;
-    void runOutputStages (Piece& piece) noexcept;
-
-    // Compressor, drive and the bass front stages (AmpProcessorDynamicsStages.cpp), run
-    // between the gate slot and the amp slots; the bass cut after the amp EQ.
-    void cacheDynamicsStagePointers();
-    void prepareDynamicsStages();
-    void runDynamicsSlots (Piece& piece) noexcept;
-    void copyEnvelopeDetectorInput (const Piece& piece) noexcept;
-    void runCompressorStage (Piece& piece) noexcept;
-    void runDriveStage (Piece& piece) noexcept;
-    void runOctaveStage (Piece& piece) noexcept;
-    void runEnvelopeStage (Piece& piece) noexcept;
-    void runBassCutAfterEq (Piece& piece) noexcept;
-    void updateOctave() noexcept;
-    std::pair<bool, double> updateEnvelopeFilter() noexcept;
-    int driveLatency() const noexcept;
-
-    // Chorus, phaser, delay and reverb (AmpProcessorBackStages.cpp).
-    void cacheBackStagePointers();
-    void updateDelay() noexcept;
-    void updateReverb() noexcept;
-    void updateChorus() noexcept;
-    void runChorusStage (Piece& piece) noexcept;
-    void runPlacedEffects (Piece& piece, bool postCabinet) noexcept;
-    void runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProcessor::*stage) (Piece&) noexcept) noexcept;
-    void runPhaserStage (Piece& piece) noexcept;
-    void runPhaser (float* const* channels, int numChannels, int numSamples) noexcept;
-    void runDelayStage (Piece& piece) noexcept;
-    void runReverbStage (Piece& piece) noexcept;
-
-    // Host blocks of a bass product: narrower buffers are up-mixed to the prepared width;
-    // a block without channels still advances the time-dependent blocks.
-    void processUpMixed (juce::AudioBuffer<float>& buffer);
-    void processWithoutChannels (int n) noexcept;
-    bool stationStartsActive (Station s) const noexcept;
-
-    // Cabinet and output stages (AmpProcessorOutputStages.cpp).
-    void cacheOutputStagePointers();
-    void prepareLimiter();
-    void prepareCabinet();
-    bool cabinetAwaitsItsResponse (int n) noexcept;
-    void rebuildCabIr(); // with cabIr.mutex held
-    void shapeCabIr (std::vector<float>& samples, double rate) const; // with cabIr.mutex held
+    bool runsInPluginWrapper() const noexcept;
 
     // Cabinet state sync (AmpProcessorCabinet.cpp), message thread: the shaping settings
     // and the response the state chooses.
@@ -302,63 +231,22 @@ private:
     void syncCabinetChoice();
     dsp::IrShaping cabShapingFromParameters() const;
     void installFactoryCabinet (int index, const juce::String& id);
-    void commitPendingCabIr();
     // Prepare empties the holder; this puts the selected response back before audio runs
     // (any thread prepare runs on).
     void reinstallCabinetAfterPrepare();
-    void runBassOutputCut (float* const* channels, int count, int n) noexcept;
-    void runLimiterSlot (Piece& piece) noexcept;
-    void runHostBypass (Piece& piece) noexcept;
-    float outputBoostTarget() const noexcept;
-
-    // Front stages (AmpProcessorFrontStages.cpp). The compressor, drive and bass front
-    // stages run between the gate slot and the amp slots; the bass cut after the amp EQ
-    // runs between the amp slots and the "End" gate gains.
-    struct AmpRun
-    {
-        StationMix::Ramp ramp;
-        bool processed = false;   // the amp and its EQ ran on this piece
-        bool crossfading = false; // the dry scratch holds the delayed input for the blend
-    };
-    void cacheFrontStagePointers();
-    void syncGateSettings();
-    void updateEq() noexcept;
-    void joinFrontChannel (const Piece& piece) noexcept;
-    void runGateSlot (Piece& piece) noexcept;
-    void runInputCut (Piece& piece) noexcept;
-    void publishGateMeters (float thresholdDb) noexcept;
-    bool gateMutesAtStart() const noexcept;
-    void applyGateGainsAtEnd (Piece& piece) noexcept;
-    void runAmpSlots (Piece& piece) noexcept;
-    AmpRun runAmpStage (Piece& piece) noexcept;
-    void runAmpEq (Piece& piece) noexcept;
-    void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
-    dsp::AmpDevice& ampDevice() noexcept { return rigAmp; }
-    int ampDeviceLatency() const noexcept;
     // checkBypassWire's work, with the capture control lock held.
     void updateBypassWire();
     // Tells the host the chain latency when it differs from what the host was told;
     // message thread, no lock held (a host may prepare again from inside the report).
     void reportLatency();
-    bool ampDeviceHasTone() const noexcept;
-    // The settings of the bass input cut, which the bass cuts inside the chain share.
-    dsp::CutPair::Settings bassCutSettings() const noexcept;
 
-    // Audio thread.
-    void processChain (juce::AudioBuffer<float>& buffer);
+    // The host's side of each block (AmpProcessorAudio.cpp): the MIDI the amp programs
+    // read, and what the chain is told of the host.
     void recordMidi (const juce::MidiBuffer& midi) noexcept;
-    void runSanitizer() noexcept;
-    void zeroOutputOnlyChannels (juce::AudioBuffer<float>& buffer) const noexcept;
-    void runInputStage (juce::AudioBuffer<float>& buffer) noexcept;
-    void runDemoLoop (juce::AudioBuffer<float>& buffer) noexcept;
-    void runTunerIntake (const juce::AudioBuffer<float>& buffer) noexcept;
-    void measureInput (const juce::AudioBuffer<float>& buffer, const ChannelWidths& widths) noexcept;
-    float inputTrimTarget() const noexcept;
-    ChannelWidths widthsFor (int channels) const noexcept;
-    void publishLoad (const std::array<double, DspReport::slotCount>& nanos, int samples, double hostSeconds) noexcept;
-    // Audio thread, once per piece: whether the displays are fed, restarting them when
-    // watching has just begun.
-    bool feedDisplays() noexcept;
+    ChainEngine::HostBlock hostBlock() const noexcept;
+    float hostTempoNow() const noexcept;
+    static ChainEngine::Blocks chainBlocksOf (const Product& product) noexcept;
+    static ChainEngine::Feeds chainFeedsOf (AmpProcessor& processor) noexcept;
 
     // Saved state helpers (AmpProcessorState.cpp).
     void loadRestoredTree (juce::ValueTree tree);
@@ -405,6 +293,10 @@ private:
     // over the next ticks (a timer step).
     void settleRestoredPreamp();
     void selectPreampDevice (int index);
+
+    // Who watches the displays, and the hold keepDisplaysFed takes (message thread).
+    DisplayWatch displayWatch;
+    std::shared_ptr<void> displaysKeptFed;
 
     std::shared_ptr<prefs::UpdateStore> updateStore;
     vardo::appkit::UpdateChecker updateChecker;
@@ -464,7 +356,6 @@ private:
         dsp::NamDevice::Settings settings;
         dsp::NamDevice::Built built;
     };
-    void prepareCapture();
     void collectCaptureGarbage();
     void takeCapture (CaptureBuild& build);
     void startCaptureJob (std::shared_ptr<CaptureBuild> job);
@@ -496,7 +387,6 @@ private:
     int heldTakenSelection = -1;
     // A capture loaded by hand waits until it has warmed up before the stage fades to it.
     bool looseTakeoverPending = false;
-    std::atomic<float>* packLevelComp = nullptr;
     void holdPlayedModel();
     void takePlayedCopy (CaptureBuild& job);
     void looseCaptureReady();

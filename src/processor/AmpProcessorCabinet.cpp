@@ -19,11 +19,6 @@ using namespace statekeys;
 using parameterreads::valueOr;
 } // namespace
 
-void AmpProcessor::shapeCabIr (std::vector<float>& samples, double rate) const
-{
-    cabShaping.apply (samples, rate);
-}
-
 void AmpProcessor::syncCabinetState()
 {
     syncCabinetFilters();

@@ -50,22 +50,6 @@ void failCaptureBuild (dsp::NamDevice::Built& built, const char* reason) noexcep
 }
 } // namespace
 
-void AmpProcessor::prepareCapture()
-{
-    // The clean blend first, so the player's prepare starts it at its settings.
-    if (raw ("amp_blend_wet") != nullptr)
-        syncCapturedBlock();
-    const std::lock_guard<std::mutex> hold (captureControlLock);
-    namDevice.prepare (workingRate, blockSize, workingChannels);
-    capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
-    rigAmp.prepare (workingRate, workingChannels, blockSize);
-    // Prepared again: the gain and tone controls go to the player again on the next tick.
-    capturedBlock.forgetAppliedLevels();
-    // The bypass wire starts again at one block; the tick's wire check grows it under
-    // this same lock.
-    ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
-}
-
 void AmpProcessor::collectCaptureGarbage()
 {
     // While the host prepares, this tick leaves the collection and the wire to the next

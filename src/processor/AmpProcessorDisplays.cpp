@@ -1,12 +1,11 @@
-// Whether the display-only work runs, and its fresh start when watching begins.
+// Whether the display-only work runs: always outside a plug-in wrapper, else while watched.
 #include "processor/AmpProcessor.h"
 
 namespace tonewell
 {
 bool AmpProcessor::displaysWatched() const noexcept
 {
-    const bool inPluginWrapper = wrapperType != wrapperType_Undefined && wrapperType != wrapperType_Standalone;
-    return ! inPluginWrapper || displayWatch.watched();
+    return ! runsInPluginWrapper() || displayWatch.watched();
 }
 
 void AmpProcessor::keepDisplaysFed (bool on)
@@ -15,21 +14,5 @@ void AmpProcessor::keepDisplaysFed (bool on)
         displaysKeptFed = displayWatch.hold();
     else if (! on)
         displaysKeptFed.reset();
-}
-
-bool AmpProcessor::feedDisplays() noexcept
-{
-    const bool watched = displaysWatched();
-    if (watched && ! displaysFed)
-    {
-        // What the feeds held was left from before nobody watched: an editor opening now
-        // starts from rest instead of showing it.
-        meters.rest();
-        dspReport.restart();
-        ampMonitor.restart();
-        hostLoad.store (0.0f, std::memory_order_relaxed);
-    }
-    displaysFed = watched;
-    return watched;
 }
 } // namespace tonewell

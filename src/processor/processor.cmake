@@ -1,4 +1,5 @@
-list(APPEND PROCESSOR_SOURCES AmpProcessor.cpp AmpProcessorAudio.cpp AmpProcessorFrontStages.cpp
-    AmpProcessorBackStages.cpp AmpProcessorOutputStages.cpp Product.cpp)
-list(APPEND PROCESSOR_SOURCES AmpProcessorDynamicsStages.cpp ProcessorTick.cpp)
+list(APPEND PROCESSOR_SOURCES AmpProcessor.cpp AmpProcessorAudio.cpp Product.cpp ProcessorTick.cpp)
+# The chain engine: the block loop and the stages' steps, in run order.
+list(APPEND PROCESSOR_SOURCES ChainEngine.cpp ChainEngineFrontStages.cpp ChainEngineDynamicsStages.cpp
+    ChainEngineBackStages.cpp ChainEngineOutputStages.cpp)
 list(APPEND PROCESSOR_LIBS tw_chain tw_tuner_dsp)

@@ -2,18 +2,19 @@
 # check, audio against latency changes.
 tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_processor JUCE)
 
-# The same under the sanitizers. The processor's own sources, the latency line its wire
-# check grows, the device block whose hand-backs it guards and the rig player those
+# The same under the sanitizers. The processor's own sources (the adapter, the state side
+# and the chain engine with its stage sources, as tw_processor lists them), the latency line
+# its wire check grows, the device block whose hand-backs it guards and the rig player those
 # hand-backs reach are compiled straight into each program with the sanitizer flags at -O1
 # (with the amp monitor the device scope reads); JUCE and the other libraries are linked as
-# they were built, so no second JUCE build is needed. The linker takes none of the libraries'
-# copies of these objects (everything they define is defined here first). AddressSanitizer
-# sees every use of a freed processor from the instrumented code; ThreadSanitizer sees races
-# between instrumented accesses (it is blind inside JUCE and the other libraries, whose
-# locks it still sees, but not their atomics: a model shared between a load job and the
-# player must be released in instrumented code on both sides, or the sanitizer sees its
-# free unordered). The allocation counter is left out: it would replace the sanitizer's
-# malloc. A report fails the test through the exit code.
+# they were built, so no second JUCE build is needed. The linker takes none of the
+# libraries' copies of these objects (everything they define is defined here first).
+# AddressSanitizer sees every use of a freed processor from the instrumented code;
+# ThreadSanitizer sees races between instrumented accesses (it is blind inside JUCE and the
+# other libraries, whose locks it still sees, but not their atomics: a model shared between
+# a load job and the player must be released in instrumented code on both sides, or the
+# sanitizer sees its free unordered). The allocation counter is left out: it would replace
+# the sanitizer's malloc. A report fails the test through the exit code.
 function(tw_add_sanitized_processor_test name environment)
     if(NOT TONEWELL_WITH_JUCE OR NOT TARGET tw_processor OR NOT TARGET tw_chain)
         return()

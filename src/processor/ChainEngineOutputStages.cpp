@@ -2,7 +2,7 @@
 // convolver, with the bass dry blend and output cut), then the output: boost, trim, the
 // look-ahead limiter, widening, the host-bypass crossfade, the tuner mute, the final
 // clean-up and the output meters. Also the cabinet's impulse-response pipeline.
-#include "processor/AmpProcessor.h"
+#include "processor/ChainEngine.h"
 #include "processor/SettingValues.h"
 
 #include "cabinet/DecodeIr.h"
@@ -91,7 +91,7 @@ void zeroNonFinite (juce::AudioBuffer<float>& buffer, int n) noexcept
 } // namespace
 
 //==============================================================================
-void AmpProcessor::cacheOutputStagePointers()
+void ChainEngine::cacheOutputStagePointers (const ParameterLookup& raw)
 {
     auto& p = outputParameters;
     p.outBoost = raw ("out_boost");
@@ -125,7 +125,7 @@ void AmpProcessor::cacheOutputStagePointers()
     cabResponse.connect (cabSources, ! product.bass());
 }
 
-void AmpProcessor::prepareOutputStages()
+void ChainEngine::prepareOutputStages (bool bypassed)
 {
     prepareLimiter();
     prepareCabinet();
@@ -133,12 +133,12 @@ void AmpProcessor::prepareOutputStages()
     outTrimGain = dsp::PieceRamp::gainFromDecibels (load (outputParameters.outTrim, 0.0f));
 
     hostBypassMix.setRate (workingRate);
-    hostBypassMix.current = bypassParameter != nullptr && bypassParameter->get() ? 0.0f : 1.0f;
+    hostBypassMix.current = bypassed ? 0.0f : 1.0f;
 
     outputBoost.prepare (workingRate, outputBoostTarget());
 }
 
-void AmpProcessor::prepareLimiter()
+void ChainEngine::prepareLimiter()
 {
     limiter.prepare (preparedRate, hostChannels, blockSize);
     const int latency = limiter.latencySamples();
@@ -147,7 +147,7 @@ void AmpProcessor::prepareLimiter()
     limiterCeilingApplied = 1e9f;
 }
 
-void AmpProcessor::prepareCabinet()
+void ChainEngine::prepareCabinet()
 {
     const double sampleRate = preparedRate;
     const int cabChannels = juce::jlimit (1, 2, hostChannels);
@@ -177,7 +177,7 @@ void AmpProcessor::prepareCabinet()
 }
 
 //==============================================================================
-void AmpProcessor::installIrBytes (const void* data, size_t size)
+void ChainEngine::installIrBytes (const void* data, size_t size)
 {
     auto reader = decodeIr (data, size);
     if (reader == nullptr)
@@ -202,7 +202,7 @@ void AmpProcessor::installIrBytes (const void* data, size_t size)
     }
 }
 
-void AmpProcessor::rebuildCabIr()
+void ChainEngine::rebuildCabIr()
 {
     auto& source = cabIr.source;
     const double irRate = source.rate;
@@ -243,7 +243,12 @@ void AmpProcessor::rebuildCabIr()
     }
 }
 
-void AmpProcessor::commitPendingCabIr()
+void ChainEngine::shapeCabIr (std::vector<float>& samples, double rate) const
+{
+    cabShaping.apply (samples, rate);
+}
+
+void ChainEngine::commitPendingCabIr()
 {
     const std::lock_guard<std::mutex> lock (cabIr.mutex);
     if (cabIr.pending && cabIr.commitPending())
@@ -257,7 +262,7 @@ void AmpProcessor::commitPendingCabIr()
 // timer tick after the change) or cross-fading in waits for it, off, up to a bound: a
 // host that never turns the message loop still gets the cabinet it has. While it waits
 // the convolver hears silence, so the cross-fade to the new response runs out.
-bool AmpProcessor::cabinetAwaitsItsResponse (int n) noexcept
+bool ChainEngine::cabinetAwaitsItsResponse (int n) noexcept
 {
     constexpr double longestWaitSeconds = 0.25;
     if (cabHeldSamples >= static_cast<int> (longestWaitSeconds * workingRate))
@@ -272,7 +277,7 @@ bool AmpProcessor::cabinetAwaitsItsResponse (int n) noexcept
 }
 
 //==============================================================================
-void AmpProcessor::runCabinetStage (Piece& piece) noexcept
+void ChainEngine::runCabinetStage (Piece& piece) noexcept
 {
     auto slot = piece.timer.time (DspReport::cab);
     auto& buffer = piece.buffer;
@@ -300,7 +305,7 @@ void AmpProcessor::runCabinetStage (Piece& piece) noexcept
     if (runs)
     {
         if (piece.channels > 0)
-            cabPreTap.write (channels[0], n, cabinetTapOrder, workingRate);
+            feeds.cabPreTap.write (channels[0], n, cabinetTapOrder, workingRate);
         cab.process (channels, b, n);
     }
 
@@ -314,7 +319,7 @@ void AmpProcessor::runCabinetStage (Piece& piece) noexcept
     if (runs)
     {
         if (piece.channels > 0)
-            cabPostTap.write (channels[0], n, cabinetTapOrder, workingRate);
+            feeds.cabPostTap.write (channels[0], n, cabinetTapOrder, workingRate);
     }
     else
     {
@@ -324,14 +329,14 @@ void AmpProcessor::runCabinetStage (Piece& piece) noexcept
     if (piece.shown)
     {
         const float peak = piece.channels > 0 ? ChainMeters::peak (channels, 1, n) : 0.0f;
-        meters.cabLevelDb.exchange (ChainMeters::levelDb (peak));
+        feeds.meters.cabLevelDb.exchange (ChainMeters::levelDb (peak));
     }
 
     if (product.bass() && outputParameters.bassHpf != nullptr)
         runBassOutputCut (channels, b, n);
 }
 
-void AmpProcessor::runBassOutputCut (float* const* channels, int count, int n) noexcept
+void ChainEngine::runBassOutputCut (float* const* channels, int count, int n) noexcept
 {
     const auto& p = outputParameters;
     dsp::CutPair::Settings settings;
@@ -343,7 +348,7 @@ void AmpProcessor::runBassOutputCut (float* const* channels, int count, int n) n
 }
 
 //==============================================================================
-float AmpProcessor::outputBoostTarget() const noexcept
+float ChainEngine::outputBoostTarget() const noexcept
 {
     const auto& p = outputParameters;
     const int slot = boostSlot.load (std::memory_order_relaxed);
@@ -358,7 +363,7 @@ float AmpProcessor::outputBoostTarget() const noexcept
     return dsp::PieceRamp::gainFromDecibels (load (p.outBoost, 0.0f));
 }
 
-void AmpProcessor::runOutputStages (Piece& piece) noexcept
+void ChainEngine::runOutputStages (Piece& piece) noexcept
 {
     auto& buffer = piece.buffer;
     const int n = piece.n;
@@ -380,7 +385,7 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
     const bool limiting = limiter.isReady() && stationIsActive (Station::limit);
     const float reduction = limiting ? limiter.gainReductionDb() : 0.0f;
     if (piece.shown)
-        meters.limiterReductionDb.exchange (reduction);
+        feeds.meters.limiterReductionDb.exchange (reduction);
 
     // After the limiter, channel 0 reaches every remaining channel.
     for (int ch = piece.widths.back; ch < c; ++ch)
@@ -398,12 +403,12 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
     if (! piece.shown)
         return;
     if (reduction < -0.01f)
-        meters.limiterActive.exchange (true);
+        feeds.meters.limiterActive.exchange (true);
 
     const float peak = ChainMeters::peak (channels, c, n);
-    meters.outputLevelDb.exchange (ChainMeters::levelDb (peak));
+    feeds.meters.outputLevelDb.exchange (ChainMeters::levelDb (peak));
     if (peak > 1.0f)
-        meters.outputClip.exchange (true);
+        feeds.meters.outputClip.exchange (true);
 
     // OUT is the output's own time: the limiter's share is counted in LIMIT.
     const double limitSpent = piece.timer.get (DspReport::limit) - limitBefore;
@@ -411,7 +416,7 @@ void AmpProcessor::runOutputStages (Piece& piece) noexcept
                                                     std::chrono::duration<double, std::nano> (limitSpent)));
 }
 
-void AmpProcessor::runLimiterSlot (Piece& piece) noexcept
+void ChainEngine::runLimiterSlot (Piece& piece) noexcept
 {
     auto slot = piece.timer.time (DspReport::limit);
     const int n = piece.n;
@@ -459,10 +464,10 @@ void AmpProcessor::runLimiterSlot (Piece& piece) noexcept
     }
 }
 
-void AmpProcessor::runHostBypass (Piece& piece) noexcept
+void ChainEngine::runHostBypass (Piece& piece) noexcept
 {
     const int n = piece.n;
-    const bool bypassed = bypassParameter != nullptr && bypassParameter->get();
+    const bool bypassed = piece.host.bypassed;
     const auto ramp = hostBypassMix.advance (bypassed ? 0.0f : 1.0f, n);
     if (! ramp.ramping && hostBypassMix.current == 1.0f)
         return;
@@ -470,7 +475,7 @@ void AmpProcessor::runHostBypass (Piece& piece) noexcept
         return; // the dry ring holds no more than a prepared block
 
     const int count = std::min (piece.channels, hostBypassMaxChannels);
-    const int dryChannels = juce::jmin (getTotalNumInputChannels(), piece.channels) >= 2 ? 2 : 1;
+    const int dryChannels = juce::jmin (piece.host.inputChannels, piece.channels) >= 2 ? 2 : 1;
     for (int ch = 0; ch < count; ++ch)
     {
         const float* dry = dryRing.output (ch < dryChannels ? ch : 0);

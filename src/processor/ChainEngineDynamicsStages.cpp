@@ -1,7 +1,7 @@
 // The stages between the gate and the amp: the compressor, the drive with its latency
 // line, and the bass product's octave and envelope filter, with the bass cuts that keep
 // sub-sonic energy out after each non-linear stage.
-#include "processor/AmpProcessor.h"
+#include "processor/ChainEngine.h"
 #include "processor/ParameterReads.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ bool envelopeSettingsEqual (const dsp::EnvelopeFilter::Settings& a, const dsp::E
 } // namespace
 
 //==============================================================================
-void AmpProcessor::cacheDynamicsStagePointers()
+void ChainEngine::cacheDynamicsStagePointers (const ParameterLookup& raw)
 {
     auto& comp = compParameters;
     auto& bass = bassParameters;
@@ -83,7 +83,7 @@ void AmpProcessor::cacheDynamicsStagePointers()
     }
 }
 
-void AmpProcessor::prepareDynamicsStages()
+void ChainEngine::prepareDynamicsStages()
 {
     const double rate = preparedRate;
 
@@ -93,7 +93,7 @@ void AmpProcessor::prepareDynamicsStages()
         const float amount = compParameters.amount->load (relaxed);
         const double start = std::isfinite (amount) && amount > 0.0f ? static_cast<double> (amount) : 0.0;
         compressors.prepare (rate, blockSize, start);
-        compGraphFeed.prepare (workingRate);
+        feeds.compGraphFeed.prepare (workingRate);
     }
 
     if (driveParameters.gain != nullptr)
@@ -119,8 +119,8 @@ void AmpProcessor::prepareDynamicsStages()
     updateEnvelopeFilter();
     octaver.prepare (rate, blockSize);        // not prepared outside 8 kHz..768 kHz
     envelopeFilter.prepare (rate, blockSize); // likewise
-    envelopeTrace.prepare (rate);
-    octaveScopeFeed.prepare (rate);
+    feeds.envelopeTrace.prepare (rate);
+    feeds.octaveScopeFeed.prepare (rate);
     if (octaveScopeInput.size() != static_cast<size_t> (blockSize))
         octaveScopeInput.assign (static_cast<size_t> (blockSize), 0.0f);
 
@@ -130,7 +130,7 @@ void AmpProcessor::prepareDynamicsStages()
 }
 
 //==============================================================================
-void AmpProcessor::runDynamicsSlots (Piece& piece) noexcept
+void ChainEngine::runDynamicsSlots (Piece& piece) noexcept
 {
     copyEnvelopeDetectorInput (piece);
     {
@@ -151,7 +151,7 @@ void AmpProcessor::runDynamicsSlots (Piece& piece) noexcept
     }
 }
 
-void AmpProcessor::copyEnvelopeDetectorInput (const Piece& piece) noexcept
+void ChainEngine::copyEnvelopeDetectorInput (const Piece& piece) noexcept
 {
     envelopeDetectorFilled = false;
     if (bassParameters.filter == nullptr || piece.widths.front < 1 || piece.n > static_cast<int> (envelopeDetectorInput.size()))
@@ -168,7 +168,7 @@ void AmpProcessor::copyEnvelopeDetectorInput (const Piece& piece) noexcept
 }
 
 //==============================================================================
-void AmpProcessor::runCompressorStage (Piece& piece) noexcept
+void ChainEngine::runCompressorStage (Piece& piece) noexcept
 {
     const auto& p = compParameters;
     if (piece.widths.front < 1 || p.amount == nullptr)
@@ -188,18 +188,18 @@ void AmpProcessor::runCompressorStage (Piece& piece) noexcept
     const double ratio = valueOr (p.ratio, absent);
 
     auto& first = compressors.first();
-    first.graphFeed = compGraphShown.load (relaxed) ? &compGraphFeed : nullptr;
+    first.graphFeed = feeds.compGraphShown.load (relaxed) ? &feeds.compGraphFeed : nullptr;
     const bool stereo = piece.widths.front > 1 && ! product.bass();
     compressors.process (piece.front, stereo ? 2 : 1, n, ramp, attack, release, amount, threshold, ratio, character);
     if (piece.shown)
-        meters.compReductionDb.exchange (first.gainReductionDb);
+        feeds.meters.compReductionDb.exchange (first.gainReductionDb);
 
     if (product.bass() && bassHpf != nullptr)
         bassCompCut.process (piece.front, 1, n, bassCutSettings());
 }
 
 //==============================================================================
-int AmpProcessor::driveLatency() const noexcept
+int ChainEngine::driveLatency() const noexcept
 {
     // Presence, not the on switch, decides: the line keeps the latency while the drive is off.
     const bool inStrip = driveParameters.gain != nullptr && ! product.bass() && product.hasDrive
@@ -208,7 +208,7 @@ int AmpProcessor::driveLatency() const noexcept
     return inStrip ? driveLineLength : 0;
 }
 
-void AmpProcessor::runDriveStage (Piece& piece) noexcept
+void ChainEngine::runDriveStage (Piece& piece) noexcept
 {
     const auto& p = driveParameters;
     if (piece.widths.front < 1 || p.gain == nullptr)
@@ -239,7 +239,7 @@ void AmpProcessor::runDriveStage (Piece& piece) noexcept
         return;
 
     if (piece.shown)
-        ChainMeters::raise (meters.driveInPeak, ChainMeters::peak (piece.front, k, n));
+        ChainMeters::raise (feeds.meters.driveInPeak, ChainMeters::peak (piece.front, k, n));
     driveLine.process (piece.front, dryScratch.channels(), k, n, driveLineLength);
 
     const bool on = stationIsActive (Station::drive);
@@ -279,11 +279,11 @@ void AmpProcessor::runDriveStage (Piece& piece) noexcept
     }
 
     if (piece.shown)
-        ChainMeters::raise (meters.driveOutPeak, ChainMeters::peak (piece.front, k, n));
+        ChainMeters::raise (feeds.meters.driveOutPeak, ChainMeters::peak (piece.front, k, n));
 }
 
 //==============================================================================
-void AmpProcessor::updateOctave() noexcept
+void ChainEngine::updateOctave() noexcept
 {
     const auto& p = bassParameters;
     if (p.octave == nullptr)
@@ -306,7 +306,7 @@ void AmpProcessor::updateOctave() noexcept
     octaveAppliedOnce = true;
 }
 
-std::pair<bool, double> AmpProcessor::updateEnvelopeFilter() noexcept
+std::pair<bool, double> ChainEngine::updateEnvelopeFilter() noexcept
 {
     const auto& p = bassParameters;
     const double lastFrequency = envelopeFilter.currentFrequency();
@@ -329,30 +329,14 @@ std::pair<bool, double> AmpProcessor::updateEnvelopeFilter() noexcept
     return { true, lastFrequency };
 }
 
-dsp::EnvelopeFilter::Settings AmpProcessor::readFilterCurve (const dsp::EnvelopeFilter::Settings& defaults) const
-{
-    auto& tree = const_cast<juce::AudioProcessorValueTreeState&> (parameters);
-    auto real = [&tree] (const char* id, float fallback) {
-        auto* p = tree.getParameter (id);
-        return p != nullptr ? p->convertFrom0to1 (p->getValue()) : fallback;
-    };
-    if (tree.getParameter ("filter") == nullptr)
-        return defaults;
-    const bool active = product.bass() && real ("filter_present", 1.0f) > 0.5f && real ("filter_on", 1.0f) > 0.5f;
-    return dsp::EnvelopeFilter::settingsFor (defaults, active ? real ("filter", 0.0f) : 0.0f, real ("filter_release_ms", defaults.releaseMs),
-                                             real ("filter_range", absent), real ("filter_direction", 0.0f), real ("filter_mode", 0.0f),
-                                             real ("filter_resonance", defaults.resonance), real ("filter_keep_lows", 1.0f),
-                                             real ("filter_keep_hz", defaults.keepHz));
-}
-
-void AmpProcessor::runOctaveStage (Piece& piece) noexcept
+void ChainEngine::runOctaveStage (Piece& piece) noexcept
 {
     if (bassParameters.octave == nullptr || piece.widths.front < 1)
         return;
 
     const bool active = stationIsActive (Station::octave) && bassParameters.octave->load (relaxed) > 0.0f;
-    octaveActive.store (active, relaxed);
-    const bool feedScope = active && octaver.isPrepared() && octaveScopeShown.load (relaxed)
+    feeds.octaveActive.store (active, relaxed);
+    const bool feedScope = active && octaver.isPrepared() && feeds.octaveScopeShown.load (relaxed)
                            && piece.n <= static_cast<int> (octaveScopeInput.size());
     if (feedScope)
         std::copy (piece.front[0], piece.front[0] + piece.n, octaveScopeInput.begin());
@@ -361,14 +345,14 @@ void AmpProcessor::runOctaveStage (Piece& piece) noexcept
         updateOctave();
         octaver.process (piece.front, 1, piece.n);
     }
-    octaveTracking.store (octaver.isTracking(), relaxed);
+    feeds.octaveTracking.store (octaver.isTracking(), relaxed);
     if (feedScope)
-        octaveScopeFeed.push (octaveScopeInput.data(), piece.front[0], piece.n);
+        feeds.octaveScopeFeed.push (octaveScopeInput.data(), piece.front[0], piece.n);
     if (bassHpf != nullptr)
         bassOctaveCut.process (piece.front, 1, piece.n, bassCutSettings());
 }
 
-void AmpProcessor::runEnvelopeStage (Piece& piece) noexcept
+void ChainEngine::runEnvelopeStage (Piece& piece) noexcept
 {
     if (bassParameters.filter == nullptr || piece.widths.front < 1 || ! envelopeFilter.isPrepared())
         return;
@@ -377,11 +361,11 @@ void AmpProcessor::runEnvelopeStage (Piece& piece) noexcept
     const float* detector[] = { envelopeDetectorInput.data() };
     const bool useDetector = envelopeDetectorFilled;
     const double cutoff = envelopeFilter.process (piece.front, 1, piece.n, useDetector ? detector : nullptr, useDetector, update.second);
-    envelopeTrace.advance (static_cast<float> (cutoff), piece.n, filterCurveShown.load (relaxed));
-    envelopeLamp.store (envelopeFilter.isEngaged() ? ! envelopeFilter.isIdle() : true, relaxed);
+    feeds.envelopeTrace.advance (static_cast<float> (cutoff), piece.n, feeds.filterCurveShown.load (relaxed));
+    feeds.envelopeLamp.store (envelopeFilter.isEngaged() ? ! envelopeFilter.isIdle() : true, relaxed);
 }
 
-void AmpProcessor::runBassCutAfterEq (Piece& piece) noexcept
+void ChainEngine::runBassCutAfterEq (Piece& piece) noexcept
 {
     if (product.bass() && bassHpf != nullptr && piece.widths.front >= 1)
         bassEqCut.process (piece.front, 1, piece.n, bassCutSettings());

@@ -1,9 +1,11 @@
 // The front stages of the chain: the input cut and noise gate, the amp stage with its
 // gains, latency alignment, crossfade and monitor, and the amp EQ with its spectrum taps.
 // They run on the front channels only.
-#include "processor/AmpProcessor.h"
+#include "processor/ChainEngine.h"
 #include "processor/ParameterReads.h"
 #include "processor/SettingValues.h"
+
+#include "chain/AmpAlignment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,7 @@ using params::nearestInt;
 } // namespace
 
 //==============================================================================
-void AmpProcessor::cacheFrontStagePointers()
+void ChainEngine::cacheFrontStagePointers (const ParameterLookup& raw)
 {
     gateThreshold = raw ("gate_threshold");
     packLevelComp = raw ("pack_level_comp");
@@ -66,26 +68,26 @@ void AmpProcessor::cacheFrontStagePointers()
     eq.lpfSlope = raw ("preamp_eq_lpf_slope");
 }
 
-void AmpProcessor::prepareFrontStages()
+void ChainEngine::prepareFrontStages (const Setup& setup)
 {
     const int h = hostChannels;
 
     eqCascade.prepare (workingRate, juce::jlimit (1, 2, h));
-    preEqTap.reset();
-    postEqTap.reset();
+    feeds.preEqTap.reset();
+    feeds.postEqTap.reset();
 
     // The pending gate settings reach the gate whole inside its prepare.
     syncGateSettings();
     gate.prepare (workingRate, h, blockSize, stationIsActive (Station::gate));
 
     // The remover is given the host's rate as it came: it copes with a missing one.
-    humFilter.prepare (preparedRate, h, blockSize, humPreferences());
-    humQuietWidthShown = humFilter.currentQuietWidth();
+    humFilter.prepare (preparedRate, h, blockSize, setup.hum);
+    feeds.humQuietWidthShown = humFilter.currentQuietWidth();
 
-    ampMonitor.prepare (workingRate);
+    feeds.ampMonitor.prepare (workingRate);
     ampLevelGain.snap();
     ampOffsetGain.prepare (workingRate);
-    ampOffsetShown.store (ampOffsetGain.currentGain(), relaxed);
+    feeds.ampOffsetShown.store (ampOffsetGain.currentGain(), relaxed);
 
     guitarInputCut.prepare (workingRate);
     bassInputCut.prepare (workingRate);
@@ -101,7 +103,22 @@ void AmpProcessor::prepareFrontStages()
     frontChannelsRun = 0;
 }
 
-void AmpProcessor::runFrontStages (Piece& piece) noexcept
+// The capture devices and the amp stage's bypass wire, under the capture control lock (the
+// message thread loads, switches and collects the devices under it).
+void ChainEngine::prepareCapture()
+{
+    const std::lock_guard<std::mutex> hold (captureControlLock);
+    namDevice.prepare (workingRate, blockSize, workingChannels);
+    capturedBlock.player.prepare (workingRate, blockSize, workingChannels);
+    rigAmp.prepare (workingRate, workingChannels, blockSize);
+    // Prepared again: the gain and tone controls go to the player again on the next tick.
+    capturedBlock.forgetAppliedLevels();
+    // The bypass wire starts again at one block; the tick's wire check grows it under
+    // this same lock.
+    ampLine.prepare (juce::jmin (blockSize, maxBypassWire));
+}
+
+void ChainEngine::runFrontStages (Piece& piece) noexcept
 {
     joinFrontChannel (piece);
     runGateSlot (piece);
@@ -115,7 +132,7 @@ void AmpProcessor::runFrontStages (Piece& piece) noexcept
 // second channel's filters and lines kept what they held when they last ran, under other
 // settings and maybe far louder. A second channel joining takes over the first one's
 // states instead: identical inputs go on exactly as before, others start from a near past.
-void AmpProcessor::joinFrontChannel (const Piece& piece) noexcept
+void ChainEngine::joinFrontChannel (const Piece& piece) noexcept
 {
     const int width = piece.widths.front;
     if (width > 1 && frontChannelsRun == 1)
@@ -131,7 +148,7 @@ void AmpProcessor::joinFrontChannel (const Piece& piece) noexcept
 }
 
 //==============================================================================
-void AmpProcessor::syncGateSettings()
+void ChainEngine::syncGateSettings()
 {
     // The timer and a prepare on another thread may both get here; the gate takes one
     // hand-over at a time.
@@ -148,7 +165,7 @@ void AmpProcessor::syncGateSettings()
     gate.requestConfigure (pendingGateSettings);
 }
 
-dsp::CutPair::Settings AmpProcessor::bassCutSettings() const noexcept
+dsp::CutPair::Settings ChainEngine::bassCutSettings() const noexcept
 {
     if (bassHpf == nullptr)
         return bassCutFallback;
@@ -158,7 +175,7 @@ dsp::CutPair::Settings AmpProcessor::bassCutSettings() const noexcept
     return { switchOn (bassHpfOn, false), corner / 3.0, false, bassCutFallback.lowHz };
 }
 
-void AmpProcessor::runInputCut (Piece& piece) noexcept
+void ChainEngine::runInputCut (Piece& piece) noexcept
 {
     if (piece.widths.front < 1)
         return;
@@ -169,7 +186,7 @@ void AmpProcessor::runInputCut (Piece& piece) noexcept
         guitarInputCut.process (piece.front, piece.widths.front, piece.n, guitarInputCutSettings);
 }
 
-void AmpProcessor::runGateSlot (Piece& piece) noexcept
+void ChainEngine::runGateSlot (Piece& piece) noexcept
 {
     auto slot = piece.timer.time (DspReport::gate);
 
@@ -185,27 +202,27 @@ void AmpProcessor::runGateSlot (Piece& piece) noexcept
         gate.applyGains (piece.front, piece.widths.front, piece.n);
 }
 
-void AmpProcessor::publishGateMeters (float thresholdDb) noexcept
+void ChainEngine::publishGateMeters (float thresholdDb) noexcept
 {
     const float output = gate.lastOutput();
-    meters.gateGainDb.exchange (ChainMeters::levelDb (output));
-    if (output < 0.9f && meters.inputLevelDb.load (relaxed) > thresholdDb)
-        meters.gateCutWhilePlaying.exchange (true);
+    feeds.meters.gateGainDb.exchange (ChainMeters::levelDb (output));
+    if (output < 0.9f && feeds.meters.inputLevelDb.load (relaxed) > thresholdDb)
+        feeds.meters.gateCutWhilePlaying.exchange (true);
 }
 
-bool AmpProcessor::gateMutesAtStart() const noexcept
+bool ChainEngine::gateMutesAtStart() const noexcept
 {
     return gatePosition == nullptr || nearestInt (gatePosition->load (relaxed)) == 0;
 }
 
-void AmpProcessor::applyGateGainsAtEnd (Piece& piece) noexcept
+void ChainEngine::applyGateGainsAtEnd (Piece& piece) noexcept
 {
     if (! gateMutesAtStart())
         gate.applyGains (piece.front, piece.widths.front, piece.n);
 }
 
 //==============================================================================
-void AmpProcessor::runAmpSlots (Piece& piece) noexcept
+void ChainEngine::runAmpSlots (Piece& piece) noexcept
 {
     AmpRun run;
     {
@@ -232,14 +249,14 @@ void AmpProcessor::runAmpSlots (Piece& piece) noexcept
     if (piece.shown)
     {
         const float peak = run.processed ? ChainMeters::peak (piece.front, juce::jmin (piece.widths.front, 1), piece.n) : 0.0f;
-        meters.ampLevelDb.exchange (ChainMeters::levelDb (peak));
+        feeds.meters.ampLevelDb.exchange (ChainMeters::levelDb (peak));
     }
 
     if (run.processed)
-        writeTap (postEqTap, piece);
+        writeTap (feeds.postEqTap, piece);
 }
 
-AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
+ChainEngine::AmpRun ChainEngine::runAmpStage (Piece& piece) noexcept
 {
     const int w = piece.widths.front;
     const int n = piece.n;
@@ -271,23 +288,23 @@ AmpProcessor::AmpRun AmpProcessor::runAmpStage (Piece& piece) noexcept
         std::memcpy (ampMonitorInput.data(), piece.front[0], sizeof (float) * static_cast<size_t> (n));
 
     ampLevelGain.apply (piece.front, w, n);
-    ampOffsetShown.store (ampOffsetGain.apply (piece.front, w, n), relaxed);
+    feeds.ampOffsetShown.store (ampOffsetGain.apply (piece.front, w, n), relaxed);
 
     // The rig player evens out its captures' levels when the pack level switch is on.
     capturedBlock.player.levelComp.store (packLevelComp == nullptr || packLevelComp->load (relaxed) > 0.5f, relaxed);
     device.process (piece.front, w, n);
 
     if (monitored)
-        ampMonitor.feed (ampMonitorInput.data(), piece.front[0], n);
+        feeds.ampMonitor.feed (ampMonitorInput.data(), piece.front[0], n);
     return run;
 }
 
-int AmpProcessor::ampDeviceLatency() const noexcept
+int ChainEngine::ampDeviceLatency() const noexcept
 {
     return rigAmp.latencySamples();
 }
 
-bool AmpProcessor::ampDeviceHasTone() const noexcept
+bool ChainEngine::ampDeviceHasTone() const noexcept
 {
     // The selected pack's tone controls shape the sound unless a capture loaded by hand
     // plays instead; that capture has no tone controls of its own.
@@ -295,7 +312,7 @@ bool AmpProcessor::ampDeviceHasTone() const noexcept
 }
 
 //==============================================================================
-void AmpProcessor::updateEq() noexcept
+void ChainEngine::updateEq() noexcept
 {
     const auto& p = ampEqParameters;
     dsp::EqSettings s;
@@ -348,15 +365,15 @@ void AmpProcessor::updateEq() noexcept
         eqCascade.design (s, false);
 }
 
-void AmpProcessor::runAmpEq (Piece& piece) noexcept
+void ChainEngine::runAmpEq (Piece& piece) noexcept
 {
-    writeTap (preEqTap, piece);
+    writeTap (feeds.preEqTap, piece);
     eqCascade.process (piece.front, piece.widths.front, piece.n);
 }
 
-void AmpProcessor::writeTap (SpectrumTap& tap, const Piece& piece) noexcept
+void ChainEngine::writeTap (SpectrumTap& tap, const Piece& piece) noexcept
 {
     const float* samples = piece.channels > 0 ? piece.buffer.getReadPointer (0) : nullptr;
-    tap.write (samples, piece.n, spectrumOrder.load (relaxed), workingRate);
+    tap.write (samples, piece.n, feeds.spectrumOrder.load (relaxed), workingRate);
 }
 } // namespace tonewell

@@ -1,6 +1,6 @@
 // The back stages of the chain: the bass chorus, then the phaser, delay and reverb, each
 // placed before or after the cabinet by its place switch. They run on the back channels.
-#include "processor/AmpProcessor.h"
+#include "processor/ChainEngine.h"
 #include "processor/ParameterReads.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ bool sameBits (const dsp::Chorus::Settings& a, const dsp::Chorus::Settings& b) n
 } // namespace
 
 //==============================================================================
-void AmpProcessor::cacheBackStagePointers()
+void ChainEngine::cacheBackStagePointers (const ParameterLookup& raw)
 {
     if (product.bass())
     {
@@ -99,15 +99,15 @@ dsp::Phaser::Settings phaserSettingsFrom (const std::atomic<float>* mix, const s
 }
 } // namespace
 
-void AmpProcessor::prepareBackStages()
+void ChainEngine::prepareBackStages (float tempo)
 {
     const double rate = preparedRate;
 
     // Both refuse rates outside 1 kHz..768 kHz and more than two channels.
     delay.prepare (rate, blockSize, hostChannels);
     reverb.prepare (blockSize, hostChannels, rate);
-    reverbInputTap.reset();
-    reverbTailTap.reset();
+    feeds.reverbInputTap.reset();
+    feeds.reverbTailTap.reset();
     if (silentBlock.size() != static_cast<size_t> (blockSize))
         silentBlock.assign (static_cast<size_t> (blockSize), 0.0f);
 
@@ -122,13 +122,13 @@ void AmpProcessor::prepareBackStages()
         chorusReady = rate >= 8000.0 && rate <= 768000.0;
         if (chorusReady)
             chorus.prepare (rate, blockSize, hostChannels);
-        chorusTrace.prepare (workingRate, chorus.settings().rate);
+        feeds.chorusTrace.prepare (workingRate, chorus.settings().rate);
 
         bassDelayPath.prepare (workingRate, blockSize);
         bassReverbPath.prepare (workingRate, blockSize);
     }
 
-    updateDelay();
+    updateDelay (tempo);
     updateReverb();
     phaserMove.prepare (workingRate, placedAfterCabinet (phaserParameters.place));
     delayMove.prepare (workingRate, placedAfterCabinet (delayParameters.place));
@@ -136,14 +136,9 @@ void AmpProcessor::prepareBackStages()
 }
 
 //==============================================================================
-void AmpProcessor::updateDelay() noexcept
+void ChainEngine::updateDelay (float tempo) noexcept
 {
-    float tempo = 0.0f;
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            if (const auto bpm = position->getBpm())
-                tempo = static_cast<float> (std::max (*bpm, 0.0));
-    hostTempo.store (tempo, relaxed);
+    feeds.hostTempo.store (tempo, relaxed);
 
     const auto& p = delayParameters;
     float timeMs = valueOr (p.timeMs, absent);
@@ -165,7 +160,7 @@ void AmpProcessor::updateDelay() noexcept
     delay.setMix (valueOr (p.mix, absent) * 0.01f);
 }
 
-void AmpProcessor::updateReverb() noexcept
+void ChainEngine::updateReverb() noexcept
 {
     const auto& p = reverbParameters;
     const float type = valueOr (p.type, absent);
@@ -177,7 +172,7 @@ void AmpProcessor::updateReverb() noexcept
     reverb.setLowCut (valueOr (p.lowCutHz, absent));
 }
 
-void AmpProcessor::updateChorus() noexcept
+void ChainEngine::updateChorus() noexcept
 {
     const auto& p = chorusParameters;
     if (p.amount == nullptr)
@@ -206,7 +201,7 @@ void AmpProcessor::updateChorus() noexcept
 }
 
 //==============================================================================
-void AmpProcessor::runBackStages (Piece& piece) noexcept
+void ChainEngine::runBackStages (Piece& piece) noexcept
 {
     phaserMove.advance (placedAfterCabinet (phaserParameters.place), piece.n);
     delayMove.advance (placedAfterCabinet (delayParameters.place), piece.n);
@@ -218,7 +213,7 @@ void AmpProcessor::runBackStages (Piece& piece) noexcept
     runPlacedEffects (piece, false);
 }
 
-void AmpProcessor::runPostCabinetEffects (Piece& piece) noexcept
+void ChainEngine::runPostCabinetEffects (Piece& piece) noexcept
 {
     runPlacedEffects (piece, true);
 
@@ -232,17 +227,17 @@ void AmpProcessor::runPostCabinetEffects (Piece& piece) noexcept
         reverb.resetTail();
 }
 
-void AmpProcessor::runPlacedEffects (Piece& piece, bool postCabinet) noexcept
+void ChainEngine::runPlacedEffects (Piece& piece, bool postCabinet) noexcept
 {
     if (phaserParameters.mix != nullptr && phaserMove.afterCabinet() == postCabinet)
-        runMovingEffect (piece, phaserMove, &AmpProcessor::runPhaserStage);
+        runMovingEffect (piece, phaserMove, &ChainEngine::runPhaserStage);
     if (delayMove.afterCabinet() == postCabinet)
-        runMovingEffect (piece, delayMove, &AmpProcessor::runDelayStage);
+        runMovingEffect (piece, delayMove, &ChainEngine::runDelayStage);
     if (reverbMove.afterCabinet() == postCabinet)
-        runMovingEffect (piece, reverbMove, &AmpProcessor::runReverbStage);
+        runMovingEffect (piece, reverbMove, &ChainEngine::runReverbStage);
 }
 
-void AmpProcessor::runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProcessor::*stage) (Piece&) noexcept) noexcept
+void ChainEngine::runMovingEffect (Piece& piece, PlaceMove& move, void (ChainEngine::*stage) (Piece&) noexcept) noexcept
 {
     const auto& ramp = move.ramp();
     const int k = piece.widths.back;
@@ -255,7 +250,7 @@ void AmpProcessor::runMovingEffect (Piece& piece, PlaceMove& move, void (AmpProc
 }
 
 //==============================================================================
-void AmpProcessor::runChorusStage (Piece& piece) noexcept
+void ChainEngine::runChorusStage (Piece& piece) noexcept
 {
     if (piece.widths.back < 1 || chorusParameters.amount == nullptr || ! chorusReady)
         return;
@@ -264,18 +259,18 @@ void AmpProcessor::runChorusStage (Piece& piece) noexcept
     const bool wasIdle = chorus.isIdle();
     const bool ran = chorus.process (piece.buffer.getArrayOfWritePointers(), piece.widths.back, piece.n);
     const auto& s = chorus.settings();
-    chorusTrace.advance (wasIdle, ran ? piece.n : 0, chorusPictureWanted.load (relaxed) && chorusActive, s.mix, s.rate);
-    chorusRunning.store (! chorus.isIdle(), relaxed);
-    chorusLamp.store (! chorus.isIdle(), relaxed);
+    feeds.chorusTrace.advance (wasIdle, ran ? piece.n : 0, feeds.chorusPictureWanted.load (relaxed) && chorusActive, s.mix, s.rate);
+    feeds.chorusRunning.store (! chorus.isIdle(), relaxed);
+    feeds.chorusLamp.store (! chorus.isIdle(), relaxed);
 }
 
-void AmpProcessor::runPhaserStage (Piece& piece) noexcept
+void ChainEngine::runPhaserStage (Piece& piece) noexcept
 {
     auto slot = piece.timer.time (DspReport::phaser);
     runPhaser (piece.buffer.getArrayOfWritePointers(), piece.widths.back, piece.n);
 }
 
-void AmpProcessor::runPhaser (float* const* channels, int numChannels, int numSamples) noexcept
+void ChainEngine::runPhaser (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const auto& p = phaserParameters;
     if (numChannels < 1 || p.mix == nullptr)
@@ -302,7 +297,7 @@ void AmpProcessor::runPhaser (float* const* channels, int numChannels, int numSa
 }
 
 //==============================================================================
-void AmpProcessor::runDelayStage (Piece& piece) noexcept
+void ChainEngine::runDelayStage (Piece& piece) noexcept
 {
     const auto begin = piece.timer.now();
     float* const* channels = piece.buffer.getArrayOfWritePointers();
@@ -329,7 +324,7 @@ void AmpProcessor::runDelayStage (Piece& piece) noexcept
     piece.timer.add (DspReport::delay, begin);
 }
 
-void AmpProcessor::runReverbStage (Piece& piece) noexcept
+void ChainEngine::runReverbStage (Piece& piece) noexcept
 {
     const auto begin = piece.timer.now();
     float* const* channels = piece.buffer.getArrayOfWritePointers();
@@ -356,10 +351,10 @@ void AmpProcessor::runReverbStage (Piece& piece) noexcept
     const bool enabled = stationIsActive (Station::reverb);
     const bool heard = enabled && piece.widths.back > 0;
     if (heard || n <= static_cast<int> (silentBlock.size()))
-        reverbInputTap.write (heard ? channels[0] : silentBlock.data(), n, reverbTapOrder, workingRate);
+        feeds.reverbInputTap.write (heard ? channels[0] : silentBlock.data(), n, reverbTapOrder, workingRate);
 
     reverb.process (channels, piece.widths.back, n, enabled);
-    reverbTailTap.write (reverb.wetOutput (0), reverb.wetSampleCount(), reverbTapOrder, workingRate);
+    feeds.reverbTailTap.write (reverb.wetOutput (0), reverb.wetSampleCount(), reverbTapOrder, workingRate);
     piece.timer.add (DspReport::reverb, begin);
 }
 } // namespace tonewell
