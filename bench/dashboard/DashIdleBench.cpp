@@ -294,6 +294,60 @@ void WorldPulseSettles (benchmark::State& state)
 
 BENCHMARK (WorldPulseSettles)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond);
 
+// The way back from the still to the world on this machine's GPU: the editor opens on the
+// still (its context not attached), settles for a second, and the world view is chosen; the
+// wall-clock milliseconds until the world's first GPU frame (the context attached and
+// created again, the world's GL built anew), while the still stays on screen. For comparison,
+// the same from opening the editor on the world view.
+void WorldComesBack (benchmark::State& state)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError ("needs a display (run under xvfb-run)");
+        return;
+    }
+    const bool fromStill = state.range (1) != 0;
+    auto owner = tonewell::products::createForCode (codes[state.range (0)], juce::AudioProcessor::wrapperType_Standalone);
+    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
+    state.SetLabel (juce::String (processor.getProduct().name).toStdString() + (fromStill ? " from the still" : " at opening"));
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
+    if (dash == nullptr)
+    {
+        state.SkipWithError ("no dashboard: is the art there?");
+        return;
+    }
+    auto& screen = *dash->windscreen;
+    dash->chooseView (fromStill ? 2 : 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    double ms = -1.0;
+    for (auto _ : state)
+    {
+        if (fromStill)
+        {
+            runLoopFor (1000);
+            dash->chooseView (0);
+        }
+        // The pulse counts the frames off once a second: a frame shows in either count.
+        const auto start = std::chrono::steady_clock::now();
+        const auto since = [start] { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(); };
+        while (screen.gpuFrames.load() == 0 && screen.fps <= 0.0f && ! screen.glFailed && since() < 20000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        ms = since();
+    }
+    dash->chooseView (0);
+    editor->setVisible (false);
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.releaseResources();
+    state.counters["ms_to_first_world_frame"] = ms;
+}
+
+BENCHMARK (WorldComesBack)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kMillisecond);
+
 BENCHMARK (DashboardIdleWithAudio)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2 } })->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
