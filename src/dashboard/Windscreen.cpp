@@ -626,6 +626,13 @@ void Windscreen::pulseTick()
     {
         pickUpStill();
     }
+    else if (glFailed && attached)
+    {
+        // The world's GL build failed while a still was awaited: no GPU frame will come, so
+        // the still is the "1993" view's and the context goes.
+        stillWanted = false;
+        takeStill();
+    }
 }
 
 float Windscreen::takeFrameTime()
