@@ -362,6 +362,10 @@ void Windscreen::paint (juce::Graphics& g)
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = std::max (1, juce::roundToInt ((float) getWidth() * s)), h = std::max (1, juce::roundToInt ((float) getHeight() * s));
     const auto& image = fitted (picture, w, h);
+    // The picture is at the paint's pixel size already: the "1993" frame's big pixels are
+    // copied as they are (nearest), which also spares resampling a whole frame each paint.
+    if (mode == 1)
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
 }
 
@@ -514,7 +518,8 @@ void Windscreen::firstFrame (std::unique_ptr<Drive> other, int w, int h, std::fu
     // A host this windscreen attaches is attached for the job if its editor is on screen;
     // its native context then comes up on the render thread, before the job runs there.
     const bool managed = host != nullptr && hostTarget != nullptr;
-    const bool live = managed ? hostTarget->isShowing() && ! hostTarget->getLocalBounds().isEmpty() : inUse->isAttached() && inUse->getRawContext() != nullptr;
+    const bool live = managed ? hostTarget->isShowing() && ! hostTarget->getLocalBounds().isEmpty()
+                              : inUse->isAttached() && inUse->getRawContext() != nullptr;
     if (other == nullptr || glFailed || w < 1 || h < 1 || ! live)
     {
         gl::postFrame ({ std::move (done), nullptr }, 0, 0);
