@@ -120,6 +120,55 @@ private:
     std::thread thread;
 };
 
+// One dashboard product's processor, prepared for blocks of 512 at 48 kHz, and its editor on
+// screen in the given windscreen view; `dash` is null (and the state skipped with the
+// reason) without a display or without the product's art. Message thread.
+struct DashOnScreen
+{
+    DashOnScreen (benchmark::State& state, int product, int view)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            state.SkipWithError ("needs a display (run under xvfb-run)");
+            return;
+        }
+        owner = tonewell::products::createForCode (codes[product], juce::AudioProcessor::wrapperType_Standalone);
+        processor = &dynamic_cast<tonewell::AmpProcessor&> (*owner);
+        processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        editor.reset (processor->createEditorIfNeeded());
+        dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
+        if (dash == nullptr)
+        {
+            state.SkipWithError ("no dashboard: is the art there?");
+            return;
+        }
+        dash->chooseView (view);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~DashOnScreen()
+    {
+        if (processor == nullptr)
+            return;
+        if (editor != nullptr)
+        {
+            editor->setVisible (false);
+            processor->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+        processor->releaseResources();
+    }
+
+    juce::String name() const { return processor->getProduct().name; }
+
+    std::unique_ptr<juce::AudioProcessor> owner;
+    tonewell::AmpProcessor* processor = nullptr;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    tonewell::brasslark::BrassLarkEditor* dash = nullptr;
+};
+
 // Every thread of the process by id: its name, how often it has gone to sleep and been
 // woken again (voluntary context switches) and the CPU seconds it has run, so far.
 struct ThreadCount
@@ -168,27 +217,12 @@ double otherThreadWakeups (const std::map<long, ThreadCount>& before, const std:
 
 void DashboardIdleWithAudio (benchmark::State& state)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
-        return;
-    }
     const int view = (int) state.range (1);
-    auto owner = tonewell::products::createForCode (codes[state.range (0)], juce::AudioProcessor::wrapperType_Standalone);
-    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
-    state.SetLabel (juce::String (processor.getProduct().name).toStdString() + " " + views[view]);
-    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
-    if (dash == nullptr)
-    {
-        state.SkipWithError ("no dashboard: is the art there?");
+    DashOnScreen open (state, (int) state.range (0), view);
+    if (open.dash == nullptr)
         return;
-    }
-    dash->chooseView (view);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    auto& processor = *open.processor;
+    state.SetLabel (open.name().toStdString() + " " + views[view]);
 
     double share = 0.0, wakeups = 0.0, processShare = 0.0, restShare = 0.0, restWakeups = 0.0;
     {
@@ -214,10 +248,6 @@ void DashboardIdleWithAudio (benchmark::State& state)
             std::fprintf (stderr, "%s %s, threads beside audio:%s\n", processor.getProduct().name, views[view], busiest.toRawUTF8());
         }
     }
-    editor->setVisible (false);
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
-    processor.releaseResources();
     state.counters["message_thread_cpu_percent"] = share;
     // Less at the mercy of other work on the machine than the share: how often a second the
     // message thread went to sleep and was woken again.
@@ -236,26 +266,12 @@ void DashboardIdleWithAudio (benchmark::State& state)
 // the seconds that took, and the frame time and rate measured there.
 void WorldPulseSettles (benchmark::State& state)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    DashOnScreen open (state, (int) state.range (0), 0);
+    if (open.dash == nullptr)
         return;
-    }
-    auto owner = tonewell::products::createForCode (codes[state.range (0)], juce::AudioProcessor::wrapperType_Standalone);
-    auto& processor = dynamic_cast<tonewell::AmpProcessor&> (*owner);
-    state.SetLabel (juce::String (processor.getProduct().name).toStdString());
-    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* dash = dynamic_cast<tonewell::brasslark::BrassLarkEditor*> (editor.get());
-    if (dash == nullptr)
-    {
-        state.SkipWithError ("no dashboard: is the art there?");
-        return;
-    }
-    dash->chooseView (0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    auto& processor = *open.processor;
+    auto* dash = open.dash;
+    state.SetLabel (open.name().toStdString());
 
     tonewell::brasslark::Windscreen::Status settled;
     double settledAfter = 0.0;
@@ -281,10 +297,6 @@ void WorldPulseSettles (benchmark::State& state)
             settled = dash->windscreen->status();
         }
     }
-    editor->setVisible (false);
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
-    processor.releaseResources();
     state.counters["settled_scale"] = settled.renderScale;
     state.counters["seconds_to_settle"] = settledAfter;
     state.counters["gpu_ms_per_frame"] = settled.msPerFrame;
@@ -293,6 +305,41 @@ void WorldPulseSettles (benchmark::State& state)
 }
 
 BENCHMARK (WorldPulseSettles)->DenseRange (0, 2)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The way back from the still to the world on this machine's GPU: the editor opens on the
+// still (its context not attached), settles for a second, and the world view is chosen; the
+// wall-clock milliseconds until the world's first GPU frame (the context attached and
+// created again, the world's GL built anew), while the still stays on screen. For comparison,
+// the same from opening the editor on the world view.
+void WorldComesBack (benchmark::State& state)
+{
+    const bool fromStill = state.range (1) != 0;
+    DashOnScreen open (state, (int) state.range (0), fromStill ? 2 : 0);
+    if (open.dash == nullptr)
+        return;
+    auto* dash = open.dash;
+    auto& screen = *dash->windscreen;
+    state.SetLabel (open.name().toStdString() + (fromStill ? " from the still" : " at opening"));
+    double ms = -1.0;
+    for (auto _ : state)
+    {
+        if (fromStill)
+        {
+            runLoopFor (1000);
+            dash->chooseView (0);
+        }
+        // The pulse counts the frames off once a second: a frame shows in either count.
+        const auto start = std::chrono::steady_clock::now();
+        const auto since = [start] { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(); };
+        while (screen.gpuFrames.load() == 0 && screen.fps <= 0.0f && ! screen.glFailed && since() < 20000.0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        ms = since();
+    }
+    dash->chooseView (0);
+    state.counters["ms_to_first_world_frame"] = ms;
+}
+
+BENCHMARK (WorldComesBack)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (DashboardIdleWithAudio)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2 } })->Iterations (1)->Unit (benchmark::kMillisecond);
 

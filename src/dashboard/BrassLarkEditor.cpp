@@ -153,14 +153,15 @@ BrassLarkEditor::BrassLarkEditor (ProcessorFace& p)
     refreshChannel();
 
     windscreen->label = hostDescription (processor);
-    windscreen->setHost (&glContext);
+    // The windscreen attaches the context to the editor only while its world is drawn: the
+    // still and "1993" views paint the face without compositing it on the GPU.
+    windscreen->setHost (&glContext, this);
     windscreen->ear = [this] { return hear(); };
     windscreen->lit = [this] { return litByGuitar(); };
     glContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     glContext.setRenderer (this);
     glContext.setComponentPaintingEnabled (true);
     glContext.setContinuousRepainting (false);
-    glContext.attachTo (*this);
     windscreen->refreshHz = dash::refreshOf ((int) settings().get ("landscape_fps", 60));
     windscreen->poster = [this] { return stillPicture (spec); };
     windscreen->stillImage = {};

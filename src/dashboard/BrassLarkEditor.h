@@ -44,8 +44,9 @@ struct DashPieces
 // key that pick the channel pair and its twin, gate and limiter faders, a nav header with
 // the gear word and speed, the screen monitor under a glass film and, on CopperWren, the
 // learn, searchlight and wiper keys. The world is drawn inside the editor's own OpenGL
-// context, under the painted face. Message thread, except the GL callbacks and the world
-// sources, which the render thread calls.
+// context, under the painted face; the windscreen attaches that context only while it wants
+// GPU frames, so the other views paint the face in software. Message thread, except the GL
+// callbacks and the world sources, which the render thread calls.
 class BrassLarkEditor : private DashPieces,
                         public face::Console,
                         public juce::OpenGLRenderer

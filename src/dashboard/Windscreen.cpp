@@ -106,6 +106,7 @@ void Windscreen::attach()
     if (host == nullptr)
         context.attachTo (*this);
     attached = true;
+    holdHost();
 }
 
 void Windscreen::detach()
@@ -116,6 +117,27 @@ void Windscreen::detach()
         context.detach();
     attached = false;
     cue = false;
+    holdHost();
+}
+
+// A host's context attached to its whole editor composites the editor's every repaint on
+// the GPU: it stays attached only while this windscreen or a queued first frame wants it.
+void Windscreen::holdHost()
+{
+    if (host == nullptr || hostTarget == nullptr)
+        return;
+    const bool wanted = attached || hostJobs > 0;
+    const bool on = host->getTargetComponent() != nullptr;
+    if (wanted && ! on)
+    {
+        host->attachTo (*hostTarget);
+    }
+    else if (! wanted && on)
+    {
+        // Closing runs the host's openGLContextClosing, which releases the world's GL objects.
+        host->detach();
+        hostTarget->repaint();
+    }
 }
 
 void Windscreen::repaintContext()
@@ -126,7 +148,7 @@ void Windscreen::repaintContext()
         context.triggerRepaint();
 }
 
-void Windscreen::setHost (juce::OpenGLContext* hostContext)
+void Windscreen::setHost (juce::OpenGLContext* hostContext, juce::Component* target)
 {
     if (attached && host == nullptr)
     {
@@ -135,7 +157,9 @@ void Windscreen::setHost (juce::OpenGLContext* hostContext)
         cue = false;
     }
     host = hostContext;
+    hostTarget = host != nullptr ? target : nullptr;
     showOpaque();
+    holdHost();
 }
 
 void Windscreen::applyMode()
@@ -338,6 +362,10 @@ void Windscreen::paint (juce::Graphics& g)
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = std::max (1, juce::roundToInt ((float) getWidth() * s)), h = std::max (1, juce::roundToInt ((float) getHeight() * s));
     const auto& image = fitted (picture, w, h);
+    // The picture is at the paint's pixel size already: the "1993" frame's big pixels are
+    // copied as they are (nearest), which also spares resampling a whole frame each paint.
+    if (mode == 1)
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
 }
 
@@ -487,16 +515,38 @@ double Windscreen::finishedNow() const
 void Windscreen::firstFrame (std::unique_ptr<Drive> other, int w, int h, std::function<void (juce::Image)> done)
 {
     auto* inUse = host != nullptr ? host : &context;
-    if (other == nullptr || glFailed || w < 1 || h < 1 || ! inUse->isAttached() || inUse->getRawContext() == nullptr)
+    // A host this windscreen attaches is attached for the job if its editor is on screen;
+    // its native context then comes up on the render thread, before the job runs there.
+    const bool managed = host != nullptr && hostTarget != nullptr;
+    const bool live = managed ? hostTarget->isShowing() && ! hostTarget->getLocalBounds().isEmpty()
+                              : inUse->isAttached() && inUse->getRawContext() != nullptr;
+    if (other == nullptr || glFailed || w < 1 || h < 1 || ! live)
     {
         gl::postFrame ({ std::move (done), nullptr }, 0, 0);
         return;
+    }
+    std::shared_ptr<void> hostHeld;
+    if (managed)
+    {
+        // Let go of the host when the job is gone, whether it ran or the context dropped it.
+        ++hostJobs;
+        holdHost();
+        juce::Component::SafePointer<Windscreen> self (this);
+        hostHeld = std::shared_ptr<void> (nullptr, [self] (void*) {
+            juce::MessageManager::callAsync ([self] {
+                if (auto* screen = self.getComponent())
+                {
+                    --screen->hostJobs;
+                    screen->holdHost();
+                }
+            });
+        });
     }
     std::shared_ptr<Drive> world (std::move (other));
     const int g = gear, wipe = wipers, bits = lights;
     const bool t = turbo, held = hold;
     inUse->executeOnGLThread (
-        [world, g, t, held, wipe, bits, w, h, done] (juce::OpenGLContext&) {
+        [world, g, t, held, wipe, bits, w, h, done, hostHeld] (juce::OpenGLContext&) {
             auto pixels = std::make_shared<std::vector<uint8_t>>();
             int w2 = 0, h2 = 0;
             if (world->buildGl())
@@ -580,6 +630,13 @@ void Windscreen::pulseTick()
     else if (stillReady.exchange (false))
     {
         pickUpStill();
+    }
+    else if (glFailed && attached)
+    {
+        // The world's GL build failed while a still was awaited: no GPU frame will come, so
+        // the still is the "1993" view's and the context goes.
+        stillWanted = false;
+        takeStill();
     }
 }
 

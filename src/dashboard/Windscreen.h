@@ -71,8 +71,11 @@ public:
     // Renders one posed frame of another world off-screen; done gets the picture (null when
     // it cannot be had) on a later message-thread turn, never synchronously.
     void firstFrame (std::unique_ptr<Drive> other, int w, int h, std::function<void (juce::Image)> done);
-    // A host editor draws the world in its own context from now on.
-    void setHost (juce::OpenGLContext* hostContext);
+    // A host editor draws the world in its own context from now on. Given the component the
+    // host's context belongs on, the windscreen attaches the context to it only while a GPU
+    // frame is wanted (the live view, a still being read back, a first frame) and detaches
+    // it otherwise, so the face paints without GL; without one the host keeps its context.
+    void setHost (juce::OpenGLContext* hostContext, juce::Component* hostTarget = nullptr);
     // The pulse's work, once per display refresh; public so tests can drive it.
     void pulseTick();
     void stepUpScale();
@@ -98,7 +101,9 @@ public:
     std::unique_ptr<Drive> drive;
     juce::OpenGLContext context;
     juce::OpenGLContext* host = nullptr;
+    juce::Component* hostTarget = nullptr;
     bool attached = false;
+    int hostJobs = 0; // first frames queued on a managed host's context; message thread
     std::atomic<bool> glFailed { false };
     juce::String label { "a windscreen of no amp" };
     std::atomic<float> frameMs { -1.0f };
@@ -148,6 +153,7 @@ private:
     double finishedNow() const; // GL thread: the clock once the GL has drawn what it was given
     void attach();
     void detach();
+    void holdHost();
     void repaintContext();
     CpuView::Inputs cpuInputs() const;
     float takeFrameTime();

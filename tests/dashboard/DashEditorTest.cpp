@@ -805,3 +805,93 @@ TEST (DashEditor, TheFacesRepaintsRideTheMonitorsFrames)
     EXPECT_TRUE (editor.repaintGate->heldBounds().isEmpty()) << "the 1993 view paints at its own pace";
 }
 } // namespace tonewell::brasslark::test
+
+namespace tonewell::brasslark::test
+{
+namespace
+{
+// What a world's GL side went through, counted on the GL thread.
+struct GlCounts
+{
+    std::atomic<int> builds { 0 }, releases { 0 }, renders { 0 };
+};
+
+struct CountingDrive : FakeDrive
+{
+    explicit CountingDrive (GlCounts& c) : counts (c)
+    {
+        pixels = { 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255 };
+        pixelWidth = pixelHeight = 2;
+    }
+    bool buildGl() override
+    {
+        ++counts.builds;
+        return true;
+    }
+    void releaseGl() override { ++counts.releases; }
+    void render (int, int, unsigned, int, int, float) override { ++counts.renders; }
+    GlCounts& counts;
+};
+
+bool waitFor (const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+} // namespace
+
+// The editor's context composites the whole face through the GPU, so it is attached only
+// while a GPU frame is wanted: the live view, a still being read back, a first frame. Each
+// detach lets go of the world's GL objects and the live view comes back with it built anew.
+TEST (DashEditor, TheContextIsAttachedOnlyWhileTheWorldIsDrawn)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    GlCounts counts;
+    Dash dash ("Brlk");
+    dash.settings().set ("landscape", "1993");
+    auto& editor = dash.open();
+    auto& screen = *editor.windscreen;
+    screen.drive = std::make_unique<CountingDrive> (counts);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    const auto attached = [&editor] { return editor.glContext.getTargetComponent() == &editor; };
+    EXPECT_FALSE (attached()) << "the 1993 view is painted without GL";
+
+    editor.chooseView (0);
+    EXPECT_TRUE (attached());
+    ASSERT_TRUE (waitFor ([&] { return counts.renders.load() > 0; })) << "the world never rendered in the editor's context";
+    if (screen.glFailed)
+        GTEST_SKIP() << "no GL 3.2 context on this display";
+    EXPECT_EQ (counts.builds.load(), 1);
+
+    // No poster in this art: the still is one GPU frame read back, then the context goes.
+    screen.poster = {};
+    editor.chooseView (2);
+    ASSERT_TRUE (waitFor ([&] { return screen.stillImage.isValid() && ! attached(); }));
+    EXPECT_EQ (screen.stillImage.getPixelAt (0, 0), juce::Colour (10, 20, 30));
+    EXPECT_EQ (counts.releases.load(), counts.builds.load()) << "the world's GL objects outlived the context";
+
+    // A first frame for the web face from the still view holds the context for its job alone.
+    juce::Image first;
+    bool delivered = false;
+    screen.firstFrame (std::make_unique<CountingDrive> (counts), 2, 2, [&] (juce::Image image) {
+        first = image;
+        delivered = true;
+    });
+    ASSERT_TRUE (waitFor ([&] { return delivered && ! attached(); }));
+    EXPECT_TRUE (first.isValid());
+    EXPECT_EQ (screen.mode, 2);
+
+    const int rendered = counts.renders.load(), built = counts.builds.load();
+    editor.chooseView (0);
+    ASSERT_TRUE (waitFor ([&] { return counts.renders.load() > rendered; }));
+    EXPECT_TRUE (attached());
+    EXPECT_GT (counts.builds.load(), built) << "the world was not built again in the new context";
+    editor.chooseView (1);
+    EXPECT_FALSE (attached());
+    EXPECT_EQ (counts.releases.load(), counts.builds.load());
+}
+} // namespace tonewell::brasslark::test

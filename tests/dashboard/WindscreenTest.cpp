@@ -208,6 +208,23 @@ TEST (Windscreen, AReadBackBecomesAnUprightOpaqueStill)
     EXPECT_FALSE (s.attached);
 }
 
+// A still awaited from a world whose GL build then failed comes from the "1993" view, and
+// the context is let go rather than held for a frame that never comes.
+TEST (Windscreen, AStillAwaitedWhenTheBuildFailsIsTheProcessorView)
+{
+    Bench bench;
+    auto& s = *bench.screen;
+    s.setMode (2);
+    ASSERT_TRUE (s.attached);
+    s.glFailed = true; // as the GL thread sets it
+    s.pulseTick();
+    EXPECT_FALSE (s.attached);
+    EXPECT_FALSE (s.stillWanted);
+    ASSERT_TRUE (s.stillImage.isValid());
+    EXPECT_EQ (s.stillImage.getWidth(), s.cpu.image.getWidth());
+    EXPECT_EQ (s.mode, 2);
+}
+
 TEST (Windscreen, SpeedFollowsTheModeAndGear)
 {
     Bench bench;
