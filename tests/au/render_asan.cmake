@@ -76,6 +76,10 @@ endforeach()
 option(TONEWELL_RENDER_ASAN_ALL "Build every product for the sanitized render test, not only the rig" OFF)
 set(asan_rows "")
 set(asan_plugins)
+# Our entry and LV2 layer compiled into the plug-ins are read in batches; JUCE's wrapper
+# sources stay each on its own, as JUCE builds them.
+file(GLOB juce_client_sources "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
+set_source_files_properties(${juce_client_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     string(REPLACE "|" ";" fields "${row}")
     list(GET fields 0 target)
@@ -99,6 +103,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     target_link_libraries(${asan} PRIVATE tw_products)
     target_compile_options(${asan} PRIVATE ${render_asan_compile})
     tw_quick_compile(${asan})
+    tw_unity(${asan})
 
     # JUCE's LV2 build would run its manifest writer on the binary after the link, and that
     # uninstrumented program cannot load a sanitized library: this one is linked as JUCE
@@ -112,6 +117,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     target_include_directories(${lv2} PRIVATE $<TARGET_PROPERTY:${asan},INCLUDE_DIRECTORIES> "${lv2_defines}")
     target_link_libraries(${lv2} PRIVATE ${asan} juce::juce_audio_plugin_client_LV2)
     tw_add_lv2_entry(${lv2} COMPILED_IN)
+    tw_unity(${lv2})
     target_link_options(${lv2} PRIVATE "-Wl,--no-undefined")
     set_target_properties(${lv2} PROPERTIES
         OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${modules}/lv2"
