@@ -85,3 +85,22 @@ function(tw_link_public target)
         target_link_libraries(${target} PUBLIC ${ARGN})
     endif()
 endfunction()
+
+# tw_sanitized_build(<target> [PUBLIC] <sanitizer flags...>): the sanitizer test builds'
+# settings. Compiled and linked with the flags (PUBLIC: for an object library whose users
+# are compiled with them too), with frame pointers and line tables for the reports, at -O1:
+# the quick level, linked last so it follows the -O3 JUCE's flags give every JUCE user.
+# (-O0 saves next to nothing: most of such a compile is reading headers; and it slows the
+# instrumented runs.) A copy of JUCE-using sources is also compiled in unity batches
+# (tw_unity), as their own libraries are; the plain libraries' sources are not batched
+# there either (their files share names of file-local helpers).
+function(tw_sanitized_build target)
+    set(scope PRIVATE)
+    if(ARGV1 STREQUAL "PUBLIC")
+        set(scope PUBLIC)
+        list(REMOVE_AT ARGN 0)
+    endif()
+    target_compile_options(${target} ${scope} ${ARGN} ${TONEWELL_DEBUG_INFO} -fno-omit-frame-pointer)
+    target_link_options(${target} ${scope} ${ARGN})
+    target_link_libraries(${target} ${scope} tw_quick_level)
+endfunction()

@@ -4,6 +4,7 @@
 // its real peer (needs a display: run under xvfb-run). The first start of each product in
 // the process also decodes its art ("first_ms"); the time per iteration is a start with
 // the art already decoded. The process's own start (exec, JUCE) is not in it.
+#include "CheckoutPaths.h"
 #include "GuiBenchMain.h"
 
 #include "apps/AmpProgram.h"

@@ -6,6 +6,7 @@
 // audio thread, with their wake-ups; and the render pulse's settled
 // scale with the world on this machine's GPU. Needs a display: run under
 // xvfb-run (the GPU view then runs on llvmpipe). Settings go to a temporary home.
+#include "CheckoutPaths.h"
 #include "GuiBenchMain.h"
 
 #include "dashboard/BrassLarkEditor.h"

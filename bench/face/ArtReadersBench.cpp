@@ -5,6 +5,7 @@
 // header claiming a huge picture the decode that checked only the sides.
 // Every case writes its file fresh into a folder of its own. Report the median of repeats:
 //   art_readers_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "CheckoutPaths.h"
 #include "GuiBenchMain.h"
 
 #include "appkit/CheckedSvg.h"

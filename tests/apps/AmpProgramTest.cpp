@@ -2,6 +2,7 @@
 // the processor each entry builds, and the program's console with what only a program has
 // (its holder's settings, the first start in Stereo Space, the input picker, full screen
 // and back at the same size, the MIDI entry and its panel with the inputs half).
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "MenuProbe.h"
 

@@ -2,6 +2,7 @@
 // named after its product at its console's size (not the smaller missing-art screen), and
 // says why it is silent on a machine without a sound card; and MossdenAmp with the web-face
 // export and the CPU sky writes its face to done.txt. Each is ended by its pid.
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
 #include "ProgramWindow.h"
@@ -23,6 +24,15 @@ using namespace tonewell::test;
 
 namespace
 {
+// The five amp programs' files (named relative to the build tree).
+juce::StringArray ampProgramFiles()
+{
+    juce::StringArray files;
+    for (const auto& relative : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
+        files.add (inBuildDir (relative.toRawUTF8()));
+    return files;
+}
+
 // A program started as a session manager starts it: its own process, its pid known, its
 // output in a file of the temporary home (read when a check fails).
 struct SessionProgram
@@ -91,7 +101,7 @@ TEST (AmpPrograms, EachOpensItsConsoleInAWindowOfItsOwn)
     home.point ("JACK_DEFAULT_SERVER", "tonewell-no-such-server");
     home.point ("JACK_NO_START_SERVER", "1");
 
-    const auto files = juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", "");
+    const auto files = ampProgramFiles();
     ASSERT_EQ (files.size(), 5);
     // All five at once, as a user may run them side by side.
     std::vector<std::unique_ptr<juce::ChildProcess>> programs;
@@ -145,7 +155,7 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     home.point ("TONEWELL_WEB_EXPORT_EFFORT", "0");
 
     juce::String file;
-    for (const auto& f : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
+    for (const auto& f : ampProgramFiles())
         if (juce::File (f).getFileName() == "MossdenAmp")
             file = f;
     ASSERT_TRUE (file.isNotEmpty());
@@ -183,7 +193,7 @@ TEST (ProgramSettings, SurviveATerminationSignal)
         GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
 
     juce::String mossden;
-    for (const auto& f : juce::StringArray::fromTokens (TONEWELL_AMP_PROGRAM_FILES, "|", ""))
+    for (const auto& f : ampProgramFiles())
         if (juce::File (f).getFileName() == "MossdenAmp")
             mossden = f;
     ASSERT_TRUE (mossden.isNotEmpty());

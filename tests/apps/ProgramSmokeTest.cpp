@@ -1,6 +1,7 @@
 // Starts the built rig program and the LV2 plug-in as a user would: the program without
 // any sound card, the program on a JACK server (and what it plays there), and the plug-in
 // in jalv on that server.
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
 

@@ -1,6 +1,7 @@
 // The rig program started with the developer export variables, as a developer runs it:
 // the faceplate export (the program stays up and is ended by its pid) and the live shot
 // (the program quits by itself), in a temporary home without a sound card.
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The art program's other files (command lists, marks, craft meshes), its repeatability,
 // the amp editors' gate on what it installs, and damaged and hand-made art files read
 // through the lookup and opened in the editors.
+#include "CheckoutPaths.h"
 #include "face/ArtFolders.h"
 #include "face/FactoryMissingEditor.h"
 #include "processor/AmpProcessor.h"

@@ -1,5 +1,6 @@
 // Every art file the amp products name, as the build draws it (TONEWELL_ART_FACES), read back
 // through the art lookup with each product's variable pointed at it.
+#include "CheckoutPaths.h"
 #include "face/ArtFolders.h"
 
 #include "ScopedEnv.h"

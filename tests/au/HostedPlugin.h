@@ -14,6 +14,7 @@
 
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
+#include "CheckoutPaths.h"
 
 namespace hosted
 {

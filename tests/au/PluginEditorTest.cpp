@@ -3,6 +3,7 @@
 // the plug-in while the editor's timers run.
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -11,22 +11,6 @@ endif()
 
 set(render_asan_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 set(render_asan_compile ${render_asan_flags} -fno-omit-frame-pointer)
-# -O1 keeps the sanitized compiles quick. JUCE's recommended flags put -O3 after a target's
-# own options, so the level is set on each source, whose options come last. (No -g: a
-# precompiled header built without it would not be used; reports still name the functions.)
-set(render_asan_levels -O1)
-
-# tw_render_asan_levels(<sources...>): the sanitized build's levels on these sources (in this
-# folder's targets only).
-function(tw_render_asan_levels)
-    foreach(source IN LISTS ARGN)
-        get_source_file_property(options "${source}" COMPILE_OPTIONS)
-        if(NOT options)
-            set(options)
-        endif()
-        set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${options};${render_asan_levels}")
-    endforeach()
-endfunction()
 
 # tw_sanitized_sources_of(<out> <target> [<base names...>]): the absolute sources of <target>
 # (only those named, when names are given) with their per-file settings carried over.
@@ -51,7 +35,6 @@ function(tw_sanitized_sources_of out target)
                 set_source_files_properties("${source}" PROPERTIES ${property} "${value}")
             endif()
         endforeach()
-        tw_render_asan_levels("${source}")
         list(APPEND result "${source}")
     endforeach()
     set(${out} ${result} PARENT_SCOPE)
@@ -79,17 +62,12 @@ add_library(tw_render_asan_dsp OBJECT ${chain_parts} ${processor_dsp_parts} ${ca
 target_link_libraries(tw_render_asan_dsp PUBLIC tw_processor_dsp tw_chain_dsp tw_cabinet_dsp tw_devices_dsp
     tw_tuner_dsp)
 
+tw_unity(tw_render_asan_juce)
 foreach(objects IN ITEMS tw_render_asan_juce tw_render_asan_dsp)
-    target_compile_options(${objects} PRIVATE ${render_asan_compile})
+    tw_sanitized_build(${objects} ${render_asan_flags})
     # As in the plug-in's own libraries: nothing of ours is exported from the plug-in.
     set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endforeach()
-
-# The entry and JUCE's wrappers (and their helpers), compiled into the plug-ins below.
-file(GLOB juce_client_sources "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
-tw_render_asan_levels(${juce_client_sources} "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp"
-    "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp" "${PROJECT_SOURCE_DIR}/src/au/MessageThreadSleep.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/RenderAsanTest.cpp")
 
 # The sanitized builds go to a folder of their own, so a host searching it finds no
 # uninstrumented twin. Only the rig is built unless TONEWELL_RENDER_ASAN_ALL is on. The
@@ -98,6 +76,10 @@ tw_render_asan_levels(${juce_client_sources} "${PROJECT_SOURCE_DIR}/src/au/Plugi
 option(TONEWELL_RENDER_ASAN_ALL "Build every product for the sanitized render test, not only the rig" OFF)
 set(asan_rows "")
 set(asan_plugins)
+# Our entry and LV2 layer compiled into the plug-ins are read in batches; JUCE's wrapper
+# sources stay each on its own, as JUCE builds them.
+file(GLOB juce_client_sources "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
+set_source_files_properties(${juce_client_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     string(REPLACE "|" ";" fields "${row}")
     list(GET fields 0 target)
@@ -120,6 +102,8 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     target_compile_definitions(${asan} PRIVATE TONEWELL_PRODUCT_CODE="${code}")
     target_link_libraries(${asan} PRIVATE tw_products)
     target_compile_options(${asan} PRIVATE ${render_asan_compile})
+    tw_quick_compile(${asan})
+    tw_unity(${asan})
 
     # JUCE's LV2 build would run its manifest writer on the binary after the link, and that
     # uninstrumented program cannot load a sanitized library: this one is linked as JUCE
@@ -133,6 +117,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     target_include_directories(${lv2} PRIVATE $<TARGET_PROPERTY:${asan},INCLUDE_DIRECTORIES> "${lv2_defines}")
     target_link_libraries(${lv2} PRIVATE ${asan} juce::juce_audio_plugin_client_LV2)
     tw_add_lv2_entry(${lv2} COMPILED_IN)
+    tw_unity(${lv2})
     target_link_options(${lv2} PRIVATE "-Wl,--no-undefined")
     set_target_properties(${lv2} PROPERTIES
         OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${modules}/lv2"
@@ -144,10 +129,14 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         target_compile_options(${module} PRIVATE ${render_asan_compile})
         target_link_options(${module} PRIVATE ${render_asan_flags})
         target_link_libraries(${module} PRIVATE tw_render_asan_juce tw_render_asan_dsp tw_nam_asan_objects)
+        # The entry and JUCE's wrappers (and their helpers) at the sanitized builds' level.
+        tw_quick_compile(${module})
     endforeach()
 
-    string(APPEND asan_rows "{ \"${name}\", \"$<TARGET_FILE:${asan}_VST3>\", \"$<TARGET_FILE:${lv2}>\", "
-        "\"$<TARGET_FILE_DIR:${target}_LV2>\", \"${uri}\" },\n")
+    tw_build_path(vst3_file "$<TARGET_FILE:${asan}_VST3>")
+    tw_build_path(lv2_file "$<TARGET_FILE:${lv2}>")
+    tw_build_path(lv2_twin "$<TARGET_FILE_DIR:${target}_LV2>")
+    string(APPEND asan_rows "{ \"${name}\", ${vst3_file}, ${lv2_file}, ${lv2_twin}, \"${uri}\" },\n")
     list(APPEND asan_plugins ${asan}_VST3 ${lv2})
 endforeach()
 file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/AsanPluginTable.inc" CONTENT "${asan_rows}")
@@ -158,6 +147,7 @@ target_link_libraries(plugin_render_asan PRIVATE juce_shared tw_testmain_juce GT
 target_compile_options(plugin_render_asan PRIVATE ${render_asan_compile})
 target_link_options(plugin_render_asan PRIVATE ${render_asan_flags})
 target_link_libraries(plugin_render_asan PRIVATE tw_checkout_paths)
+tw_quick_compile(plugin_render_asan)
 add_dependencies(plugin_render_asan ${asan_plugins})
 # The LV2 host's own library (lilv, inside JUCE) keeps its plug-in classes to the end; the
 # plug-ins' leaks are still reported.

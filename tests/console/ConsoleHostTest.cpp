@@ -5,6 +5,7 @@
 // sends the plug-in playing the console.
 #include "../au/PluginLoading.h"
 #include "../au/ToleratedHostAssertion.h"
+#include "CheckoutPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

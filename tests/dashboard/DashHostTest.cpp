@@ -3,6 +3,7 @@
 // world live behind the glass, plays audio through the plug-in while the world renders and
 // the dashboard's timers run, and closes the dashboard while the world is still rendering.
 // The audio calls allocate no more with the dashboard open than the host's own calls do.
+#include "CheckoutPaths.h"
 #include "AllocationCounter.h"
 #include "ScopedEnv.h"
 #include "PluginLoading.h"

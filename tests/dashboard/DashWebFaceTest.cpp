@@ -4,6 +4,7 @@
 // keys, speeds, header lines, filter signs), the stills and the nav glass, the art sprites
 // (TinFinch has no emblem of its own), the poster hooks; and the whole export of BrassLark on screen
 // with TONEWELL_WEB_EXPORT set, to done.txt.
+#include "CheckoutPaths.h"
 #include "dashboard/BrassLarkEditor.h"
 #include "dashboard/DashArt.h"
 #include "dashboard/WherryLayouts.h"

@@ -37,9 +37,7 @@ function(tw_add_sanitized_nam_objects name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_definitions(${name} PRIVATE TONEWELL_NAM_PLAIN_KERNELS_ONLY=1 TONEWELL_NAM_GENERIC_ACTIVATIONS=1)
     target_link_libraries(${name} PUBLIC nlohmann_json::nlohmann_json tw_chain_dsp)
-    # -O1 keeps the sanitized compile of the evaluator quick; the runs are short either way.
-    target_compile_options(${name} PUBLIC ${ARGN} -O1 ${TONEWELL_DEBUG_INFO} -fno-omit-frame-pointer)
-    target_link_options(${name} PUBLIC ${ARGN})
+    tw_sanitized_build(${name} PUBLIC ${ARGN})
 endfunction()
 
 # tw_add_sanitized_nam_test(<name> <objects> <sources...>)

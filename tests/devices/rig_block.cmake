@@ -16,9 +16,9 @@ if(TONEWELL_WITH_JUCE AND TARGET tw_devices_dsp AND TARGET tw_testmain_juce)
     target_include_directories(devices_rig_block_asan PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(devices_rig_block_asan PRIVATE tw_devices_dsp tw_appkit_dsp juce_shared
         tw_testmain_juce GTest::gtest)
-    target_compile_options(devices_rig_block_asan PRIVATE -fsanitize=address -fno-omit-frame-pointer -O1 ${TONEWELL_DEBUG_INFO})
-    target_link_options(devices_rig_block_asan PRIVATE -fsanitize=address)
     target_link_libraries(devices_rig_block_asan PRIVATE tw_checkout_paths)
+    tw_sanitized_build(devices_rig_block_asan -fsanitize=address)
+    tw_unity(devices_rig_block_asan)
     gtest_discover_tests(devices_rig_block_asan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

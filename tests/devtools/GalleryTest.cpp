@@ -1,5 +1,7 @@
 // The gallery program as CI runs it: every picture it lists exists, has its size and shows
 // more than one colour; the rig's own states are there at their design sizes.
+#include "CheckoutPaths.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 

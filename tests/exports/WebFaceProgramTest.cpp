@@ -7,6 +7,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 
+#include "CheckoutPaths.h"
 #include "PromptPauses.h"
 #include "QuickestWebp.h"
 #include "ScopedEnv.h"

@@ -3,6 +3,7 @@
 // layers and craft files, as tonewell_art writes them) and of the hand-made reproducers of
 // the readers' faults: headers claiming huge pictures, marks JUCE's SVG builder broke on,
 // command lists that are not UTF-8.
+#include "CheckoutPaths.h"
 #include "ArtReadersFuzz.h"
 #include "HandMadeArt.h"
 #include "HostileTexts.h"
@@ -69,7 +70,7 @@ std::array<std::vector<Bytes>, artfuzz::kindCount> drawnArt()
         if (name.endsWith (".txt") && file.getParentDirectory().getParentDirectory().getFileName() == "craft")
             art[artfuzz::description].push_back (bytesOf (file));
     }
-    art[artfuzz::mark].push_back (bytesOf (juce::File (TONEWELL_SOURCE_DIR).getChildFile ("resources/bellmark.svg")));
+    art[artfuzz::mark].push_back (bytesOf (juce::File (tonewell::test::sourceDir()).getChildFile ("resources/bellmark.svg")));
     return art;
 }
 

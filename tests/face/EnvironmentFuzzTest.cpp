@@ -2,6 +2,7 @@
 // mutations of the values a player or a script sets (folders, switches, numbers) and of the
 // reproducers of the readers' faults; then the amp editors that read switches, opened with
 // mutated ones.
+#include "CheckoutPaths.h"
 #include "EnvironmentFuzz.h"
 
 #include "console/Console.h"

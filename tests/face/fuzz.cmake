@@ -48,12 +48,12 @@ foreach(program IN ITEMS face_art_readers_fuzz face_environment_fuzz)
     else()
         add_executable(${program} EnvironmentFuzz.cpp EnvironmentFuzzTest.cpp)
     endif()
-    target_link_libraries(${program} PRIVATE tw_readers_fuzz_objects tw_testmain_juce GTest::gtest tw_warnings)
+    target_link_libraries(${program} PRIVATE tw_readers_fuzz_objects tw_testmain_juce GTest::gtest tw_warnings
+        tw_checkout_paths)
     target_include_directories(${program} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests/support"
                                                   "${PROJECT_SOURCE_DIR}/tests/appkit")
-    target_compile_definitions(${program} PRIVATE
-        TONEWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        TONEWELL_ART_FACES="${CMAKE_BINARY_DIR}/factory/Faces")
+    tw_build_path(faces "${CMAKE_BINARY_DIR}/factory/Faces")
+    target_compile_definitions(${program} PRIVATE TONEWELL_ART_FACES=${faces})
     target_precompile_headers(${program} REUSE_FROM tw_readers_fuzz_objects)
     add_dependencies(${program} tonewell_art_set)
     gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300

@@ -1,6 +1,7 @@
 // The MossdenAmp plug-in in a host (JUCE's own hosting, on Xvfb): with its art installed the
 // VST3 and LV2 builds open the cockpit, not the missing-data screen, and keep playing with
 // it open and its sky moving.
+#include "CheckoutPaths.h"
 #include "MossdenFixture.h"
 
 #include "PluginLoading.h"

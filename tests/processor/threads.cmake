@@ -46,9 +46,9 @@ function(tw_add_sanitized_processor_test name environment)
     target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
     # Its own precompiled header: the shared one was built without the sanitizer.
     target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/JucePch.h")
-    target_compile_options(${name} PRIVATE ${ARGN} -O1 ${TONEWELL_DEBUG_INFO} -fno-omit-frame-pointer)
-    target_link_options(${name} PRIVATE ${ARGN})
     target_link_libraries(${name} PRIVATE tw_checkout_paths)
+    tw_sanitized_build(${name} ${ARGN})
+    tw_unity(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
         PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()

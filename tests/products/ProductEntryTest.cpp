@@ -1,6 +1,8 @@
 // Loads the bundle's C entry with dlopen, as a host without LV2 or VST3 would.
 #include "products/ProductEntry.h"
 
+#include "CheckoutPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>

@@ -4,6 +4,7 @@
 // nothing once running.
 #include "AllocationCounter.h"
 #include "CabinArtFolder.h"
+#include "CheckoutPaths.h"
 #include "ScopedEnv.h"
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"

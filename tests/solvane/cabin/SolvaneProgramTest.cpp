@@ -2,6 +2,7 @@
 // it, in a temporary home without a sound card, on the tests' cabin art: the snapshot pair
 // and the tour log, after which the program quits by itself. Needs a display (xvfb-run).
 #include "CabinArtFolder.h"
+#include "CheckoutPaths.h"
 #include "JackSession.h"
 
 #include <gtest/gtest.h>

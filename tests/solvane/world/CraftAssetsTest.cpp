@@ -1,5 +1,6 @@
 // Craft mesh files and descriptions: every malformed file is refused or skipped, never
 // trusted; the shipped set parses whole.
+#include "CheckoutPaths.h"
 #include "solvane/world/CraftDescription.h"
 #include "solvane/world/CraftMesh.h"
 #include "solvane/world/CraftTraffic.h"
