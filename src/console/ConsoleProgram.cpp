@@ -5,7 +5,6 @@
 #include "console/Console.h"
 #include "console/StandaloneHolder.h"
 
-
 namespace tonewell::face
 {
 namespace
