@@ -7,9 +7,9 @@
 
 namespace tonewell
 {
-// The levels an editor shows: the chain's meters, the host's load and the stages' own load
-// report, and the input choice the input picker sets. The audio thread writes the meters,
-// the load and the report; editors read them from their timers on the message thread.
+// The levels an editor shows: the chain's meters, the host's and the stages' load, and the
+// input choice the input picker sets. The audio thread writes the meters and loads; editors
+// read them on the message thread, where the load panel's RESET also zeroes the peaks.
 class LevelsFeed
 {
 public:
