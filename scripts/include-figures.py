@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Include figures of the source tree.
 
-Usage: include-figures.py [ROOT] [--header processor/AmpProcessor.h]
+Usage: include-figures.py [ROOT] [--header processor/AmpProcessor.h] [--reach FILE]...
 
 Prints, for the header named (the audio processor's by default):
   - the files of src/, tests/ and bench/ that include it directly, and those that reach it
     through other headers;
+  - the number of project headers the header reaches, and as many for each FILE given with
+    --reach (a path under src/, tests/ or bench/ of ROOT);
   - the longest chain of project includes starting at any file of src/;
   - every include of src/ that runs up the folder layering below (a folder including a
     folder listed after it).
@@ -62,6 +64,11 @@ def main():
         at = args.index("--header")
         header = args[at + 1]
         del args[at:at + 2]
+    reached_by = []
+    while "--reach" in args:
+        at = args.index("--reach")
+        reached_by.append(args[at + 1])
+        del args[at:at + 2]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     target = os.path.join("src", header)
 
@@ -95,6 +102,22 @@ def main():
         if top == "src":
             print("    " + ", ".join(f"{k} {v}" for k, v in sorted(by_folder.items())))
     print(f"files reaching it through other headers: {len(through)}")
+
+    def reached(path):
+        seen = set()
+        todo = [path]
+        while todo:
+            for inc in graph.get(todo.pop()) or []:
+                if inc not in seen:
+                    seen.add(inc)
+                    todo.append(inc)
+        seen.discard(path)
+        return seen
+
+    for path in [target] + reached_by:
+        if path not in graph:
+            graph[path] = includes_of(root, path)
+        print(f"project headers {path} reaches: {len(reached(path))}")
 
     longest = {}
 

@@ -1,6 +1,5 @@
 #include "console/AmpPresetMenu.h"
 
-#include "processor/ProcessorFace.h"
 #include "products/ParameterAccess.h"
 #include "products/Rig.h"
 

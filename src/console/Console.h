@@ -50,8 +50,10 @@
 
 namespace tonewell
 {
+class LevelsFeed;
 class ProcessorFace;
-}
+class TunerFeed;
+} // namespace tonewell
 
 namespace tonewell::channels
 {
@@ -251,6 +253,9 @@ public:
     };
 
     ProcessorFace& processor;
+    // The processor's feeds the meters, lamps and the tuner read.
+    LevelsFeed& levels;
+    TunerFeed& tunerFeed;
     channels::Engine& engine;
     channels::Rig& rig;
     channels::Presets presets;

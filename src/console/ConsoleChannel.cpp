@@ -5,7 +5,6 @@
 #include "console/Console.h"
 #include "console/PictureLayout.h"
 
-#include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 
 namespace tonewell::face

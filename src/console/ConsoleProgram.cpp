@@ -5,8 +5,6 @@
 #include "console/Console.h"
 #include "console/StandaloneHolder.h"
 
-#include "processor/ProcessorFace.h"
-
 namespace tonewell::face
 {
 namespace

@@ -200,13 +200,13 @@ vardo::appkit::SettingsStore& BrassLarkEditor::settings() const
 worlds::Ear::Heard BrassLarkEditor::hear()
 {
     worlds::Ear::Heard heard;
-    const float peak = processor.meters.litPeak.exchange (-1.0f);
-    const float attack = processor.meters.litRatio.exchange (-1.0f);
+    const float peak = levels.meters.litPeak.exchange (-1.0f);
+    const float attack = levels.meters.litRatio.exchange (-1.0f);
     if (peak >= 0.0f)
         heard.level = peak;
     else
     {
-        const float db = processor.meters.inputLevelDb.load (std::memory_order_relaxed);
+        const float db = levels.meters.inputLevelDb.load (std::memory_order_relaxed);
         heard.level = db > -90.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
     }
     heard.attack = attack >= 0.0f ? attack : 1.0f;

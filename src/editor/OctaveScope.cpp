@@ -2,7 +2,7 @@
 
 #include "constants/Palette.h"
 #include "editor/UiText.h"
-#include "processor/ProcessorFace.h"
+#include "processor/feeds/EffectTraces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@ constexpr int ringSize = dsp::OctaveScopeFeed::ringSize;
 const juce::Colour octaveNote { 0xffb49effu };
 } // namespace
 
-OctaveScope::OctaveScope (ProcessorFace& p)
-    : processor (p), drySamples (static_cast<size_t> (ringSize), 0.0f), octaveSamples (static_cast<size_t> (ringSize), 0.0f)
+OctaveScope::OctaveScope (EffectTraces& effectTraces, std::function<int()> reference)
+    : traces (effectTraces), referenceHz (std::move (reference)), drySamples (static_cast<size_t> (ringSize), 0.0f), octaveSamples (static_cast<size_t> (ringSize), 0.0f)
 {
     crossings.reserve (512);
     setInterceptsMouseClicks (false, false);
@@ -26,7 +26,7 @@ OctaveScope::OctaveScope (ProcessorFace& p)
 OctaveScope::~OctaveScope()
 {
     showing = false;
-    processor.octaveScopeShown.store (false);
+    traces.octaveScopeShown.store (false);
     stopTimer();
 }
 
@@ -38,7 +38,7 @@ bool OctaveScope::shownNow()
 void OctaveScope::visibilityChanged()
 {
     showing = shownNow();
-    processor.octaveScopeShown.store (showing);
+    traces.octaveScopeShown.store (showing);
 }
 
 void OctaveScope::parentHierarchyChanged()
@@ -56,7 +56,7 @@ void OctaveScope::refresh (bool nowShowing)
     if (nowShowing != showing)
     {
         showing = nowShowing;
-        processor.octaveScopeShown.store (showing);
+        traces.octaveScopeShown.store (showing);
     }
     if (showing)
         pull();
@@ -64,9 +64,9 @@ void OctaveScope::refresh (bool nowShowing)
 
 void OctaveScope::pull()
 {
-    if (! processor.octaveActive.load())
+    if (! traces.octaveActive.load())
         return;
-    const auto& feed = processor.getOctaveScopeFeed();
+    const auto& feed = traces.getOctaveScopeFeed();
     const std::uint32_t u = feed.publishedCount();
     const std::uint32_t v = std::min<std::uint32_t> (u, ringSize);
     for (std::uint32_t i = 0; i < v; ++i)
@@ -86,7 +86,7 @@ void OctaveScope::pull()
         a = std::max (static_cast<int> (v) - lost, 0);
     }
 
-    const bool tracking = processor.octaveTracking.load();
+    const bool tracking = traces.octaveTracking.load();
     if (u == lastPublished && tracking == lastTracking && a == count)
         return;
     lastPublished = u;
@@ -227,7 +227,7 @@ void OctaveScope::paint (juce::Graphics& g)
 
     if (locked && noteHz > 0.0)
     {
-        const double reference = processor.tunerReferenceHz();
+        const double reference = referenceHz();
         const auto t1 = noteName (noteHz, reference);
         const auto t2 = noteName (noteHz / 2.0, reference);
         const float w1 = ui::textWidth (t1, font, 0.04f);

@@ -8,19 +8,20 @@
 
 namespace tonewell
 {
-class ProcessorFace;
+class EffectTraces;
 
 // The OCTAVE block's oscilloscope: the outline of the input and the added octave voice over
 // about two periods of the voice, triggered on its rising zero crossings so a held note
 // stands still, with the played note and the note an octave below named above. While
 // showing (and while the octave block is active) it copies the chain's feed 30 times a
 // second; samples the writer may have overwritten during the copy are dropped. It takes no
-// clicks. Message thread.
+// clicks. The note names are spelt against the tuner's reference pitch, which
+// `referenceHz` gives at each paint. Message thread.
 class OctaveScope : public juce::Component,
                     private juce::Timer
 {
 public:
-    explicit OctaveScope (ProcessorFace& processor);
+    OctaveScope (EffectTraces& traces, std::function<int()> referenceHz);
     ~OctaveScope() override;
 
     // Copies the feed and looks for the trigger.
@@ -51,7 +52,8 @@ private:
     bool shownNow();
     float interpolated (const std::vector<float>& samples, double position) const;
 
-    ProcessorFace& processor;
+    EffectTraces& traces;
+    std::function<int()> referenceHz;
     std::vector<float> drySamples;
     std::vector<float> octaveSamples;
     std::vector<double> crossings;

@@ -4,7 +4,7 @@
 
 #include "appkit/SettingsStore.h"
 #include "mossden/SkyModes.h"
-#include "processor/ProcessorFace.h"
+#include "processor/feeds/LevelsFeed.h"
 #include "products/HostDescription.h"
 
 #include <cmath>
@@ -14,13 +14,13 @@ namespace tonewell::mossden
 Heard MossdenEditor::hear()
 {
     Heard heard;
-    const float peak = processor.meters.litPeak.exchange (-1.0f);
-    const float ratio = processor.meters.litRatio.exchange (-1.0f);
+    const float peak = levels.meters.litPeak.exchange (-1.0f);
+    const float ratio = levels.meters.litRatio.exchange (-1.0f);
     if (peak >= 0.0f)
         heard.level = peak;
     else
     {
-        const float db = processor.meters.inputLevelDb.load (std::memory_order_relaxed);
+        const float db = levels.meters.inputLevelDb.load (std::memory_order_relaxed);
         heard.level = db > -90.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
     }
     heard.ratio = ratio >= 0.0f ? ratio : 1.0f;

@@ -6,7 +6,6 @@
 #include "cabinet/IrFolders.h"
 #include "devices/CapturedBlock.h"
 #include "editor/UiText.h"
-#include "processor/ProcessorFace.h"
 #include "processor/Product.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 // state, written on departure and read back on arrival.
 #include "products/Rig.h"
 
-#include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "products/ParameterAccess.h"
 

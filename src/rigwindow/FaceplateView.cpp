@@ -171,7 +171,7 @@ std::unique_ptr<BlockFrame> FaceplateView::makeOctave()
     side.setTooltip ("TONE");
     side.onDragState = bracket;
 
-    auto scope = std::make_unique<OctaveScope> (*processor);
+    auto scope = std::make_unique<OctaveScope> (*processor, [face = processor] { return face->tunerReferenceHz(); });
     auto* picture = scope.get();
     block->setBody (std::move (scope));
     block->dimWhenIdle (*picture, *mix);

@@ -82,7 +82,7 @@ SolvaneEditor::SolvaneEditor (ProcessorFace& p)
       standInSky (cabin),
       cabinLayers (cabin, *this),
       telegraph (3),
-      squeeze ([this] { return processor.meters.compReductionDb.load (std::memory_order_relaxed); }),
+      squeeze ([this] { return levels.meters.compReductionDb.load (std::memory_order_relaxed); }),
       frames (this, [this] { frame(); })
 {
     for (auto& a : stageRect)

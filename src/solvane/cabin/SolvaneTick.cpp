@@ -5,7 +5,8 @@
 
 #include "appkit/MemoryFootprint.h"
 #include "face/SolvaneGeometry.h"
-#include "processor/ProcessorFace.h"
+#include "processor/feeds/LevelsFeed.h"
+#include "processor/feeds/TunerFeed.h"
 #include "products/Rig.h"
 
 #include <cmath>
@@ -126,11 +127,11 @@ void SolvaneEditor::tick (float dt)
     cabin.yaw = turn;
 
     // 4. The guitar's level.
-    float peak = processor.meters.litPeak.exchange (-1.0f);
-    float ratio = processor.meters.litRatio.exchange (-1.0f);
+    float peak = levels.meters.litPeak.exchange (-1.0f);
+    float ratio = levels.meters.litRatio.exchange (-1.0f);
     if (peak < 0)
     {
-        const float db = processor.meters.inputLevelDb.load (std::memory_order_relaxed);
+        const float db = levels.meters.inputLevelDb.load (std::memory_order_relaxed);
         peak = db > -90.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
     }
     if (ratio < 0)
@@ -185,7 +186,7 @@ void SolvaneEditor::tick (float dt)
     }
     else if (auto* on = tunerOn; on != nullptr && on->convertFrom0to1 (on->getValue()) > 0.5f)
     {
-        const auto& tracker = processor.getPitchTracker();
+        const auto& tracker = tunerFeed.getPitchTracker();
         const float f = tracker.frequencyHz, ref = tracker.referenceHz > 0 ? tracker.referenceHz : 440.0f;
         if (f > 0 && tracker.mainsHz == 0)
         {
@@ -402,7 +403,7 @@ void SolvaneEditor::done()
         onDone();
         return;
     }
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (getAudioProcessor()->wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
 }
