@@ -77,15 +77,20 @@ TEST (FrameDraw, TheSceneIsAPartOfTheWindowAtTheLevelsScale)
     {
         int W, H, level, sw, sh;
     };
+    // The targets' sizes are asked here, not their pictures: every pass draws one pixel of
+    // them (the scissor stays, since a frame that is not shown draws no glass to lift it).
+    glEnable (GL_SCISSOR_TEST);
+    glScissor (0, 0, 1, 1);
     for (const auto& c : { Case { 1, 1, 0, 2, 2 }, Case { 1672, 941, 0, 1672, 592 }, Case { 1672, 941, 2, 836, 296 },
                            Case { 160, 90, 3, 56, 20 } })
     {
         auto f = solvane::test::fixedFrame();
         f.level = c.level;
-        d.gl.drawFrame (c.W, c.H, f, {});
+        d.gl.drawFrame (c.W, c.H, f, { 0, false, false });
         EXPECT_EQ (d.gl.sceneWidth(), c.sw) << c.W << " level " << c.level;
         EXPECT_EQ (d.gl.sceneHeight(), c.sh) << c.W << " level " << c.level;
     }
+    glDisable (GL_SCISSOR_TEST);
     EXPECT_EQ (d.gl.errorText(), "");
 }
 
