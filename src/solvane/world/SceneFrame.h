@@ -56,9 +56,9 @@ struct SceneFrame
     std::vector<CraftInstance> craft;
 };
 
-// Which sub-frame of a converging burst this is: a live frame is (0, false). A sub-frame that
-// is not shown (a later one of its burst draws the window over it) leaves the glass out: the
-// glass reads only the history, so the burst's last glass alone makes the picture.
+// Which sub-frame of a converging burst this is: a live frame is (0, false, shown). A sub-frame
+// that is not shown (a later one of its burst draws the window over it) draws no glass: the
+// glass reads only the resolved history, so the burst's last glass alone makes the picture.
 struct SubFrame
 {
     int index = 0;

@@ -1,6 +1,6 @@
 // Drawing frames of the Solvane scene under llvmpipe and reading them back: sizes, the
-// converging burst, multisampled craft, the two craft uploads, repeatable pictures, a
-// resize that keeps the picture and scene repeats that do not change it.
+// converging burst and its one glass, multisampled craft, the two craft uploads, repeatable
+// pictures, a resize that keeps the picture and scene repeats that do not change it.
 #include "GlHarness.h"
 #include "SceneFixture.h"
 
@@ -203,7 +203,7 @@ TEST (FrameDraw, ASettledPictureIsTheSameOnEveryRun)
 }
 
 // The glass reads only the resolved history, so a burst that leaves it out of all but its
-// last sub-frame shows the same picture: rain on the pane and a lit bolt's channel included.
+// last sub-frame shows the same picture, here in a storm (rain on the pane) with a bolt lit.
 TEST (FrameDraw, ABurstsLastGlassAloneMakesThePicture)
 {
     tonewell::test::GlHarness harness (96, 54);
