@@ -56,10 +56,13 @@ struct SceneFrame
     std::vector<CraftInstance> craft;
 };
 
-// Which sub-frame of a converging burst this is: a live frame is (0, false).
+// Which sub-frame of a converging burst this is: a live frame is (0, false, shown). A sub-frame
+// that is not shown (a later one of its burst draws the window over it) draws no glass: the
+// glass reads only the resolved history, so the burst's last glass alone makes the picture.
 struct SubFrame
 {
     int index = 0;
     bool accumulate = false;
+    bool shown = true;
 };
 } // namespace tonewell::solvane

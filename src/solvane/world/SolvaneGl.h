@@ -152,6 +152,9 @@ private:
     void setWindowRows (GlCabinLayers::Rows rows);
     void setCamera (const SceneFrame& f, int W, int H, int wy, int wh);
     void drawCraftPass (const SceneFrame& f);
+    // The glass over the window (x, y, w, h) of the W x H output, from the resolved history
+    // of sw x sh.
+    void drawGlass (int W, int H, const SceneFrame& f, std::array<int, 4> window, int sw, int sh);
     void drawCraft (GLuint program, int mesh, const double* rotation, const double* position, const CraftGpu& kind,
                     int pass, double scale, double phase, double fade, double jet);
     void refreshCorridor (const SceneFrame& f);

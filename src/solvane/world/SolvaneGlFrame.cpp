@@ -375,6 +375,19 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
     glBindFramebuffer (GL_FRAMEBUFFER, output);
 
     // 12. Glass.
+    if (sub.shown)
+        drawGlass (W, H, f, { wx, wy, ww, wh }, sw, sh);
+    glActiveTexture (GL_TEXTURE0);
+    glBindTexture (GL_TEXTURE_2D, 0);
+    glActiveTexture (GL_TEXTURE1);
+    glBindTexture (GL_TEXTURE_3D, 0);
+    glActiveTexture (GL_TEXTURE0);
+    glUseProgram (0);
+}
+
+void SolvaneGl::drawGlass (int W, int H, const SceneFrame& f, std::array<int, 4> window, int sw, int sh)
+{
+    const int wx = window[0], wy = window[1], ww = window[2], wh = window[3];
     glViewport (wx, wy, ww, wh);
     glScissor (wx, wy, ww, wh);
     glEnable (GL_SCISSOR_TEST);
@@ -399,12 +412,7 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, history[historyIndex].texture);
     glDrawArrays (GL_TRIANGLES, 0, 3);
-    glBindTexture (GL_TEXTURE_2D, 0);
     glDisable (GL_SCISSOR_TEST);
-    glActiveTexture (GL_TEXTURE1);
-    glBindTexture (GL_TEXTURE_3D, 0);
-    glActiveTexture (GL_TEXTURE0);
-    glUseProgram (0);
 }
 
 void SolvaneGl::drawCraftPass (const SceneFrame& f)

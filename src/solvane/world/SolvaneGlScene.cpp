@@ -276,7 +276,7 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
     frameFrom (view, frame);
     for (int i = 0, n = settled ? 16 : 1; i < n; ++i)
     {
-        gl.drawFrame (w, h, frame, { i, settled });
+        gl.drawFrame (w, h, frame, { i, settled, i == n - 1 });
         gl.countFrame();
     }
     if (cabinOn && ! layers.missingArt() && (setComplete (0) || setComplete (1)))

@@ -1,11 +1,12 @@
 // Drawing frames of the Solvane scene under llvmpipe and reading them back: sizes, the
-// converging burst, multisampled craft, the two craft uploads, repeatable pictures, a
-// resize that keeps the picture and scene repeats that do not change it.
+// converging burst and its one glass, multisampled craft, the two craft uploads, repeatable
+// pictures, a resize that keeps the picture and scene repeats that do not change it.
 #include "GlHarness.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace tonewell;
@@ -39,14 +40,15 @@ struct Drawn
         glClear (GL_COLOR_BUFFER_BIT);
     }
 
-    // The sixteen jittered sub-frames of a settled picture.
-    std::vector<uint8_t> settle (const SceneFrame& f)
+    // The sixteen jittered sub-frames of a settled picture, the glass drawn by the last one
+    // (as the scene draws a burst) or by each.
+    std::vector<uint8_t> settle (const SceneFrame& f, bool glassOnEach = false)
     {
         clear();
         gl.resetFrameCounter();
         for (int i = 0; i < 16; ++i)
         {
-            gl.drawFrame (harness.width(), harness.height(), f, { i, true });
+            gl.drawFrame (harness.width(), harness.height(), f, { i, true, glassOnEach || i == 15 });
             gl.countFrame();
         }
         return harness.readPixels();
@@ -75,15 +77,20 @@ TEST (FrameDraw, TheSceneIsAPartOfTheWindowAtTheLevelsScale)
     {
         int W, H, level, sw, sh;
     };
+    // The targets' sizes are asked here, not their pictures: every pass draws one pixel of
+    // them (the scissor stays, since a frame that is not shown draws no glass to lift it).
+    glEnable (GL_SCISSOR_TEST);
+    glScissor (0, 0, 1, 1);
     for (const auto& c : { Case { 1, 1, 0, 2, 2 }, Case { 1672, 941, 0, 1672, 592 }, Case { 1672, 941, 2, 836, 296 },
                            Case { 160, 90, 3, 56, 20 } })
     {
         auto f = solvane::test::fixedFrame();
         f.level = c.level;
-        d.gl.drawFrame (c.W, c.H, f, {});
+        d.gl.drawFrame (c.W, c.H, f, { 0, false, false });
         EXPECT_EQ (d.gl.sceneWidth(), c.sw) << c.W << " level " << c.level;
         EXPECT_EQ (d.gl.sceneHeight(), c.sh) << c.W << " level " << c.level;
     }
+    glDisable (GL_SCISSOR_TEST);
     EXPECT_EQ (d.gl.errorText(), "");
 }
 
@@ -193,6 +200,40 @@ TEST (FrameDraw, ASettledPictureIsTheSameOnEveryRun)
         run = d.settle (f);
     }
     EXPECT_EQ (runs[0], runs[1]);
+}
+
+// The glass reads only the resolved history, so a burst that leaves it out of all but its
+// last sub-frame shows the same picture, here in a storm (rain on the pane) with a bolt lit.
+TEST (FrameDraw, ABurstsLastGlassAloneMakesThePicture)
+{
+    tonewell::test::GlHarness harness (96, 54);
+    SKIP_WITHOUT_GL (harness);
+    std::vector<uint8_t> runs[2];
+    for (const bool glassOnEach : { true, false })
+    {
+        Drawn d (harness);
+        ASSERT_TRUE (d.built) << d.gl.errorText();
+        auto f = solvane::test::fixedFrame (1.0);
+        f.clock = 3.7;
+        // A bolt 4 km ahead of the ship, its channel falling through the view.
+        const float x = (float) f.shipX + 0.4f, y = (float) f.climb, z = (float) f.shipZ + 4.0f;
+        f.boltCentre[0][0] = x;
+        f.boltCentre[0][1] = y;
+        f.boltCentre[0][2] = z;
+        f.boltCentre[0][3] = 1.0f;
+        f.boltRadius[0] = 2.0f;
+        for (int v = 0; v < 8; ++v)
+        {
+            f.boltA[v * 4 + 0] = x + 0.05f * (float) (v % 2);
+            f.boltA[v * 4 + 1] = y + 1.5f - 0.4f * (float) v;
+            f.boltA[v * 4 + 2] = z;
+            f.boltA[v * 4 + 3] = 1.0f;
+        }
+        runs[glassOnEach ? 0 : 1] = d.settle (f, glassOnEach);
+    }
+    EXPECT_EQ (runs[0], runs[1]);
+    const auto lit = std::count_if (runs[1].begin(), runs[1].end(), [] (uint8_t v) { return v > 40; });
+    EXPECT_GT (lit, (long) runs[1].size() / 4) << "the window is drawn";
 }
 
 TEST (FrameDraw, AResizeCarriesTheHistoryOverSoThePictureStays)
