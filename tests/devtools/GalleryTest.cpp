@@ -15,6 +15,10 @@ struct GalleryRun : ::testing::Test
     static void SetUpTestSuite()
     {
         folder = new juce::TemporaryFile ("gallery");
+        // The Solvane world's settled pictures converge over one frame, not sixteen: each
+        // frame is seconds of the software renderer, and a picture's size and colours are
+        // there from the first.
+        setenv ("TONEWELL_GALLERY_WORLD_BURST", "1", 1);
         juce::ChildProcess program;
         ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_GALLERY, folder->getFile().getFullPathName() }));
         output = program.readAllProcessOutput();

@@ -12,8 +12,8 @@ using namespace juce::gl;
 
 namespace tonewell::solvane
 {
-SolvaneGlScene::SolvaneGlScene (SolvaneView& v, SolvaneShared& s, SolvaneView::Options&& a)
-    : view (v), shared (s), art (std::move (a))
+SolvaneGlScene::SolvaneGlScene (SolvaneView& v, SolvaneShared& s, SolvaneView::Options&& a, int settledBurst)
+    : view (v), shared (s), art (std::move (a)), burst (juce::jlimit (1, 16, settledBurst))
 {
     gl.setInterleaved (view.craftInterleaved);
     gl.setSeaDetailFine (view.seaLodFine);
@@ -274,7 +274,7 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
         gl.resetFrameCounter();
     }
     frameFrom (view, frame);
-    for (int i = 0, n = settled ? 16 : 1; i < n; ++i)
+    for (int i = 0, n = settled ? burst : 1; i < n; ++i)
     {
         gl.drawFrame (w, h, frame, { i, settled, i == n - 1 });
         gl.countFrame();
@@ -305,9 +305,9 @@ bool SolvaneGlScene::readPixels (std::vector<std::uint8_t>& rgba, int& w, int& h
     return true;
 }
 
-SceneMaker glSceneMaker()
+SceneMaker glSceneMaker (int settledBurst)
 {
-    return [] (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art) -> std::unique_ptr<SolvaneScene>
-    { return std::make_unique<SolvaneGlScene> (view, shared, std::move (art)); };
+    return [settledBurst] (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art) -> std::unique_ptr<SolvaneScene>
+    { return std::make_unique<SolvaneGlScene> (view, shared, std::move (art), settledBurst); };
 }
 } // namespace tonewell::solvane

@@ -12,13 +12,14 @@ namespace tonewell::solvane
 {
 // The world's OpenGL scene as the world object drives it: keeps its own framebuffer, looks
 // after the cabin art (which light sets at which scale), turns the view into the frame's
-// inputs, draws the world (a converging burst of sixteen after a settle, else one frame),
+// inputs, draws the world (a converging burst after a settle, sixteen frames unless a tool
+// asks for fewer, else one frame),
 // lays the cabin over it and blits the result to the host's framebuffer. GL thread only,
 // but the destructor, which touches no GL.
 class SolvaneGlScene final : public SolvaneScene
 {
 public:
-    SolvaneGlScene (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art);
+    SolvaneGlScene (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art, int settledBurst = 16);
 
     bool build() override;
     std::string error() const override { return failure.empty() ? gl.errorText() : failure; }
@@ -53,10 +54,12 @@ private:
     bool built = false, cabinOn = true;
     GLuint framebuffer = 0, colour = 0;
     int size[2] {};
+    int burst = 16;
     float scaleInUse = 0.0f;
     CabinLightWants wants;
 };
 
-// The scene maker the world object takes: a GL scene over the view.
-SceneMaker glSceneMaker();
+// The scene maker the world object takes: a GL scene over the view, whose settled pictures
+// converge over `settledBurst` frames (1 to 16; the products' sixteen by default).
+SceneMaker glSceneMaker (int settledBurst = 16);
 } // namespace tonewell::solvane

@@ -7,6 +7,7 @@
 #include "face/ArtFolders.h"
 #include "solvane/cabin/SolvaneWorld.h"
 
+#include "PromptPauses.h"
 #include "QuickestWebp.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,9 @@ TEST (SolvaneWebFace, TheWholeExportReachesDoneWithAPosterPerStop)
     const StandInWorld world;
     Solvane amp (juce::AudioProcessor::wrapperType_Standalone);
     auto& editor = amp.open();
-    editor.webpEffort = tonewell::test::quickestWebpEffort; // before the export the editor posted runs
+    // Both before the export the editor posted runs.
+    editor.webpEffort = tonewell::test::quickestWebpEffort;
+    editor.afterDelay = tonewell::test::promptPause;
     editor.addToDesktop (0);
     editor.setVisible (true);
     const auto done = folder.getChildFile ("done.txt");
