@@ -5,6 +5,7 @@
 // screen. The LV2 manifest writer the build runs on every plug-in leaves a fresh home as it
 // was. One install serves the whole program (about 0.6 GB, removed at the end).
 #include "CheckoutPaths.h"
+#include "TempNames.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
 #include "ProgramWindow.h"
@@ -58,7 +59,7 @@ class Installed : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        prefix = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-prefix", "");
+        prefix = tonewell::test::uniqueTempFile ("tonewell-prefix");
         exitCode = run ({ TONEWELL_CMAKE, "--install", TONEWELL_BUILD_DIR, "--prefix", prefix.getFullPathName() }, log);
     }
 

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "TempNames.h"
 
 namespace tonewell::test
 {
@@ -111,7 +112,7 @@ struct DummyJack
 
     juce::String name;
     int captures = 2, playbacks = 2;
-    juce::File log { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-jackd", ".log") };
+    juce::File log { tonewell::test::uniqueTempFile ("tonewell-jackd", ".log") };
     pid_t pid = -1;
     juce::String exits;
 
@@ -208,7 +209,7 @@ struct TemporaryHome
             setenv (name, value.toRawUTF8(), 1);
     }
 
-    juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-home", "") };
+    juce::File dir { tonewell::test::uniqueTempFile ("tonewell-home") };
     std::vector<std::pair<std::string, std::optional<std::string>>> previous;
 };
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "TempNames.h"
 
 using namespace hosted;
 
@@ -252,7 +253,7 @@ protected:
     }
 
     juce::String ardour;
-    juce::File work { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-ardour", "") };
+    juce::File work { tonewell::test::uniqueTempFile ("tonewell-ardour") };
     juce::File home;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "TempNames.h"
 
 using namespace hosted;
 
@@ -111,7 +112,7 @@ struct FreshMachine
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> previous;
-    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-fresh", "") };
+    juce::File root { tonewell::test::uniqueTempFile ("tonewell-fresh") };
     juce::File factory = root.getChildFile ("factory");
     juce::File support = root.getChildFile ("support");
     juce::File home = root.getChildFile ("home");

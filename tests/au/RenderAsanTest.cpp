@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ToleratedHostAssertion.h"
+#include "TempNames.h"
 #include "CheckoutPaths.h"
 
 namespace
@@ -204,7 +205,7 @@ struct RenderMachine
         factory.deleteRecursively();
     }
 
-    juce::File factory { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-render-factory", "") };
+    juce::File factory { tonewell::test::uniqueTempFile ("tonewell-render-factory") };
     std::string previousFactory;
 };
 
@@ -362,8 +363,7 @@ private:
         EXPECT_TRUE (target.createSymbolicLink (place, true)) << place.getFullPathName();
     }
 
-    const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tonewell-asan-bundles", "") };
+    const juce::File root { tonewell::test::uniqueTempFile ("tonewell-asan-bundles") };
 };
 } // namespace
 

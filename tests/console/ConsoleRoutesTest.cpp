@@ -5,6 +5,7 @@
 #include "console/PointerRoutes.h"
 
 #include <gtest/gtest.h>
+#include "TempNames.h"
 
 namespace
 {
@@ -153,7 +154,7 @@ struct Drops : ::testing::Test
 {
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("drops", "", false);
+        folder = tonewell::test::uniqueTempFile ("drops");
         ASSERT_TRUE (folder.createDirectory());
         for (const char* name : { "cab.wav", "CAB2.AIFF", ".x.wav", "notes.txt", "pack.zip" })
             ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));

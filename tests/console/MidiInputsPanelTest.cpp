@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include "TempNames.h"
 
 namespace
 {
@@ -303,7 +304,7 @@ protected:
         panel.saveKey.onClick();
     }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("midi-save", "") };
+    juce::File folder { tonewell::test::uniqueTempFile ("midi-save") };
     juce::File proposed;
 };
 

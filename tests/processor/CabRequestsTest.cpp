@@ -22,6 +22,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "TempNames.h"
 
 namespace tw = tonewell;
 
@@ -468,7 +469,7 @@ double rmsDb (const Signal& x, size_t from = 0)
 // plays, and a guitar comes out of the default settings at about the level it went in.
 TEST (CabRequestsInTheProcessor, TheRigStartsWithTheFirstFeaturedCabinetAndIsHeard)
 {
-    const auto empty = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-factory", "");
+    const auto empty = tonewell::test::uniqueTempFile ("tonewell-factory");
     ASSERT_TRUE (empty.createDirectory());
     setenv ("TONEWELL_FACTORY_DIR", empty.getFullPathName().toRawUTF8(), 1);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include "TempNames.h"
 
 namespace
 {
@@ -200,7 +201,7 @@ TEST (ProductRegistry, InstancesOfOneAmpShareItsRecordAndTable)
 // Turtle writer) reads the user's folders but makes nothing in them: no folder, no settings.
 TEST (ProductRegistry, AProcessorMadeAndPlayedOnceWritesNothingIntoTheUsersFolders)
 {
-    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonewell-untouched", "");
+    const auto temp = tonewell::test::uniqueTempFile ("tonewell-untouched");
     const auto data = temp.getChildFile ("data");
     ASSERT_TRUE (data.createDirectory() && temp.getChildFile ("factory").createDirectory());
     const auto previousData = juce::SystemStats::getEnvironmentVariable ("TONEWELL_APP_SUPPORT", {});

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include "TempNames.h"
 
 namespace
 {
@@ -197,7 +198,7 @@ struct TempFolder
         return f;
     }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("cabfiles", "");
+    juce::File root = tonewell::test::uniqueTempFile ("cabfiles");
 };
 
 juce::StringArray namesOf (const juce::StringArray& paths)
