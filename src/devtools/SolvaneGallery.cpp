@@ -2,7 +2,6 @@
 
 #include "devtools/OffscreenGl.h"
 
-#include "appkit/EnvironmentString.h"
 #include "art/CraftMeshes.h"
 #include "art/SolvaneArt.h"
 #include "gl/PixelImage.h"
@@ -124,22 +123,12 @@ bool flyUntilACraftIsAhead (solvane::SolvaneDrive& world)
     return false;
 }
 
-// TONEWELL_GALLERY_WORLD_BURST, 1 to 16: the frames a settled picture converges over (16,
-// as the products draw it, unless set). The gallery's own test asks for one: on a software
-// renderer each frame of the burst costs seconds, and what it checks of a picture (its
-// size, its colours) is there from the first.
-int settledBurst()
-{
-    const int frames = vardo::appkit::environmentString ("TONEWELL_GALLERY_WORLD_BURST").getIntValue();
-    return frames >= 1 && frames <= 16 ? frames : 16;
-}
-
 juce::Image drawWorld (const std::shared_ptr<MemoryArt>& art, const Pose& pose, GLuint target)
 {
     auto options = optionsOf (art);
     if (! pose.cabin)
         options.picture = nullptr; // the world alone: no cabin pictures to load
-    auto drive = solvane::makeSolvaneDrive (std::move (options), solvane::glSceneMaker (settledBurst()));
+    auto drive = solvane::makeSolvaneDrive (std::move (options), solvane::glSceneMaker (solvane::settledBurstFromEnvironment()));
     if (! drive->buildGl())
         return {};
     drive->setGear (pose.gear);

@@ -134,9 +134,9 @@ void process (juce::AudioPluginInstance& plugin, int blocks)
 // restore arriving on a host thread is applied on the plug-in's message thread, and an
 // LV2 plug-in tells its host values in the block after.
 template <typename Done>
-bool processUntil (juce::AudioPluginInstance& plugin, Done done)
+bool processUntil (juce::AudioPluginInstance& plugin, Done done, int rounds = 60)
 {
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         process (plugin, 2);
         if (done())
@@ -144,6 +144,13 @@ bool processUntil (juce::AudioPluginInstance& plugin, Done done)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
     return done();
+}
+
+// A second of blocks and message-thread time: about thirty of the plug-in's own ticks,
+// which it sets itself up on and hands values to its host on.
+void processForASecond (juce::AudioPluginInstance& plugin)
+{
+    processUntil (plugin, [] { return false; }, 20);
 }
 
 std::vector<float> hostValues (juce::AudioPluginInstance& plugin)
@@ -247,9 +254,9 @@ TEST_P (HostFacing, HostShowsTheValuesThePluginHolds)
             ASSERT_NE (plugin, nullptr);
             plugin->prepareToPlay (48000.0, 512);
             // The product sets itself up on its first ticks, before a user reaches a control.
-            processUntil (*plugin, [] { return false; });
+            processForASecond (*plugin);
             setUsersValues (*plugin);
-            processUntil (*plugin, [] { return false; });
+            processForASecond (*plugin);
             EXPECT_NEAR (parameterNamed (*plugin, "Limiter Ceiling", false)->getValue(), ceilingSet, 1e-3f);
             if (lv2)
                 expectPluginHoldsUsersValues (*plugin);

@@ -46,6 +46,9 @@ void showStillWorlds()
         file.replaceWithText ("{\"landscape\": \"still\"}\n");
     }
     setenv ("MOSSDEN_SKY", "off", 1);
+    // The Solvane cabin's still converges over one frame: what is checked here is that the
+    // console opens and the plug-in plays with it open, not the picture.
+    setenv ("TONEWELL_WORLD_BURST", "1", 1);
 }
 
 // A console open on screen while a host plays the plug-in, block by block, the message
@@ -198,7 +201,7 @@ void midiPlaysTheConsole (PlayedConsole& played, juce::AudioPluginInstance& plug
 }
 
 // Each console opens once per format: the Solvane cabin's still alone is a world frame that
-// takes half a minute on a software renderer.
+// takes seconds on a software renderer.
 void hostedConsolePlays (juce::AudioPluginInstance& plugin, const juce::String& what)
 {
     ASSERT_TRUE (plugin.hasEditor()) << what;
@@ -234,4 +237,5 @@ TEST (ConsoleHost, EveryAmpOpensItsConsoleInVst3AndLv2WithAudioRunningAndHostMid
     }
     unsetenv ("TONEWELL_FACTORY_DIR");
     unsetenv ("MOSSDEN_SKY");
+    unsetenv ("TONEWELL_WORLD_BURST");
 }

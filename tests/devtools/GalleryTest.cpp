@@ -18,7 +18,7 @@ struct GalleryRun : ::testing::Test
         // The Solvane world's settled pictures converge over one frame, not sixteen: each
         // frame is seconds of the software renderer, and a picture's size and colours are
         // there from the first.
-        setenv ("TONEWELL_GALLERY_WORLD_BURST", "1", 1);
+        setenv ("TONEWELL_WORLD_BURST", "1", 1);
         juce::ChildProcess program;
         ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_GALLERY, folder->getFile().getFullPathName() }));
         output = program.readAllProcessOutput();

@@ -13,7 +13,7 @@ namespace tonewell::solvane
 brasslark::WorldFactory& worldFactory()
 {
 #if TONEWELL_SOLVANE_WORLD
-    static brasslark::WorldFactory factory = [] { return makeSolvaneDrive (shippedArt(), glSceneMaker()); };
+    static brasslark::WorldFactory factory = [] { return makeSolvaneDrive (shippedArt(), glSceneMaker (settledBurstFromEnvironment())); };
 #else
     static brasslark::WorldFactory factory;
 #endif

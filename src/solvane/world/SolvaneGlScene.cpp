@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 using namespace juce::gl;
 
@@ -309,5 +310,12 @@ SceneMaker glSceneMaker (int settledBurst)
 {
     return [settledBurst] (SolvaneView& view, SolvaneShared& shared, SolvaneView::Options&& art) -> std::unique_ptr<SolvaneScene>
     { return std::make_unique<SolvaneGlScene> (view, shared, std::move (art), settledBurst); };
+}
+
+int settledBurstFromEnvironment()
+{
+    const char* text = std::getenv ("TONEWELL_WORLD_BURST");
+    const int frames = text != nullptr ? std::atoi (text) : 0;
+    return frames >= 1 && frames <= 16 ? frames : 16;
 }
 } // namespace tonewell::solvane

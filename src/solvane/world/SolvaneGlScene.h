@@ -62,4 +62,11 @@ private:
 // The scene maker the world object takes: a GL scene over the view, whose settled pictures
 // converge over `settledBurst` frames (1 to 16; the products' sixteen by default).
 SceneMaker glSceneMaker (int settledBurst = 16);
+
+// The frames a settled picture converges over where the world is drawn for a user: sixteen,
+// unless TONEWELL_WORLD_BURST names 1 to 16. Tests that open a Solvane still through a whole
+// program, plug-in or the gallery ask for one: on a software renderer each frame of the
+// burst costs seconds, and what they check of the picture (its size, its colours) is there
+// from the first.
+int settledBurstFromEnvironment();
 } // namespace tonewell::solvane
