@@ -22,6 +22,12 @@ if(TONEWELL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${TONEWELL_CCACHE}")
 endif()
 
+# A unity batch includes its sources by their absolute paths, so __FILE__ (in every test
+# assertion) would name the checkout's folder and a batch's object would differ from one
+# clone to the next: the compiler cache would serve another clone none of them. Paths in
+# the checkout are named from its top instead.
+add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
+
 # Unity builds: the JUCE libraries and JUCE test programs compile their sources in batches,
 # one compiler run per batch, so the precompiled JUCE header and the project headers they
 # share are read once per batch instead of once per file. Sources with options or
