@@ -4,6 +4,8 @@
 #include "solvane/world/CraftMesh.h"
 #include "solvane/world/FrameLights.h"
 
+#include "appkit/EnvironmentText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -314,8 +316,7 @@ SceneMaker glSceneMaker (int settledBurst)
 
 int settledBurstFromEnvironment()
 {
-    const char* text = std::getenv ("TONEWELL_WORLD_BURST");
-    const int frames = text != nullptr ? std::atoi (text) : 0;
+    const int frames = std::atoi (vardo::appkit::environmentText ("TONEWELL_WORLD_BURST").c_str());
     return frames >= 1 && frames <= 16 ? frames : 16;
 }
 } // namespace tonewell::solvane
