@@ -1,14 +1,18 @@
 # Test helpers. Every test binary is GoogleTest, discovered by CTest at test time.
 include(GoogleTest)
 
-# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [WHOLE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>])
+# tw_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [JUCE] [WHOLE] [TIMEOUT <s>] [RESOURCE_LOCK <lock>]
+#              [COST <s>])
 #   JUCE: link the JUCE test main (message manager up, jasserts fail the test);
 #         otherwise GoogleTest's own main.
 #   WHOLE: one CTest test runs the whole program, so its suites' costly set-up runs once.
 #   RESOURCE_LOCK: tests holding the same lock never run at the same time.
+#   COST: about how many seconds one of its tests takes on two cores. CTest starts the
+#         costliest first; a fresh build tree has no timings of an earlier run, and without
+#         the hint the long tests, declared late, would start last and run on alone.
 #   A test whose libraries are not built in this configuration (JUCE off) is left out.
 function(tw_add_gtest name)
-    cmake_parse_arguments(T "JUCE;WHOLE" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "JUCE;WHOLE" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;LIBS" ${ARGN})
     if(T_JUCE AND NOT TONEWELL_WITH_JUCE)
         return()
     endif()
@@ -34,6 +38,9 @@ function(tw_add_gtest name)
     set(properties TIMEOUT ${T_TIMEOUT})
     if(T_RESOURCE_LOCK)
         list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
+    if(T_COST)
+        list(APPEND properties COST ${T_COST})
     endif()
     if(T_WHOLE)
         add_test(NAME ${name} COMMAND ${name})

@@ -152,5 +152,5 @@ add_dependencies(plugin_render_asan ${asan_plugins})
 # The LV2 host's own library (lilv, inside JUCE) keeps its plug-in classes to the end; the
 # plug-ins' leaks are still reported.
 gtest_discover_tests(plugin_render_asan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "plugin_render_asan."
-    PROPERTIES TIMEOUT 600
+    PROPERTIES TIMEOUT 600 COST 12
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/render_asan_lsan.supp")

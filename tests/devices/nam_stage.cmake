@@ -40,16 +40,20 @@ function(tw_add_sanitized_nam_objects name)
     tw_sanitized_build(${name} PUBLIC ${ARGN})
 endfunction()
 
-# tw_add_sanitized_nam_test(<name> <objects> <sources...>)
+# tw_add_sanitized_nam_test(<name> <objects> [COST <s>] <sources...>): COST as tw_add_gtest's.
 function(tw_add_sanitized_nam_test name objects)
+    cmake_parse_arguments(T "" "COST" "" ${ARGN})
     if(NOT TARGET ${objects})
         return()
     endif()
-    add_executable(${name} ${ARGN})
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${objects} Threads::Threads GTest::gtest GTest::gtest_main)
     target_link_libraries(${name} PRIVATE tw_checkout_paths)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    set(properties TIMEOUT 300)
+    if(T_COST)
+        list(APPEND properties COST ${T_COST})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 tw_add_sanitized_nam_objects(tw_nam_tsan_objects -fsanitize=thread)
@@ -59,4 +63,4 @@ tw_add_sanitized_nam_test(devices_handover_asan tw_nam_asan_objects NamHandoverS
 
 # The model loaders' fuzz target (.nam text and QORB containers), driven by a bounded run
 # of mutated example models from a fixed seed, under AddressSanitizer and UBSan.
-tw_add_sanitized_nam_test(devices_nam_loader_fuzz tw_nam_asan_objects NamLoaderFuzz.cpp NamLoaderFuzzTest.cpp)
+tw_add_sanitized_nam_test(devices_nam_loader_fuzz tw_nam_asan_objects COST 10 NamLoaderFuzz.cpp NamLoaderFuzzTest.cpp)
