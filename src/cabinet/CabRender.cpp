@@ -149,12 +149,12 @@ void forEachBin (size_t n, const std::function<void (size_t)>& fn, size_t first)
     forEachBin (n, fn, first, binParts());
 }
 
-std::vector<double> render (const Cab& cab, size_t n)
+std::vector<double> render (const Cab& cab, size_t n, const std::atomic<bool>* stop)
 {
-    return renderWith (cab, n, binParts());
+    return renderWith (cab, n, binParts(), stop);
 }
 
-std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
+std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts, const std::atomic<bool>* stop)
 {
     if (cab.driverXy.empty() || ! isPowerOfTwo (n))
         return std::vector<double> (n, 0.0);
@@ -170,18 +170,21 @@ std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts)
     // leave threads idle: each thread takes small chunks until none are left. A bin's
     // value does not depend on which thread evaluates it.
     BinQueue queue (1, n / 2 + 1, binsPerChunk);
-    queue.runOn (parts, [&context] (BinQueue& bins)
+    auto stopped = [stop] { return stop != nullptr && stop->load (std::memory_order_relaxed); };
+    queue.runOn (parts, [&context, &stopped] (BinQueue& bins)
     {
         ConePhases phases (context);
         BinScratch scratch;
         size_t from = 0, to = 0;
-        while (bins.take (from, to))
+        while (! stopped() && bins.take (from, to))
             for (size_t k = from; k < to; ++k)
             {
                 phases.moveTo (k);
                 evaluateBin (context, phases, scratch, k);
             }
     });
+    if (stopped())
+        return std::vector<double> (n, 0.0);
 
     auto& x = context.spectrum;
     for (size_t k = 1; k < n / 2; ++k)

@@ -4,6 +4,7 @@
 #include "cabinet/DescriptionTable.h"
 #include "cabinet/Shot.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +20,11 @@ std::string renderKey (const std::string& box, const Shot& shot, size_t n, doubl
 
 // The cabinet's impulse response at its sample rate, cut to its length with a faded end;
 // n (a power of two) is the transform length. A cabinet without drivers gives n zeros.
-std::vector<double> render (const Cab& cab, size_t n);
+std::vector<double> render (const Cab& cab, size_t n, const std::atomic<bool>* stop = nullptr);
 
-// The same on a given number of threads; the result does not depend on it.
-std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts);
+// The same on a given number of threads; the result does not depend on it. Once *stop is
+// set (from any thread) the threads take no more bins and the render gives n zeros.
+std::vector<double> renderWith (const Cab& cab, size_t n, unsigned parts, const std::atomic<bool>* stop = nullptr);
 
 // Runs fn (k) for every k in [first, n) on up to eight threads (the caller and std::async
 // threads) and returns when all have run; an exception of fn reaches the caller.

@@ -19,7 +19,7 @@ MixResult singleMicrophone (PairRenderer& renderer, const Table& table, const St
 {
     const Cab cab = assembleCab (table, state.box, shot);
     const auto key = renderKey (state.box, shot, n, cab.referenceDelayS);
-    const auto& response = renderer.slotA.fetch (key, cab, n);
+    const auto& response = renderer.slotA.fetch (key, cab, n, renderer.stop);
 
     double peak = 1.0e-12;
     for (const double x : response)

@@ -16,6 +16,11 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr double rate = 48000.0;
 
+bool stopped (const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load (std::memory_order_relaxed);
+}
+
 size_t powerOfTwoAtLeast (size_t n)
 {
     size_t m = 1;
@@ -25,13 +30,14 @@ size_t powerOfTwoAtLeast (size_t n)
 }
 } // namespace
 
-const std::vector<double>& PairRenderer::Slot::fetch (const std::string& wanted, const Cab& cab, size_t n)
+const std::vector<double>& PairRenderer::Slot::fetch (const std::string& wanted, const Cab& cab, size_t n,
+                                                      const std::atomic<bool>* stop)
 {
     if (wanted == key)
         return response;
-    auto fresh = render (cab, n);
+    auto fresh = render (cab, n, stop);
     ++renders;
-    key = wanted;
+    key = stopped (stop) ? std::string() : wanted;
     response = std::move (fresh);
     return response;
 }
@@ -126,18 +132,19 @@ MixResult PairRenderer::mixed (const Table& chosen, const State& state, const Pa
     const auto keyB = renderKey (state.box, pair.b, n, cabB.referenceDelayS);
     if (keyA != slotA.key && keyB != slotB.key)
     {
-        auto futureB = std::async (std::launch::async, [&cabB, n] { return render (cabB, n); });
-        auto responseA = render (cabA, n);
-        ++slotA.renders;
-        slotA.key = keyA;
-        slotA.response = std::move (responseA);
+        auto futureB = std::async (std::launch::async, [&cabB, n, this] { return render (cabB, n, stop); });
+        auto responseA = render (cabA, n, stop);
         auto responseB = futureB.get();
+        const bool kept = ! stopped (stop);
+        ++slotA.renders;
+        slotA.key = kept ? keyA : std::string();
+        slotA.response = std::move (responseA);
         ++slotB.renders;
-        slotB.key = keyB;
+        slotB.key = kept ? keyB : std::string();
         slotB.response = std::move (responseB);
     }
-    const auto& renderedA = slotA.fetch (keyA, cabA, n);
-    const auto& renderedB = slotB.fetch (keyB, cabB, n);
+    const auto& renderedA = slotA.fetch (keyA, cabA, n, stop);
+    const auto& renderedB = slotB.fetch (keyB, cabB, n, stop);
 
     // A negative shift delays microphone A, a positive one microphone B.
     const double s = pair.shiftSeconds;

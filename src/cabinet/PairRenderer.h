@@ -5,6 +5,7 @@
 #include "cabinet/Shot.h"
 #include "cabinet/State.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,18 @@ public:
         std::vector<double> response;
         size_t renders = 0; // how many times this slot rendered
 
-        // The stored response when key matches, else a new render stored under key.
-        const std::vector<double>& fetch (const std::string& wanted, const Cab& cab, size_t n);
+        // The stored response when key matches, else a new render stored under key (not
+        // kept when *stop cut it short).
+        const std::vector<double>& fetch (const std::string& wanted, const Cab& cab, size_t n,
+                                          const std::atomic<bool>* stop = nullptr);
     };
 
     Slot slotA;
     Slot slotB;
     const Table* table = nullptr; // the table the slots were filled from
+    // Set from any thread, it cuts the renders short (their results are not kept); the
+    // flag outlives the renderer.
+    const std::atomic<bool>* stop = nullptr;
 
     // Empties both slots when the table differs from the one they were filled from.
     void useTable (const Table& chosen);

@@ -5,9 +5,7 @@ namespace cabir::synth
 BuiltIr RenderMemory::build (const State& state, bool live)
 {
     const std::lock_guard<std::mutex> hold (lock);
-    if (renderer == nullptr)
-        renderer = std::make_unique<PairRenderer>();
-    return buildIr (*renderer, state, live);
+    return buildHeld (state, live).value_or (BuiltIr {});
 }
 
 std::optional<BuiltIr> RenderMemory::buildIfWanted (const State& state, bool live, const std::function<bool()>& wanted)
@@ -15,9 +13,28 @@ std::optional<BuiltIr> RenderMemory::buildIfWanted (const State& state, bool liv
     const std::lock_guard<std::mutex> hold (lock);
     if (! wanted())
         return std::nullopt;
+    return buildHeld (state, live);
+}
+
+std::optional<BuiltIr> RenderMemory::buildHeld (const State& state, bool live)
+{
+    if (abandoned.load())
+        return std::nullopt;
     if (renderer == nullptr)
+    {
         renderer = std::make_unique<PairRenderer>();
-    return buildIr (*renderer, state, live);
+        renderer->stop = &abandoned;
+    }
+    auto built = buildIr (*renderer, state, live);
+    // A build cut short holds zeros where its renders stopped.
+    if (abandoned.load())
+        return std::nullopt;
+    return built;
+}
+
+void RenderMemory::abandon() noexcept
+{
+    abandoned.store (true);
 }
 
 void RenderMemory::release()

@@ -2,6 +2,7 @@
 
 #include "cabinet/IrBuilder.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,11 +26,19 @@ public:
     // Frees the renderer; waits for a running build.
     void release();
 
+    // Gives up every build, running or to come (any thread, no wait): a running one stops
+    // within a few bins and gives nothing. For the owner's teardown, before release().
+    void abandon() noexcept;
+
     // Renders made so far by the two slots (for tests and diagnostics).
     size_t renderCount();
 
 private:
     std::mutex lock;
     std::unique_ptr<PairRenderer> renderer;
+    std::atomic<bool> abandoned { false };
+
+    // The build on the renderer (the lock held): nothing once abandoned.
+    std::optional<BuiltIr> buildHeld (const State& state, bool live);
 };
 } // namespace cabir::synth

@@ -106,8 +106,10 @@ AmpProcessor::~AmpProcessor()
     // later one from starting; the tick itself is left to the message thread to delete.
     handBackGate->close();
     ProcessorTick::release (std::move (tick));
-    // Queued cabinet jobs go; a running build finishes first. Only then can the render
-    // memory go.
+    // Queued cabinet jobs go and a running build stops within a few bins (no one is left
+    // to hear it), so a host removing an amp just added is not held up by its cabinet.
+    // Only then can the render memory go.
+    cabRenderMemory.abandon();
     cabPool.removeAllJobs (true, -1);
     cabRenderMemory.release();
     // A capture still being built finishes first, however long it takes.

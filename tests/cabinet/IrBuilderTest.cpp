@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace cabir;
@@ -389,4 +391,35 @@ TEST (RenderMemory, ConcurrentBuildsDoNotInterfere)
     EXPECT_EQ (got[1], expected[1]);
     EXPECT_EQ (got[2], expected[2]);
     EXPECT_EQ (got[3], expected[1]);
+}
+
+// A processor going away gives up its cabinet build: a build abandoned while it runs, and
+// every build after, gives nothing, and the renders it cut short are not kept for later.
+TEST (RenderMemory, AnAbandonedBuildGivesNothingAndLeavesNoRenderBehind)
+{
+    const auto state = pairState();
+    PairRenderer fresh;
+    const auto expected = *buildIr (fresh, state, true).wav;
+
+    RenderMemory memory;
+    std::optional<BuiltIr> running;
+    std::thread builder ([&] { running = memory.buildIfWanted (state, false, [] { return true; }); });
+    memory.abandon();
+    builder.join();
+    EXPECT_FALSE (running.has_value());
+    EXPECT_FALSE (memory.buildIfWanted (state, true, [] { return true; }).has_value());
+    EXPECT_EQ (memory.build (state, true).wav, nullptr);
+
+    // Cut short, both microphones' renders are zeros and neither is filed under its key;
+    // the same renderer then renders them again, whole.
+    std::atomic<bool> stop { true };
+    PairRenderer renderer;
+    renderer.stop = &stop;
+    buildIr (renderer, state, true);
+    EXPECT_TRUE (renderer.slotA.key.empty());
+    EXPECT_TRUE (renderer.slotB.key.empty());
+    EXPECT_TRUE (std::all_of (renderer.slotA.response.begin(), renderer.slotA.response.end(), [] (double x) { return x == 0.0; }));
+    stop = false;
+    EXPECT_EQ (*buildIr (renderer, state, true).wav, expected);
+    EXPECT_FALSE (renderer.slotA.key.empty());
 }
