@@ -1,14 +1,20 @@
 // How long cabinet builds take: a closed guitar 4x12 with two microphones built whole at
 // the final and the live transform length on the builder's own threads (wall time), the
 // same two microphones rendered on one thread, and single renders of a guitar 4x12 and a
-// bass 8x10.
+// bass 8x10. And what a processor's teardown waits for when its build is still running:
+// the build given up, and (the peer) the build left to finish.
 #include "cabinet/BuiltInTables.h"
 #include "cabinet/CabRender.h"
 #include "cabinet/IrBuilder.h"
 #include "cabinet/PairRenderer.h"
 #include "cabinet/Shot.h"
 
+#include "cabinet/RenderMemory.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace cabir;
 using namespace cabir::synth;
@@ -77,6 +83,30 @@ void guitar4x12PairOneThread (benchmark::State& state)
         benchmark::DoNotOptimize (renderWith (b, n, 1));
     }
 }
+
+// The final build of the pair started on a thread of its own as a processor's cabinet job
+// starts it, and a twentieth of a second later the processor goes: timed from then until
+// the job is over, with the build given up (abandon) or, as a teardown waited before, left
+// to finish.
+void teardownDuringBuild (benchmark::State& state, bool abandon)
+{
+    using clock = std::chrono::steady_clock;
+    const State cab = guitarPair();
+    for (auto _ : state)
+    {
+        RenderMemory memory;
+        std::thread job ([&memory, &cab] { benchmark::DoNotOptimize (memory.build (cab, false)); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        const auto start = clock::now();
+        if (abandon)
+            memory.abandon();
+        job.join();
+        state.SetIterationTime (std::chrono::duration<double> (clock::now() - start).count());
+    }
+}
+
+void teardownAbandoningTheBuild (benchmark::State& state) { teardownDuringBuild (state, true); }
+void teardownWaitingForTheBuild (benchmark::State& state) { teardownDuringBuild (state, false); }
 } // namespace
 
 BENCHMARK (guitar4x12OneThread)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
@@ -85,5 +115,7 @@ BENCHMARK (bass8x10OneThread)->Arg (16384)->Unit (benchmark::kMillisecond);
 BENCHMARK (guitar4x12PairFinal)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (guitar4x12PairLive)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (guitar4x12PairOneThread)->Arg (8192)->Arg (16384)->Unit (benchmark::kMillisecond);
+BENCHMARK (teardownAbandoningTheBuild)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (teardownWaitingForTheBuild)->Unit (benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();
