@@ -1,4 +1,4 @@
-tw_add_gtest(cabinet_model_tests
+tw_add_gtest(cabinet_model_tests SEPARATE
     SOURCES
         BiquadTest.cpp
         BuiltInDescriptionTest.cpp

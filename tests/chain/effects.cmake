@@ -1,4 +1,4 @@
-tw_add_gtest(chain_effects_tests
+tw_add_gtest(chain_effects_tests SEPARATE
     SOURCES
         CompressorTest.cpp
         CompressorPairTest.cpp
