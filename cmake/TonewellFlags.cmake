@@ -28,7 +28,7 @@ endif()
 # the checkout are named from its top instead.
 add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 
-# Unity builds: the JUCE libraries and JUCE test programs compile their sources in batches,
+# Unity builds: the JUCE libraries and the test programs compile their sources in batches,
 # one compiler run per batch, so the precompiled JUCE header and the project headers they
 # share are read once per batch instead of once per file. Sources with options or
 # definitions of their own are compiled alone (CMake leaves them out of the batches). Off,
