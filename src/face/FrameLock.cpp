@@ -4,9 +4,11 @@
 
 namespace tonewell::face
 {
-FrameLock::FrameLock (juce::Component& shown, juce::Timer& t, std::function<double()> c)
-    : timer (t), clock (std::move (c)), frames (&shown, [this] { frame(); })
+FrameLock::FrameLock (juce::Component& shown, juce::Timer& t, std::function<double()> c, std::function<void (int)> r)
+    : timer (t), clock (std::move (c)), restart (std::move (r)), frames (&shown, [this] { frame(); })
 {
+    if (! restart)
+        restart = [this] (int periodMs) { timer.startTimer (periodMs); };
 }
 
 double FrameLock::now() const
@@ -49,7 +51,7 @@ void FrameLock::frame()
     const int period = timer.getTimerInterval();
     if (misses >= 2 && timer.isTimerRunning() && framesMatchPeriod (period))
     {
-        timer.startTimer (period);
+        restart (period);
         misses = 0;
         awaiting = false;
         ++restartCount;

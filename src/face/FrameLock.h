@@ -19,7 +19,10 @@ class FrameLock
 {
 public:
     // `clock`: milliseconds of a monotonic clock; empty for JUCE's high-resolution counter.
-    FrameLock (juce::Component& shown, juce::Timer& timer, std::function<double()> clock = {});
+    // `restart`: starts the timer afresh at the period given; empty for the timer's own
+    // startTimer (tests stand in for it to see when the lock restarts).
+    FrameLock (juce::Component& shown, juce::Timer& timer, std::function<double()> clock = {},
+               std::function<void (int periodMs)> restart = {});
 
     // The timer ran now.
     void ticked();
@@ -37,6 +40,7 @@ private:
 
     juce::Timer& timer;
     std::function<double()> clock;
+    std::function<void (int)> restart;
     double lastFrame = -1.0, lastTick = -1.0, meanGap = -1.0;
     bool awaiting = false; // the last frame's message has not seen the timer yet
     int misses = 0, restartCount = 0;
