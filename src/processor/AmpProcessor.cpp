@@ -419,10 +419,9 @@ void AmpProcessor::updateBypassWire()
 
 void AmpProcessor::reportLatency()
 {
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages != nullptr && ! messages->isThisTheMessageThread())
-        return; // a prepare on the host's own thread: the next tick reports it
-
+    // From a prepare on the host's own thread too: a host reads the latency as soon as it
+    // has activated the plug-in, and an offline render does not wait for a tick. JUCE's
+    // VST3 wrapper then tells the host of the change later, from its message thread.
     const int total = chainLatency.load (std::memory_order_relaxed);
     if (total != getLatencySamples())
         setLatencySamples (total);

@@ -67,8 +67,7 @@ public:
 
     // Recomputes the total latency, grows the amp stage's bypass wire to it and reports it
     // to the host when it changed. Takes the capture control lock, which prepare holds
-    // while it rebuilds the wire. The host hears of a change at once on the message
-    // thread, else on the next timer tick.
+    // while it rebuilds the wire. The latency the host reads is the new one at once.
     void checkBypassWire();
     // The latency the chain runs with, as the audio thread reads it. Any thread.
     int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
@@ -236,8 +235,9 @@ private:
     void reinstallCabinetAfterPrepare();
     // checkBypassWire's work, with the capture control lock held.
     void updateBypassWire();
-    // Tells the host the chain latency when it differs from what the host was told;
-    // message thread, no lock held (a host may prepare again from inside the report).
+    // Tells the host the chain latency when it differs from what the host was told; no
+    // lock held (a host may prepare again from inside the report). The message thread, or
+    // the thread a host prepares on; never the audio thread.
     void reportLatency();
 
     // The host's side of each block (AmpProcessorAudio.cpp): the MIDI the amp programs

@@ -29,6 +29,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     reinstallCabinetAfterPrepare();
     checkBypassWire();
     offlineWaitLeftMs = offlineWaitLimitMs;
+    blockWatch.prepared();
 }
 
 ChainEngine::HostBlock AmpProcessor::hostBlock() const noexcept

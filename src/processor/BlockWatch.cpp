@@ -38,13 +38,25 @@ void BlockWatch::blockEnds() noexcept
     ended.fetch_add (1, std::memory_order_release);
 }
 
+void BlockWatch::prepared() noexcept
+{
+    preparedNanos.store (nowNanos(), std::memory_order_relaxed);
+}
+
 bool BlockWatch::awaitNextBlock() const
 {
-    if (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+    // Asked from inside a block: the blocks wait for this call. A thread that ran the last
+    // block but is outside one may hand the next to another: Ardour runs an LV2 plug-in
+    // once on its main thread when it adds it, and then on its process threads.
+    if (begun.load (std::memory_order_acquire) != ended.load (std::memory_order_acquire)
+        && audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
         return true;
     const auto start = nowNanos();
     const auto patience = 3 * intervalNanos.load (std::memory_order_relaxed) + slackNanos;
-    if (ended.load (std::memory_order_acquire) == 0 || start - lastEndNanos.load (std::memory_order_relaxed) > patience)
+    // The last sign of blocks coming: a block's end or, before the first, a prepare.
+    const auto lastSign = ended.load (std::memory_order_acquire) > 0 ? lastEndNanos.load (std::memory_order_relaxed)
+                                                                     : preparedNanos.load (std::memory_order_relaxed);
+    if (lastSign == 0 || start - lastSign > patience)
         return true;
 
     const auto awaited = begun.load (std::memory_order_acquire) + 2;

@@ -17,12 +17,17 @@ class BlockWatch
 public:
     void blockBegins() noexcept;
     void blockEnds() noexcept;
+    // The host prepared the plug-in: its first blocks are due, so a wait that comes before
+    // any has run waits for them as for running blocks (a host may set a value and save a
+    // new plug-in before its first block hands that value over). The host's thread.
+    void prepared() noexcept;
 
     // Waits until the second block to begin after this call has ended: the first may have
     // taken the host's changes before this call, the second takes them after it. Waits at
     // most three of the longest block intervals seen lately and a third of a second;
-    // returns at once when blocks are not running (none ended for that long) or when
-    // called on the thread that runs them. True when the block ran or none was due.
+    // returns at once when blocks are not running (none ended, and no prepare came, for
+    // that long) or when called from inside a block. True when the block ran or none was
+    // due.
     bool awaitNextBlock() const;
 
     // Begins and ends one block for as long as it lives.
@@ -40,7 +45,7 @@ public:
 
 private:
     std::atomic<std::uint64_t> begun { 0 }, ended { 0 };
-    std::atomic<std::int64_t> lastEndNanos { 0 }, intervalNanos { 0 };
+    std::atomic<std::int64_t> lastEndNanos { 0 }, intervalNanos { 0 }, preparedNanos { 0 };
     std::atomic<std::thread::id> audioThread {};
 };
 } // namespace tonewell

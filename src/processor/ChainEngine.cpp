@@ -68,6 +68,7 @@ void ChainEngine::prepare (const Setup& setup)
     // turn their steps into NaN and silence the input. Blocks that check the rate
     // themselves are given the host's.
     inputMix.prepare (workingRate, feeds.inputChoice.load (std::memory_order_relaxed));
+    unfedSideFill.reset();
     dryRing.prepare (workingRate, blockSize);
     inputTrim.snapTo (inputTrimTarget());
     litWatch.prepare (workingRate);
@@ -283,10 +284,13 @@ void ChainEngine::runInputStage (juce::AudioBuffer<float>& buffer, const HostBlo
     const int c = buffer.getNumChannels();
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    // A stereo guitar input keeps both channels; otherwise the choice picks the signal.
+    // A stereo guitar input keeps both channels (a side the host leaves unfed hears the
+    // other); otherwise the choice picks the signal.
     const bool stereoGuitar = ! product.bass() && stereoMode != nullptr
                               && nearestInt (stereoMode->load (std::memory_order_relaxed)) == 1;
     const int choice = feeds.inputChoice.load (std::memory_order_relaxed);
+    if (c >= 2 && host.inputChannels >= 2 && stereoGuitar && ! buffer.hasBeenCleared())
+        unfedSideFill.fill (channels[0], channels[1], n);
     if (c >= 2 && host.inputChannels >= 2 && ! stereoGuitar)
     {
         if (inputMix.mix (channels[0], channels[1], n, choice))

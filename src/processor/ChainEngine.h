@@ -34,6 +34,7 @@
 #include "chain/Reverb.h"
 #include "chain/StationMix.h"
 #include "chain/StationTable.h"
+#include "chain/UnfedSideFill.h"
 #include "devices/CapturedBlock.h"
 #include "processor/CabResponseWatch.h"
 #include "processor/CapturedAmpDevice.h"
@@ -239,6 +240,7 @@ protected:
     // Chain frame.
     std::array<StationMix, stationCount> stationMixes;
     dsp::InputMix inputMix;
+    dsp::UnfedSideFill unfedSideFill; // a stereo guitar input fed on one side
     dsp::DryRing dryRing;
     dsp::InputTrim inputTrim;
     dsp::LitWatch litWatch;

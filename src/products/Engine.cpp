@@ -72,6 +72,10 @@ void Engine::update()
     }
     else
     {
+        // A state that names no cabinet (a host saved it before the first one landed)
+        // gets its channel's; the tick after a restore finds it so.
+        if (rig.cabinetMissing())
+            rig.applyCabinet();
         const int chosen = choice();
         const int current = rig.channelIndex();
         if (chosen == current)
@@ -108,6 +112,9 @@ void Engine::update()
 
 void Engine::resync()
 {
+    // Without this a request made before the restore (its cabinet maybe adopted already and
+    // then replaced by the restored state) would pass for the restored state's cabinet.
+    rig.forgetPendingCabinet();
     appliedChannel = choice();
     publishPlaying();
 }

@@ -90,6 +90,13 @@ public:
     juce::String cabSource();
     void setCabSource (const juce::String& text);
     void applyCabinet();
+    // A state put in place over the live one (a host's restore) may name another source
+    // than the one a request is on its way for, or none: the request no longer stands for
+    // the live source, so the next applyCabinet asks for the cabinet the state then needs.
+    void forgetPendingCabinet();
+    // True while the live state names no drawn cabinet and none is on its way for it: a
+    // table with cabinet slots then plays no cabinet at all.
+    bool cabinetMissing();
 
     // Impulse-response files (tables without cabinet slots).
     void scanUserCabs();

@@ -110,6 +110,17 @@ juce::String Rig::cabSource()
     return live.isNotEmpty() && decode (live).read ? live : juce::String();
 }
 
+void Rig::forgetPendingCabinet()
+{
+    pendingSource.clear();
+    sourceAtRequest.clear();
+}
+
+bool Rig::cabinetMissing()
+{
+    return channels.usesCabinetSlots && cabSource().isEmpty();
+}
+
 void Rig::setCabSource (const juce::String& text)
 {
     const auto decoded = decode (text);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -227,20 +228,26 @@ protected:
 
     void TearDown() override { work.deleteRecursively(); }
 
+    // Every plug-in of the bundle is found over LV2: a session may hold two products.
     juce::StringArray environment() const
     {
         const auto h = home.getFullPathName();
+        juce::StringArray folders;
+        for (const auto& build : pluginBuilds)
+            folders.addIfNotAlreadyThere (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName());
         return { "env", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config", "XDG_CACHE_HOME=" + h + "/.cache",
-                 "XDG_DATA_HOME=" + h + "/.local/share", "LV2_PATH=" + juce::File (GetParam().lv2Bundle).getParentDirectory().getFullPathName() };
+                 "XDG_DATA_HOME=" + h + "/.local/share", "LV2_PATH=" + folders.joinIntoString (":") };
     }
 
     // Ardour's session tool reads VST3 plug-ins from its scan cache only. The cache takes
     // the time the scan wrote it in whole seconds, and Ardour leaves out a plug-in whose
     // cache looks older than its binary: the cache is dated now.
-    void scanVst3()
+    void scanVst3() { scanVst3Of (GetParam()); }
+
+    void scanVst3Of (const PluginBuild& build)
     {
-        const auto bundle = home.getChildFile (".vst3").getChildFile (juce::File (vst3Bundle (GetParam())).getFileName());
-        ASSERT_TRUE (juce::File (vst3Bundle (GetParam())).createSymbolicLink (bundle, true));
+        const auto bundle = home.getChildFile (".vst3").getChildFile (juce::File (vst3Bundle (build)).getFileName());
+        ASSERT_TRUE (juce::File (vst3Bundle (build)).createSymbolicLink (bundle, true));
         auto command = environment();
         command.addArray ({ "LD_LIBRARY_PATH=" + juce::String (ardourLibraries), vst3Scanner, bundle.getFullPathName() });
         int exitCode = 0;
@@ -359,6 +366,183 @@ TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
         ASSERT_EQ (savedAtOnce.count ("out_trim"), 1u) << "no saved state";
         EXPECT_NEAR (savedAtOnce.at ("out_trim"), trimSetDb, 1e-3) << "the state saved right after the change";
         EXPECT_NEAR (changed, level + trimSetDb, 0.5) << "the reopened session does not play the change";
+    }
+}
+
+namespace
+{
+// A session of the second test: one row of ArdourTwoInstances.lua.
+struct Session
+{
+    std::string id;
+    bool vst3;
+    const char* layout; // "series", "tracks" or "single"
+    const PluginBuild* first;
+    const PluginBuild* second;
+    int inputs;
+    bool strictIo;
+    const char* control; // "-" for none
+    float value;         // in the host's units: an LV2 port's own, a VST3 parameter normalised
+};
+
+const char* formatOf (const Session& s)
+{
+    return s.vst3 ? "VST3" : "LV2";
+}
+
+// Where a build stands in the table (the test's parameter is a copy of its row).
+size_t indexOf (const PluginBuild& build)
+{
+    for (size_t i = 0; i < std::size (pluginBuilds); ++i)
+        if (std::strcmp (pluginBuilds[i].name, build.name) == 0)
+            return i;
+    return 0;
+}
+
+// The second product of a pair: the next one in the table.
+const PluginBuild& neighbourOf (const PluginBuild& build)
+{
+    return pluginBuilds[(indexOf (build) + 1) % std::size (pluginBuilds)];
+}
+
+// Per product: the same product twice in series and on two tracks, in both formats, and
+// with the next product on two tracks; "Stereo Mode" at each value on a mono track without
+// strict I/O (1 in, 2 out), in one format per product, the products taking turns; and a
+// new session with the output trim set and saved at once, in both formats.
+std::vector<Session> sessionsFor (const PluginBuild& build)
+{
+    const auto name = juce::String (build.name).removeCharacters (" ").toStdString();
+    const bool vst3Turn = indexOf (build) % 2 == 1;
+    std::vector<Session> sessions;
+    for (const bool vst3 : { false, true })
+    {
+        const std::string f = vst3 ? "-vst3" : "-lv2";
+        sessions.push_back ({ name + f + "-series", vst3, "series", &build, &build, 1, true, "-", 0.0f });
+        sessions.push_back ({ name + f + "-tracks", vst3, "tracks", &build, &build, 1, true, "-", 0.0f });
+        sessions.push_back ({ name + f + "-trim", vst3, "single", &build, &build, 1, true, "Output Trim",
+                              vst3 ? trimSetNormalised : trimSetDb });
+    }
+    sessions.push_back ({ name + (vst3Turn ? "-vst3" : "-lv2") + "-pair", vst3Turn, "tracks", &build, &neighbourOf (build), 1, true,
+                          "-", 0.0f });
+    for (const int mode : { 0, 1, 2 })
+        sessions.push_back ({ name + (vst3Turn ? "-vst3" : "-lv2") + "-mode" + std::to_string (mode), vst3Turn, "single", &build,
+                              &build, 1, false, "Stereo Mode", vst3Turn ? (float) mode / 2.0f : (float) mode });
+    return sessions;
+}
+
+bool exported (const Session& s)
+{
+    return juce::String (s.control) != "Output Trim";
+}
+
+// ardour-export renders a session as a user's export does. One that hangs (Ardour's own
+// export now and then stops after writing the header, its butler waiting on its transport
+// work, and renders the same session when run again) is killed and run once more.
+struct Export
+{
+    juce::String output;
+    int exitCode = -1;
+    int attempts = 0;
+};
+} // namespace
+
+// The faults one instance per session does not show: every instance plays from its first
+// block, whichever was made first and however many a session holds; both sides of a
+// 1-in/2-out track play at every stereo mode; the plug-in's own saved state holds a change
+// saved at once in a new session. The sessions are made by one run of Ardour and exported
+// by ardour-export, two side by side.
+TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChangeSavedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE (scanVst3());
+    ASSERT_NO_FATAL_FAILURE (scanVst3Of (neighbourOf (GetParam())));
+    const auto exporter = findOnPath ("ardour7-export");
+    ASSERT_TRUE (exporter.isNotEmpty()) << "no ardour7-export beside ardour7-lua";
+    const auto chordFile = work.getChildFile ("chord.wav");
+    ASSERT_TRUE (writeWav (chordFile, chord()));
+
+    const auto sessions = sessionsFor (GetParam());
+    juce::String rowLines;
+    for (const auto& s : sessions)
+        rowLines << s.id << "|" << formatOf (s) << "|" << s.layout << "|" << s.first->name << "|" << s.second->name << "|" << s.inputs
+                 << "|" << (s.strictIo ? 1 : 0) << "|" << s.control << "|" << s.value << "\n";
+    const auto rowsFile = work.getChildFile ("two.txt");
+    ASSERT_TRUE (rowsFile.replaceWithText (rowLines));
+    const auto sessionsDir = work.getChildFile ("sessions");
+
+    auto command = environment();
+    command.addArray ({ ardour, juce::String (tonewell::test::sourceDir()) + "/tests/au/ArdourTwoInstances.lua", rowsFile.getFullPathName(),
+                        sessionsDir.getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples) });
+    int exitCode = 0;
+    const auto output = run (command, 600, exitCode);
+    ASSERT_TRUE (output.contains ("DONE")) << "Ardour ended with " << exitCode << ":\n" << output;
+    for (const auto& s : sessions)
+        ASSERT_TRUE (output.contains ("ROW " + juce::String (s.id) + " made")) << s.id << ":\n" << output;
+
+    // Two exports side by side, each bounded and run again once should it hang.
+    std::map<std::string, Export> exports;
+    auto start = [&] (const Session& s, juce::ChildProcess& child) {
+        auto line = environment();
+        line.addArray ({ "timeout", "-k", "5", "90", exporter, "-b", "float", "-o",
+                         work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
+                         sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) });
+        ++exports[s.id].attempts;
+        return child.start (line, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    };
+    std::vector<const Session*> queue;
+    for (const auto& s : sessions)
+        if (exported (s))
+            queue.push_back (&s);
+    while (! queue.empty())
+    {
+        std::vector<const Session*> batch (queue.begin(), queue.begin() + (std::ptrdiff_t) std::min<size_t> (2, queue.size()));
+        queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t) batch.size());
+        juce::ChildProcess children[2];
+        for (size_t i = 0; i < batch.size(); ++i)
+            ASSERT_TRUE (start (*batch[i], children[i]));
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            auto& result = exports[batch[i]->id];
+            result.output = children[i].readAllProcessOutput();
+            children[i].waitForProcessToFinish (20000);
+            result.exitCode = (int) children[i].getExitCode();
+            if (result.exitCode == 124 && result.attempts == 1)
+            {
+                std::printf ("[ ardour   ] %s: ardour-export hung, run again\n", batch[i]->id.c_str());
+                queue.push_back (batch[i]);
+            }
+        }
+    }
+
+    for (const auto& s : sessions)
+    {
+        SCOPED_TRACE (s.id);
+        const auto session = sessionsDir.getChildFile (s.id);
+        if (! exported (s))
+        {
+            // The plug-in's own state, not the control Ardour saved beside it.
+            const auto own = savedValues (session, s.id, s.vst3);
+            std::printf ("[ ardour   ] %-28s own state saved at once: out_trim %g\n", s.id.c_str(),
+                         own.count ("out_trim") ? own.at ("out_trim") : NAN);
+            ASSERT_EQ (own.count ("out_trim"), 1u) << "no saved state";
+            EXPECT_NEAR (own.at ("out_trim"), trimSetDb, 1e-3) << "the plug-in's own state saved right after the change";
+            continue;
+        }
+        const auto& result = exports[s.id];
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const auto levels = levelsOf (work.getChildFile ("exports").getChildFile (s.id + ".wav"));
+        ASSERT_TRUE (levels.has_value()) << "no export: " << result.output;
+        ASSERT_EQ (levels->rmsDb.size(), 2u);
+        std::printf ("[ ardour   ] %-28s %s %s: RMS left / right %s dBFS\n", s.id.c_str(), formatOf (s), s.layout,
+                     show (levels->rmsDb).c_str());
+        const double left = levels->rmsDb[0], right = levels->rmsDb[1];
+        EXPECT_GT (left, -50.0) << "the left side is silent";
+        EXPECT_GT (right, -50.0) << "the right side is silent";
+        // The same product on both sides, or one track panned to the middle, plays both
+        // sides alike; two products differ in level.
+        if (s.first == s.second)
+        {
+            EXPECT_NEAR (left, right, 1.0) << "the sides differ";
+        }
     }
 }
 

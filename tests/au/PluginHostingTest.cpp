@@ -16,6 +16,9 @@
 #include <vector>
 #include "TempNames.h"
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 using namespace hosted;
 
 namespace
@@ -234,6 +237,61 @@ void expectFirstStartAndExportSound (juce::AudioPluginFormat& format, const juce
     ASSERT_NE (plugin, nullptr);
     expectOfflineRenderSounds (*plugin, saved);
 }
+
+// What a host reads from a VST3 plug-in's own processor interface; JUCE's hosting keeps
+// the latency it read before activating the plug-in until its message loop takes a report.
+// -1 for a plug-in of another format.
+int latencyThePluginReports (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr()); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    auto* component = visitor.component;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component == nullptr || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor) != Steinberg::kResultOk
+        || processor == nullptr)
+        return -1;
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return latency;
+}
+
+// A session with the same product more than once (on two tracks, or twice in series),
+// exported offline: each instance is made, told to render offline and prepared, and its
+// blocks come at once, with no turn of the host's message loop between (an export does
+// not serve it). The latency the host reads once prepared is the plug-in's, and every
+// instance sounds from its first quarter second, whichever was made first.
+void expectEveryInstancePlaysAtOnce (Formats& formats, const PluginBuild& build, bool asLv2)
+{
+    constexpr int instances = 3;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+    for (int i = 0; i < instances; ++i)
+    {
+        plugins.push_back (formats.load (build, asLv2));
+        ASSERT_NE (plugins.back(), nullptr);
+    }
+    for (auto& plugin : plugins)
+    {
+        plugin->setNonRealtime (true);
+        plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+        plugin->prepareToPlay (48000.0, 512);
+        if (! asLv2)
+        {
+            EXPECT_EQ (latencyThePluginReports (*plugin), 63) << "the latency read right after prepare";
+        }
+    }
+    for (size_t i = 0; i < plugins.size(); ++i)
+    {
+        int t = 0;
+        EXPECT_LT (std::abs (playBlocks (*plugins[i], t, 24)), unityToleranceDb)
+            << "instance " << i + 1 << ": the first quarter second of the render, against the input, in dB";
+    }
+    for (auto& plugin : plugins)
+        plugin->releaseResources();
+}
 } // namespace
 
 class PluginHosting : public ::testing::TestWithParam<PluginBuild>
@@ -286,6 +344,19 @@ TEST_P (PluginHosting, Lv2DefaultSoundAndOfflineRender)
     juce::FileSearchPath path (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName());
     ASSERT_TRUE (format.searchPathsForPlugins (path, false, false).contains (build.lv2Uri));
     expectFirstStartAndExportSound (format, build.lv2Uri);
+}
+
+TEST_P (PluginHosting, Vst3InstancesPlayFromTheFirstOfflineBlock)
+{
+    const ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
+    Formats formats;
+    expectEveryInstancePlaysAtOnce (formats, GetParam(), false);
+}
+
+TEST_P (PluginHosting, Lv2InstancesPlayFromTheFirstOfflineBlock)
+{
+    Formats formats;
+    expectEveryInstancePlaysAtOnce (formats, GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundle, PluginHosting, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {

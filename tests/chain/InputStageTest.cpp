@@ -2,6 +2,7 @@
 #include "chain/InputMix.h"
 #include "chain/InputTrim.h"
 #include "chain/LitWatch.h"
+#include "chain/UnfedSideFill.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,58 @@ TEST (LitWatch, RisesOnAPickAttackAndRestsOnSteadyTone)
         attack[i] = 0.8f * std::sin (0.7f * static_cast<float> (i));
     EXPECT_GT (watch.process (attack.data(), 4800), 10.0f);
     EXPECT_EQ (watch.process (attack.data(), 0), 1.0f);
+}
+
+// The second input of a stereo guitar input, fed or not: blocks in turn, each the first
+// side's constant and the second's, and what the second side reads after the fill.
+TEST (UnfedSideFill, AnUnfedSideHearsTheFirstUntilItCarriesAnything)
+{
+    struct Block
+    {
+        float first, second;
+        float expectedLast; // the second side's last sample after the fill
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Block> blocks;
+    } cases[] = {
+        { "never fed", { { 0.5f, 0.0f, 0.5f }, { -0.25f, 0.0f, -0.25f } } },
+        { "fed from the start", { { 0.5f, 0.1f, 0.1f }, { 0.5f, 0.2f, 0.2f } } },
+        { "fed later, then silent", { { 0.5f, 0.0f, 0.5f }, { 0.5f, 0.1f, 0.1f }, { 0.5f, 0.0f, 0.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UnfedSideFill fill;
+        fill.reset();
+        for (const auto& b : c.blocks)
+        {
+            std::vector<float> first (64, b.first), second (64, b.second);
+            fill.fill (first.data(), second.data(), 64);
+            EXPECT_FLOAT_EQ (second.back(), b.expectedLast);
+            EXPECT_EQ (first, std::vector<float> (64, b.first)) << "the first side is left alone";
+        }
+    }
+}
+
+TEST (UnfedSideFill, AFedSideIsLeftAsItCameAndResetForgetsIt)
+{
+    UnfedSideFill fill;
+    std::vector<float> first (100, 1.0f), second (100, 0.0f);
+    fill.fill (first.data(), second.data(), 100);
+    EXPECT_FALSE (fill.secondIsFed());
+
+    // One sample is enough: the block stays as it came, and so does every later one.
+    std::fill (second.begin(), second.end(), 0.0f);
+    second[70] = -0.5f;
+    const auto fed = second;
+    fill.fill (first.data(), second.data(), 100);
+    EXPECT_TRUE (fill.secondIsFed());
+    EXPECT_EQ (second, fed);
+
+    fill.reset();
+    std::fill (second.begin(), second.end(), 0.0f);
+    fill.fill (first.data(), second.data(), 100);
+    EXPECT_EQ (second, first);
 }

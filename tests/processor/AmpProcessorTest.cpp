@@ -430,6 +430,46 @@ TEST (AmpProcessor, MonoModeSpreadsTheFirstChannelAndEmptyBuffersAreFine)
     p->processBlock (empty, midi);
 }
 
+// "Stereo" on a host that feeds a mono track into the first input only (the second
+// carries exact silence: Ardour without strict I/O, jalv with one input cabled): the guitar
+// plays on both sides. A stereo source keeps its own sides.
+TEST (AmpProcessor, StereoModePlaysAMonoFeedOnBothSides)
+{
+    const struct
+    {
+        const char* name;
+        float rightGain; // the second input against the first; 0 leaves it unfed
+        double expectedGapDb;
+    } cases[] = { { "first input only", 0.0f, 0.0 }, { "a stereo source, its second side 12 dB down", 0.25f, 12.04 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makeProcessor (tw::rigProduct());
+        setPlain (*p, "stereo_mode", 1.0f);
+        switchOffCabinetAndLimiter (*p);
+        for (const char* id : { "reverb_on", "delay_on" })
+            setPlain (*p, id, 0.0f);
+        p->prepareToPlay (48000.0, 256);
+        ASSERT_EQ (p->getTotalNumInputChannels(), 2);
+
+        juce::MidiBuffer midi;
+        double energy[2] = {};
+        for (int block = 0; block < 40; ++block)
+        {
+            auto buffer = noise (2, 256, static_cast<unsigned> (block + 1));
+            buffer.copyFrom (1, 0, buffer, 0, 0, 256);
+            buffer.applyGain (1, 0, 256, c.rightGain);
+            p->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    energy[ch] += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+        }
+        ASSERT_GT (energy[0], 0.0);
+        const double gapDb = 10.0 * std::log10 (energy[0] / std::max (energy[1], 1e-30));
+        EXPECT_NEAR (gapDb, c.expectedGapDb, 1.0) << "left against right, in dB";
+    }
+}
+
 TEST (AmpProcessor, LoadReportFillsWhileAudioRuns)
 {
     auto p = makeProcessor (tw::rigProduct());

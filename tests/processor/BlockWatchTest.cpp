@@ -69,3 +69,49 @@ TEST (BlockWatch, NothingIsAwaitedWhenNoBlockIsDue)
         EXPECT_TRUE (watch.awaitNextBlock()) << "asked on the audio thread itself";
     }
 }
+
+// A new plug-in whose host sets a value and saves before its audio thread has run a
+// block: prepared only, or run once on the saving thread itself (Ardour runs a new LV2
+// plug-in once on its main thread). The wait lasts until blocks on the audio thread have
+// taken the value; they start once asked.
+TEST (BlockWatch, ASaveBeforeTheAudioThreadsFirstBlocksWaitsForThem)
+{
+    const struct
+    {
+        const char* name;
+        bool ranHere;
+    } cases[] = { { "prepared", false }, { "run once on the saving thread", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BlockWatch watch;
+        watch.prepared();
+        if (c.ranHere)
+        {
+            const BlockWatch::Scope block (watch);
+        }
+        std::atomic<int> queued { 7 }, taken { 0 };
+        std::atomic<bool> go { false }, running { true };
+        std::thread audio ([&] {
+            while (! go.load())
+                std::this_thread::yield();
+            while (running.load())
+            {
+                taken.store (queued.load());
+                {
+                    const BlockWatch::Scope block (watch);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+        go = true;
+        // A machine too busy to start the blocks within the wait's bound says so.
+        if (watch.awaitNextBlock())
+        {
+            EXPECT_EQ (taken.load(), 7);
+        }
+        running = false;
+        audio.join();
+    }
+}

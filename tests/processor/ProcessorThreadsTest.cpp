@@ -265,7 +265,9 @@ TEST (ProcessorThreads, APrepareOnTheHostsThreadAndTheTimersWireCheckTakeTurns)
     EXPECT_EQ (p->getLatencySamples(), base + 1000);
 }
 
-TEST (ProcessorThreads, ALatencyFoundByAPrepareOnTheHostsThreadIsReportedOnTheMessageThread)
+// A host reads the latency as soon as it has prepared the plug-in on its own thread (an
+// offline render does not wait for a tick): it is the one the chain then runs with.
+TEST (ProcessorThreads, ALatencyFoundByAPrepareOnTheHostsThreadIsReportedAtOnce)
 {
     auto p = preparedRig();
     const int base = p->getLatencySamples();
@@ -273,7 +275,7 @@ TEST (ProcessorThreads, ALatencyFoundByAPrepareOnTheHostsThreadIsReportedOnTheMe
 
     std::thread ([&] { p->prepareToPlay (48000.0, 256); }).join();
     EXPECT_EQ (p->getChainLatency(), base + 700); // what the audio thread runs with
-    EXPECT_EQ (p->getLatencySamples(), base);     // the host is told on the message thread
+    EXPECT_EQ (p->getLatencySamples(), base + 700);
     p->timerCallback();
     EXPECT_EQ (p->getLatencySamples(), base + 700);
 }

@@ -98,6 +98,32 @@ TEST_F (SlotHost, ARequestUnderWayIsTheSourceUntilTheStateMoves)
     EXPECT_EQ (rig().cabSource(), ""); // a file path is no cabinet source
 }
 
+// A host that saves at once keeps a state that names no cabinet yet: the one the amp
+// asked for when it was made has not landed. It lands, and then the host restores that
+// state (an export reopening the session): the channel's cabinet is asked for again, once,
+// or the amp plays no cabinet at all, which is silence.
+TEST_F (SlotHost, ARestoredStateThatNamesNoCabinetAsksForTheChannelsOne)
+{
+    auto& engine = engineOf (*processor);
+    auto& live = processor->getParameterTree().state;
+    juce::MemoryBlock early;
+    processor->getStateInformation (early);
+    ASSERT_EQ (live.getProperty ("cab_ir_from").toString(), "") << "the made amp's cabinet landed already";
+    const auto wanted = rig().cabinetSlot (rig().cabinetIndex());
+    live.setProperty ("cab_ir_from", wanted, nullptr); // the cabinet asked for when it was made
+
+    processor->setStateInformation (early.getData(), (int) early.getSize());
+    ASSERT_EQ (processor->getParameterTree().state.getProperty ("cab_ir_from").toString(), "") << "the restored state names a cabinet";
+    engine.update();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests.back(), wanted);
+
+    engine.update(); // on its way: not asked for again
+    landRequest();
+    engine.update();
+    EXPECT_EQ (requests.size(), 1u);
+}
+
 TEST_F (SlotHost, TheCabinetSwitchFollowsItsParameter)
 {
     rig().setCabOn (false);
