@@ -155,6 +155,31 @@ TEST_F (RigEditor, LimitsKeepTheRigsAspect)
     EXPECT_EQ (editor->getFaceplate().getWidth(), 1184 - 96);
 }
 
+// The amp EQ's high-pass switched on at the bottom of its range (0 Hz) or at its top: the
+// editor opens and paints, its EQ picture included (a cut line at 0 Hz used to hang).
+TEST_F (RigEditor, OpensAndPaintsWithTheEqCutsAtTheEndsOfTheirRanges)
+{
+    for (float end : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (end);
+        for (const char* id : { "preamp_eq_hpf_on", "preamp_eq_lpf_on" })
+            processor->getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
+        for (const char* id : { "preamp_eq_hpf_hz", "preamp_eq_lpf_hz" })
+            processor->getParameterTree().getParameter (id)->setValueNotifyingHost (end);
+        open();
+        auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
+        ASSERT_NE (amp, nullptr);
+        auto& curve = amp->getEq().curve;
+        curve.setSize (std::max (curve.getWidth(), 300), std::max (curve.getHeight(), 120));
+        for (auto* c : { static_cast<juce::Component*> (editor.get()), static_cast<juce::Component*> (&curve) })
+        {
+            juce::Image image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true);
+            juce::Graphics g (image);
+            c->paintEntireComponent (g, true);
+        }
+    }
+}
+
 // The editor's height follows the strip's row switches: AMP over an effect row needs the full
 // 540 units, one row 328, none 128, unless the strip keeps its full height.
 TEST_F (RigEditor, TheHeightFollowsTheRowSwitches)
