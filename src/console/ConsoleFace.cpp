@@ -340,6 +340,8 @@ Console::Fit Console::fitStage (int w, int h)
 
 void Console::resized()
 {
+    if (processorGone)
+        return;
     const auto fit = fitStage (getWidth(), getHeight());
     stage.setTransform (juce::AffineTransform::scale (fit.scale).translated ((float) fit.x, (float) fit.y));
     placeScene();
@@ -348,6 +350,11 @@ void Console::resized()
 
 void Console::paint (juce::Graphics& g)
 {
+    if (processorGone)
+    {
+        g.fillAll (juce::Colours::black);
+        return;
+    }
     const int w = getWidth(), h = getHeight();
     const auto fit = fitStage (w, h);
     const float sw = (float) stageWidth * fit.scale, sh = (float) stageHeight * fit.scale;

@@ -1,4 +1,5 @@
 // The rig editor's window rules, layout and keys, on the rig's own processor.
+#include "PoisonedProcessor.h"
 #include "TreeHost.h"
 
 #include "appkit/SettingsStore.h"
@@ -178,6 +179,33 @@ TEST_F (RigEditor, OpensAndPaintsWithTheEqCutsAtTheEndsOfTheirRanges)
             c->paintEntireComponent (g, true);
         }
     }
+}
+
+// A host ending the instance with the editor still open (JUCE's VST3 wrapper deletes the
+// processor first and the editor with the host's view, later): what is left of the editor
+// runs its timers, paints, resizes and takes keys without touching the processor's memory.
+TEST (AmpEditorOutlived, TheEditorLeftAfterTheProcessorTouchesNothingOfIt)
+{
+    test::PoisonedProcessor processor (rigProduct(), juce::AudioProcessor::wrapperType_VST3);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* rig = dynamic_cast<AmpEditor*> (editor.get());
+    ASSERT_NE (rig, nullptr);
+    EXPECT_TRUE (rig->hasParts());
+
+    processor.destroy();
+    EXPECT_FALSE (rig->hasParts()) << "the processor's destructor took the parts";
+    test::fireTimers (*editor);
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+    editor->setSize (editor->getWidth() + 40, editor->getHeight() + 10);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    rig->applyViewSettings();
+    rig->refreshChainOrder();
+    processor.restoreRemains();
+    editor.reset();
 }
 
 // The editor's height follows the strip's row switches: AMP over an effect row needs the full
