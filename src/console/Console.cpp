@@ -212,6 +212,8 @@ Console::Console (ProcessorFace& p, std::unique_ptr<Picture> pictureIn, const Pl
 
 Console::~Console()
 {
+    if (processorGone)
+        return;
     processor.getWorkspace().onChanged = nullptr;
     engine.onChange = nullptr;
     endTap();
@@ -220,6 +222,39 @@ Console::~Console()
     pulse.stopTimer();
     after.stopTimer();
     stage.removeMouseListener (this);
+}
+
+namespace
+{
+void stopTimersIn (juce::Component& c)
+{
+    if (auto* timer = dynamic_cast<juce::Timer*> (&c))
+        timer->stopTimer();
+    for (auto* child : c.getChildren())
+        stopTimersIn (*child);
+}
+} // namespace
+
+void Console::processorGoing()
+{
+    if (processorGone)
+        return;
+    juce::PopupMenu::dismissAllActiveMenus();
+    processor.getWorkspace().onChanged = nullptr;
+    engine.onChange = nullptr;
+    endTap();
+    setFullScreen (false);
+    stopTimer();
+    pulse.stopTimer();
+    after.stopTimer();
+    stopTimersIn (*this);
+    stage.removeMouseListener (this);
+    reverbTypeWatch = divisionWatch = tempoWatch = nullptr;
+    attachments.clear();
+    for (auto& attachment : knobAttachments)
+        attachment.reset();
+    removeAllChildren();
+    processorGone = true;
 }
 
 void Console::buildKeys()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appkit/VersionBadge.h"
+#include "processor/OutlivingEditor.h"
 #include "console/AmpPresetMenu.h"
 #include "console/CabinetShelf.h"
 #include "console/CaptureSaver.h"
@@ -67,10 +68,13 @@ namespace tonewell::face
 // is scaled uniformly into the window, every control bound to the processor's parameters,
 // and the hooks through which a product editor adds its own picture, levers and world.
 // Everything runs on the message thread; the audio thread is read only through parameters
-// and the processor's atomics. Destroyed before the processor.
+// and the processor's atomics. Destroyed before the processor; a host that deletes the
+// processor first finds it told (processorGoing): it stops, lets go and stays an empty
+// window until the host deletes it.
 class Console : public juce::AudioProcessorEditor,
                 public juce::FileDragAndDropTarget,
-                public juce::Timer
+                public juce::Timer,
+                public OutlivingEditor
 {
 public:
     using Places = ConsolePlaces;
@@ -107,6 +111,12 @@ public:
     virtual void webExtras (const juce::File& folder, juce::DynamicObject& document, juce::DynamicObject& extras);
     void timerCallback() override;
     virtual void layExtras (const Layout& layout);
+    // Stops every timer of the face, drops its attachments and hooks and takes its children
+    // away, while the processor still lives; a product editor with a world of its own stops
+    // that first.
+    void processorGoing() override;
+    // False once the processor went before the console.
+    bool hasProcessor() const noexcept { return ! processorGone; }
 
     // Component, drag and drop.
     void paint (juce::Graphics& g) override;
@@ -316,6 +326,7 @@ public:
     SheetSlot sheets;
     Legend memoryLegend;
     int tickCount = 0;
+    bool processorGone = false;
     bool timersAligned = false; // the face's 30 Hz timers restarted together, once on screen
     Legend presetLegend;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;

@@ -27,6 +27,8 @@ juce::Point<int> Console::stagePointOf (const juce::MouseEvent& event) const
 
 void Console::mouseDown (const juce::MouseEvent& event)
 {
+    if (processorGone)
+        return;
     const bool fromStage = event.originalComponent == &stage;
     const auto point = stagePointOf (event);
     const auto route = PointerRoutes::mouseDown (event.mods, fromStage, point, pointerAreas(), places.tunerDialOn,
@@ -40,6 +42,8 @@ void Console::mouseDown (const juce::MouseEvent& event)
 
 void Console::mouseDoubleClick (const juce::MouseEvent& event)
 {
+    if (processorGone)
+        return;
     const auto route = PointerRoutes::doubleClick (event.mods, event.originalComponent == &stage, stagePointOf (event),
                                                    pointerAreas());
     if (route.endsTap)
@@ -67,6 +71,8 @@ void Console::pointerAction (PointerRoutes::Action action, juce::Point<int> poin
 
 bool Console::keyPressed (const juce::KeyPress& key)
 {
+    if (processorGone)
+        return false;
     const auto route = KeyRoutes::route (key, fullScreen, standalone);
     if (route.askProduct && channelKey (key))
         return true;
@@ -131,6 +137,8 @@ void Console::sayForAMoment (const juce::String& text, juce::Point<float> at)
 
 bool Console::isInterestedInFileDrag (const juce::StringArray& files)
 {
+    if (processorGone)
+        return false;
     return FileDrops::isInterested (files, rig.channels.usesCabinetSlots);
 }
 
@@ -146,6 +154,8 @@ void Console::fileDragExit (const juce::StringArray&)
 
 void Console::filesDropped (const juce::StringArray& files, int, int)
 {
+    if (processorGone)
+        return;
     nameTag.show ({}, {});
     shelf.addCabs (files);
 }

@@ -34,6 +34,8 @@ void setDot (Legend& legend, bool dot)
 
 void Console::timerCallback()
 {
+    if (processorGone)
+        return;
     // Once the whole face is built and on screen: its 30 Hz timers and the processor's tick,
     // and its 10 Hz read-outs, were started one by one; restarted together they wake the
     // message thread once a frame instead of once per phase.

@@ -178,6 +178,12 @@ BrassLarkEditor::BrassLarkEditor (ProcessorFace& p)
     workspace.endEdit();
 }
 
+void BrassLarkEditor::processorGoing()
+{
+    glContext.detach();
+    Console::processorGoing();
+}
+
 BrassLarkEditor::~BrassLarkEditor()
 {
     windscreen->removeMouseListener (&glassClicks);

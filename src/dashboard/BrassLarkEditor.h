@@ -54,6 +54,8 @@ class BrassLarkEditor : private DashPieces,
 public:
     explicit BrassLarkEditor (ProcessorFace& processor);
     ~BrassLarkEditor() override;
+    // The world's render thread stops before the console lets go of the processor.
+    void processorGoing() override;
 
     // Console hooks.
     void showChannel (int channel) override;

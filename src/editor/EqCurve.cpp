@@ -17,6 +17,23 @@ const juce::Colour labelColour (0xff6f6b86);
 constexpr float cornerSize = 9.0f;
 constexpr double decades = 1000.0; // 20 Hz .. 20 kHz
 
+// What the picture draws of values beyond its scale: a frequency a decade past either end and
+// a gain ten times the scale are already off the panel. A cut at 0 Hz (the bottom of its
+// range), NaN or ±Inf from a host is drawn there, so that no path is built from ±inf or
+// NaN: JUCE's dashed stroke of such a line never ends.
+constexpr double lowestHz = 2.0, highestHz = 200000.0;
+constexpr double widestDb = 150.0;
+
+double drawnHz (double hz)
+{
+    return std::isnan (hz) ? lowestHz : std::clamp (hz, lowestHz, highestHz);
+}
+
+double drawnDb (double db)
+{
+    return std::isnan (db) ? 0.0 : std::clamp (db, -widestDb, widestDb);
+}
+
 // Brighter or darker by k, channel by channel: towards white by 1 / (1 + k), or scaled by it.
 juce::Colour brighterBy (juce::Colour c, float k)
 {
@@ -44,7 +61,7 @@ EqCurve::~EqCurve() = default;
 
 double EqCurve::xForHz (double hz) const
 {
-    return std::log (hz / 20.0) / std::log (decades) * getWidth();
+    return std::log (drawnHz (hz) / 20.0) / std::log (decades) * getWidth();
 }
 
 double EqCurve::hzForX (double x) const
@@ -57,7 +74,7 @@ double EqCurve::hzForX (double x) const
 double EqCurve::yForDb (double db) const
 {
     const double cy = getHeight() / 2.0;
-    return cy - db / 15.0 * (cy - 6.0);
+    return cy - drawnDb (db) / 15.0 * (cy - 6.0);
 }
 
 double EqCurve::dbForY (double y) const
@@ -295,7 +312,7 @@ void EqCurve::paint (juce::Graphics& g)
     for (const auto& m : markers)
     {
         const auto x = static_cast<float> (xForHz (m.hz));
-        const auto y = static_cast<float> (yForDb (response ? response (m.hz) : 0.0));
+        const auto y = static_cast<float> (yForDb (response ? response (drawnHz (m.hz)) : 0.0));
         g.setColour (panelColour);
         g.fillEllipse (x - 4.2f, y - 4.2f, 8.4f, 8.4f);
         g.setColour (m.colour);

@@ -50,7 +50,8 @@ public:
     explicit EqCurve (std::function<double (double hz)> response);
     ~EqCurve() override;
 
-    // Mapping between the picture and frequency / gain, at the current size.
+    // Mapping between the picture and frequency / gain, at the current size. Values beyond
+    // the scale (0 Hz, NaN, ±Inf) map to finite points off the panel.
     double xForHz (double hz) const;
     double hzForX (double x) const;
     double yForDb (double db) const;

@@ -150,6 +150,12 @@ void MossdenEditor::bindWindshield()
         };
 }
 
+void MossdenEditor::processorGoing()
+{
+    glContext.detach();
+    Console::processorGoing();
+}
+
 MossdenEditor::~MossdenEditor()
 {
     if (auto* cockpit = dynamic_cast<Cockpit*> (picture.get()))

@@ -33,6 +33,8 @@ class MossdenEditor : private Pieces,
 public:
     explicit MossdenEditor (ProcessorFace& processor);
     ~MossdenEditor() override;
+    // The world's render thread stops before the console lets go of the processor.
+    void processorGoing() override;
 
     // Component events.
     void mouseDown (const juce::MouseEvent& e) override;

@@ -28,6 +28,8 @@ bool MossdenEditor::onClearGlass (juce::Point<float> stagePoint) const
 
 void MossdenEditor::mouseDown (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     const auto point = e.getEventRelativeTo (&stage).position;
     const bool onStage = e.originalComponent == &stage;
     if (onStage && ! e.mods.isPopupMenu() && onClearGlass (point))
@@ -44,6 +46,8 @@ void MossdenEditor::mouseDown (const juce::MouseEvent& e)
 
 void MossdenEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     if (! steeringDrag)
         return;
     const float x = e.getEventRelativeTo (&stage).position.x;
@@ -57,6 +61,8 @@ void MossdenEditor::mouseDrag (const juce::MouseEvent& e)
 
 void MossdenEditor::mouseUp (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     if (! steeringDrag)
         return;
     steeringDrag = false;
@@ -88,6 +94,8 @@ void MossdenEditor::visibilityChanged()
 
 bool MossdenEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (! hasProcessor())
+        return false;
     if (hasKeyboardFocus (false) && (key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey))
         return true;
     return Console::keyPressed (key);
@@ -95,6 +103,8 @@ bool MossdenEditor::keyPressed (const juce::KeyPress& key)
 
 bool MossdenEditor::keyStateChanged (bool)
 {
+    if (! hasProcessor())
+        return false;
     if (! hasKeyboardFocus (false))
         return false;
     return steering.keysChanged();

@@ -1,4 +1,5 @@
 #include "processor/AmpProcessor.h"
+#include "processor/OutlivingEditor.h"
 
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterReads.h"
@@ -101,6 +102,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
 
 AmpProcessor::~AmpProcessor()
 {
+    letEditorGo();
     // Plug-in hosts may delete the processor on any thread. Closing the gate waits for a
     // tick or a result handed back to the message thread that is running, and keeps every
     // later one from starting; the tick itself is left to the message thread to delete.
@@ -293,6 +295,28 @@ juce::AudioProcessorEditor* AmpProcessor::createEditor()
     if (editor != nullptr)
         displayWatch.add (*editor);
     return editor;
+}
+
+void AmpProcessor::letEditorGo()
+{
+    // A host may end the instance with its editor still open (JUCE's VST3 wrapper then
+    // deletes the editor only with the host's view, later): the editor lets go of us now,
+    // while all of us lives, and is no longer ours.
+    auto* editor = getActiveEditor();
+    if (editor == nullptr)
+        return;
+    auto release = [this, editor] {
+        if (auto* outliving = dynamic_cast<OutlivingEditor*> (editor))
+            outliving->processorGoing();
+        editorBeingDeleted (editor);
+    };
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        release();
+        return;
+    }
+    const juce::MessageManagerLock lock;
+    release();
 }
 
 bool AmpProcessor::hasEditor() const { return product.createEditor != nullptr; }

@@ -253,6 +253,8 @@ private:
     void restoreWorkspace (const juce::ValueTree& tree);
     vardo::appkit::UpdateChecker::Config makeUpdateConfig();
     void finishStateSetup();
+    // Tells an editor still open that we are going (the destructor's first step).
+    void letEditorGo();
 
     // Marks the state dirty on any change of the parameter tree. A member, not a base of
     // the processor: a polymorphic base placed after the face's feeds and the chain's data

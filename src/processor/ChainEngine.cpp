@@ -6,6 +6,7 @@
 
 #include "appkit/MonotonicClock.h"
 #include "chain/DemoPlayback.h"
+#include "chain/InputCeiling.h"
 #include "chain/SlotTimer.h"
 
 #include <cmath>
@@ -302,6 +303,12 @@ void ChainEngine::runInputStage (juce::AudioBuffer<float>& buffer, const HostBlo
     }
 
     runDemoLoop (buffer);
+
+    // Input no real signal reaches (beyond +36 dBFS, NaN, Inf), from the host or a demo
+    // file, is a broken signal: silence before any stage, the bypass copy or the tuner
+    // hears it, so no state keeps any of it.
+    if (! buffer.hasBeenCleared())
+        dsp::InputCeiling::repair (channels, c, n);
 
     const int dryChannels = juce::jmin (host.inputChannels, c) >= 2 ? 2 : 1;
     if (c > 0)

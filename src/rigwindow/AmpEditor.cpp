@@ -65,12 +65,8 @@ void flip (juce::RangedAudioParameter* p)
 }
 } // namespace
 
-AmpEditor::AmpEditor (ProcessorFace& processor)
-    : juce::AudioProcessorEditor (processor),
-      minimumWidth (minimumWidthFor (processor)),
-      designWidth (minimumWidth),
-      ampProcessor (processor),
-      chrome (processor),
+AmpEditor::Parts::Parts (ProcessorFace& processor)
+    : chrome (processor),
       faceplate (processor),
       inColumn (VolumeColumn::Side::In, processor.meters.inputLevelDb, processor.meters.inputClip, parameterOf (processor, "in_trim")),
       outColumn (VolumeColumn::Side::Out, processor.meters.outputLevelDb, processor.meters.outputClip, parameterOf (processor, "out_trim")),
@@ -79,9 +75,38 @@ AmpEditor::AmpEditor (ProcessorFace& processor)
       humLearner (prefs::humMainsOf (processor.getProduct()), processor.humLearning, processor.meters.inputLevelDb,
                   processor.humQuietWidth()),
       footer (processor),
+      demoStrip (processor),
       setupPanel (processor),
       presetMenu (processor),
       devicesPanel (productName (processor.getProduct()))
+{
+}
+
+AmpEditor::AmpEditor (ProcessorFace& processor)
+    : juce::AudioProcessorEditor (processor),
+      minimumWidth (minimumWidthFor (processor)),
+      designWidth (minimumWidth),
+      ampProcessor (processor),
+      parts (std::make_unique<Parts> (processor)),
+      presentAttachments (parts->presentAttachments),
+      placeAttachments (parts->placeAttachments),
+      onAttachments (parts->onAttachments),
+      chrome (parts->chrome),
+      faceplate (parts->faceplate),
+      layoutStrip (parts->layoutStrip),
+      inColumn (parts->inColumn),
+      outColumn (parts->outColumn),
+      tuner (parts->tuner),
+      gateConsole (parts->gateConsole),
+      humLearner (parts->humLearner),
+      learnOverlay (parts->learnOverlay),
+      footer (parts->footer),
+      demoStrip (parts->demoStrip),
+      inRuler (parts->inRuler),
+      outRuler (parts->outRuler),
+      setupPanel (parts->setupPanel),
+      presetMenu (parts->presetMenu),
+      devicesPanel (parts->devicesPanel)
 {
     setWantsKeyboardFocus (true);
 
@@ -146,6 +171,14 @@ AmpEditor::AmpEditor (ProcessorFace& processor)
 AmpEditor::~AmpEditor()
 {
     setConstrainer (nullptr);
+}
+
+void AmpEditor::processorGoing()
+{
+    // A menu of ours may be open, its callback holding parts or the processor.
+    juce::PopupMenu::dismissAllActiveMenus();
+    removeAllChildren();
+    parts.reset();
 }
 
 void AmpEditor::buildLayoutStrip()
@@ -223,6 +256,8 @@ void AmpEditor::toggleStation (int station, bool on)
 
 void AmpEditor::refreshChainOrder()
 {
+    if (parts == nullptr)
+        return;
     auto order = stations::chainOrder (ampProcessor.getParameterTree());
     if (order != layoutStrip->order)
     {
@@ -271,6 +306,8 @@ void AmpEditor::presenceChanged()
 
 void AmpEditor::applyLayoutSize()
 {
+    if (parts == nullptr)
+        return;
     updateLimits();
     const int d = designHeight() + (demoShown ? 26 : 0);
     designWidth = std::max (std::min (designWidth, maximumDesignWidth()), minimumWidth);
@@ -291,6 +328,8 @@ juce::Rectangle<int> AmpEditor::fittedSize (juce::Rectangle<int> userArea, int m
 
 void AmpEditor::toggleFitToScreen()
 {
+    if (parts == nullptr)
+        return;
     auto* top = getTopLevelComponent();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds());
     if (display == nullptr)
@@ -323,6 +362,8 @@ bool AmpEditor::storedDemoShown() const
 
 void AmpEditor::applyViewSettings()
 {
+    if (parts == nullptr)
+        return;
     applyEqRowSetting (faceplate, ampProcessor.getProduct());
     demoShown = storedDemoShown();
     applyLayoutSize();
@@ -339,6 +380,8 @@ void AmpEditor::toggleDemoPlayer()
 
 void AmpEditor::showChecklist (juce::Component& anchor)
 {
+    if (parts == nullptr)
+        return;
     const auto& product = ampProcessor.getProduct();
     auto& tree = ampProcessor.getParameterTree();
     juce::PopupMenu menu;
@@ -397,6 +440,8 @@ int AmpEditor::layoutHeight (bool bass, const bool (&rows)[4], bool keepFullHeig
 
 int AmpEditor::designHeight() const
 {
+    if (parts == nullptr)
+        return 540; // the empty window left after the processor: any height will do
     return layoutHeight (faceplate.bassLayout, faceplate.shownRows, faceplate.keepFullHeight);
 }
 
@@ -427,6 +472,8 @@ AmpEditor::InitialSize AmpEditor::initialSize (std::optional<juce::Rectangle<int
 
 void AmpEditor::updateLimits()
 {
+    if (parts == nullptr)
+        return;
     const int d = designHeight() + (demoShown ? 26 : 0);
     const int m = minimumWidth;
     aspect.minRatio = (m + 4) / static_cast<double> (d);
@@ -477,6 +524,8 @@ void AmpEditor::placeChild (juce::Component& child, int x, int y, int w, int h, 
 
 void AmpEditor::resized()
 {
+    if (parts == nullptr)
+        return;
     const int d = demoShown ? 26 : 0;
     const int hDesign = designHeight();
     const int dTotal = hDesign + d;
@@ -523,6 +572,8 @@ void AmpEditor::resized()
 
 void AmpEditor::showSetupPanel()
 {
+    if (parts == nullptr)
+        return;
     setupPanel.show();
 }
 
@@ -617,6 +668,8 @@ void AmpEditor::wireLearners()
 
 bool AmpEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (parts == nullptr)
+        return false;
     const auto mods = key.getModifiers();
     const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
     const int code = key.getKeyCode();

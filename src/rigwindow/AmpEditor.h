@@ -15,6 +15,7 @@
 #include "panels/Footer.h"
 #include "panels/PresetMenu.h"
 #include "panels/SetupPanel.h"
+#include "processor/OutlivingEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +31,10 @@ class ProcessorFace;
 // tuner strip and footer, placed in fixed design pixels under one uniform scale. The window
 // keeps size and aspect limits derived from the blocks that are present.
 // Message thread only; it reads the processor through atomics and parameter attachments.
-class AmpEditor : public juce::AudioProcessorEditor
+// Told that the processor is going while it is open, it deletes all of its parts and stays
+// an empty window until the host deletes it.
+class AmpEditor : public juce::AudioProcessorEditor,
+                  public OutlivingEditor
 {
 public:
     explicit AmpEditor (ProcessorFace& processor);
@@ -39,6 +43,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void processorGoing() override;
+    // False once the processor went before the editor: only the empty window is left.
+    bool hasParts() const noexcept { return parts != nullptr; }
 
     void updateLimits();
     // Re-applies the window size after the design height or the width limits changed.
@@ -132,33 +139,65 @@ private:
     void toggleDemoPlayer();
 
     using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
+
+    // Every part that reaches the processor, in one piece so that it can go before the
+    // processor does. The attachments go after the views that they update.
+    struct Parts
+    {
+        explicit Parts (ProcessorFace& processor);
+
+        Attachments presentAttachments;
+        Attachments placeAttachments;
+        Attachments onAttachments;
+        Chrome chrome;
+        FaceplateView faceplate;
+        std::unique_ptr<LayoutStrip> layoutStrip;
+        VolumeColumn inColumn;
+        VolumeColumn outColumn;
+        TunerStrip tuner;
+        GateConsole gateConsole;
+        HumLearner humLearner;
+        LearnOverlay learnOverlay;
+        Footer footer;
+        DemoStrip demoStrip;
+        DragRuler inRuler;
+        DragRuler outRuler;
+        SetupPanel setupPanel;
+        PresetMenu presetMenu;
+        DisclaimerPanel devicesPanel;
+    };
+
     int minimumWidth;
-    Attachments presentAttachments;
-    Attachments placeAttachments;
     int designWidth;
     AspectRange aspect;
     bool demoShown = false;
-    Attachments onAttachments;
     juce::Rectangle<int> sizeBeforeFit; // written only by the fit toggle
     float layoutScale = 1.0f;
     juce::TooltipWindow tooltips { nullptr, 450 };
     ProcessorFace& ampProcessor;
-    Chrome chrome;
-    FaceplateView faceplate;
-    std::unique_ptr<LayoutStrip> layoutStrip;
-    VolumeColumn inColumn;
-    VolumeColumn outColumn;
-    TunerStrip tuner;
-    GateConsole gateConsole;
-    HumLearner humLearner;
-    LearnOverlay learnOverlay;
-    Footer footer;
-    DemoStrip demoStrip { ampProcessor };
-    DragRuler inRuler;
-    DragRuler outRuler;
-    SetupPanel setupPanel;
-    PresetMenu presetMenu;
-    DisclaimerPanel devicesPanel;
+    std::unique_ptr<Parts> parts;
+    // The parts by name. Valid while `parts` is: every entry from outside (the host's paint
+    // and resize, keys, the public calls) returns early without it, and nothing else is
+    // left to call in.
+    Attachments& presentAttachments;
+    Attachments& placeAttachments;
+    Attachments& onAttachments;
+    Chrome& chrome;
+    FaceplateView& faceplate;
+    std::unique_ptr<LayoutStrip>& layoutStrip;
+    VolumeColumn& inColumn;
+    VolumeColumn& outColumn;
+    TunerStrip& tuner;
+    GateConsole& gateConsole;
+    HumLearner& humLearner;
+    LearnOverlay& learnOverlay;
+    Footer& footer;
+    DemoStrip& demoStrip;
+    DragRuler& inRuler;
+    DragRuler& outRuler;
+    SetupPanel& setupPanel;
+    PresetMenu& presetMenu;
+    DisclaimerPanel& devicesPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmpEditor)
 };

@@ -4,6 +4,9 @@
 #include "ConsoleFixture.h"
 #include "FaceProbe.h"
 #include "HostileTexts.h"
+#include "PoisonedProcessor.h"
+#include "ValueSweep.h"
+#include "../au/ToleratedHostAssertion.h"
 #include "QuickestWebp.h"
 
 #include "face/AmpFaceEditor.h"
@@ -263,5 +266,70 @@ TEST_F (ConsoleFixture, AnAmpWithItsArtOpensAConsoleAndAThrowingFaceFallsBackToT
     amp.processBlock (buffer, midi);
     EXPECT_TRUE (std::isfinite (buffer.getSample (0, 100)));
     amp.releaseResources();
+}
+
+// A host ending an amp's instance with its console still open (JUCE's VST3 wrapper deletes
+// the processor first and the editor with the host's view, later): what is left of the
+// console runs its timers, paints, resizes and takes keys and clicks without touching the
+// processor's memory.
+TEST_F (ConsoleFixture, AConsoleLeftAfterItsProcessorTouchesNothingOfIt)
+{
+    juce::Image art (juce::Image::RGB, 32, 18, true);
+    art.clear (art.getBounds(), juce::Colours::darkslateblue);
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/BrassLarkAmp/dashboard.webp"), art, 70.0f));
+    const auto* entry = std::find_if (std::begin (productRegistry), std::end (productRegistry),
+                                      [] (const ProductEntry& e) { return juce::String (e.code) == "Brlk"; });
+    ASSERT_NE (entry, std::end (productRegistry));
+    tonewell::test::PoisonedProcessor amp (entry->getter(), juce::AudioProcessor::wrapperType_VST3);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (amp->createEditorIfNeeded());
+    ASSERT_NE (dynamic_cast<Console*> (editor.get()), nullptr);
+    tonewell::test::fireTimers (*editor);
+
+    amp.destroy();
+    EXPECT_FALSE (dynamic_cast<Console*> (editor.get())->hasProcessor()) << "the processor's destructor told the console";
+    tonewell::test::fireTimers (*editor);
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+    editor->setSize (editor->getWidth() + 40, editor->getHeight() + 20);
+    editor->keyPressed (juce::KeyPress ('1'));
+    const auto click = mouseAt (*editor, { 100.0f, 100.0f });
+    editor->mouseDown (click);
+    editor->mouseUp (click);
+    amp.restoreRemains();
+    editor.reset();
+}
+
+// Every amp's console with every parameter and meter at each extreme value: after its timers
+// ran, the console and each of its pictures paint at every size.
+TEST_F (ConsoleFixture, EveryConsolePaintsEveryExtremeValueAtEverySize)
+{
+    juce::Image art (juce::Image::RGB, 32, 18, true);
+    art.clear (art.getBounds(), juce::Colours::darkslateblue);
+    for (const char* product : { "BrassLarkAmp", "TinFinchAmp", "CopperWrenAmp" })
+        ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces").getChildFile (product).getChildFile ("dashboard.webp"), art, 70.0f));
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/MossdenAmp/cockpit.webp"), art, 70.0f));
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/MorrowgateAmp/dashboard.webp"), art, 70.0f));
+    // JUCE's ranges assert that what they convert lies in their range; NaN does not, and
+    // comes out as NaN, which is what the pictures are given here.
+    const hosted::ToleratedHostAssertion nanInRanges { "juce_NormalisableRange.h" };
+    for (const auto& entry : productRegistry)
+        for (const auto& v : tonewell::test::sweptValues())
+        {
+            SCOPED_TRACE (juce::String (entry.code) + " " + v.name);
+            auto owned = products::createForCode (entry.code, juce::AudioProcessor::wrapperType_VST3);
+            auto& amp = dynamic_cast<AmpProcessor&> (*owned);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (amp.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            tonewell::test::setEveryParameter (amp, v);
+            tonewell::test::setEveryMeter (amp, v.normalised >= 0.0f ? (v.normalised > 0.5f ? 24.0f : -200.0f) : v.raw);
+            amp.timerCallback();
+            tonewell::test::fireTimers (*editor);
+            tonewell::test::paintEverySize (*editor);
+            amp.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
 }
 } // namespace tonewell::face::test

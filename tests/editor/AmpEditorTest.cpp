@@ -1,4 +1,5 @@
 // The rig editor's window rules, layout and keys, on the rig's own processor.
+#include "PoisonedProcessor.h"
 #include "TreeHost.h"
 
 #include "appkit/SettingsStore.h"
@@ -153,6 +154,58 @@ TEST_F (RigEditor, LimitsKeepTheRigsAspect)
     editor->setSize (1188, 540);
     EXPECT_EQ (editor->getDesignWidth(), 1184);
     EXPECT_EQ (editor->getFaceplate().getWidth(), 1184 - 96);
+}
+
+// The amp EQ's high-pass switched on at the bottom of its range (0 Hz) or at its top: the
+// editor opens and paints, its EQ picture included (a cut line at 0 Hz used to hang).
+TEST_F (RigEditor, OpensAndPaintsWithTheEqCutsAtTheEndsOfTheirRanges)
+{
+    for (float end : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (end);
+        for (const char* id : { "preamp_eq_hpf_on", "preamp_eq_lpf_on" })
+            processor->getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
+        for (const char* id : { "preamp_eq_hpf_hz", "preamp_eq_lpf_hz" })
+            processor->getParameterTree().getParameter (id)->setValueNotifyingHost (end);
+        open();
+        auto* amp = dynamic_cast<CapturedBlockPanel*> (editor->getFaceplate().blockFor ("AMP"));
+        ASSERT_NE (amp, nullptr);
+        auto& curve = amp->getEq().curve;
+        curve.setSize (std::max (curve.getWidth(), 300), std::max (curve.getHeight(), 120));
+        for (auto* c : { static_cast<juce::Component*> (editor.get()), static_cast<juce::Component*> (&curve) })
+        {
+            juce::Image image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true);
+            juce::Graphics g (image);
+            c->paintEntireComponent (g, true);
+        }
+    }
+}
+
+// A host ending the instance with the editor still open (JUCE's VST3 wrapper deletes the
+// processor first and the editor with the host's view, later): what is left of the editor
+// runs its timers, paints, resizes and takes keys without touching the processor's memory.
+TEST (AmpEditorOutlived, TheEditorLeftAfterTheProcessorTouchesNothingOfIt)
+{
+    test::PoisonedProcessor processor (rigProduct(), juce::AudioProcessor::wrapperType_VST3);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* rig = dynamic_cast<AmpEditor*> (editor.get());
+    ASSERT_NE (rig, nullptr);
+    EXPECT_TRUE (rig->hasParts());
+
+    processor.destroy();
+    EXPECT_FALSE (rig->hasParts()) << "the processor's destructor took the parts";
+    test::fireTimers (*editor);
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+    editor->setSize (editor->getWidth() + 40, editor->getHeight() + 10);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    rig->applyViewSettings();
+    rig->refreshChainOrder();
+    processor.restoreRemains();
+    editor.reset();
 }
 
 // The editor's height follows the strip's row switches: AMP over an effect row needs the full

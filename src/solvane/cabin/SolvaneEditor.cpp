@@ -182,6 +182,12 @@ SolvaneEditor::SolvaneEditor (ProcessorFace& p)
     workspace.endEdit();
 }
 
+void SolvaneEditor::processorGoing()
+{
+    glContext.detach();
+    Console::processorGoing();
+}
+
 SolvaneEditor::~SolvaneEditor()
 {
     // The render thread lets go of the world and the stage before anything else goes.

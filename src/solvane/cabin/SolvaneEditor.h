@@ -96,6 +96,8 @@ public:
 
     explicit SolvaneEditor (ProcessorFace& processor);
     ~SolvaneEditor() override;
+    // The world's render thread stops before the console lets go of the processor.
+    void processorGoing() override;
 
     // Cabin source.
     const CabinLight* composedLight() override;

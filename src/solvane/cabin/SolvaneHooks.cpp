@@ -136,6 +136,8 @@ void SolvaneEditor::sendSteer()
 
 void SolvaneEditor::mouseDown (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     const bool onFace = e.eventComponent == this || e.eventComponent == &stage || e.eventComponent == picture.get()
                         || e.eventComponent == &cabinLayers || e.eventComponent == &standInSky;
     const auto p = stagePoint (e);
@@ -168,6 +170,8 @@ void SolvaneEditor::mouseDown (const juce::MouseEvent& e)
 
 void SolvaneEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     const auto p = stagePoint (e);
     if (dragMode == 2)
     {
@@ -203,6 +207,8 @@ void SolvaneEditor::mouseDrag (const juce::MouseEvent& e)
 
 void SolvaneEditor::mouseUp (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     const int m = dragMode;
     dragMode = 0;
     const bool pressedDisc = discPressed;
@@ -238,6 +244,8 @@ void SolvaneEditor::mouseUp (const juce::MouseEvent& e)
 
 void SolvaneEditor::mouseMove (const juce::MouseEvent& e)
 {
+    if (! hasProcessor())
+        return;
     const bool onFace = e.eventComponent == this || e.eventComponent == &stage || e.eventComponent == picture.get();
     const auto p = stagePoint (e);
     const bool onDisc = onFace && distanceSquared (p) <= 3600.0f;
@@ -263,6 +271,8 @@ void SolvaneEditor::mouseMove (const juce::MouseEvent& e)
 
 void SolvaneEditor::mouseExit (const juce::MouseEvent&)
 {
+    if (! hasProcessor())
+        return;
     if (dragMode == 0)
     {
         medallion.target = 0.0f;
