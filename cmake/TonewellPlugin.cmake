@@ -63,3 +63,21 @@ function(tw_add_lv2_entry lv2_target)
         DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS
         "lv2_descriptor=tonewell_juce_lv2_descriptor;lv2ui_descriptor=tonewell_juce_lv2ui_descriptor")
 endfunction()
+
+# tw_add_vst3_entry(<VST3 target>)
+# Our VST3 entry point around JUCE's VST3 wrapper, whose own one is renamed: the audio
+# components come wrapped (src/au/vst3), so a block longer than set up is handed on in
+# pieces. The plug-in's operator new and delete are wrapped at link time, so that the
+# small blocks JUCE's wrapper asks for in every process call come from a cache the
+# component keeps, not from the heap.
+function(tw_add_vst3_entry vst3_target)
+    set(vst3_dir "${PROJECT_SOURCE_DIR}/src/au/vst3")
+    target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
+        "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/SmallBlockCache.cpp")
+    target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
+        "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+    target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm")
+    get_target_property(folder ${vst3_target} SOURCE_DIR)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+        DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS "GetPluginFactory=tonewell_juce_GetPluginFactory")
+endfunction()
