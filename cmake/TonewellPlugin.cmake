@@ -48,7 +48,9 @@ endfunction()
 function(tw_add_lv2_entry lv2_target)
     cmake_parse_arguments(E "COMPILED_IN" "" "" ${ARGN})
     set(lv2_dir "${PROJECT_SOURCE_DIR}/src/au/lv2")
-    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp")
+    # The allocation wraps belong to the plug-in's own link.
+    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp" "${lv2_dir}/HeapWraps.cpp" "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
+    target_link_options(${lv2_target} PRIVATE "LINKER:--wrap=malloc" "LINKER:--wrap=calloc" "LINKER:--wrap=free")
     if(E_COMPILED_IN)
         target_sources(${lv2_target} PRIVATE
             "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp" "${lv2_dir}/EditorPortWriter.cpp"
@@ -69,11 +71,13 @@ endfunction()
 # components come wrapped (src/au/vst3), so a block longer than set up is handed on in
 # pieces. The plug-in's operator new and delete are wrapped at link time, so that the
 # small blocks JUCE's wrapper asks for in every process call come from a cache the
-# component keeps, not from the heap.
+# component keeps (src/au/BlockCache.h), not from the heap. (tw_add_lv2_entry wraps the
+# LV2 plug-in's malloc family the same way, for the buffer JUCE's LV2 wrapper grows.)
 function(tw_add_vst3_entry vst3_target)
     set(vst3_dir "${PROJECT_SOURCE_DIR}/src/au/vst3")
     target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
-        "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/SmallBlockCache.cpp")
+        "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
+        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
     target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
     target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm")

@@ -1,6 +1,7 @@
 #include "au/vst3/ComponentShell.h"
 
 #include "au/vst3/EventSlice.h"
+#include "au/vst3/HeapWraps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,7 +57,13 @@ ComponentShell* ComponentShell::wrap (FUnknown* juceComponent)
 
 ComponentShell::ComponentShell (Vst::IComponent* componentIn, Vst::IAudioProcessor* audioIn, Vst::IConnectionPoint* connectionIn,
                                 Vst::IUnitInfo* unitsIn, Vst::IProcessContextRequirements* requirementsIn)
-    : component (componentIn), audio (audioIn), connection (connectionIn), units (unitsIn), requirements (requirementsIn)
+    : component (componentIn),
+      audio (audioIn),
+      connection (connectionIn),
+      units (unitsIn),
+      requirements (requirementsIn),
+      // The copies of the channel mapping are a few bytes.
+      smallBlocks (64, 16, heapNew, heapDelete)
 {
     smallBlocks.fill();
 }
@@ -209,7 +216,7 @@ tresult PLUGIN_API ComponentShell::process (Vst::ProcessData& data)
 {
     if (data.numSamples < 0)
         return kInvalidArgument;
-    const SmallBlockCache::InUse smallBlocksInUse (smallBlocks);
+    const BlockCache::InUse smallBlocksInUse (smallBlocks);
     const auto limit = maxBlock.load (std::memory_order_relaxed);
     if (data.numSamples <= limit)
         return audio->process (data);

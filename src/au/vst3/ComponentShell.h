@@ -1,6 +1,6 @@
 #pragma once
 
-#include "au/vst3/SmallBlockCache.h"
+#include "au/BlockCache.h"
 #include "au/vst3/Vst3Sdk.h"
 
 #include <array>
@@ -13,7 +13,7 @@ namespace tonewell::au::vst3
 // wrapper would copy past its buffers) is handed on in pieces of the set-up length, with
 // the block's parameter changes in the first piece, its events each in its own piece and
 // the host's output lists in the last. And each process call runs with a cache of small
-// heap blocks in use (SmallBlockCache), which serves the copy JUCE's wrapper makes of its
+// heap blocks in use (BlockCache), which serves the copy JUCE's wrapper makes of its
 // channel mapping in every block.
 //
 // Threads: process() on the audio thread; everything else on the host's set-up threads,
@@ -120,7 +120,7 @@ private:
     std::atomic<Steinberg::int32> maxBlock { defaultMaxBlock };
     std::atomic<Steinberg::int32> sampleSize { Steinberg::Vst::kSample32 };
 
-    SmallBlockCache smallBlocks;
+    BlockCache smallBlocks;
 
     // The pieces' bus records and channel pointers (audio thread only).
     std::array<Steinberg::Vst::AudioBusBuffers, maxBuses> pieceInputs {};

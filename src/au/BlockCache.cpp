@@ -1,39 +1,11 @@
-#include "au/vst3/SmallBlockCache.h"
+#include "au/BlockCache.h"
 
 #include <malloc.h>
 #include <pthread.h>
 
 #include <new>
 
-// The plug-in's own operator new and delete: the link passes --wrap for these symbols, so
-// every call of them inside the plug-in lands here; __real_ names the heap's.
-extern "C"
-{
-void* __real__Znwm (std::size_t size);
-void __real__ZdlPv (void* block) noexcept;
-void __real__ZdlPvm (void* block, std::size_t size) noexcept;
-
-__attribute__ ((visibility ("hidden"))) void* __wrap__Znwm (std::size_t size)
-{
-    if (void* block = tonewell::au::vst3::SmallBlockCache::take (size))
-        return block;
-    return __real__Znwm (size);
-}
-
-__attribute__ ((visibility ("hidden"))) void __wrap__ZdlPv (void* block) noexcept
-{
-    if (! tonewell::au::vst3::SmallBlockCache::keep (block))
-        __real__ZdlPv (block);
-}
-
-__attribute__ ((visibility ("hidden"))) void __wrap__ZdlPvm (void* block, std::size_t size) noexcept
-{
-    if (! tonewell::au::vst3::SmallBlockCache::keep (block))
-        __real__ZdlPvm (block, size);
-}
-}
-
-namespace tonewell::au::vst3
+namespace tonewell::au
 {
 namespace
 {
@@ -42,14 +14,14 @@ namespace
 struct Holder
 {
     std::atomic<pthread_t> thread { 0 };
-    std::atomic<SmallBlockCache*> cache { nullptr };
+    std::atomic<BlockCache*> cache { nullptr };
 };
 
 constexpr std::size_t maxHolders = 64;
 Holder holders[maxHolders];
 std::atomic<int> holdersInUse { 0 };
 
-SmallBlockCache* current() noexcept
+BlockCache* current() noexcept
 {
     if (holdersInUse.load (std::memory_order_acquire) == 0)
         return nullptr;
@@ -60,11 +32,11 @@ SmallBlockCache* current() noexcept
     return nullptr;
 }
 
-Holder* hold (SmallBlockCache& cache) noexcept
+Holder* hold (BlockCache& cache) noexcept
 {
     for (auto& holder : holders)
     {
-        SmallBlockCache* none = nullptr;
+        BlockCache* none = nullptr;
         if (holder.cache.compare_exchange_strong (none, &cache, std::memory_order_acq_rel))
         {
             holder.thread.store (pthread_self(), std::memory_order_release);
@@ -83,38 +55,44 @@ void letGo (Holder& holder) noexcept
 }
 } // namespace
 
-SmallBlockCache::~SmallBlockCache()
+BlockCache::BlockCache (std::size_t blockSizeIn, std::size_t blocksToKeepIn, Allocate allocateIn, Release releaseIn)
+    : blockSize (blockSizeIn), blocksToKeep (blocksToKeepIn < capacity ? blocksToKeepIn : capacity), allocate (allocateIn), release (releaseIn)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        __real__ZdlPv (blocks[i]);
 }
 
-void SmallBlockCache::fill()
+BlockCache::~BlockCache()
+{
+    for (std::size_t i = 0; i < count; ++i)
+        release (blocks[i]);
+}
+
+void BlockCache::fill()
 {
     if (! tryAcquire())
         return;
-    for (; count < capacity; ++count)
-        blocks[count] = __real__Znwm (blockSize);
+    for (; count < blocksToKeep; ++count)
+        if ((blocks[count] = allocate (blockSize)) == nullptr)
+            break;
     releaseBusy();
 }
 
-bool SmallBlockCache::tryAcquire() noexcept
+bool BlockCache::tryAcquire() noexcept
 {
     bool expected = false;
     return busy.compare_exchange_strong (expected, true, std::memory_order_acquire);
 }
 
-void SmallBlockCache::releaseBusy() noexcept
+void BlockCache::releaseBusy() noexcept
 {
     busy.store (false, std::memory_order_release);
 }
 
-SmallBlockCache::InUse::InUse (SmallBlockCache& cache) noexcept
+BlockCache::InUse::InUse (BlockCache& cache) noexcept
     : owned (current() == nullptr && cache.tryAcquire() ? &cache : nullptr), holder (owned != nullptr ? hold (*owned) : nullptr)
 {
 }
 
-SmallBlockCache::InUse::~InUse()
+BlockCache::InUse::~InUse()
 {
     if (holder != nullptr)
         letGo (*static_cast<Holder*> (holder));
@@ -122,20 +100,20 @@ SmallBlockCache::InUse::~InUse()
         owned->releaseBusy();
 }
 
-void* SmallBlockCache::take (std::size_t size) noexcept
+void* BlockCache::take (std::size_t size) noexcept
 {
     auto* cache = current();
-    if (cache == nullptr || size > blockSize || cache->count == 0)
+    if (cache == nullptr || size > cache->blockSize || cache->count == 0)
         return nullptr;
     return cache->blocks[--cache->count];
 }
 
-bool SmallBlockCache::keep (void* block) noexcept
+bool BlockCache::keep (void* block) noexcept
 {
     auto* cache = current();
-    if (cache == nullptr || block == nullptr || cache->count == capacity || malloc_usable_size (block) < blockSize)
+    if (cache == nullptr || block == nullptr || cache->count == capacity || malloc_usable_size (block) < cache->blockSize)
         return false;
     cache->blocks[cache->count++] = block;
     return true;
 }
-} // namespace tonewell::au::vst3
+} // namespace tonewell::au
