@@ -6,6 +6,7 @@
 
 #include "appkit/MonotonicClock.h"
 #include "chain/DemoPlayback.h"
+#include "chain/InputCeiling.h"
 #include "chain/SlotTimer.h"
 
 #include <cmath>
@@ -282,6 +283,11 @@ void ChainEngine::runInputStage (juce::AudioBuffer<float>& buffer, const HostBlo
     const int n = buffer.getNumSamples();
     const int c = buffer.getNumChannels();
     float* const* channels = buffer.getArrayOfWritePointers();
+
+    // Input no real signal reaches (beyond +36 dBFS, NaN, Inf) is a broken signal: silence
+    // before any stage, the bypass copy or the tuner hears it, so no state keeps any of it.
+    if (! buffer.hasBeenCleared())
+        dsp::InputCeiling::repair (channels, c, n);
 
     // A stereo guitar input keeps both channels; otherwise the choice picks the signal.
     const bool stereoGuitar = ! product.bass() && stereoMode != nullptr

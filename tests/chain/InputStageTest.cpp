@@ -1,4 +1,5 @@
 #include "chain/DryRing.h"
+#include "chain/InputCeiling.h"
 #include "chain/InputMix.h"
 #include "chain/InputTrim.h"
 #include "chain/LitWatch.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace tonewell::dsp;
@@ -109,4 +112,47 @@ TEST (LitWatch, RisesOnAPickAttackAndRestsOnSteadyTone)
         attack[i] = 0.8f * std::sin (0.7f * static_cast<float> (i));
     EXPECT_GT (watch.process (attack.data(), 4800), 10.0f);
     EXPECT_EQ (watch.process (attack.data(), 0), 1.0f);
+}
+
+// Beyond +36 dBFS, NaN and ±Inf a sample is broken and becomes silence; up to the ceiling,
+// however loud, it passes untouched, and so does every other sample of its channel.
+TEST (InputCeiling, BrokenSamplesBecomeSilenceAndRealOnesPass)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float ceiling = InputCeiling::ceiling;
+    struct Case
+    {
+        float sample;
+        bool broken;
+    };
+    const Case cases[] = { { 0.0f, false }, { -0.0f, false }, { 1.0f, false }, { 31.6f, false }, { -31.6f, false },
+                           { ceiling, false }, { -ceiling, false }, { 1.0e-40f, false }, { std::nextafter (ceiling, inf), true },
+                           { -64.0f, true }, { 1.0e10f, true }, { -1.0e10f, true }, { std::numeric_limits<float>::max(), true },
+                           { inf, true }, { -inf, true }, { nan, true }, { -nan, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sample);
+        std::vector<float> left (37, 0.25f), right (37, -0.5f);
+        left[17] = c.sample;
+        float* channels[] = { left.data(), nullptr, right.data() };
+        EXPECT_EQ (InputCeiling::exceeded (left.data(), 37), c.broken);
+        EXPECT_EQ (InputCeiling::repair (channels, 3, 37), c.broken ? 1 : 0);
+        if (c.broken)
+        {
+            EXPECT_EQ (left[17], 0.0f);
+        }
+        else
+        {
+            EXPECT_EQ (std::memcmp (&left[17], &c.sample, sizeof (float)), 0) << "passes bit for bit";
+        }
+        for (int i = 0; i < 37; ++i)
+        {
+            if (i != 17)
+            {
+                EXPECT_EQ (left[(size_t) i], 0.25f);
+            }
+            EXPECT_EQ (right[(size_t) i], -0.5f);
+        }
+    }
 }
