@@ -142,7 +142,11 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
 endforeach()
 file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/AsanPluginTable.inc" CONTENT "${asan_rows}")
 
-add_executable(plugin_render_asan RenderAsanTest.cpp)
+# The validator's sequence runs here too, with the heap calls counted through the
+# sanitizer's allocation hook.
+add_executable(plugin_render_asan RenderAsanTest.cpp ValidatorSequence.cpp "${CMAKE_CURRENT_SOURCE_DIR}/../support/AllocationCounter.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/../support/LockCounter.cpp")
+target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../support")
 target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
 target_link_libraries(plugin_render_asan PRIVATE juce_shared tw_testmain_juce GTest::gtest)
 target_compile_options(plugin_render_asan PRIVATE ${render_asan_compile})
