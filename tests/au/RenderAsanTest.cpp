@@ -403,8 +403,9 @@ TEST_P (RenderUnderAsan, Vst3PassesTheValidator)
     keepMapped (juce::File (build.vst3Binary));
     const BundleFolder bundles;
     const auto bundle = bundles.vst3 (build);
+    // The binary stays mapped under its own name (keepMapped), whichever link the host opens.
     hosted::runValidatorSequence ([&] { return instantiate (format, bundle.getFullPathName()); }, hosted::HostedFormat::vst3,
-                                  bundle.getChildFile ("Contents/x86_64-linux"));
+                                  juce::File (build.vst3Binary).getParentDirectory());
 }
 
 TEST_P (RenderUnderAsan, Lv2PassesTheValidator)
@@ -417,7 +418,7 @@ TEST_P (RenderUnderAsan, Lv2PassesTheValidator)
     const auto folder = bundles.lv2 (build);
     ASSERT_TRUE (format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false).contains (build.lv2Uri));
     hosted::runValidatorSequence ([&] { return instantiate (format, build.lv2Uri); }, hosted::HostedFormat::lv2,
-                                  folder.getChildFile (juce::String (build.name) + ".lv2"));
+                                  juce::File (build.lv2Binary).getParentDirectory());
 }
 
 INSTANTIATE_TEST_SUITE_P (Sanitized, RenderUnderAsan, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {
