@@ -1,6 +1,7 @@
 #include "LockCounter.h"
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -8,7 +9,34 @@
 namespace
 {
 thread_local bool counting = false;
+thread_local bool walking = false;
 thread_local std::size_t count = 0;
+std::atomic<const char*> codeBegin { nullptr };
+std::atomic<const char*> codeEnd { nullptr };
+
+bool fromCountedCode() noexcept
+{
+    const auto* begin = codeBegin.load (std::memory_order_relaxed);
+    if (begin == nullptr)
+        return true;
+    if (walking)
+        return false;
+    const auto* end = codeEnd.load (std::memory_order_relaxed);
+    walking = true;
+    void* frames[96];
+    const int depth = backtrace (frames, 96);
+    walking = false;
+    for (int i = 0; i < depth; ++i)
+        if (static_cast<const char*> (frames[i]) >= begin && static_cast<const char*> (frames[i]) < end)
+            return true;
+    return false;
+}
+
+void noteLock() noexcept
+{
+    if (counting && fromCountedCode())
+        ++count;
+}
 } // namespace
 
 namespace tonewell::test
@@ -26,6 +54,14 @@ LockCounter::~LockCounter()
 std::size_t LockCounter::locks() const noexcept
 {
     return count - startCount;
+}
+
+void LockCounter::countOnlyFrom (const void* begin, const void* end) noexcept
+{
+    codeEnd.store (static_cast<const char*> (end), std::memory_order_relaxed);
+    codeBegin.store (static_cast<const char*> (begin), std::memory_order_relaxed);
+    void* frames[4];
+    backtrace (frames, 4);
 }
 } // namespace tonewell::test
 
@@ -54,15 +90,13 @@ extern "C"
 {
 __attribute__ ((visibility ("default"))) int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    if (counting)
-        ++count;
+    noteLock();
     return next (nextLock, "pthread_mutex_lock") (mutex);
 }
 
 __attribute__ ((visibility ("default"))) int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
-    if (counting)
-        ++count;
+    noteLock();
     return next (nextTrylock, "pthread_mutex_trylock") (mutex);
 }
 }

@@ -18,6 +18,10 @@ public:
 
     std::size_t locks() const noexcept;
 
+    // From now on counts only the locks taken with a return address in [begin, end) on the
+    // stack (the code of one loaded library); null for both counts all again.
+    static void countOnlyFrom (const void* begin, const void* end) noexcept;
+
 private:
     std::size_t startCount;
     bool wasCounting;
