@@ -368,6 +368,18 @@ void badInputThenRecovery (Session& session)
     }
 }
 
+// Closes a host's editor window. JUCE's host embeds a plug-in's window with messages to
+// itself that hold the embedding by plain pointer: they are let through first, while it
+// is there.
+void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    if (editor == nullptr)
+        return;
+    editor->setVisible (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    editor.reset();
+}
+
 // Two seconds of audio while the audio thread moves four automation lanes every block (as
 // a host plays its automation) and the message thread turns one parameter after another,
 // at random; with the editor closed, then open.
@@ -404,7 +416,7 @@ void automation (Session& session, bool withEditor)
         },
         [&] { targets[4 + messageRandom() % (targets.size() - 4)]->setValueNotifyingHost (unit (messageRandom)); });
     session.expectClean (step);
-    editor.reset();
+    closeEditor (editor);
     session.editorOpen = false;
 }
 
@@ -634,6 +646,9 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
             session.signalBlock ("playing with the editor open", preparedBlock);
     });
     session.expectClean ("before deleting with the editor open");
+    // The host's own embedding messages first (closeEditor); then no message-thread time
+    // between the editor and the instance.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     editor.reset();
     plugin.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
