@@ -48,7 +48,9 @@ endfunction()
 function(tw_add_lv2_entry lv2_target)
     cmake_parse_arguments(E "COMPILED_IN" "" "" ${ARGN})
     set(lv2_dir "${PROJECT_SOURCE_DIR}/src/au/lv2")
-    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp")
+    # The allocation wraps belong to the plug-in's own link.
+    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp" "${lv2_dir}/HeapWraps.cpp" "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
+    target_link_options(${lv2_target} PRIVATE "LINKER:--wrap=malloc" "LINKER:--wrap=calloc" "LINKER:--wrap=free")
     if(E_COMPILED_IN)
         target_sources(${lv2_target} PRIVATE
             "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp" "${lv2_dir}/EditorPortWriter.cpp"
@@ -62,4 +64,24 @@ function(tw_add_lv2_entry lv2_target)
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
         DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS
         "lv2_descriptor=tonewell_juce_lv2_descriptor;lv2ui_descriptor=tonewell_juce_lv2ui_descriptor")
+endfunction()
+
+# tw_add_vst3_entry(<VST3 target>)
+# Our VST3 entry point around JUCE's VST3 wrapper, whose own one is renamed: the audio
+# components come wrapped (src/au/vst3), so a block longer than set up is handed on in
+# pieces. The plug-in's operator new and delete are wrapped at link time, so that the
+# small blocks JUCE's wrapper asks for in every process call come from a cache the
+# component keeps (src/au/BlockCache.h), not from the heap. (tw_add_lv2_entry wraps the
+# LV2 plug-in's malloc family the same way, for the buffer JUCE's LV2 wrapper grows.)
+function(tw_add_vst3_entry vst3_target)
+    set(vst3_dir "${PROJECT_SOURCE_DIR}/src/au/vst3")
+    target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
+        "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
+        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
+    target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
+        "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+    target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm")
+    get_target_property(folder ${vst3_target} SOURCE_DIR)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+        DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS "GetPluginFactory=tonewell_juce_GetPluginFactory")
 endfunction()

@@ -20,3 +20,13 @@ tw_add_bench(hosting_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/HostingBench.cpp LI
 target_precompile_headers(hosting_bench REUSE_FROM tw_juce_pch)
 target_include_directories(hosting_bench PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
 add_dependencies(hosting_bench ${hosted_plugins})
+
+# The heap calls and locks inside the host's process call, per second of audio, every
+# product in both formats (the counters of the tests replace malloc and the mutex lock).
+add_executable(audio_thread_calls_bench ${CMAKE_CURRENT_LIST_DIR}/AudioThreadCallsBench.cpp
+    "${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp" "${PROJECT_SOURCE_DIR}/tests/support/LockCounter.cpp")
+target_link_libraries(audio_thread_calls_bench PRIVATE juce_shared tw_warnings)
+target_include_directories(audio_thread_calls_bench PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/tests/support")
+target_compile_definitions(audio_thread_calls_bench PRIVATE TONEWELL_BENCH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+target_precompile_headers(audio_thread_calls_bench REUSE_FROM tw_juce_pch)
+add_dependencies(audio_thread_calls_bench ${hosted_plugins})

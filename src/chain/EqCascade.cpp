@@ -178,6 +178,9 @@ void EqCascade::prepare (double sampleRate, int channels)
     historyLength = std::clamp (static_cast<int> (warmSeconds * rate), 1, 16384);
     for (auto& h : history)
         h.assign (static_cast<size_t> (historyLength), 0.0f);
+    // A history shorter than before (a lower rate) starts empty, not past its end.
+    historyWrite = 0;
+    historyFilled = 0;
     design (designed, true);
 }
 

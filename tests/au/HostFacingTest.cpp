@@ -351,19 +351,39 @@ INSTANTIATE_TEST_SUITE_P (Bundle, HostFacing, ::testing::ValuesIn (pluginBuilds)
     return juce::String (info.param.name).removeCharacters (" ").toStdString();
 });
 
-// Run as a process of its own by the test below: an LV2 host hands the plug-in a block
-// four times longer than it prepared for, which JUCE's wrapper in the plug-in asserts on.
-TEST (QuietRelease, DISABLED_HostSendsALongerBlockThanPrepared)
+// A careless host hands the plug-in a block eight times longer than it prepared for, in
+// either format: the plug-in plays it through (JUCE's VST3 wrapper alone wrote it past its
+// buffers), keeps sounding, and prepares again as before (where a heap the block broke
+// would show). The test below also runs it as a process of its own.
+TEST (QuietRelease, HostSendsALongerBlockThanPrepared)
 {
+    const ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp:3635" };
     Formats formats;
-    auto plugin = formats.load (pluginBuilds[0], true);
-    ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (48000.0, 512);
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, 2048);
-    buffer.clear();
-    plugin->processBlock (buffer, midi);
-    plugin->releaseResources();
+    for (const bool lv2 : { false, true })
+    {
+        SCOPED_TRACE (lv2 ? "LV2" : "VST3");
+        auto plugin = formats.load (pluginBuilds[0], lv2);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (48000.0, 512);
+        switchColouringStagesOff (*plugin);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 4096);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 4096; ++i)
+                    buffer.setSample (ch, i, testSignal (round * 4096 + i));
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 4096; ++i)
+                    ASSERT_TRUE (std::abs (buffer.getSample (ch, i)) < 4.0f) << "sample " << i << " of channel " << ch;
+        }
+        EXPECT_GT (buffer.getRMSLevel (0, 2048, 2048), 0.05f) << "the long block's end is silent";
+        plugin->releaseResources();
+        plugin->prepareToPlay (48000.0, 512);
+        process (*plugin, 4);
+        plugin->releaseResources();
+    }
 }
 
 // A Release plug-in keeps JUCE's assertion lines off the host's terminal.
@@ -374,8 +394,7 @@ TEST (QuietRelease, PluginPrintsNoAssertionLinesToTheHostsTerminal)
 #endif
     juce::ChildProcess host;
     const juce::StringArray command { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                      "--gtest_also_run_disabled_tests",
-                                      "--gtest_filter=QuietRelease.DISABLED_HostSendsALongerBlockThanPrepared" };
+                                      "--gtest_filter=QuietRelease.HostSendsALongerBlockThanPrepared" };
     ASSERT_TRUE (host.start (command, juce::ChildProcess::wantStdErr));
     const auto terminal = host.readAllProcessOutput();
     ASSERT_TRUE (host.waitForProcessToFinish (60000));

@@ -24,6 +24,7 @@
 
 #include "ToleratedHostAssertion.h"
 #include "TempNames.h"
+#include "ValidatorSequence.h"
 #include "CheckoutPaths.h"
 
 namespace
@@ -391,6 +392,33 @@ TEST_P (RenderUnderAsan, Lv2RendersStayInTheirBuffers)
     const juce::FileSearchPath path (bundles.lv2 (build).getFullPathName());
     ASSERT_TRUE (format.searchPathsForPlugins (path, false, false).contains (build.lv2Uri));
     renderInALoop (format, build.lv2Uri);
+}
+
+// The validator's sequence (ValidatorSequence.h) on the sanitized builds.
+TEST_P (RenderUnderAsan, Vst3PassesTheValidator)
+{
+    const auto& build = GetParam();
+    const hosted::ToleratedHostAssertion tolerated ("juce_VST3PluginFormat.cpp:3635");
+    juce::VST3PluginFormat format;
+    keepMapped (juce::File (build.vst3Binary));
+    const BundleFolder bundles;
+    const auto bundle = bundles.vst3 (build);
+    // The binary stays mapped under its own name (keepMapped), whichever link the host opens.
+    hosted::runValidatorSequence ([&] { return instantiate (format, bundle.getFullPathName()); }, hosted::HostedFormat::vst3,
+                                  juce::File (build.vst3Binary).getParentDirectory());
+}
+
+TEST_P (RenderUnderAsan, Lv2PassesTheValidator)
+{
+    const auto& build = GetParam();
+    const hosted::ToleratedHostAssertion tolerated ("no assertion is expected");
+    juce::LV2PluginFormat format;
+    keepMapped (juce::File (build.lv2Binary));
+    const BundleFolder bundles;
+    const auto folder = bundles.lv2 (build);
+    ASSERT_TRUE (format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false).contains (build.lv2Uri));
+    hosted::runValidatorSequence ([&] { return instantiate (format, build.lv2Uri); }, hosted::HostedFormat::lv2,
+                                  juce::File (build.lv2Binary).getParentDirectory());
 }
 
 INSTANTIATE_TEST_SUITE_P (Sanitized, RenderUnderAsan, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {

@@ -123,6 +123,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         OUTPUT_NAME "${name}" LIBRARY_OUTPUT_DIRECTORY "${modules}/lv2"
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     set_target_properties(${asan}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${modules}/vst3")
+    tw_add_vst3_entry(${asan}_VST3)
     add_dependencies(${lv2} ${target}_LV2)
 
     foreach(module IN ITEMS ${asan}_VST3 ${lv2})
@@ -141,7 +142,11 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
 endforeach()
 file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/AsanPluginTable.inc" CONTENT "${asan_rows}")
 
-add_executable(plugin_render_asan RenderAsanTest.cpp)
+# The validator's sequence runs here too, with the heap calls counted through the
+# sanitizer's allocation hook.
+add_executable(plugin_render_asan RenderAsanTest.cpp ValidatorSequence.cpp "${CMAKE_CURRENT_SOURCE_DIR}/../support/AllocationCounter.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/../support/LockCounter.cpp")
+target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../support")
 target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
 target_link_libraries(plugin_render_asan PRIVATE juce_shared tw_testmain_juce GTest::gtest)
 target_compile_options(plugin_render_asan PRIVATE ${render_asan_compile})

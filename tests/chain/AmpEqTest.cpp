@@ -5,6 +5,8 @@
 #include "CoreStationsSignals.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +250,59 @@ TEST (AmpEq, PrepareRedesignsForTheNewRateWithClearedStates)
     data = silence.data();
     eq.process (&data, 1, 64);
     EXPECT_EQ (silence, std::vector<float> (64, 0.0f));
+}
+
+// Samples right after an inaccessible page, so that a read before them ends the test.
+class GuardedSamples
+{
+public:
+    explicit GuardedSamples (size_t count)
+    {
+        const size_t page = (size_t) sysconf (_SC_PAGESIZE);
+        bytes = page + (count * sizeof (float) + page - 1) / page * page;
+        base = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE (base, MAP_FAILED);
+        mprotect (base, page, PROT_NONE);
+        samples = reinterpret_cast<float*> (static_cast<char*> (base) + page);
+    }
+    ~GuardedSamples() { munmap (base, bytes); }
+    GuardedSamples (const GuardedSamples&) = delete;
+    GuardedSamples& operator= (const GuardedSamples&) = delete;
+
+    float* samples = nullptr;
+
+private:
+    void* base = nullptr;
+    size_t bytes = 0;
+};
+
+// A host that goes down in rate (192 to 48 kHz) re-prepares a cascade whose input history
+// was written far past the new, shorter history: playing on reads only the block it hears.
+TEST (AmpEq, PrepareAtALowerRateAfterPlayingAtAHigherOne)
+{
+    EqSettings s;
+    s.b1Db = 9.0;
+    s.b1Hz = 1000.0;
+    EqCascade eq;
+    eq.prepare (192000.0, 1);
+    eq.design (s, false);
+    auto high = sine (1000.0, 192000.0, 11000, 0.25);
+    inPieces (high, 500, [&] (float* data, int n) { eq.process (&data, 1, n); });
+
+    eq.prepare (48000.0, 1);
+    const auto x = sine (1000.0, 48000.0, 9600, 0.25);
+    const GuardedSamples block (500);
+    std::vector<float> y;
+    for (size_t done = 0; done < x.size(); done += 500)
+    {
+        std::copy (x.begin() + (long) done, x.begin() + (long) done + 500, block.samples);
+        float* data = block.samples;
+        eq.process (&data, 1, 500);
+        y.insert (y.end(), block.samples, block.samples + 500);
+    }
+    for (const float v : y)
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_NEAR (toDb (amplitudeAt (y, 4800, 9600, 1000.0, 48000.0) / 0.25), 9.0, 0.5);
 }
 
 TEST (AmpEq, MovingSettingsDoNotClick)

@@ -1,5 +1,8 @@
 #include "AllocationCounter.h"
 
+#include <execinfo.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -17,14 +20,55 @@
 namespace
 {
 thread_local bool counting = false;
+thread_local bool walking = false;
 thread_local std::size_t count = 0;
+std::atomic<const char*> codeBegin { nullptr };
+std::atomic<const char*> codeEnd { nullptr };
+
+// Whether the stack holds a return address into the code counted (when one is set).
+bool fromCountedCode() noexcept
+{
+    const auto* begin = codeBegin.load (std::memory_order_relaxed);
+    if (begin == nullptr)
+        return true;
+    const auto* end = codeEnd.load (std::memory_order_relaxed);
+    if (walking)
+        return false;
+    walking = true;
+    void* frames[96];
+    const int depth = backtrace (frames, 96);
+    walking = false;
+    for (int i = 0; i < depth; ++i)
+        if (static_cast<const char*> (frames[i]) >= begin && static_cast<const char*> (frames[i]) < end)
+            return true;
+    return false;
+}
 
 inline void noteAllocation() noexcept
 {
-    if (counting)
+    if (counting && fromCountedCode())
         ++count;
 }
 } // namespace
+
+#if ! TONEWELL_COUNT_ALLOCATIONS && defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer its allocator reports every allocation (malloc, new, aligned
+// new) to a hook instead (GCC ships no header of the sanitizer's allocator interface).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, std::size_t),
+                                                          void (*onFree) (const volatile void*));
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
+
+void onFree (const volatile void*) {}
+
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree);
+} // namespace
+#endif
 
 namespace tonewell::test
 {
@@ -43,11 +87,25 @@ std::size_t AllocationCounter::allocations() const noexcept
     return count - startCount;
 }
 
+void AllocationCounter::countOnlyFrom (const void* begin, const void* end) noexcept
+{
+    codeEnd.store (static_cast<const char*> (end), std::memory_order_relaxed);
+    codeBegin.store (static_cast<const char*> (begin), std::memory_order_relaxed);
+    // The first walk may load the unwinder: not inside a count.
+    void* frames[4];
+    backtrace (frames, 4);
+}
+
 bool AllocationCounter::isActive() noexcept
 {
+#if ! TONEWELL_COUNT_ALLOCATIONS && defined(__SANITIZE_ADDRESS__)
+    return hooksInstalled != 0;
+#else
     return TONEWELL_COUNT_ALLOCATIONS != 0;
+#endif
 }
 } // namespace tonewell::test
+
 
 #if TONEWELL_COUNT_ALLOCATIONS
 // glibc's own entry points, so the replacements below can forward to them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "au/BlockCache.h"
 #include "au/lv2/NotifyFilter.h"
 #include "au/lv2/ParameterPorts.h"
 
@@ -21,7 +22,9 @@ namespace tonewell::au::lv2
 // activation and before a state save, so a change the host made before any block or
 // while the plug-in was inactive is in the saved state, and a value the host gives a port
 // after restoring a state stays once that state has been applied. JUCE's notifications
-// pass through a filter on their way out.
+// pass through a filter on their way out. JUCE's wrapper sizes its audio buffer anew
+// whenever a block is longer than the one before; inside a block those allocations come
+// from blocks the shell keeps (BlockCache).
 class PluginShell final
 {
 public:
@@ -47,7 +50,7 @@ public:
 
 private:
     PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance, juce::AudioProcessor& processor,
-                 const LV2_URID_Map& map);
+                 const LV2_URID_Map& map, std::size_t juceBufferBytes);
     const LV2_State_Interface* juceState() const;
 
     const LV2_Descriptor& descriptor;
@@ -58,5 +61,6 @@ private:
     NotifyFilter notify;
     // Set by a restore; cleared by the first block after the processor has applied it.
     std::atomic<bool> restoreOwed { false };
+    BlockCache juceBuffers;
 };
 } // namespace tonewell::au::lv2

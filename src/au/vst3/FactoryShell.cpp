@@ -1,0 +1,144 @@
+#include "au/vst3/FactoryShell.h"
+
+#include "au/vst3/ComponentShell.h"
+
+#include <cstring>
+
+namespace tonewell::au::vst3
+{
+using namespace Steinberg;
+
+namespace
+{
+FactoryShell* shared = nullptr;
+
+template <typename Interface>
+Interface* query (FUnknown* object)
+{
+    void* result = nullptr;
+    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
+        return nullptr;
+    return static_cast<Interface*> (result);
+}
+} // namespace
+
+IPluginFactory* FactoryShell::get (IPluginFactory* (*juceFactory)())
+{
+    if (shared != nullptr)
+    {
+        shared->addRef();
+        return shared;
+    }
+    auto* juce = juceFactory();
+    if (juce == nullptr)
+        return nullptr;
+    shared = new FactoryShell (juce);
+    return shared;
+}
+
+FactoryShell::FactoryShell (IPluginFactory* juce) : inner (juce), inner2 (query<IPluginFactory2> (juce)), inner3 (query<IPluginFactory3> (juce))
+{
+}
+
+FactoryShell::~FactoryShell()
+{
+    if (shared == this)
+        shared = nullptr;
+    if (inner3 != nullptr)
+        inner3->release();
+    if (inner2 != nullptr)
+        inner2->release();
+    inner->release();
+}
+
+tresult PLUGIN_API FactoryShell::getFactoryInfo (PFactoryInfo* info)
+{
+    return inner->getFactoryInfo (info);
+}
+
+int32 PLUGIN_API FactoryShell::countClasses()
+{
+    return inner->countClasses();
+}
+
+tresult PLUGIN_API FactoryShell::getClassInfo (int32 index, PClassInfo* info)
+{
+    return inner->getClassInfo (index, info);
+}
+
+tresult PLUGIN_API FactoryShell::getClassInfo2 (int32 index, PClassInfo2* info)
+{
+    return inner2 != nullptr ? inner2->getClassInfo2 (index, info) : kNotImplemented;
+}
+
+tresult PLUGIN_API FactoryShell::getClassInfoUnicode (int32 index, PClassInfoW* info)
+{
+    return inner3 != nullptr ? inner3->getClassInfoUnicode (index, info) : kNotImplemented;
+}
+
+tresult PLUGIN_API FactoryShell::setHostContext (FUnknown* context)
+{
+    return inner3 != nullptr ? inner3->setHostContext (context) : kNotImplemented;
+}
+
+bool FactoryShell::isAudioComponent (FIDString cid)
+{
+    for (int32 i = 0, count = inner->countClasses(); i < count; ++i)
+    {
+        PClassInfo info {};
+        if (inner->getClassInfo (i, &info) == kResultOk && std::memcmp (info.cid, cid, sizeof (TUID)) == 0)
+            return std::strcmp (info.category, kVstAudioEffectClass) == 0;
+    }
+    return false;
+}
+
+tresult PLUGIN_API FactoryShell::createInstance (FIDString cid, FIDString iid, void** object)
+{
+    if (object == nullptr)
+        return kInvalidArgument;
+    *object = nullptr;
+    if (cid == nullptr || iid == nullptr || ! isAudioComponent (cid))
+        return inner->createInstance (cid, iid, object);
+
+    void* juceComponent = nullptr;
+    const auto made = inner->createInstance (cid, FUnknown::iid, &juceComponent);
+    if (made != kResultOk)
+        return made;
+    auto* shell = ComponentShell::wrap (static_cast<FUnknown*> (juceComponent));
+    if (shell == nullptr)
+        return kNoInterface;
+    TUID wanted;
+    std::memcpy (wanted, iid, sizeof (TUID));
+    const auto result = shell->queryInterface (wanted, object);
+    shell->release();
+    return result;
+}
+
+tresult PLUGIN_API FactoryShell::queryInterface (const TUID iid, void** object)
+{
+    if (object == nullptr)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual (iid, IPluginFactory3::iid) || FUnknownPrivate::iidEqual (iid, IPluginFactory2::iid)
+        || FUnknownPrivate::iidEqual (iid, IPluginFactory::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    {
+        *object = static_cast<IPluginFactory3*> (this);
+        addRef();
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kNoInterface;
+}
+
+uint32 PLUGIN_API FactoryShell::addRef()
+{
+    return ++references;
+}
+
+uint32 PLUGIN_API FactoryShell::release()
+{
+    const auto left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+} // namespace tonewell::au::vst3
