@@ -10,6 +10,12 @@ if(TONEWELL_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Every function and object in a section of its own, and the linker drops those nothing
+# reaches: a plug-in or program keeps only the JUCE and project code it calls (the plug-ins
+# share one JUCE library with the programs and the tests). No effect on the code itself.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections)
+
 # Options of the objects built with debug information (the sanitizer builds): it names the
 # build folder as ".", so such an object is the same in a clone in any folder and the
 # compiler cache serves one clone's objects to another (scripts/build.sh has it not hash

@@ -129,6 +129,15 @@ constexpr bool fusedLayerSupports (int channels) noexcept
     return (channels >= 1 && channels <= 16) || channels == 20 || channels == 24 || channels == 32;
 }
 
+// The fused layers with code of their own: the channel counts of the common captures (A1
+// nano to standard, A2). The others run the code of their padded width with the count read
+// at run time, the same sums in the same order.
+constexpr bool fusedLayerHasOwnCode (int channels) noexcept
+{
+    return channels == 2 || channels == 3 || channels == 4 || channels == 6 || channels == 8 || channels == 12
+           || channels == 16;
+}
+
 // The fused layers that take a head1x1 as well: ungated, with an activation the fused layer
 // has code of its own for (the others would run slower fused than in separate passes).
 constexpr bool fusedHead1x1Supports (bool gated, ActivationKind activation) noexcept

@@ -13,4 +13,6 @@ constexpr int kAccumulators = 8;
 constexpr int kWideLanes = 8;
 constexpr int kChannelUnroll = 32;
 constexpr bool kCoefficientsFromMemory = true;
+// LSTM layers of up to this many units keep their state in registers.
+constexpr int kLstmRegisterUnits = 16;
 } // namespace nam::kernels::avx2_impl

@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 11 and 12 channels.
+// The AVX2/FMA kernel set: fused layers of 12 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl

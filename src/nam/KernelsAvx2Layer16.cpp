@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 15 and 16 channels.
+// The AVX2/FMA kernel set: fused layers of 16 channels, and of 9 to 15 but 12 on the code of 16.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl
@@ -9,5 +9,10 @@ namespace nam::kernels::avx2_impl
 void layerUpTo16 (const LayerRun& run)
 {
     layerInRange<15, 16> (run);
+}
+
+void layerOfWidth16 (const LayerRun& run)
+{
+    layerOfWidth<16> (run);
 }
 } // namespace nam::kernels::avx2_impl

@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 1 and 2 channels.
+// The AVX2/FMA kernel set: fused layers of 2 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl

@@ -1,4 +1,4 @@
-// The AVX2/FMA kernel set: fused layers of 5 and 6 channels.
+// The AVX2/FMA kernel set: fused layers of 6 channels.
 #include "nam/KernelsAvx2.h"
 
 namespace nam::kernels::avx2_impl

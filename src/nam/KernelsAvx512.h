@@ -15,4 +15,6 @@ constexpr int kAccumulators = 16;
 constexpr int kWideLanes = 16;
 constexpr int kChannelUnroll = 8;
 constexpr bool kCoefficientsFromMemory = false;
+// LSTM layers of up to this many units keep their state in registers.
+constexpr int kLstmRegisterUnits = 16;
 } // namespace nam::kernels::avx512_impl

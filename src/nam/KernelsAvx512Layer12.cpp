@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 11 and 12 channels.
+// The AVX-512 kernel set: fused layers of 12 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl

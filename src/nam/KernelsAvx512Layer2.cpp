@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 1 and 2 channels.
+// The AVX-512 kernel set: fused layers of 2 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 20 and 24 channels.
+// The AVX-512 kernel set: fused layers of 20 and 24 channels, on the code of 24.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl
@@ -6,8 +6,8 @@ namespace nam::kernels::avx512_impl
 #include "nam/KernelsCommon.inl"
 #include "nam/KernelsLayer.inl"
 
-void layerUpTo24 (const LayerRun& run)
+void layerOfWidth24 (const LayerRun& run)
 {
-    layerInRange<17, 24> (run);
+    layerOfWidth<24> (run);
 }
 } // namespace nam::kernels::avx512_impl

@@ -1,4 +1,4 @@
-// The AVX-512 kernel set: fused layers of 5 and 6 channels.
+// The AVX-512 kernel set: fused layers of 6 channels.
 #include "nam/KernelsAvx512.h"
 
 namespace nam::kernels::avx512_impl

@@ -12,4 +12,7 @@ constexpr int kAccumulators = 4;
 constexpr int kWideLanes = 8;
 constexpr int kChannelUnroll = 8;
 constexpr bool kCoefficientsFromMemory = false;
+// LSTM layers of more units spill their state from the 16 SSE registers, and the plain
+// step runs them as fast (lstmAnyShape).
+constexpr int kLstmRegisterUnits = 8;
 } // namespace nam::kernels::baseline_impl

@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 11 and 12 channels.
+// The baseline x86-64 kernel set: fused layers of 12 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl

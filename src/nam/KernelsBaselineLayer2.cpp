@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 1 and 2 channels.
+// The baseline x86-64 kernel set: fused layers of 2 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl

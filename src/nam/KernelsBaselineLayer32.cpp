@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 32 channels.
+// The baseline x86-64 kernel set: fused layers of 32 channels, on the code of 32.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl
@@ -6,8 +6,8 @@ namespace nam::kernels::baseline_impl
 #include "nam/KernelsCommon.inl"
 #include "nam/KernelsLayer.inl"
 
-void layerUpTo32 (const LayerRun& run)
+void layerOfWidth32 (const LayerRun& run)
 {
-    layerInRange<25, 32> (run);
+    layerOfWidth<32> (run);
 }
 } // namespace nam::kernels::baseline_impl

@@ -1,4 +1,4 @@
-// The baseline x86-64 kernel set: fused layers of 5 and 6 channels.
+// The baseline x86-64 kernel set: fused layers of 6 channels.
 #include "nam/KernelsBaseline.h"
 
 namespace nam::kernels::baseline_impl

@@ -9,6 +9,24 @@ constexpr bool kGenericActivationsOnly = true;
 constexpr bool kGenericActivationsOnly = false;
 #endif
 
+// A layer's channel count C: C > 0 is fixed at compile time; C = -W stands for any count up to
+// the padded width W, read from the run. The counts of their own are the common ones; the
+// others share the code of their width, whose loops over the channels then count at run time.
+template <int C>
+constexpr int paddedChannels()
+{
+    return C > 0 ? 8 * ((C + 7) / 8) : -C;
+}
+
+template <int C>
+NAM_INLINE int channelCount (const LayerRun& run)
+{
+    if constexpr (C > 0)
+        return C;
+    else
+        return run.channels;
+}
+
 // The head sum of F frames from t += head1x1Bias + Σ over the C channels of a head1x1 column
 // times the frame's activation, summed in the order the separate passes sum them (the
 // product from its bias, then into the head sum).
@@ -21,7 +39,7 @@ NAM_INLINE void addHead1x1 (const LayerRun& run, const float (*a)[S], int t)
         V8 acc[F];
         for (int f = 0; f < F; ++f)
             acc[f] = load (run.head1x1Bias + 8 * r);
-        for (int c = 0; c < C; ++c)
+        for (int c = 0; c < channelCount<C> (run); ++c)
         {
             const V8 w = load (run.head1x1Weights + c * rows + 8 * r);
             for (int f = 0; f < F; ++f)
@@ -42,7 +60,8 @@ template <class V, int C, bool Gated, int F, bool Head1x1>
 NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, const ActivationParams& gate, int t)
 {
     constexpr int L = Lanes<V>::count;
-    constexpr int S = 8 * ((C + 7) / 8); // padded channels: the frame stride
+    constexpr int S = paddedChannels<C>(); // the frame stride
+    const int channels = channelCount<C> (run);
     constexpr int R = S / L;             // vectors per frame
     constexpr int Z = Gated ? 2 * R : R; // conv row vectors
     constexpr int ZS = Z * L;            // conv rows
@@ -54,10 +73,10 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
             acc[f][r] = load<V> (run.convBias + L * r);
     const float* xk = x - (run.kernel - 1) * tapStride;
     const float* w = run.convWeights;
-    for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += C * ZS)
+    for (int k = 0; k < run.kernel; ++k, xk += tapStride, w += channels * ZS)
     {
 #pragma GCC unroll kChannelUnroll
-        for (int c = 0; c < C; ++c)
+        for (int c = 0; c < channels; ++c)
         {
             V wv[Z];
             for (int r = 0; r < Z; ++r)
@@ -112,7 +131,7 @@ NAM_INLINE void layerGroup (const LayerRun& run, const ActivationParams& act, co
         for (int r = 0; r < R; ++r)
             res[f][r] = load<V> (run.layer1x1Bias + L * r) + load<V> (x + f * S + L * r);
 #pragma GCC unroll kChannelUnroll
-    for (int c = 0; c < C; ++c)
+    for (int c = 0; c < channels; ++c)
     {
         V wv[R];
         for (int r = 0; r < R; ++r)
@@ -143,12 +162,12 @@ NAM_INLINE ActivationParams fixedKind (const ActivationParams& a)
 // The vectors a layer of C channels runs on: 16 lanes where the set has them and the
 // padded channels fill them.
 template <int C>
-using LayerVector = RowVector<8 * ((C + 7) / 8)>;
+using LayerVector = RowVector<paddedChannels<C>()>;
 
 template <int C, bool Gated>
 constexpr int layerRowVectors()
 {
-    constexpr int R = 8 * ((C + 7) / 8) / Lanes<LayerVector<C>>::count;
+    constexpr int R = paddedChannels<C>() / Lanes<LayerVector<C>>::count;
     return Gated ? 2 * R : R;
 }
 
@@ -183,7 +202,10 @@ static void layerAs (const LayerRun& run)
             layerFrames<C, A, Gated, ActivationKind::Sigmoid, framesPerGroup (Z)> (run, 0);
             return;
         }
-    layerFrames<C, A, Gated, ActivationKind::Identity, framesPerGroup (Z)> (run, 0);
+    // A gated layer of a kind of its own comes here with a sigmoid gate only (see
+    // layerForActivation): any other gate is looked up with its activation.
+    constexpr ActivationKind Rest = Gated ? ActivationKind::Identity : A;
+    layerFrames<C, Rest, Gated, ActivationKind::Identity, framesPerGroup (Z)> (run, 0);
 }
 
 template <int C, bool Gated>
@@ -192,6 +214,16 @@ static void layerForActivation (const LayerRun& run)
     if constexpr (kGenericActivationsOnly)
     {
         layerAs<C, ActivationKind::Identity, Gated> (run);
+        return;
+    }
+    // Gated layers are the legacy form, tanh gated by a sigmoid: any other activation is
+    // looked up per vector rather than compiled once more for every channel count.
+    if constexpr (Gated)
+    {
+        if (run.activation.kind == ActivationKind::Tanh && run.gate.kind == ActivationKind::Sigmoid)
+            layerAs<C, ActivationKind::Tanh, Gated> (run);
+        else
+            layerAs<C, ActivationKind::Identity, Gated> (run);
         return;
     }
     switch (run.activation.kind)
@@ -213,14 +245,14 @@ static void layerForChannels (const LayerRun& run)
         layerForActivation<C, false> (run);
 }
 
-// The fused layers of C..Last channels, those fusedLayerSupports takes. Each range is compiled
-// in a source of its own (see layerImpl).
+// The fused layers of C..Last channels that have code of their own (fusedLayerHasOwnCode).
+// Each range is compiled in a source of its own (see layerImpl).
 template <int C, int Last>
 static void layerInRange (const LayerRun& run)
 {
     if constexpr (C <= Last)
     {
-        if constexpr (fusedLayerSupports (C))
+        if constexpr (fusedLayerHasOwnCode (C))
             if (run.channels == C)
             {
                 layerForChannels<C> (run);
@@ -228,4 +260,11 @@ static void layerInRange (const LayerRun& run)
             }
         layerInRange<C + 1, Last> (run);
     }
+}
+
+// The fused layers of the other channel counts up to the padded width W (W − 7..W).
+template <int W>
+static void layerOfWidth (const LayerRun& run)
+{
+    layerForChannels<-W> (run);
 }

@@ -461,16 +461,23 @@ static bool lstmForSize(const LstmRun& run, int hidden)
         case 6: lstmInRegisters<Layers, 6>(run); return true;
         case 7: lstmInRegisters<Layers, 7>(run); return true;
         case 8: lstmInRegisters<Layers, 8>(run); return true;
-        case 9: lstmInRegisters<Layers, 9>(run); return true;
-        case 10: lstmInRegisters<Layers, 10>(run); return true;
-        case 11: lstmInRegisters<Layers, 11>(run); return true;
-        case 12: lstmInRegisters<Layers, 12>(run); return true;
-        case 13: lstmInRegisters<Layers, 13>(run); return true;
-        case 14: lstmInRegisters<Layers, 14>(run); return true;
-        case 15: lstmInRegisters<Layers, 15>(run); return true;
-        case 16: lstmInRegisters<Layers, 16>(run); return true;
-        default: return false;
+        default: break;
     }
+    // Past kLstmRegisterUnits the state would not stay in the set's registers.
+    if constexpr (kLstmRegisterUnits > 8)
+        switch (hidden)
+        {
+            case 9: lstmInRegisters<Layers, 9>(run); return true;
+            case 10: lstmInRegisters<Layers, 10>(run); return true;
+            case 11: lstmInRegisters<Layers, 11>(run); return true;
+            case 12: lstmInRegisters<Layers, 12>(run); return true;
+            case 13: lstmInRegisters<Layers, 13>(run); return true;
+            case 14: lstmInRegisters<Layers, 14>(run); return true;
+            case 15: lstmInRegisters<Layers, 15>(run); return true;
+            case 16: lstmInRegisters<Layers, 16>(run); return true;
+            default: break;
+        }
+    return false;
 }
 
 void lstmImpl(const LstmRun& run)

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -52,6 +54,35 @@ int run (const juce::StringArray& command, juce::String& output)
     output = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);
     return static_cast<int> (child.getExitCode());
+}
+
+// The names of an ELF file's sections, read from its section header table; empty when the
+// file is no 64-bit ELF file.
+juce::StringArray elfSectionNames (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() < 64 || std::memcmp (bytes.getData(), "\x7f" "ELF\x02", 5) != 0)
+        return {};
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto read = [&] (std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        if (at + size <= bytes.getSize())
+            std::memcpy (&value, data + at, size);
+        return value;
+    };
+    const auto tableAt = read (0x28, 8);
+    const auto entrySize = read (0x3a, 2);
+    const auto count = read (0x3c, 2);
+    const auto namesIndex = read (0x3e, 2);
+    const auto namesAt = read (tableAt + namesIndex * entrySize + 0x18, 8);
+    juce::StringArray names;
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        const auto nameAt = namesAt + read (tableAt + i * entrySize, 4);
+        if (nameAt < bytes.getSize())
+            names.add (juce::String (juce::CharPointer_UTF8 (data + nameAt)));
+    }
+    return names;
 }
 
 class Installed : public ::testing::Test
@@ -115,6 +146,28 @@ TEST_F (Installed, EveryProgramPlugInAndFaceLandsWhereItIsLookedFor)
     ASSERT_EQ (run ({ "env", "LV2_PATH=" + lv2Folder().getFullPathName(), "lv2ls" }, listed), 0) << listed;
     for (const auto& plugin : plugins)
         EXPECT_TRUE (juce::StringArray::fromLines (listed).contains (plugin.lv2Uri)) << plugin.lv2Uri << " in\n" << listed;
+}
+
+// What is installed carries no symbol table (the build tree keeps its own); the plug-ins
+// keep the dynamic symbols hosts open them by, as the loading tests below show.
+TEST_F (Installed, EveryProgramAndPlugInLibraryIsInstalledStripped)
+{
+    juce::Array<juce::File> files;
+    for (const char* program : programs)
+        files.add (prefix.getChildFile ("bin").getChildFile (program));
+    for (const auto& plugin : plugins)
+    {
+        const juce::String name (plugin.name);
+        files.add (lv2Folder().getChildFile (name + ".lv2").getChildFile ("lib" + name + ".so"));
+        files.add (vst3Bundle (name).getChildFile ("Contents/x86_64-linux").getChildFile (name + ".so"));
+    }
+    for (const auto& file : files)
+    {
+        const auto sections = elfSectionNames (file);
+        EXPECT_TRUE (sections.contains (".text")) << file.getFullPathName() << " is no ELF file";
+        EXPECT_FALSE (sections.contains (".symtab")) << file.getFullPathName() << " has a symbol table";
+        EXPECT_FALSE (sections.contains (".debug_info")) << file.getFullPathName() << " has debug information";
+    }
 }
 
 // The console opens at 1024 x 576; the missing-data screen is 720 x 420.

@@ -87,7 +87,7 @@ TEST (NamLstmShapes, EveryShapeMatchesAPlainLstm)
         nam::kernels::use (&set);
         for (const Shape shape : { Shape { 1, 1, 1 }, Shape { 1, 4, 1 }, Shape { 2, 4, 1 }, Shape { 1, 5, 1 },
                                    Shape { 2, 8, 1 }, Shape { 1, 9, 1 }, Shape { 2, 3, 3 }, Shape { 1, 2, 12 },
-                                   Shape { 3, 4, 1 } })
+                                   Shape { 3, 4, 1 }, Shape { 2, 12, 1 }, Shape { 1, 16, 1 } })
         {
             std::size_t count = 0;
             for (int l = 0; l < shape.layers; ++l)
