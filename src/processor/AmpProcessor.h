@@ -427,8 +427,9 @@ private:
     std::atomic<bool> deviceLoadsPending { false };
     std::atomic<unsigned> ticksSettled { 0 };
     double offlineWaitLeftMs = 0.0; // renewed by every prepare
-    // The renderer's memory; its lock keeps this processor's builds one at a time.
-    cabir::synth::RenderMemory cabRenderMemory;
+    // The renderer's memory; its lock keeps this processor's builds one at a time. Its final
+    // builds are shared with the process's other processors and kept in the user's cache.
+    cabir::synth::RenderMemory cabRenderMemory { &cabir::synth::RenderShare::inUserCache() };
     // What the convolver was last given (names are swapped atomically, read from any thread).
     std::shared_ptr<const juce::MemoryBlock> currentIrBytes;
     int currentIrSerial = 0;
