@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -408,6 +409,14 @@ private:
     void handBackDrawn (const cabir::State& state, const juce::String& name, const cabir::synth::BuiltIr& built);
     void installLiveCabIr (const cabir::synth::SynthResult& result);
     void requestRestoredCabinets (const juce::ValueTree& tree);
+    void readoptAskedCabinet();
+    // The last cabinet a state asked for and adopted, with the test of whether it still does.
+    struct AskedCabinet
+    {
+        cabir::synth::SynthResult result;
+        std::function<bool()> wanted;
+    };
+    std::optional<AskedCabinet> lastAskedCabinet;
     void notifyCabinetAdopted();
     std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
     int cabInstalledGeneration = 0;
