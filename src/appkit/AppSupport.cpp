@@ -74,6 +74,15 @@ std::filesystem::path makerDir()
     return appSupportDir() / "Quarrybell";
 }
 
+std::filesystem::path makerCacheDir()
+{
+    if (const auto dir = absoluteFolder ("XDG_CACHE_HOME"))
+        return *dir / "Quarrybell";
+    if (const auto home = absoluteFolder ("HOME"))
+        return *home / ".cache" / "Quarrybell";
+    return temporaryFolder() / "Quarrybell";
+}
+
 std::filesystem::path productDir (const std::string& productName)
 {
     return makerDir() / productName;

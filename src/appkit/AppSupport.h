@@ -17,6 +17,11 @@ std::filesystem::path appSupportDir();
 // The maker's folder inside it: shared IR folders and the GPU log live here.
 std::filesystem::path makerDir();
 
+// The maker's folder in the user's cache: $XDG_CACHE_HOME, else ~/.cache (a variable that
+// does not name an absolute folder passed over as above), else the temporary folder. What
+// lies there can be made again from elsewhere.
+std::filesystem::path makerCacheDir();
+
 // One product's folder inside it: its settings, presets and devices.
 std::filesystem::path productDir (const std::string& productName);
 

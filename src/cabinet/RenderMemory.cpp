@@ -1,7 +1,13 @@
 #include "cabinet/RenderMemory.h"
 
+#include "cabinet/BuildKey.h"
+
 namespace cabir::synth
 {
+RenderMemory::RenderMemory (RenderShare* shareToUse) : share (shareToUse)
+{
+}
+
 BuiltIr RenderMemory::build (const State& state, bool live)
 {
     const std::lock_guard<std::mutex> hold (lock);
@@ -20,6 +26,13 @@ std::optional<BuiltIr> RenderMemory::buildHeld (const State& state, bool live)
 {
     if (abandoned.load())
         return std::nullopt;
+    if (share == nullptr || live)
+        return renderHere (state, live);
+    return share->obtain (finalBuildKey (state), abandoned, [this, &state] { return renderHere (state, false); });
+}
+
+std::optional<BuiltIr> RenderMemory::renderHere (const State& state, bool live)
+{
     if (renderer == nullptr)
     {
         renderer = std::make_unique<PairRenderer>();
@@ -35,6 +48,9 @@ std::optional<BuiltIr> RenderMemory::buildHeld (const State& state, bool live)
 void RenderMemory::abandon() noexcept
 {
     abandoned.store (true);
+    // A build waiting on another memory's gives up too.
+    if (share != nullptr)
+        share->wake();
 }
 
 void RenderMemory::release()

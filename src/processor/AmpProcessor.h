@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -410,6 +411,14 @@ private:
     void handBackDrawn (const cabir::State& state, const juce::String& name, const cabir::synth::BuiltIr& built);
     void installLiveCabIr (const cabir::synth::SynthResult& result);
     void requestRestoredCabinets (const juce::ValueTree& tree);
+    void readoptAskedCabinet();
+    // The last cabinet a state asked for and adopted, with the test of whether it still does.
+    struct AskedCabinet
+    {
+        cabir::synth::SynthResult result;
+        std::function<bool()> wanted;
+    };
+    std::optional<AskedCabinet> lastAskedCabinet;
     void notifyCabinetAdopted();
     std::atomic<int> cabRequestCount { 0 }; // read by the pool jobs
     int cabInstalledGeneration = 0;
@@ -429,8 +438,9 @@ private:
     std::atomic<bool> deviceLoadsPending { false };
     std::atomic<unsigned> ticksSettled { 0 };
     double offlineWaitLeftMs = 0.0; // renewed by every prepare
-    // The renderer's memory; its lock keeps this processor's builds one at a time.
-    cabir::synth::RenderMemory cabRenderMemory;
+    // The renderer's memory; its lock keeps this processor's builds one at a time. Its final
+    // builds are shared with the process's other processors and kept in the user's cache.
+    cabir::synth::RenderMemory cabRenderMemory { &cabir::synth::RenderShare::inUserCache() };
     // What the convolver was last given (names are swapped atomically, read from any thread).
     std::shared_ptr<const juce::MemoryBlock> currentIrBytes;
     int currentIrSerial = 0;

@@ -81,7 +81,10 @@ void AmpProcessor::handBackSynth (const cabir::synth::SynthResult& result, const
                 workspace.beginEdit();
             adoptCabIr (tree, result.state, imageBytes (result.ir), result.ir.parts);
             if (wanted)
+            {
                 workspace.endEdit();
+                lastAskedCabinet = AskedCabinet { result, wanted };
+            }
             notifyCabinetAdopted();
             return;
         }
@@ -238,5 +241,30 @@ void AmpProcessor::requestRestoredCabinets (const juce::ValueTree& tree)
             requestDrawnOnce (decoded.state, from);
         return false;
     });
+    readoptAskedCabinet();
+}
+
+// A host may restore a state it read before the cabinet the state asked for had landed
+// (Ardour hands a new VST3 instance the state of one it made a moment before): the state
+// then names no cabinet, and the asked cabinet, already adopted, would be dropped with
+// nothing left to bring it back. The cabinet the restored state still asks for goes back
+// in, as it would had it landed after the restore.
+void AmpProcessor::readoptAskedCabinet()
+{
+    if (! lastAskedCabinet.has_value())
+        return;
+    auto tree = parameters.state;
+    const bool namesOne = tree.getProperty (cabIrUserKey).toString().isNotEmpty() || tree.getProperty (cabIrFromKey).toString().isNotEmpty();
+    if (namesOne || ! lastAskedCabinet->wanted())
+        return;
+    const auto changesBefore = workspace.changeCount;
+    const bool wasSaved = workspace.savedCount == changesBefore;
+    const auto& result = lastAskedCabinet->result;
+    workspace.beginEdit();
+    adoptCabIr (tree, result.state, imageBytes (result.ir), result.ir.parts);
+    workspace.endEdit();
+    if (wasSaved && ! workspace.busy)
+        workspace.markSaved();
+    notifyCabinetAdopted();
 }
 } // namespace tonewell

@@ -210,6 +210,27 @@ TEST_F (SlotSteps, ACabinetNoLongerAskedForIsDropped)
     EXPECT_EQ (history().activeSlot().undo.size(), steps);
 }
 
+// A host may hand an instance a state it read from another before that one's cabinet had
+// landed (Ardour does so with a new VST3 instance): the state names no cabinet. The cabinet
+// its slot asks for plays on, however soon it landed before the restore.
+TEST_F (SlotSteps, AStateReadBeforeItsCabinetLandedKeepsTheCabinetItAsksFor)
+{
+    auto early = makeProcessor (tonewell::mossden::product());
+    set (*early, "delay_mix", 37.0f);
+    ASSERT_TRUE (early->getParameterTree().state.getProperty ("cab_ir_from").toString().isEmpty()) << "read before it landed";
+    juce::MemoryBlock saved;
+    early->getStateInformation (saved);
+
+    const int slot = rig().cabinetIndex();
+    ASSERT_TRUE (runUntil ([&] { return plays (slot); }));
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (runUntil ([&] { return std::abs (value (*processor, "delay_mix") - 37.0f) < 0.01f; })) << "restored";
+    EXPECT_EQ (rig().cabinetIndex(), slot);
+    EXPECT_TRUE (plays (slot));
+    EXPECT_NE (processor->currentCabIr().userIr, nullptr);
+    EXPECT_EQ (processor->getParameterTree().state.getProperty ("cab_ir_from").toString(), rig().cabinetSlot (slot));
+}
+
 struct TempFolder
 {
     TempFolder() { root.createDirectory(); }

@@ -57,7 +57,8 @@ bool isUnset (const char* name)
 // a folder of its own, removed when it ends, and in it
 // - the settings and data folder, unless the caller chose one;
 // - a home, so the user's plug-in folders (~/.lv2, ~/.vst3), fonts, sound settings
-//   (~/.asoundrc), documents and standalone settings (~/.config) are neither read nor written;
+//   (~/.asoundrc), documents, standalone settings (~/.config) and cache (~/.cache) are neither
+//   read nor written;
 // - a factory folder that does not exist, unless the caller chose one, so install data
 //   on this machine does not change what a first start shows.
 juce::File isolateFromTheMachine()
@@ -78,6 +79,9 @@ juce::File isolateFromTheMachine()
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_DATA_HOME");
+    // The cabinets a test builds are kept in its own cache, not the user's, and no test
+    // finds one an earlier run kept.
+    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
     return ownFolder;
 }
 } // namespace
