@@ -12,6 +12,7 @@
 #   -b DIR      build tree (default ./build of this checkout, or $TONEWELL_BUILD_DIR)
 #   -o DIR      where each round's ctest output is kept (default a new temporary folder)
 #   CTEST_ARGS  passed on to ctest, e.g. -L LABEL or -R REGEX
+# A test that failed because JACK's machine-wide servers were all taken is marked so: rerun it.
 # Exit status: 0 when every round passed, 1 when a test failed, 2 on a usage error.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -100,7 +101,20 @@ for ((round = 1; round <= rounds; ++round)); do
     taskset -c "$cpus" xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
         ctest --test-dir "$build" -j "$jobs" --output-on-failure "${ctest_args[@]}" > "$out" 2>&1 || status=$?
     # ctest lists each failed test as "<tab>  <n> - <name> (<why>)" under "The following tests FAILED:".
-    sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$out" > "$logs/round-$round.failed"
+    sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$out" |
+        while IFS= read -r failed; do
+            # JACK allows eight servers machine-wide: a test that found them all taken failed
+            # from what else runs on the machine, not from its own code.
+            name="${failed% (*}"
+            if awk -v t="$name" '/Test +#[0-9]+:/ && index($0, " " t " ") { p = 1; next }
+                                 p && (/^ *Start +[0-9]+:/ || /Test +#[0-9]+:/) { exit }
+                                 p && /Too many servers already active/ { found = 1; exit }
+                                 END { exit ! found }' "$out"; then
+                echo "${failed%)}, JACK: too many servers)"
+            else
+                echo "$failed"
+            fi
+        done > "$logs/round-$round.failed"
     summary=$(grep -E '^[0-9]+% tests passed' "$out" | tail -n 1 || true)
     echo "round $round: ${summary:-no ctest summary (exit $status)}; $(( $(date +%s) - start )) s"
     if [ "$status" -ne 0 ]; then

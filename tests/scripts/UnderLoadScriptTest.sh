@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # under-load.sh against stub taskset, xvfb-run and ctest (no test runs, nothing is pinned):
-# the failures of every round counted by test, the exit status, the cores and job count it
+# the failures of every round counted by test, those for want of a JACK server marked, the
+# exit status, the cores and job count it
 # passes on, its busy loops ended when it ends, and the arguments it refuses.
 # Usage: UnderLoadScriptTest.sh <scripts folder>
 set -uo pipefail
@@ -30,7 +31,8 @@ cat > "$work/stubs/xvfb-run" <<'EOF'
 while [ $# -gt 0 ]; do case "$1" in -a) shift ;; -s) shift 2 ;; *) break ;; esac; done
 exec "$@"
 EOF
-# Round 1 and 3 fail Flaky.One; round 3 also times out Slow.Two; $UL_PASS: every round passes.
+# Round 1 and 3 fail Flaky.One; round 3 also times out Slow.Two; round 2 fails Jack.Three for
+# want of a JACK server; $UL_PASS: every round passes.
 cat > "$work/stubs/ctest" <<'EOF'
 #!/usr/bin/env bash
 round=$(( $(cat "$UL_WORK/rounds" 2>/dev/null || echo 0) + 1 ))
@@ -40,6 +42,12 @@ failed=()
 if [ -z "${UL_PASS:-}" ]; then
     [ "$round" -ne 2 ] && failed+=("	  2 - Flaky.One (Failed)")
     [ "$round" -eq 3 ] && failed+=("	 31 - Slow.Two (Timeout)")
+fi
+if [ -z "${UL_PASS:-}" ] && [ "$round" -eq 2 ]; then
+    failed+=("	  3 - Jack.Three (Failed)")
+    echo "          Start  3: Jack.Three"
+    echo "  1/40 Test  #3: Jack.Three ....***Failed    0.20 sec"
+    echo "Too many servers already active"
 fi
 echo "          Start  2: Flaky.One"
 echo "  2/40 Test  #2: Flaky.One ....   Passed    0.01 sec"
@@ -66,7 +74,9 @@ status=$?
 grep -qE '^ *2 Flaky\.One \(Failed\)$' "$work/out" || fail "Flaky.One is not counted twice:
 $(cat "$work/out")"
 grep -qE '^ *1 Slow\.Two \(Timeout\)$' "$work/out" || fail "Slow.Two is not counted once as a timeout"
-grep -q '^== 2 of 3 rounds failed$' "$work/out" || fail "the rounds failed are not counted"
+grep -qE '^ *1 Jack\.Three \(Failed, JACK: too many servers\)$' "$work/out" || fail "Jack.Three is not marked as short of a JACK server"
+grep -qE 'Flaky\.One.*JACK' "$work/out" && fail "Flaky.One is marked as short of a JACK server"
+grep -q '^== 3 of 3 rounds failed$' "$work/out" || fail "the rounds failed are not counted"
 [ "$(wc -l < "$work/args")" -eq 3 ] || fail "ctest did not run three times"
 grep -qvx -- "--test-dir $work/build -j 4 --output-on-failure -L face" "$work/args" &&
     fail "ctest was not given the tree, four jobs and the label: $(head -1 "$work/args")"
