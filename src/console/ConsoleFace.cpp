@@ -10,6 +10,7 @@
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tonewell::face
@@ -331,6 +332,9 @@ Console::Fit Console::fitStage (int w, int h)
     fit.scale = (float) w / (float) stageWidth;
     if ((float) stageHeight * fit.scale > (float) h + 1.0f)
         fit.scale = (float) h / (float) stageHeight;
+    // A window of no size still scales the stage to a pixel: a zero scale has no inverse for
+    // the mouse, and strokes under it assert.
+    fit.scale = std::max (fit.scale, 1.0f / (float) stageWidth);
     const float ox = ((float) w - (float) stageWidth * fit.scale) * 0.5f;
     const float oy = ((float) h - (float) stageHeight * fit.scale) * 0.5f;
     fit.x = ox > 0.0f ? (int) std::lround (ox) : 0;

@@ -47,7 +47,17 @@ void SpeedHud::paint (juce::Graphics& g)
     auto path = centredOutline (speedDigits (shownSpeed), face::font (0.62f * h).withExtraKerningFactor (0.06f), { w / 2, 0.40f * h });
     path.addPath (centredOutline ("KM/H", face::font (0.20f * h).withExtraKerningFactor (0.20f), { w / 2, 0.86f * h }));
     const int blur = static_cast<int> (std::nearbyint (0.16f * h));
-    juce::DropShadow (juce::Colour (0x8c9dffc8u), blur, {}).drawForPath (g, path);
+    const juce::Colour glow (0x8c9dffc8u);
+    if (blur > 0)
+    {
+        juce::DropShadow (glow, blur, {}).drawForPath (g, path);
+    }
+    else
+    {
+        // A glow of no radius is the outline itself (JUCE's shadow asserts on it).
+        g.setColour (glow);
+        g.fillPath (path);
+    }
     g.setColour (juce::Colour (0xd19dffc8u));
     g.fillPath (path);
 }

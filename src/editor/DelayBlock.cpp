@@ -1,4 +1,5 @@
 #include "editor/DelayBlock.h"
+#include "editor/DrawnValue.h"
 
 #include "chain/Delay.h"
 #include "constants/ChoiceLists.h"
@@ -622,7 +623,7 @@ void DelayBlock::advanceHistory()
 float DelayBlock::levelAt (int age) const
 {
     const float e = age >= 0 && age <= 255 ? levelHistory[static_cast<size_t> ((historyIndex - age + 256) % 256)] : 0.0f;
-    return e < 0.0f ? 0.0f : std::pow (std::min (e, 1.0f), 0.4f);
+    return ! (e > 0.0f) ? 0.0f : std::pow (std::min (e, 1.0f), 0.4f); // NaN as nothing
 }
 
 DelayBlock::Inputs DelayBlock::inputs() const
@@ -671,11 +672,12 @@ void DelayBlock::paintComb (juce::Graphics& g, juce::Rectangle<float> bounds) co
     g.fillRoundedRectangle (bounds, 5.0f);
 
     const auto in = inputs();
-    const float t = std::max (in.timeMs, 1.0f);
-    const float o = in.offsetMs;
-    const float r = std::max (in.repeats / 100.0f, 0.0f);
-    const float k = in.dark / 100.0f;
-    const float m = 0.3f + 0.65f * in.mix / 100.0f;
+    // Settings beyond their ranges (a corrupt state, a careless host) draw at the nearest end.
+    const float t = drawnValue (in.timeMs, 1.0f, 1.0e6f, 1.0f);
+    const float o = drawnValue (in.offsetMs, -1.0e6f, 1.0e6f, 0.0f);
+    const float r = drawnValue (in.repeats / 100.0f, 0.0f, 1.5f, 0.0f);
+    const float k = drawnValue (in.dark / 100.0f, 0.0f, 1.0f, 0.0f);
+    const float m = 0.3f + 0.65f * drawnValue (in.mix / 100.0f, 0.0f, 1.0f, 0.0f);
 
     const float x0 = x + 6.0f;
     const float plotW = std::max (w - 12.0f, 0.0f);

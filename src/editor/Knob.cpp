@@ -1,4 +1,5 @@
 #include "editor/Knob.h"
+#include "editor/DrawnValue.h"
 
 #include "constants/Palette.h"
 #include "editor/UiText.h"
@@ -44,7 +45,7 @@ void drawLevelColumn (juce::Graphics& g, juce::Colour colour, bool highlighted, 
     const float cx = x + width / 2.0f;
     const float wc = std::min (width - 4.0f, 30.0f);
     const float f = std::max (height - 12.0f, 0.0f);
-    const float l = std::clamp (level, 0.0f, 1.0f);
+    const float l = drawnValue (level, 0.0f, 1.0f, 0.0f);
     const float ft = y + 6.0f + f - l * f;
 
     g.setColour (theme::bezel);
@@ -184,7 +185,7 @@ void Knob::paintDial (juce::Graphics& g, float nh, float u)
     const float side = std::max (std::min (u, w), 0.0f);
     const juce::Point<float> c (static_cast<float> (static_cast<int> (w) / 2), static_cast<float> (static_cast<int> (u) / 2) + nh);
     const float radius = 0.42f * side;
-    const float p = static_cast<float> (valueToProportionOfLength (getValue()));
+    const float p = drawnValue (static_cast<float> (valueToProportionOfLength (getValue())), 0.0f, 1.0f, 0.0f);
     const float a = startAngle + (endAngle - startAngle) * p;
     const float t = (a - startAngle) / (endAngle - startAngle);
 

@@ -1,4 +1,5 @@
 #include "editor/LevelColumns.h"
+#include "editor/DrawnValue.h"
 
 #include "constants/Palette.h"
 #include "editor/MeterRail.h"
@@ -56,7 +57,7 @@ float LevelColumns::pixelsPerUnit() const
 float LevelColumns::levelY (float db) const
 {
     const float h = std::max (static_cast<float> (getHeight()) - 4.0f, 0.0f);
-    return 2.0f + h - std::clamp ((db + 48.0f) / 48.0f, 0.0f, 1.0f) * h;
+    return 2.0f + h - drawnValue ((db + 48.0f) / 48.0f, 0.0f, 1.0f, 0.0f) * h;
 }
 
 juce::Range<float> LevelColumns::window() const
@@ -73,7 +74,8 @@ float LevelColumns::handCentre() const
 {
     const float h = std::max (static_cast<float> (getHeight()) - 4.0f, 0.0f);
     const auto range = volumeParam->getNormalisableRange().getRange();
-    return h / 2.0f + 2.0f - (volume() - (range.getStart() + range.getEnd()) / 2.0f) * pixelsPerUnit();
+    const float middle = (range.getStart() + range.getEnd()) / 2.0f;
+    return h / 2.0f + 2.0f - (drawnValue (volume(), range.getStart(), range.getEnd(), middle) - middle) * pixelsPerUnit();
 }
 
 void LevelColumns::setVolume (float value, bool asGesture)

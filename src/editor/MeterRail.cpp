@@ -48,6 +48,8 @@ juce::Colour highlight (juce::Colour colour) noexcept
 void drawRail (juce::Graphics& g, const juce::String& text, juce::Colour colour, bool highlighted, float x, float width,
                float centreY, float fontHeight)
 {
+    if (! std::isfinite (centreY))
+        return; // nowhere to place it
     const juce::Rectangle<float> box (x + 0.75f, centreY - 11.0f, width - 1.5f, 22.0f);
     g.setColour (juce::Colour (0x73000000u));
     g.drawRoundedRectangle (box, 2.5f, 3.0f);

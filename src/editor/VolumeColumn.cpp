@@ -1,4 +1,5 @@
 #include "editor/VolumeColumn.h"
+#include "editor/DrawnValue.h"
 
 #include "constants/Palette.h"
 #include "editor/BlockFrame.h"
@@ -58,13 +59,13 @@ juce::Rectangle<float> VolumeColumn::meterArea() const
 float VolumeColumn::levelY (float db) const
 {
     const auto m = meterArea();
-    const float v = db < -80.0f ? 0.0f : std::min (db, 0.0f) + 80.0f;
+    const float v = ! (db >= -80.0f) ? 0.0f : std::min (db, 0.0f) + 80.0f; // NaN at the floor
     return m.getBottom() - v * m.getHeight() / 80.0f;
 }
 
 float VolumeColumn::trimY (float db) const
 {
-    return db / -trimRangeDb * (half() - 6.0f) + centre();
+    return drawnValue (db, -trimRangeDb, trimRangeDb, 0.0f) / -trimRangeDb * (half() - 6.0f) + centre();
 }
 
 juce::Rectangle<float> VolumeColumn::gripBox (float db) const

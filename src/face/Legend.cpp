@@ -157,6 +157,8 @@ void Legend::paintLetters (juce::Graphics& g, bool hovered, bool flashing)
 {
     const auto l = layout();
     const float w = (float) getWidth(), h = (float) getHeight();
+    if (w <= 0.0f || h <= 0.0f)
+        return; // nothing shows, and a squeeze to no width would scale by zero
 
     juce::Graphics::ScopedSaveState saved (g);
     if (squeeze && l.total > w && l.total > 0.0f)

@@ -284,11 +284,6 @@ void ChainEngine::runInputStage (juce::AudioBuffer<float>& buffer, const HostBlo
     const int c = buffer.getNumChannels();
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    // Input no real signal reaches (beyond +36 dBFS, NaN, Inf) is a broken signal: silence
-    // before any stage, the bypass copy or the tuner hears it, so no state keeps any of it.
-    if (! buffer.hasBeenCleared())
-        dsp::InputCeiling::repair (channels, c, n);
-
     // A stereo guitar input keeps both channels; otherwise the choice picks the signal.
     const bool stereoGuitar = ! product.bass() && stereoMode != nullptr
                               && nearestInt (stereoMode->load (std::memory_order_relaxed)) == 1;
@@ -304,6 +299,12 @@ void ChainEngine::runInputStage (juce::AudioBuffer<float>& buffer, const HostBlo
     }
 
     runDemoLoop (buffer);
+
+    // Input no real signal reaches (beyond +36 dBFS, NaN, Inf), from the host or a demo
+    // file, is a broken signal: silence before any stage, the bypass copy or the tuner
+    // hears it, so no state keeps any of it.
+    if (! buffer.hasBeenCleared())
+        dsp::InputCeiling::repair (channels, c, n);
 
     const int dryChannels = juce::jmin (host.inputChannels, c) >= 2 ? 2 : 1;
     if (c > 0)

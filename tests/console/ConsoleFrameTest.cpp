@@ -5,6 +5,8 @@
 #include "FaceProbe.h"
 #include "HostileTexts.h"
 #include "PoisonedProcessor.h"
+#include "ValueSweep.h"
+#include "../au/ToleratedHostAssertion.h"
 #include "QuickestWebp.h"
 
 #include "face/AmpFaceEditor.h"
@@ -298,5 +300,36 @@ TEST_F (ConsoleFixture, AConsoleLeftAfterItsProcessorTouchesNothingOfIt)
     editor->mouseUp (click);
     amp.restoreRemains();
     editor.reset();
+}
+
+// Every amp's console with every parameter and meter at each extreme value: after its timers
+// ran, the console and each of its pictures paint at every size.
+TEST_F (ConsoleFixture, EveryConsolePaintsEveryExtremeValueAtEverySize)
+{
+    juce::Image art (juce::Image::RGB, 32, 18, true);
+    art.clear (art.getBounds(), juce::Colours::darkslateblue);
+    for (const char* product : { "BrassLarkAmp", "TinFinchAmp", "CopperWrenAmp" })
+        ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces").getChildFile (product).getChildFile ("dashboard.webp"), art, 70.0f));
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/MossdenAmp/cockpit.webp"), art, 70.0f));
+    ASSERT_TRUE (writeWebp (temp.getFile().getChildFile ("Faces/MorrowgateAmp/dashboard.webp"), art, 70.0f));
+    // JUCE's ranges assert that what they convert lies in their range; NaN does not, and
+    // comes out as NaN, which is what the pictures are given here.
+    const hosted::ToleratedHostAssertion nanInRanges { "juce_NormalisableRange.h" };
+    for (const auto& entry : productRegistry)
+        for (const auto& v : tonewell::test::sweptValues())
+        {
+            SCOPED_TRACE (juce::String (entry.code) + " " + v.name);
+            auto owned = products::createForCode (entry.code, juce::AudioProcessor::wrapperType_VST3);
+            auto& amp = dynamic_cast<AmpProcessor&> (*owned);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (amp.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            tonewell::test::setEveryParameter (amp, v);
+            tonewell::test::setEveryMeter (amp, v.normalised >= 0.0f ? (v.normalised > 0.5f ? 24.0f : -200.0f) : v.raw);
+            amp.timerCallback();
+            tonewell::test::fireTimers (*editor);
+            tonewell::test::paintEverySize (*editor);
+            amp.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
 }
 } // namespace tonewell::face::test

@@ -107,3 +107,43 @@ TEST (PainterValues, AnEqCutBeyondThePictureIsDrawnOffItsPanel)
     EXPECT_GT (curve.yForDb (-inf), 200.0);
 }
 } // namespace tonewell
+
+#include "ValueSweep.h"
+#include "../au/ToleratedHostAssertion.h"
+#include "processor/AmpProcessor.h"
+#include "processor/Product.h"
+#include "rigwindow/AmpEditor.h"
+
+namespace tonewell
+{
+// The rig's editor with every block in the strip, every parameter and every meter at each
+// extreme value: after its timers ran, the whole editor and each of its pictures paint at
+// every size.
+TEST (PainterValues, TheRigEditorPaintsEveryExtremeValueAtEverySize)
+{
+    // JUCE's ranges assert that what they convert lies in their range; NaN does not, and
+    // comes out as NaN, which is what the pictures are given here.
+    const hosted::ToleratedHostAssertion nanInRanges { "juce_NormalisableRange.h" };
+    for (const auto& v : test::sweptValues())
+    {
+        SCOPED_TRACE (v.name);
+        AmpProcessor processor (rigProduct());
+        processor.keepDisplaysFed (true);
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (ranged->getParameterID().endsWith ("_present"))
+                    ranged->setValueNotifyingHost (1.0f);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        test::setEveryParameter (processor, v);
+        test::setEveryMeter (processor, v.normalised >= 0.0f ? (v.normalised > 0.5f ? 24.0f : -200.0f) : v.raw);
+        processor.timerCallback();
+        test::fireTimers (*editor);
+        test::paintEverySize (*editor);
+        test::fireTimers (*editor);
+        test::paintEverySize (*editor);
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+}
+} // namespace tonewell

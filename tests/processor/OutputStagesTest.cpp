@@ -492,14 +492,14 @@ TEST (OutputStages, NonFiniteInputNeverLeavesTheChainAndTheCabinetRecovers)
             ASSERT_NEAR (heard[i], expected[i], 1e-4f) << cabinet << " " << i;
     }
 
-    // Finite input so loud that the convolution overflows: the cabinet mutes (here at
-    // least for the response and a block, 4513 samples) and flushes the overflow out; once
-    // the rumble cut in front has rung out too, it plays as if it had heard silence.
+    // Finite input so loud that the convolution would overflow lies far beyond what the
+    // input takes for a real signal: it is silence before any stage hears it (the cabinet's
+    // own mute on an overflow is its stage's test), so the rig plays as if it had heard
+    // silence, throughout.
     auto cab = preparedRig (true, false);
     auto reference = preparedRig (true, false);
     install (*cab, bytes);
     install (*reference, bytes);
-    const int latency = cab->getLatencySamples();
     auto loud = noise (120 * block, 16);
     std::fill (loud.begin() + 10 * block, loud.begin() + 11 * block, 3.0e38f);
     std::fill (loud.begin() + 11 * block, loud.begin() + 100 * block, 0.0f);
@@ -509,9 +509,7 @@ TEST (OutputStages, NonFiniteInputNeverLeavesTheChainAndTheCabinetRecovers)
     const auto calm = run (*reference, quiet);
     for (float s : overflowed)
         ASSERT_TRUE (std::isfinite (s));
-    for (size_t i = 10 * block + (size_t) latency; i < 10 * block + 4513; ++i)
-        ASSERT_EQ (overflowed[i], 0.0f) << i;
-    for (size_t i = 100 * block; i < overflowed.size(); ++i)
+    for (size_t i = 0; i < overflowed.size(); ++i)
         ASSERT_NEAR (overflowed[i], calm[i], 1e-4f) << i;
     EXPECT_GT (peakOf (overflowed, 100 * block, overflowed.size()), 0.01f);
 }
