@@ -160,6 +160,10 @@ void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (messageThread && restoresPending.load() <= 0)
     {
+        // A channel the host has just chosen is switched to now, as the next tick would:
+        // saved with the settings of the channel it left, a restore would bring those back.
+        if (engine != nullptr)
+            engine->update();
         // The saved device and tone keys are those of the parameters as they stand now.
         pushStateToRig();
         syncPreampDevice();

@@ -292,6 +292,29 @@ TEST (ChannelEngine, ARestoredStateWinsOverItsChannelParameter)
     EXPECT_EQ (changes, 1);
 }
 
+// A host that sets the channel and saves before the next tick (JUCE's VST3 hosting with
+// blocks running does) saves the channel it set, with that channel's own settings: a
+// restore into a fresh instance plays it, not the channel left.
+TEST (ChannelEngine, AStateSavedRightAfterAChannelChangeRestoresThatChannel)
+{
+    for (const auto& c : ampCases)
+    {
+        SCOPED_TRACE (c.label);
+        Amp amp (c.product(), c.table());
+        const int chosen = (amp.table.defaultChannel + 1) % (int) amp.table.entries.size();
+        set (*amp.processor, amp.table.channelParameterId, (float) chosen);
+        juce::MemoryBlock saved;
+        amp.processor->getStateInformation (saved);
+
+        Amp other (c.product(), c.table());
+        other.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        other.engine().update();
+        EXPECT_EQ (other.active(), chosen);
+        EXPECT_FLOAT_EQ (other (amp.table.channelParameterId), (float) chosen);
+        EXPECT_FLOAT_EQ (other ("preamp_device"), (float) other.packOf (chosen));
+    }
+}
+
 TEST (ChannelEngine, ANonFreshApplicationKeepsTheUsersEffects)
 {
     Amp amp (tonewell::mossden::product(), tonewell::mossden::channels());
