@@ -109,9 +109,13 @@ void AmpProcessor::applyLive (const juce::ValueTree& tree)
     if (! tree.isValid())
         return;
     auto copy = tree.createCopy();
+    const bool valuesAhead = copy.hasProperty (valuesAheadKey);
+    copy.removeProperty (valuesAheadKey, nullptr);
     repairParameterValues (copy);
     parameters.replaceState (copy);
     postApply();
+    if (valuesAhead && engine != nullptr)
+        engine->followParameters();
 }
 
 void AmpProcessor::postApply()
@@ -214,6 +218,9 @@ void AmpProcessor::overlayCurrentValues (juce::MemoryBlock& blob) const
     }
     if (! changed)
         return;
+    // The product's own state (its channel's settings) may still be the one before these
+    // values: a restore lets the values lead.
+    state->setAttribute (valuesAheadKey, 1);
 
     juce::MemoryBlock fresh;
     copyXmlToBinary (*xml, fresh);
