@@ -109,9 +109,13 @@ void AmpProcessor::applyLive (const juce::ValueTree& tree)
     if (! tree.isValid())
         return;
     auto copy = tree.createCopy();
+    const bool valuesAhead = copy.hasProperty (valuesAheadKey);
+    copy.removeProperty (valuesAheadKey, nullptr);
     repairParameterValues (copy);
     parameters.replaceState (copy);
     postApply();
+    if (valuesAhead && engine != nullptr)
+        engine->followParameters();
 }
 
 void AmpProcessor::postApply()
@@ -160,6 +164,10 @@ void AmpProcessor::getStateInformation (juce::MemoryBlock& dest)
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (messageThread && restoresPending.load() <= 0)
     {
+        // A channel the host has just chosen is switched to now, as the next tick would:
+        // saved with the settings of the channel it left, a restore would bring those back.
+        if (engine != nullptr)
+            engine->update();
         // The saved device and tone keys are those of the parameters as they stand now.
         pushStateToRig();
         syncPreampDevice();
@@ -210,6 +218,9 @@ void AmpProcessor::overlayCurrentValues (juce::MemoryBlock& blob) const
     }
     if (! changed)
         return;
+    // The product's own state (its channel's settings) may still be the one before these
+    // values: a restore lets the values lead.
+    state->setAttribute (valuesAheadKey, 1);
 
     juce::MemoryBlock fresh;
     copyXmlToBinary (*xml, fresh);

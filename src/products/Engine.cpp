@@ -60,6 +60,7 @@ juce::String Engine::missingPackText (int channel) const
 
 void Engine::update()
 {
+    parametersLead = false;
     auto& workspace = processor->getWorkspace();
     if (productStateMissing())
     {
@@ -115,8 +116,17 @@ void Engine::resync()
     // Without this a request made before the restore (its cabinet maybe adopted already and
     // then replaced by the restored state) would pass for the restored state's cabinet.
     rig.forgetPendingCabinet();
-    appliedChannel = choice();
+    appliedChannel = parametersLead ? rig.channelIndex() : choice();
     publishPlaying();
+}
+
+void Engine::followParameters()
+{
+    // Taken as not yet applied, a channel parameter that differs from the stored channel is
+    // switched to by the next update instead of being set back to it; a restore may resync
+    // more than once before that update.
+    parametersLead = true;
+    appliedChannel = rig.channelIndex();
 }
 
 std::optional<float> Engine::blendOverride() const

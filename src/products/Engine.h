@@ -19,6 +19,7 @@ public:
 
     void update() override;
     void resync() override;
+    void followParameters() override;
     // Safe from the prepare thread: reads only the channel the message thread published.
     std::optional<float> blendOverride() const override;
 
@@ -30,6 +31,7 @@ public:
     ProcessorFace* processor = nullptr;
     juce::RangedAudioParameter* channelParameter = nullptr;
     int appliedChannel = 0;
+    bool parametersLead = false; // followParameters until the next update
     // The channel the face was last told of (by onChange, or by selectChannel, whose callers
     // refresh the face themselves). A workspace apply (undo, redo, a register, a restored
     // state) moves the channel under a resting parameter without telling anyone; the next

@@ -292,6 +292,36 @@ TEST (ChannelEngine, ARestoredStateWinsOverItsChannelParameter)
     EXPECT_EQ (changes, 1);
 }
 
+// A host that sets the channel and saves before the next tick (JUCE's VST3 hosting with
+// blocks running does; an LV2 host saves from its own thread) saves the channel it set, with
+// that channel's own settings: a restore into a fresh instance plays it, not the channel left.
+TEST (ChannelEngine, AStateSavedRightAfterAChannelChangeRestoresThatChannel)
+{
+    for (const bool hostThread : { false, true })
+    {
+        for (const auto& c : ampCases)
+        {
+            SCOPED_TRACE (juce::String (c.label) + (hostThread ? ", saved on the host's thread" : ", saved on the message thread"));
+            Amp amp (c.product(), c.table());
+            const int chosen = (amp.table.defaultChannel + 1) % (int) amp.table.entries.size();
+            set (*amp.processor, amp.table.channelParameterId, (float) chosen);
+            juce::MemoryBlock saved;
+            if (hostThread)
+                std::thread ([&] { amp.processor->getStateInformation (saved); }).join();
+            else
+                amp.processor->getStateInformation (saved);
+
+            Amp other (c.product(), c.table());
+            other.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+            other.engine().update();
+            EXPECT_EQ (other.active(), chosen);
+            EXPECT_FLOAT_EQ (other (amp.table.channelParameterId), (float) chosen);
+            EXPECT_FLOAT_EQ (other ("preamp_device"), (float) other.packOf (chosen));
+            EXPECT_FALSE (other.processor->getParameterTree().state.hasProperty ("values_ahead")) << "the mark is not kept";
+        }
+    }
+}
+
 TEST (ChannelEngine, ANonFreshApplicationKeepsTheUsersEffects)
 {
     Amp amp (tonewell::mossden::product(), tonewell::mossden::channels());
