@@ -1,0 +1,1 @@
+tw_add_bench(chain_input_ceiling_bench SOURCES InputCeilingBench.cpp LIBS tw_chain_dsp)
