@@ -212,8 +212,13 @@ Console::Console (ProcessorFace& p, std::unique_ptr<Picture> pictureIn, const Pl
 
 Console::~Console()
 {
-    if (processorGone)
-        return;
+    if (! processorGone)
+        unhook();
+}
+
+// What reaches the processor from outside the console's tree: its hooks and own timers.
+void Console::unhook()
+{
     processor.getWorkspace().onChanged = nullptr;
     engine.onChange = nullptr;
     endTap();
@@ -240,15 +245,8 @@ void Console::processorGoing()
     if (processorGone)
         return;
     juce::PopupMenu::dismissAllActiveMenus();
-    processor.getWorkspace().onChanged = nullptr;
-    engine.onChange = nullptr;
-    endTap();
-    setFullScreen (false);
-    stopTimer();
-    pulse.stopTimer();
-    after.stopTimer();
+    unhook();
     stopTimersIn (*this);
-    stage.removeMouseListener (this);
     reverbTypeWatch = divisionWatch = tempoWatch = nullptr;
     attachments.clear();
     for (auto& attachment : knobAttachments)

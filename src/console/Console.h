@@ -327,6 +327,7 @@ public:
     Legend memoryLegend;
     int tickCount = 0;
     bool processorGone = false;
+    void unhook();
     bool timersAligned = false; // the face's 30 Hz timers restarted together, once on screen
     Legend presetLegend;
     std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
