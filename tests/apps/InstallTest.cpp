@@ -3,7 +3,7 @@
 // them, and with no variable naming a folder an installed amp plug-in (VST3 and LV2, through
 // JUCE's hosting) and an installed amp program open their consoles, not the missing-data
 // screen. The LV2 manifest writer the build runs on every plug-in leaves a fresh home as it
-// was. One install serves the whole program (about 0.6 GB, removed at the end).
+// was. One install serves the whole program (about 0.3 GB, removed at the end).
 #include "CheckoutPaths.h"
 #include "TempNames.h"
 #include "JackSession.h"
