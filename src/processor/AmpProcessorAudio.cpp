@@ -109,7 +109,9 @@ void AmpProcessor::awaitStartedLoads()
 
 void AmpProcessor::releaseResources()
 {
-    // Everything stays allocated until the next prepare or destruction.
+    // Everything stays allocated until the next prepare or destruction; a save waits for
+    // no block until then.
+    blockWatch.released();
 }
 
 void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept

@@ -15,19 +15,29 @@ namespace tonewell
 class BlockWatch
 {
 public:
+    // Nanoseconds of a steady clock; the tests give one of their own.
+    using Clock = std::int64_t (*)() noexcept;
+    static std::int64_t steadyNanos() noexcept;
+
+    explicit BlockWatch (Clock clock = steadyNanos) noexcept : now (clock) {}
+
     void blockBegins() noexcept;
     void blockEnds() noexcept;
     // The host prepared the plug-in: its first blocks are due, so a wait that comes before
     // any has run waits for them as for running blocks (a host may set a value and save a
     // new plug-in before its first block hands that value over). The host's thread.
     void prepared() noexcept;
+    // The host let the plug-in's resources go: no block is due until the next prepare or
+    // block, so a save then waits for none. The host's thread.
+    void released() noexcept;
 
     // Waits until the second block to begin after this call has ended: the first may have
     // taken the host's changes before this call, the second takes them after it. Waits at
-    // most three of the longest block intervals seen lately and a third of a second;
-    // returns at once when blocks are not running (none ended, and no prepare came, for
-    // that long) or when called from inside a block. True when the block ran or none was
-    // due.
+    // most three of the longest block intervals seen lately and a second; returns at once
+    // when blocks are not running (no block ended and no prepare came for that long, or the
+    // host released the plug-in since), when called from inside a block, or from the thread
+    // that has run the host's blocks. True when the
+    // block ran or none was due.
     bool awaitNextBlock() const;
 
     // Begins and ends one block for as long as it lives.
@@ -44,8 +54,12 @@ public:
     };
 
 private:
+    const Clock now;
     std::atomic<std::uint64_t> begun { 0 }, ended { 0 };
+    std::atomic<bool> releasedSinceBlocks { false };
     std::atomic<std::int64_t> lastEndNanos { 0 }, intervalNanos { 0 }, preparedNanos { 0 };
     std::atomic<std::thread::id> audioThread {};
+    // Blocks in a row on audioThread.
+    std::atomic<std::uint32_t> runOnThread { 0 };
 };
 } // namespace tonewell

@@ -115,3 +115,116 @@ TEST (BlockWatch, ASaveBeforeTheAudioThreadsFirstBlocksWaitsForThem)
         audio.join();
     }
 }
+
+namespace
+{
+// The test's clock: it moves only when a case moves it, or by `step` on every read.
+std::atomic<std::int64_t> fakeNanos { 1'000'000'000 };
+std::atomic<std::int64_t> fakeStep { 0 };
+std::atomic<int> fakeReads { 0 };
+
+std::int64_t fakeClock() noexcept
+{
+    fakeReads.fetch_add (1);
+    return fakeNanos.fetch_add (fakeStep.load());
+}
+
+constexpr std::int64_t ms = 1'000'000;
+
+// Blocks every `interval` of the test's clock on a thread of their own, `count` of them.
+void runBlocks (BlockWatch& watch, int count, std::int64_t interval)
+{
+    std::thread ([&] {
+        for (int b = 0; b < count; ++b)
+        {
+            fakeNanos += interval;
+            const BlockWatch::Scope block (watch);
+        }
+    }).join();
+}
+} // namespace
+
+// A save waits for the blocks that take what the host queued whenever they are due (after
+// a pause a busy host makes, or a prepare after one), and waits for none when none will
+// come (released) or when the saving thread runs them itself. The clock is the test's:
+// the blocks start once the save is seen waiting, or never.
+TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
+{
+    enum class Before
+    {
+        pausedThenPrepared,
+        pausedLikeAHostAfterAnExport,
+        released,
+        ranOnTheSavingThread,
+    };
+    const struct
+    {
+        const char* name;
+        Before before;
+        bool blocksAreDue;
+    } cases[] = {
+        { "blocks, a pause of ten seconds, then a prepare", Before::pausedThenPrepared, true },
+        { "blocks, then a pause of 0.6 s", Before::pausedLikeAHostAfterAnExport, true },
+        { "blocks, then released", Before::released, false },
+        { "blocks run on the saving thread", Before::ranOnTheSavingThread, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BlockWatch watch (fakeClock);
+        fakeStep = 0;
+        watch.prepared();
+        switch (c.before)
+        {
+            case Before::pausedThenPrepared:
+                runBlocks (watch, 16, 5 * ms);
+                fakeNanos += 10'000 * ms;
+                watch.prepared();
+                break;
+            case Before::pausedLikeAHostAfterAnExport:
+                runBlocks (watch, 16, 5 * ms);
+                fakeNanos += 600 * ms;
+                break;
+            case Before::released:
+                runBlocks (watch, 16, 5 * ms);
+                watch.released();
+                break;
+            case Before::ranOnTheSavingThread:
+                for (int b = 0; b < 16; ++b)
+                {
+                    fakeNanos += 5 * ms;
+                    const BlockWatch::Scope block (watch);
+                }
+                break;
+        }
+        // Where no block is due, a wait would only end by the clock: let it run.
+        if (! c.blocksAreDue)
+            fakeStep = ms;
+
+        std::atomic<int> queued { 7 }, taken { 0 };
+        std::atomic<bool> saved { false };
+        const int readsBefore = fakeReads.load();
+        std::thread audio ([&] {
+            // The save reads the clock once to begin and again while it waits.
+            while (! saved.load() && fakeReads.load() - readsBefore < 2)
+                std::this_thread::yield();
+            while (c.blocksAreDue && ! saved.load())
+            {
+                taken.store (queued.load());
+                const BlockWatch::Scope block (watch);
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+        EXPECT_TRUE (watch.awaitNextBlock());
+        saved = true;
+        audio.join();
+        if (c.blocksAreDue)
+        {
+            EXPECT_EQ (taken.load(), 7) << "the save came before the blocks that take the host's value";
+        }
+        else
+        {
+            EXPECT_LE (fakeReads.load() - readsBefore, 1) << "the save waited for blocks that are not due";
+        }
+    }
+}
