@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "TempNames.h"
@@ -123,9 +124,15 @@ private:
         const std::string logPath = log.getFullPathName().toStdString();
         const std::string serverName = name.toStdString();
         const std::string captureCount = std::to_string (captures), playbackCount = std::to_string (playbacks);
+        const pid_t parent = getpid();
         pid = fork();
         if (pid == 0)
         {
+            // A test killed by its time limit takes its server with it: a server left
+            // running would hold one of JACK's eight places (the thread that forks is the
+            // test's main thread, which lives as long as the test).
+            if (prctl (PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+                _exit (126);
             const int fd = open (logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (fd < 0 || dup2 (fd, STDOUT_FILENO) < 0 || dup2 (fd, STDERR_FILENO) < 0)
                 _exit (127);
