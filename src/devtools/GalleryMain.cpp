@@ -81,6 +81,12 @@ int drawPart (int part, const juce::File& folder, const juce::File& list)
                                .getChildFile ("tonewell-gallery-" + juce::String (static_cast<int> (getpid())));
     ownFolder.deleteRecursively();
     setenv ("TONEWELL_APP_SUPPORT", ownFolder.getFullPathName().toRawUTF8(), 1);
+    // The art and files a part writes for itself go beside it (not in it: the processors
+    // read that folder), and leave with it.
+    const auto scratch = ownFolder.getSiblingFile (ownFolder.getFileName() + "-tmp");
+    scratch.deleteRecursively();
+    scratch.createDirectory();
+    setenv ("TMPDIR", scratch.getFullPathName().toRawUTF8(), 1);
 
     juce::String error;
     {
@@ -93,6 +99,7 @@ int drawPart (int part, const juce::File& folder, const juce::File& list)
             error = "Could not write " + list.getFullPathName();
     }
     ownFolder.deleteRecursively();
+    scratch.deleteRecursively();
     if (error.isNotEmpty())
     {
         std::fprintf (stderr, "tonewell_gallery: %s\n", error.toRawUTF8());

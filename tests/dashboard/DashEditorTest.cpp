@@ -17,6 +17,7 @@
 #include "FaceProbe.h"
 #include "FakeDrive.h"
 #include "ScopedEnv.h"
+#include "ProcessTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,9 @@ namespace
 // art cache reads each product once per process.
 const juce::File& artFolder()
 {
+    static const tonewell::test::ProcessTempFolder removedAtExit ("dash-editor-art");
     static const juce::File folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dash-editor-art-" + juce::String (getpid()));
-        f.createDirectory();
+        const juce::File f (removedAtExit.path());
         juce::Image dashboard (juce::Image::ARGB, 167, 94, true);
         juce::Graphics (dashboard).fillAll (juce::Colour (0xff30343c));
         face::writeWebp (f.getChildFile ("dashboard.webp"), dashboard, 70.0f);

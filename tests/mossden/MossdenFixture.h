@@ -9,6 +9,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/MossdenProduct.h"
 #include "products/ProductRegistry.h"
+#include "ProcessTempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,9 +45,9 @@ inline juce::Image fixtureCockpit()
 
 inline const juce::File& artFolder()
 {
+    static const tonewell::test::ProcessTempFolder removedAtExit ("mossden-art");
     static const juce::File folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("mossden-art-" + juce::String (getpid()));
-        f.createDirectory();
+        const juce::File f (removedAtExit.path());
         face::writeWebp (f.getChildFile ("cockpit.webp"), fixtureCockpit(), 90.0f);
         face::writeWebp (f.getChildFile ("throttle-grip.webp"), plain (32, 20, juce::Colour (0xff8090a0)), 90.0f);
         juce::Image open = plain (60, 60, juce::Colours::transparentBlack);

@@ -19,6 +19,7 @@
 #include "processor/StateKeys.h"
 #include "../editor/TreeHost.h"
 #include "editor/GuardRail.h"
+#include "ProcessTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,13 @@ namespace tw = tonewell;
 namespace
 {
 // The data folders live below a private home for the whole run.
+const tonewell::test::ProcessTempFolder privateHomeFolder ("cabinet-block-home");
 const bool privateHome = [] {
-    char pattern[] = "/tmp/cabinet-block-home-XXXXXX";
-    const char* dir = mkdtemp (pattern);
-    if (dir == nullptr)
+    const auto& dir = privateHomeFolder.path();
+    if (dir.empty())
         return false;
-    setenv ("HOME", dir, 1);
-    setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
+    setenv ("HOME", dir.c_str(), 1);
+    setenv ("XDG_DATA_HOME", (dir + "/.local/share").c_str(), 1);
     return true;
 }();
 

@@ -8,6 +8,7 @@
 #include "panels/CapturedBlockPanel.h"
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
+#include "ProcessTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,13 @@ namespace tonewell
 namespace
 {
 // The user's files of this run live below a private home: no device packs, no presets.
+const tonewell::test::ProcessTempFolder designHomeFolder ("design-size-home");
 const bool designHome = [] {
-    char pattern[] = "/tmp/design-size-home-XXXXXX";
-    const char* dir = mkdtemp (pattern);
-    if (dir == nullptr)
+    const auto& dir = designHomeFolder.path();
+    if (dir.empty())
         return false;
-    setenv ("HOME", dir, 1);
-    setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
+    setenv ("HOME", dir.c_str(), 1);
+    setenv ("XDG_DATA_HOME", (dir + "/.local/share").c_str(), 1);
     return true;
 }();
 

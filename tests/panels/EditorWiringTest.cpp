@@ -11,6 +11,7 @@
 #include "processor/AmpProcessor.h"
 #include "processor/Product.h"
 #include "../processor/RigProcessorFixture.h"
+#include "ProcessTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,13 @@ namespace tonewell
 namespace
 {
 // The user's files of this run live below a private home.
+const tonewell::test::ProcessTempFolder wiringHomeFolder ("editor-wiring-home");
 const bool wiringHome = [] {
-    char pattern[] = "/tmp/editor-wiring-home-XXXXXX";
-    const char* dir = mkdtemp (pattern);
-    if (dir == nullptr)
+    const auto& dir = wiringHomeFolder.path();
+    if (dir.empty())
         return false;
-    setenv ("HOME", dir, 1);
-    setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
+    setenv ("HOME", dir.c_str(), 1);
+    setenv ("XDG_DATA_HOME", (dir + "/.local/share").c_str(), 1);
     return true;
 }();
 
