@@ -27,6 +27,15 @@ private:
     uint64_t state = 1112298059ull;
 };
 
+// The same grid within float noise: the renderer composes its transform afresh for every
+// repaint, from an origin that moves by whole pixels with the repainted area.
+bool sameGrid (const juce::AffineTransform& a, const juce::AffineTransform& b)
+{
+    constexpr float scaleNoise = 1.0e-5f, offsetNoise = 1.0f / 1024.0f;
+    return std::abs (a.mat00 - b.mat00) < scaleNoise && std::abs (a.mat01 - b.mat01) < scaleNoise && std::abs (a.mat10 - b.mat10) < scaleNoise
+           && std::abs (a.mat11 - b.mat11) < scaleNoise && std::abs (a.mat02 - b.mat02) < offsetNoise && std::abs (a.mat12 - b.mat12) < offsetNoise;
+}
+
 int pixels (float units) // nearest, halves to even; below 2 gives 1
 {
     const int n = static_cast<int> (std::nearbyint (units));
@@ -129,7 +138,41 @@ void GlassFilm::paint (juce::Graphics& g)
         textureScale = scale;
         texture = glassTexture (getWidth(), getHeight(), scale);
     }
-    g.drawImageTransformed (texture, juce::AffineTransform::scale ((float) getWidth() / (float) texture.getWidth(),
-                                                                   (float) getHeight() / (float) texture.getHeight()));
+    const auto fit = juce::AffineTransform::scale ((float) getWidth() / (float) texture.getWidth(), (float) getHeight() / (float) texture.getHeight());
+    const auto grid = deviceGridOf (g);
+    if (! grid || grid->opacity != 255 || grid->toPixels.getDeterminant() == 0.0f)
+    {
+        g.drawImageTransformed (texture, fit);
+        return;
+    }
+    const auto& copy = placedFor (*grid, fit);
+    // Back through the grid to its pixel at placedAt; the 1/64 pixel more keeps the
+    // renderer's rounding on that pixel and on its plain-copy path.
+    const auto at = placedAt.toFloat() + juce::Point<float> (1.0f / 64.0f, 1.0f / 64.0f);
+    g.drawImageTransformed (copy, juce::AffineTransform::translation (at).followedBy (grid->toPixels.inverted()));
+}
+
+const juce::Image& GlassFilm::placedFor (const DeviceGrid& grid, const juce::AffineTransform& fit)
+{
+    const auto area = getLocalBounds().toFloat().transformedBy (grid.toPixels).getSmallestIntegerContainer();
+    const auto rest = grid.toPixels.translated ((float) -area.getX(), (float) -area.getY());
+    if (placed.isValid() && placedFrom == texture.getPixelData() && sameGrid (placedGrid, rest) && placedQuality == grid.quality
+        && placedSize == getLocalBounds() && placed.getBounds() == area.withZeroOrigin())
+    {
+        placedAt = area.getPosition();
+        return placed;
+    }
+    placed = juce::Image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+    {
+        juce::Graphics p (placed);
+        p.setImageResamplingQuality (grid.quality);
+        p.drawImageTransformed (texture, fit.followedBy (rest));
+    }
+    placedAt = area.getPosition();
+    placedGrid = rest;
+    placedQuality = grid.quality;
+    placedSize = getLocalBounds();
+    placedFrom = texture.getPixelData();
+    return placed;
 }
 } // namespace tonewell::brasslark

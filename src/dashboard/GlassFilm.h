@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dashboard/DeviceGrid.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tonewell::brasslark
@@ -13,12 +15,27 @@ public:
     GlassFilm();
     ~GlassFilm() override;
 
-    // Blits the cached texture; remakes it only when the physical pixel scale changed (a
-    // change of size alone stretches the old one).
+    // Draws the cached texture; remakes it only when the physical pixel scale changed (a
+    // change of size alone stretches the old one). On the software renderer the texture is
+    // kept once more as the renderer would resample it onto its pixel grid (`placed`), so
+    // the film's repaints over a moving scope are plain copies; that copy is made again only
+    // when the texture, the size, the grid's scale or sub-pixel offset, or the resampling
+    // quality changed.
     void paint (juce::Graphics& g) override;
 
     juce::Image texture;
     float textureScale = 0.0f;
+    juce::Image placed;
+
+private:
+    // The texture as the grid resamples it, placed with its top left at `placedAt` pixels.
+    const juce::Image& placedFor (const DeviceGrid& grid, const juce::AffineTransform& fit);
+
+    juce::Point<int> placedAt;
+    juce::AffineTransform placedGrid; // the grid's transform less placedAt
+    juce::Graphics::ResamplingQuality placedQuality = juce::Graphics::mediumResamplingQuality;
+    juce::Rectangle<int> placedSize;
+    const void* placedFrom = nullptr; // the texture's pixels the copy was made from
 };
 
 // The film's picture for a component of width x height units at `scale` pixels per unit.

@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace tonewell::brasslark::test
 {
@@ -774,6 +776,69 @@ TEST (DashEditor, AKeysCaptionLightsWithTheKey)
     editor.setVisible (false);
     dash.editor.reset();
     home.getFile().deleteRecursively();
+}
+
+// The still view's scope moves with the audio under the glass film, which each frame copies
+// from its resampled film: made once for the window, and made again for a new window size.
+TEST (DashEditor, TheScopeUnderTheGlassFollowsTheAudioAndTheFilmItsWindow)
+{
+    Dash dash ("Brlk");
+    auto& editor = dash.open();
+    editor.chooseView (2);
+    editor.chooseScreen (3); // the shape of the wave
+    auto& taps = editor.monitor.taps;
+    taps.prepare (48000.0);
+    const auto play = [&taps] (double hz) {
+        std::vector<float> dry (256), wet (256);
+        for (int b = 0; b < 24; ++b)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                dry[(size_t) i] = 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (b * 256 + i) / 48000.0);
+                wet[(size_t) i] = std::tanh (3.0f * dry[(size_t) i]) / 3.0f;
+            }
+            taps.feed (dry.data(), wet.data(), 256);
+        }
+    };
+    const auto shot = [&editor] {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box) {
+        int n = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+
+    for (const auto size : { juce::Point<int> (1024, 576), juce::Point<int> (1254, 705) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor.setSize (size.x, size.y);
+        const auto scope = editor.getLocalArea (&editor.monitor, editor.monitor.getLocalBounds());
+        const auto film = editor.getLocalArea (&editor.glassFilm, editor.glassFilm.getLocalBounds());
+        ASSERT_TRUE (film.contains (scope));
+        play (110.0);
+        const auto low = shot();
+        const auto* copy = editor.glassFilm.placed.getPixelData();
+        ASSERT_NE (copy, nullptr);
+        // The stage's scale: the copy is the film at the window's pixels, not the stage's.
+        EXPECT_NEAR (editor.glassFilm.placed.getWidth(), film.getWidth(), 2);
+        EXPECT_NEAR (editor.glassFilm.placed.getHeight(), film.getHeight(), 2);
+
+        play (440.0);
+        const auto high = shot();
+        EXPECT_GT (differing (low, high, scope), scope.getWidth() * 4) << "a new note, a new wave";
+        EXPECT_EQ (editor.glassFilm.placed.getPixelData(), copy) << "the same film for the same window";
+
+        editor.glassFilm.setVisible (false);
+        const auto bare = shot();
+        editor.glassFilm.setVisible (true);
+        EXPECT_GT (differing (high, bare, scope), scope.getWidth() * scope.getHeight() / 2) << "the film lies over the scope";
+    }
 }
 
 // The face's repaints between two 60 Hz frames of the monitor wait for the next one; with
