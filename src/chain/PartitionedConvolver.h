@@ -95,7 +95,8 @@ public:
     // convolver, held once in path 0 (path 1's spectra are let go). Filling path 1
     // afterwards is not needed and not read.
     void shareStagedFirstPath (bool share);
-    // The slot that would be staged into (tests: both paths of a shared IR read one record).
+    // Whether one record serves both paths, in the slot staging writes (or has staged)
+    // and in the slot being heard. Tests; off the audio thread while nothing switches.
     bool stagedPathsShared() const noexcept;
     bool activePathsShared() const noexcept;
 
