@@ -8,7 +8,10 @@
 // /proc/self/status) and to the heap in use (malloc's own count, which freed but kept
 // pages do not blur). Arguments: the product codes (default Brlk Twel), --instances=N
 // (default 8). The editor step needs a display (run under xvfb-run); without one it is
-// left out and said so. Settings and device folders go to a temporary place.
+// left out and said so. Settings and device folders go to a temporary place. Each product
+// starts with the freed pages of the one before given back, and ends with a summary line:
+// one instance, N instances and their ratio. Pages freed by one product can still be
+// reused unseen by the next: figures to compare come from one product per run.
 #include "CheckoutPaths.h"
 #include "PacedRounds.h"
 #include "ScopedSupportFolder.h"
@@ -197,6 +200,8 @@ void measureProduct (const char* code, int count)
     for (auto& instance : instances)
         instance.owner->releaseResources();
     instances.clear();
+    std::printf ("%s summary: one %.2f MB, %d instances %.2f MB resident, ratio %.2f\n", code, oneMb, count, allMb,
+                 oneMb > 0.0 ? allMb / oneMb : 0.0);
 }
 } // namespace
 
@@ -222,6 +227,9 @@ int main (int argc, char** argv)
     {
         // Each product in a fresh support folder: no settings or devices of the one before.
         const ScopedSupportFolder support;
+        // And without the pages the product before freed: reused, they would hide what this
+        // one takes (and a product's own trimming would count against the next one).
+        malloc_trim (0);
         measureProduct (code.c_str(), count);
     }
     return 0;

@@ -96,9 +96,13 @@ bool IrConvolver::commitPending()
             return false;
     }
 
-    for (int path = 0; path < paths; ++path)
+    // A single channel is transformed once and its spectra serve both paths.
+    const bool share = paths == 2 && irChannelCount <= 1;
+    const int records = share ? 1 : paths;
+    engine.shareStagedFirstPath (share);
+    for (int path = 0; path < records; ++path)
         sizePartitions (path);
-    for (int path = 0; path < paths; ++path)
+    for (int path = 0; path < records; ++path)
     {
         static const std::vector<float> none;
         const int channel = std::min (path, irChannelCount - 1);
@@ -106,6 +110,8 @@ bool IrConvolver::commitPending()
     }
     engine.publishStaged (paths, irLength);
     pending = false;
+    // The spectra hold the response now; its samples are not read again.
+    std::vector<std::vector<float>>().swap (irChannels);
     return true;
 }
 

@@ -66,6 +66,8 @@ public:
 
     dsp::PartitionedConvolver engine;
 
+    // The response waiting to be committed, let go once its spectra are staged (the
+    // count and length stay: they describe what was staged).
     std::vector<std::vector<float>> irChannels;
     int irChannelCount = 0;
     int irLength = 0;

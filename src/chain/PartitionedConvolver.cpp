@@ -278,6 +278,7 @@ void PartitionedConvolver::clearSlot (Slot& slot)
 {
     slot.pathCount = 0;
     slot.irLength = 0;
+    slot.firstPathServesBoth = false;
     for (auto& path : slot.paths)
     {
         assignZeros (path.headTapsReversed, (size_t) headLength);
@@ -312,12 +313,39 @@ bool PartitionedConvolver::stage (const float* const* irChannels, int irChannelC
             return false;
     }
 
-    for (int c = 0; c < channels; ++c)
+    // One IR channel for two paths is transformed and held once.
+    const bool share = channels == 2 && sources[0] == sources[1];
+    const int records = share ? 1 : channels;
+    shareStagedFirstPath (share);
+    for (int c = 0; c < records; ++c)
         reserveSpectra (stagingRecord (c), irLength);
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < records; ++c)
         loadChannel (stagingRecord (c), sources[c], irLength);
     publishStaged (channels, irLength);
     return true;
+}
+
+void PartitionedConvolver::shareStagedFirstPath (bool share)
+{
+    auto& slot = inactiveSlotRef();
+    slot.firstPathServesBoth = share && channels == 2;
+    if (slot.firstPathServesBoth)
+    {
+        auto& unused = slot.paths[1];
+        for (auto& spectrum : unused.spectra)
+            freeBuffer (spectrum);
+        unused.partitions.fill (0);
+    }
+}
+
+bool PartitionedConvolver::stagedPathsShared() const noexcept
+{
+    return slots[(size_t) (1 - active.load (std::memory_order_relaxed))].firstPathServesBoth;
+}
+
+bool PartitionedConvolver::activePathsShared() const noexcept
+{
+    return slots[(size_t) active.load (std::memory_order_relaxed)].firstPathServesBoth;
 }
 
 PartitionedConvolver::PathRecord& PartitionedConvolver::stagingRecord (int path)
@@ -646,7 +674,7 @@ void PartitionedConvolver::render (const Slot& slot, float* const* out, int offs
             std::fill (destination, destination + count, 0.0f);
             continue;
         }
-        const auto& path = slot.paths[(size_t) c];
+        const auto& path = pathOf (slot, c);
         const float* taps = path.headTapsReversed.data();
         const float* history = headHistory[(size_t) c].data();
         headOutputs (taps, history, destination, count);
@@ -774,9 +802,9 @@ void PartitionedConvolver::beginProducts (Slot& slot, int j, int ringSlot) noexc
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
-        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        const int parts = pathOf (slot, c).partitions[(size_t) j];
         float* sums = slot.products[(size_t) c].data();
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, 0, firstHalf (parts), sums, true);
+        multiplyPartitions (j, c, pathOf (slot, c), ringSlot, 0, firstHalf (parts), sums, true);
     }
 }
 
@@ -787,7 +815,7 @@ void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noex
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
-        const int parts = slot.paths[(size_t) c].partitions[(size_t) j];
+        const int parts = pathOf (slot, c).partitions[(size_t) j];
         float* output = slot.outputs[(size_t) j][(size_t) c].data();
         if (parts == 0)
         {
@@ -795,7 +823,7 @@ void PartitionedConvolver::finishProducts (Slot& slot, int j, int ringSlot) noex
             continue;
         }
         float* sums = slot.products[(size_t) c].data();
-        multiplyPartitions (j, c, slot.paths[(size_t) c], ringSlot, firstHalf (parts), parts, sums, false);
+        multiplyPartitions (j, c, pathOf (slot, c), ringSlot, firstHalf (parts), parts, sums, false);
         level.audioFft.inverseLastHalf (sums, output);
     }
 }
@@ -825,7 +853,7 @@ void PartitionedConvolver::computeLevel (Slot& slot, int j, int ringSlot) noexce
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
-        const auto& path = slot.paths[(size_t) c];
+        const auto& path = pathOf (slot, c);
         const int parts = path.partitions[(size_t) j];
         float* output = slot.outputs[(size_t) j][(size_t) c].data();
         if (parts == 0)
@@ -887,7 +915,7 @@ void PartitionedConvolver::accumulate (const Slot& slot, int count, int& done, i
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
-        const auto& path = slot.paths[(size_t) c];
+        const auto& path = pathOf (slot, c);
         const int end = std::min (done + steps + 1, path.partitions[(size_t) bgLevel]);
         const float* ring = level.ring[(size_t) c].data();
         const float* spectra = path.spectra[(size_t) bgLevel].data();
@@ -915,7 +943,7 @@ void PartitionedConvolver::backgroundStep (const Slot& slot, int partition, int 
     const int paths = std::min (slot.pathCount, channels);
     for (int c = 0; c < paths; ++c)
     {
-        const auto& path = slot.paths[(size_t) c];
+        const auto& path = pathOf (slot, c);
         if (partition >= path.partitions[(size_t) bgLevel])
             continue;
         level.audioFft.multiplyAccumulate (level.ring[(size_t) c].data() + (size_t) ringSlot * stride,

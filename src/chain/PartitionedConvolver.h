@@ -91,6 +91,14 @@ public:
     void reserveSpectra (PathRecord& record, int irLength);
     void loadChannel (PathRecord& record, const float* samples, int irLength);
     void publishStaged (int pathCount, int irLength); // stores switchState 1 (release)
+    // Before publishing: the staged IR is one channel for both paths of a two-channel
+    // convolver, held once in path 0 (path 1's spectra are let go). Filling path 1
+    // afterwards is not needed and not read.
+    void shareStagedFirstPath (bool share);
+    // Whether one record serves both paths, in the slot staging writes (or has staged)
+    // and in the slot being heard. Tests; off the audio thread while nothing switches.
+    bool stagedPathsShared() const noexcept;
+    bool activePathsShared() const noexcept;
 
     //==============================================================================
     // Audio thread. `process` is the block rule every caller uses: switchState 2 runs
@@ -146,6 +154,7 @@ private:
     {
         int pathCount = 0;
         int irLength = 0;
+        bool firstPathServesBoth = false; // one IR channel for both paths, held in paths[0]
         std::array<PathRecord, 2> paths;
         std::array<std::array<AlignedFloats, 2>, maxLevels> outputs;
         Background background;
@@ -163,6 +172,11 @@ private:
     };
 
     static constexpr int maxSpan = headLength;
+
+    static const PathRecord& pathOf (const Slot& slot, int channel) noexcept
+    {
+        return slot.paths[slot.firstPathServesBoth ? 0 : (size_t) channel];
+    }
 
     bool buildLevels (int irCapacity);
     int partitionsFor (int level, int irLength) const noexcept;

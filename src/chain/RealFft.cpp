@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <map>
 
 #if defined(__x86_64__)
  #include <immintrin.h>
@@ -147,6 +148,48 @@ std::mutex& RealFft::plannerMutex()
     return mutex;
 }
 
+// One size's plans, out of place, made on arrays aligned like every instance's buffers.
+// They are only ever run through the new-array calls, never on the arrays planned with.
+struct RealFft::Plans
+{
+    fftwf_plan forward = nullptr;
+    fftwf_plan inverse = nullptr;
+
+    ~Plans()
+    {
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        if (forward != nullptr)
+            fftwf_destroy_plan (forward);
+        if (inverse != nullptr)
+            fftwf_destroy_plan (inverse);
+    }
+};
+
+std::shared_ptr<const RealFft::Plans> RealFft::plansFor (int n)
+{
+    // Lock order: this cache, then the planner (a plan's destruction takes the planner only).
+    static std::mutex cacheMutex;
+    static std::map<int, std::weak_ptr<const Plans>> cache;
+    const std::lock_guard<std::mutex> hold (cacheMutex);
+    auto& entry = cache[n];
+    if (auto kept = entry.lock())
+        return kept;
+
+    auto made = std::make_shared<Plans>();
+    {
+        AlignedFloats time ((std::size_t) n, 0.0f);
+        AlignedFloats bins ((std::size_t) n + 2, 0.0f);
+        auto* complexBins = reinterpret_cast<fftwf_complex*> (bins.data());
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        made->forward = fftwf_plan_dft_r2c_1d (n, time.data(), complexBins, FFTW_ESTIMATE);
+        made->inverse = fftwf_plan_dft_c2r_1d (n, complexBins, time.data(), FFTW_ESTIMATE);
+    }
+    if (made->forward == nullptr || made->inverse == nullptr)
+        return nullptr;
+    entry = made;
+    return made;
+}
+
 RealFft::~RealFft()
 {
     release();
@@ -162,34 +205,16 @@ bool RealFft::setup (int n)
     assignZeros (outputBuffer, (std::size_t) n);
     assignZeros (workBuffer, (std::size_t) n + 2);
 
-    {
-        std::lock_guard<std::mutex> lock (plannerMutex());
-        auto* bins = reinterpret_cast<fftwf_complex*> (workBuffer.data());
-        forwardPlan = fftwf_plan_dft_r2c_1d (n, inputBuffer.data(), bins, FFTW_ESTIMATE);
-        inversePlan = fftwf_plan_dft_c2r_1d (n, bins, outputBuffer.data(), FFTW_ESTIMATE);
-    }
-
-    if (forwardPlan == nullptr || inversePlan == nullptr)
-    {
-        release();
+    plans = plansFor (n);
+    if (plans == nullptr)
         return false;
-    }
     fftSize = n;
     return true;
 }
 
 void RealFft::release()
 {
-    if (forwardPlan != nullptr || inversePlan != nullptr)
-    {
-        std::lock_guard<std::mutex> lock (plannerMutex());
-        if (forwardPlan != nullptr)
-            fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
-        if (inversePlan != nullptr)
-            fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
-    }
-    forwardPlan = nullptr;
-    inversePlan = nullptr;
+    plans.reset();
     fftSize = 0;
 }
 
@@ -201,15 +226,12 @@ void RealFft::forward (const float* time, float* spectrum) noexcept
     // transformed where it lies.
     auto* bins = reinterpret_cast<fftwf_complex*> (workBuffer.data());
     auto* source = const_cast<float*> (time);
-    if (fftwf_alignment_of (source) == fftwf_alignment_of (inputBuffer.data()))
-    {
-        fftwf_execute_dft_r2c (static_cast<fftwf_plan> (forwardPlan), source, bins);
-    }
-    else
+    if (fftwf_alignment_of (source) != fftwf_alignment_of (inputBuffer.data()))
     {
         std::copy (time, time + fftSize, inputBuffer.data());
-        fftwf_execute (static_cast<fftwf_plan> (forwardPlan));
+        source = inputBuffer.data();
     }
+    fftwf_execute_dft_r2c (plans->forward, source, bins);
     packSpectrum (spectrum);
 }
 
@@ -229,7 +251,7 @@ void RealFft::inverseInto (const float* spectrum, float* time, int first) noexce
     if (fftSize < 1)
         return;
     unpackSpectrum (spectrum);
-    fftwf_execute (static_cast<fftwf_plan> (inversePlan));
+    fftwf_execute_dft_c2r (plans->inverse, reinterpret_cast<fftwf_complex*> (workBuffer.data()), outputBuffer.data());
     const float scale = 1.0f / (float) fftSize;
     const float* source = outputBuffer.data() + first;
     const int count = fftSize - first;

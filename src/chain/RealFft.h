@@ -3,6 +3,7 @@
 #include "chain/AlignedAllocator.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace tonewell::dsp
@@ -17,8 +18,11 @@ namespace tonewell::dsp
 // Only `multiplyAccumulate` and `inverse` read spectra, so callers never index bins.
 //
 // Plans are made in `setup` only (FFTW_ESTIMATE, under the process-wide planner
-// mutex); the transforms then allocate nothing, lock nothing and never write into
-// the caller's input. An instance is scratch: one thread uses it.
+// mutex), once per size for the whole process: every instance of one size runs the same
+// read-only plans on its own buffers (FFTW allows that from any number of threads), and
+// the last one to let go destroys them. The transforms then allocate nothing, lock
+// nothing and never write into the caller's input. An instance is scratch: one thread
+// uses it.
 //
 // The products run 16 or 8 bins at a time where the processor has AVX-512 or AVX2, with
 // the same multiplies and adds in the same order as the plain loop (no fused
@@ -41,6 +45,8 @@ public:
     void release();
 
     int size() const noexcept { return fftSize; }
+    // Both set up and running the same plans (tests).
+    bool sharesPlansWith (const RealFft& other) const noexcept { return plans != nullptr && plans == other.plans; }
 
     // Audio-safe. Each is a no-op while the object is not set up.
     void forward (const float* time, float* spectrum) noexcept;
@@ -69,8 +75,10 @@ private:
     void packSpectrum (float* spectrum) const noexcept;
     void unpackSpectrum (const float* spectrum) noexcept;
 
-    void* forwardPlan = nullptr; // fftwf_plan
-    void* inversePlan = nullptr;
+    struct Plans;
+    static std::shared_ptr<const Plans> plansFor (int n);
+
+    std::shared_ptr<const Plans> plans;
     AlignedFloats inputBuffer;  // forward copies the caller's block here
     AlignedFloats outputBuffer; // inverse transforms into here before scaling
     AlignedFloats workBuffer;   // N/2 + 1 complex bins, interleaved

@@ -2,6 +2,7 @@
 // come back on the message thread, where a live preview goes straight into the convolver
 // and any other result is stored among the user responses and named in the state.
 #include "processor/AmpProcessor.h"
+#include "processor/FreedPages.h"
 #include "processor/StateKeys.h"
 #include "processor/TreeWalk.h"
 
@@ -48,6 +49,10 @@ void AmpProcessor::queueCabSynth (const cabir::State& state, bool live, std::fun
     // before either goes.
     cabPool.addJob ([this, gate = handBackGate, request, unit, wanted = std::move (wanted)] {
         auto result = cabir::synth::runSynthRequest (request, cabRequestCount, cabRenderMemory);
+        // A load's render leaves its working buffers freed in this thread's arena; a
+        // preview, made again and again while a control moves, keeps them for the next.
+        if (! request.live)
+            returnFreedPages();
         if (! result.has_value())
         {
             cabWorkPending -= unit;

@@ -1,4 +1,5 @@
 #include "processor/AmpProcessor.h"
+#include "processor/FreedPages.h"
 
 #include <cstring>
 #include <new>
@@ -116,6 +117,8 @@ void AmpProcessor::startCaptureJob (std::shared_ptr<CaptureBuild> job)
         {
             failCaptureBuild (job->built, "It could not be read.");
         }
+        // The parse's temporaries are freed by now; their pages go back.
+        returnFreedPages();
 
         handBack (gate, [this, job] { takeCapture (*job); });
     });

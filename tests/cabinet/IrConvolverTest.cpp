@@ -67,6 +67,39 @@ TEST (IrConvolver, LoadsAResponseAtItsRateAndTheConvolverPlaysIt)
         ASSERT_NEAR (out[i], ir[i], 1e-5f) << i;
 }
 
+// The response is one channel: the two sides read one set of spectra, and the samples
+// are let go once staged. Both sides still play it.
+TEST (IrConvolver, AOneChannelResponseIsHeldOnceAndBothSidesPlayIt)
+{
+    IrConvolver holder;
+    ASSERT_TRUE (holder.prepare (48000.0, 2, block, 5.0));
+    const auto ir = decayingNoise (9000, 4);
+    holder.load (ir.data(), (int) ir.size(), 48000.0);
+    EXPECT_TRUE (holder.engine.stagedPathsShared());
+    EXPECT_TRUE (holder.irChannels.empty());
+
+    play (holder, std::vector<float> (8192, 0.0f));
+    EXPECT_TRUE (holder.engine.activePathsShared());
+    std::vector<float> left (block, 0.0f), right (block, 0.0f);
+    left[0] = 1.0f;
+    right[1] = 0.5f;
+    std::vector<float> heardLeft, heardRight;
+    for (int b = 0; b * block < 10240; ++b)
+    {
+        float* io[] = { left.data(), right.data() };
+        holder.engine.process (io, io, block);
+        heardLeft.insert (heardLeft.end(), left.begin(), left.end());
+        heardRight.insert (heardRight.end(), right.begin(), right.end());
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+    }
+    for (size_t i = 0; i < ir.size(); ++i)
+    {
+        ASSERT_NEAR (heardLeft[i], ir[i], 1e-5f) << i;
+        ASSERT_NEAR (heardRight[i + 1], 0.5f * ir[i], 1e-5f) << i;
+    }
+}
+
 TEST (IrConvolver, WaitsWhileASwitchRunsAndCommitsOnlyTheNewestResponse)
 {
     IrConvolver holder;

@@ -260,6 +260,43 @@ TEST (PartitionedConvolver, OneChannelIrServesBothChannels)
     EXPECT_LT (relativeError (out[1], reference (input[1], ir)), 1e-5f);
 }
 
+// One IR channel for two is transformed and held once; both channels read it, and play the
+// same bits as two separately held copies, through switches in both directions and with
+// the last level in the background. A pair of different channels is held apart.
+TEST (PartitionedConvolver, OneChannelIrIsHeldOnceAndPlaysLikeTwoCopies)
+{
+    const Signal mono = decayingNoise (150000, 31);
+    const std::vector<Signal> pair { decayingNoise (150000, 32), decayingNoise (150000, 33) };
+    const std::vector<Signal> input { burstAndImpulses (60000, 3000, 30, 4), noise (60000, 5) };
+
+    PartitionedConvolver shared, copies;
+    for (auto* conv : { &shared, &copies })
+        ASSERT_TRUE (conv->prepare (240000, 2400, 2));
+    ASSERT_GE (shared.backgroundLevel(), 0);
+
+    // Each step stages into both (one channel into `shared`, two equal copies into
+    // `copies`, or the different pair into both) in the middle of the input.
+    struct Step
+    {
+        bool oneChannel;
+        bool sharedAfter;
+    };
+    for (const Step step : { Step { true, true }, Step { false, false }, Step { true, true } })
+    {
+        ASSERT_TRUE (stage (shared, step.oneChannel ? std::vector<Signal> { mono } : pair));
+        ASSERT_TRUE (stage (copies, step.oneChannel ? std::vector<Signal> { mono, mono } : pair));
+        EXPECT_EQ (shared.stagedPathsShared(), step.sharedAfter);
+        EXPECT_FALSE (copies.stagedPathsShared());
+        const auto a = run (shared, input, irregularBlocks);
+        const auto b = run (copies, input, irregularBlocks);
+        ASSERT_EQ (shared.switchState.load(), PartitionedConvolver::switchIdle);
+        EXPECT_EQ (shared.activePathsShared(), step.sharedAfter);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (a[(size_t) c], b[(size_t) c]) << "one channel " << step.oneChannel << ", channel " << c;
+        EXPECT_GT (peak (a[1]), 0.0f);
+    }
+}
+
 // Long IRs run their last level in the background: the result must still be exact.
 TEST (PartitionedConvolver, LongIrWithBackgroundWorkMatchesDirectConvolution)
 {

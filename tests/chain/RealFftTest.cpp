@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -163,6 +164,83 @@ TEST (RealFft, InstancesCanBeSetUpFromSeveralThreadsAtOnce)
         thread.join();
     for (float e : errors)
         EXPECT_LT (e, 1e-5f);
+}
+
+// Instances of one size run one set of plans: they transform alike, one let go leaves the
+// other working, a size of its own gets plans of its own, and plans let go by everyone
+// are made again. Each instance still has its own buffers: an unaligned input goes
+// through the instance's copy.
+TEST (RealFft, InstancesOfOneSizeShareOnePlanAndOutliveEachOther)
+{
+    constexpr int n = 4096;
+    const auto x = randomBlock (n, 3);
+    AlignedFloats unaligned ((size_t) n + 1);
+    std::copy (x.begin(), x.end(), unaligned.begin() + 1);
+    AlignedFloats expected ((size_t) n), spectrum ((size_t) n), back ((size_t) n);
+    {
+        RealFft alone;
+        ASSERT_TRUE (alone.setup (n));
+        alone.forward (x.data(), expected.data());
+    }
+
+    auto first = std::make_unique<RealFft>();
+    RealFft second, other;
+    ASSERT_TRUE (first->setup (n));
+    ASSERT_TRUE (second.setup (n));
+    ASSERT_TRUE (other.setup (n / 2));
+    EXPECT_TRUE (first->sharesPlansWith (second));
+    EXPECT_FALSE (first->sharesPlansWith (other));
+
+    first->forward (x.data(), spectrum.data());
+    EXPECT_EQ (spectrum, expected);
+    first.reset();
+    second.forward (unaligned.data() + 1, spectrum.data());
+    EXPECT_EQ (spectrum, expected);
+    second.inverse (spectrum.data(), back.data());
+    EXPECT_LT (maxAbsDifference (back.data(), x.data(), n), 2e-5f);
+
+    second.release();
+    RealFft again;
+    ASSERT_TRUE (again.setup (n));
+    again.forward (x.data(), spectrum.data());
+    EXPECT_EQ (spectrum, expected);
+}
+
+// Several threads run one size's shared plans at once, each on its own buffers, as the
+// audio threads of several instances do: each gets what it gets alone.
+TEST (RealFft, SharedPlansRunOnSeveralThreadsAtOnce)
+{
+    constexpr int n = 2048;
+    constexpr int threadCount = 4;
+    std::vector<AlignedFloats> inputs, expected;
+    for (int t = 0; t < threadCount; ++t)
+    {
+        inputs.push_back (randomBlock (n, (unsigned) (40 + t)));
+        RealFft alone;
+        ASSERT_TRUE (alone.setup (n));
+        expected.emplace_back ((size_t) n);
+        alone.forward (inputs.back().data(), expected.back().data());
+    }
+    std::vector<RealFft> ffts (threadCount);
+    for (auto& fft : ffts)
+        ASSERT_TRUE (fft.setup (n));
+    ASSERT_TRUE (ffts[0].sharesPlansWith (ffts[threadCount - 1]));
+
+    std::vector<int> mismatches (threadCount, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back ([&, t] {
+            AlignedFloats spectrum ((size_t) n);
+            for (int round = 0; round < 200; ++round)
+            {
+                ffts[(size_t) t].forward (inputs[(size_t) t].data(), spectrum.data());
+                mismatches[(size_t) t] += spectrum == expected[(size_t) t] ? 0 : 1;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < threadCount; ++t)
+        EXPECT_EQ (mismatches[(size_t) t], 0) << "thread " << t;
 }
 
 // Allocates about a gigabyte: run by hand with --gtest_also_run_disabled_tests.
