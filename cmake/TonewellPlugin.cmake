@@ -39,6 +39,12 @@ function(tw_add_product target)
     target_link_libraries(${target} PRIVATE tw_processor)
 endfunction()
 
+# JUCE's assertion function (juce::logAssertion, which builds its line on the heap) wrapped
+# in both formats: inside a process call an assertion is only noted, and logged later off
+# the audio thread (src/au/DeferredAssertions.h).
+set(TONEWELL_ASSERTION_WRAP_SOURCES "${PROJECT_SOURCE_DIR}/src/au/AssertionWrap.cpp" "${PROJECT_SOURCE_DIR}/src/au/DeferredAssertions.cpp")
+set(TONEWELL_ASSERTION_WRAP_OPTION "LINKER:--wrap=_ZN4juce12logAssertionEPKci")
+
 # tw_add_lv2_entry(<LV2 target> [COMPILED_IN])
 # Our LV2 entry points around JUCE's LV2 wrapper, whose own ones are renamed: every
 # parameter becomes an input control port (src/au/lv2). The renaming is a property of
@@ -48,9 +54,11 @@ endfunction()
 function(tw_add_lv2_entry lv2_target)
     cmake_parse_arguments(E "COMPILED_IN" "" "" ${ARGN})
     set(lv2_dir "${PROJECT_SOURCE_DIR}/src/au/lv2")
-    # The allocation wraps belong to the plug-in's own link.
-    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp" "${lv2_dir}/HeapWraps.cpp" "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
-    target_link_options(${lv2_target} PRIVATE "LINKER:--wrap=malloc" "LINKER:--wrap=calloc" "LINKER:--wrap=free")
+    # The allocation and assertion wraps belong to the plug-in's own link.
+    target_sources(${lv2_target} PRIVATE "${lv2_dir}/Entry.cpp" "${lv2_dir}/HeapWraps.cpp" "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp"
+        ${TONEWELL_ASSERTION_WRAP_SOURCES})
+    target_link_options(${lv2_target} PRIVATE "LINKER:--wrap=malloc" "LINKER:--wrap=calloc" "LINKER:--wrap=free"
+        ${TONEWELL_ASSERTION_WRAP_OPTION})
     if(E_COMPILED_IN)
         target_sources(${lv2_target} PRIVATE
             "${lv2_dir}/PluginShell.cpp" "${lv2_dir}/EditorShell.cpp" "${lv2_dir}/EditorPortWriter.cpp"
@@ -77,10 +85,11 @@ function(tw_add_vst3_entry vst3_target)
     set(vst3_dir "${PROJECT_SOURCE_DIR}/src/au/vst3")
     target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
         "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
-        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp")
+        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp" ${TONEWELL_ASSERTION_WRAP_SOURCES})
     target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-    target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm")
+    target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm"
+        ${TONEWELL_ASSERTION_WRAP_OPTION})
     get_target_property(folder ${vst3_target} SOURCE_DIR)
     set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
         DIRECTORY "${folder}" PROPERTIES COMPILE_DEFINITIONS "GetPluginFactory=tonewell_juce_GetPluginFactory")

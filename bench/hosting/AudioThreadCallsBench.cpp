@@ -1,9 +1,12 @@
 // The heap calls and mutex locks on the audio thread, per second of audio, inside the host's
 // process call: every product as VST3 and as LV2, loaded through JUCE's own hosting, stereo
-// at 48 kHz in blocks of 256, no editor open; at the defaults, with every block on, with
-// every block on while the audio thread automates four parameters a block, and with every
-// block on in blocks of random sizes up to 256. Heap calls and locks count when the
-// plug-in's code is on the stack (what JUCE's hosting does around it is not the plug-in's).
+// at 48 kHz in blocks of 256; at the defaults, with every block on, with every block on
+// while the audio thread automates four parameters a block (with no editor, then with the
+// editor open on the desktop when there is a display), with every block on in blocks of
+// random sizes up to 256, and with a block of NaN input every 64 blocks. The blocks come from
+// a thread of their own while the message thread runs its loop, as in a host. Heap calls and
+// locks count when the plug-in's code is on the stack (what JUCE's hosting does around it is
+// not the plug-in's).
 // Options: --build=DIR takes the plug-ins from another build folder (the same layout), to
 // compare with; --seconds=S (10).
 #include "AllocationCounter.h"
@@ -13,11 +16,16 @@
 
 #include <link.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -83,7 +91,9 @@ enum class Setup
     defaults,
     everyBlock,
     automated,
-    randomBlocks
+    automatedEditorOpen,
+    randomBlocks,
+    nanInput
 };
 
 const char* setupName (Setup s)
@@ -93,7 +103,9 @@ const char* setupName (Setup s)
         case Setup::defaults: return "defaults";
         case Setup::everyBlock: return "every block on";
         case Setup::automated: return "every block on, automated";
+        case Setup::automatedEditorOpen: return "automated, editor open";
         case Setup::randomBlocks: return "every block on, random blocks";
+        case Setup::nanInput: return "every block on, NaN input";
     }
     return "";
 }
@@ -132,6 +144,16 @@ PerSecond measure (juce::AudioPluginInstance& plugin, Setup setup, double second
     plugin.prepareToPlay (rate, block);
     if (setup != Setup::defaults)
         switchEveryBlockOn (plugin);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (setup == Setup::automatedEditorOpen)
+    {
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor != nullptr && std::getenv ("DISPLAY") != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+    }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     const auto lanes = automationLanes (plugin);
     std::mt19937 random (5);
@@ -141,34 +163,64 @@ PerSecond measure (juce::AudioPluginInstance& plugin, Setup setup, double second
     std::size_t heapCalls = 0, locks = 0;
     std::uniform_int_distribution<int> sizes (1, block);
     const auto total = (std::int64_t) std::llround (seconds * rate);
-    std::int64_t t = 0;
-    for (int b = 0; t < total; ++b)
+    // The blocks come on a thread of their own, as a host's audio thread: the message thread
+    // meanwhile runs its loop (JUCE calls a message-thread listener at once, so blocks played
+    // on it would measure the editor's drawing, not the audio thread). With the editor open
+    // the blocks come in real time, so the editor's timers run as often as they would.
+    constexpr int warmUpBlocks = 16;
+    std::int64_t counted = 0;
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t t = 0;
+        for (int b = 0; t < total; ++b)
+        {
+            const int n = setup == Setup::randomBlocks ? sizes (random) : block;
+            const bool nan = setup == Setup::nanInput && b % 64 == 32;
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = nan ? std::numeric_limits<float>::quiet_NaN()
+                                    : 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * (float) (t + i) / (float) rate);
+                view.setSample (0, i, x);
+                view.setSample (1, i, x);
+            }
+            t += n;
+            if ((setup == Setup::automated || setup == Setup::automatedEditorOpen) && ! lanes.empty())
+                for (int k = 0; k < 4; ++k)
+                    lanes[(size_t) (b * 4 + k) % lanes.size()]->setValue (unit (random));
+            {
+                const LockCounter lockCounter;
+                const AllocationCounter allocationCounter;
+                plugin.processBlock (view, midi);
+                // The first blocks of a new thread are not counted: the C library allocates a
+                // loaded library's thread-local storage for a thread at its first touch.
+                if (b >= warmUpBlocks)
+                {
+                    heapCalls += allocationCounter.allocations();
+                    locks += lockCounter.locks();
+                    counted += n;
+                }
+            }
+            midi.clear();
+            if (setup == Setup::automatedEditorOpen)
+                std::this_thread::sleep_until (start + std::chrono::microseconds ((std::int64_t) (1.0e6 * (double) t / rate)));
+        }
+        done = true;
+    });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+    if (editor != nullptr)
     {
-        const int n = setup == Setup::randomBlocks ? sizes (random) : block;
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = 0.2f * std::sin (2.0f * 3.14159265f * 220.0f * (float) (t + i) / (float) rate);
-            view.setSample (0, i, x);
-            view.setSample (1, i, x);
-        }
-        t += n;
-        if (setup == Setup::automated && ! lanes.empty())
-            for (int k = 0; k < 4; ++k)
-                lanes[(size_t) (b * 4 + k) % lanes.size()]->setValue (unit (random));
-        {
-            const LockCounter lockCounter;
-            const AllocationCounter allocationCounter;
-            plugin.processBlock (view, midi);
-            heapCalls += allocationCounter.allocations();
-            locks += lockCounter.locks();
-        }
-        midi.clear();
-        if (b % 64 == 63)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        // The host's embedding messages hold the window by plain pointer: let them through first.
+        editor->setVisible (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        editor.reset();
     }
     plugin.releaseResources();
-    return { (double) heapCalls / seconds, (double) locks / seconds };
+    const double countedSeconds = juce::jmax (1.0, (double) counted) / rate;
+    return { (double) heapCalls / countedSeconds, (double) locks / countedSeconds };
 }
 
 juce::String fromBuild (const char* path, const juce::String& build)
@@ -189,11 +241,15 @@ int main (int argc, char** argv)
         else if (arg.startsWith ("--seconds="))
             seconds = arg.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
     }
+    // With no JUCEApplication, JUCE installs no X error handler; on a bare Xvfb the first
+    // window would hit BadAtom and Xlib's default handler would exit.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     const juce::ScopedJuceInitialiser_GUI juce;
     std::printf ("%-16s %-5s %-28s %14s %10s\n", "product", "form", "set-up", "heap calls/s", "locks/s");
     for (const auto& build : pluginBuilds)
         for (const bool lv2 : { false, true })
-            for (const auto setup : { Setup::defaults, Setup::everyBlock, Setup::automated, Setup::randomBlocks })
+            for (const auto setup : { Setup::defaults, Setup::everyBlock, Setup::automated, Setup::automatedEditorOpen, Setup::randomBlocks,
+                                      Setup::nanInput })
             {
                 juce::VST3PluginFormat vst3;
                 juce::LV2PluginFormat lv2Format;

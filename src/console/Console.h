@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appkit/VersionBadge.h"
+#include "editor/PolledAttachment.h"
 #include "processor/OutlivingEditor.h"
 #include "console/AmpPresetMenu.h"
 #include "console/CabinetShelf.h"
@@ -139,8 +140,8 @@ public:
 
     // Binding.
     template <typename Widget>
-    std::unique_ptr<juce::ParameterAttachment> attach (Widget& widget, const juce::String& id);
-    juce::ParameterAttachment* watch (const juce::String& id, std::function<void (float)> callback);
+    std::unique_ptr<PolledAttachment> attach (Widget& widget, const juce::String& id);
+    PolledAttachment* watch (const juce::String& id, std::function<void (float)> callback);
     void bindButton (PushButton& key, const char* id);
     void sayLever (ColumnFader& fader, const juce::String& name, std::function<float()> value);
     void sayLeverAs (ColumnFader& fader, const juce::String& name, std::function<juce::String()> text);
@@ -297,10 +298,10 @@ public:
     std::unique_ptr<PushButton> registerKeys[4];
     std::unique_ptr<PlateSlider> reverbSlider, delaySlider, cabinetSlider;
     Legend reverbLegend, cabinetLegend;
-    juce::ParameterAttachment* reverbTypeWatch = nullptr;
+    PolledAttachment* reverbTypeWatch = nullptr;
     Legend delayLegend, divisionLegend, tempoLegend;
-    juce::ParameterAttachment* divisionWatch = nullptr;
-    juce::ParameterAttachment* tempoWatch = nullptr;
+    PolledAttachment* divisionWatch = nullptr;
+    PolledAttachment* tempoWatch = nullptr;
     float tempoDragRest = 0.0f;
     bool manualTempo = true;
     After after;
@@ -330,8 +331,8 @@ public:
     void unhook();
     bool timersAligned = false; // the face's 30 Hz timers restarted together, once on screen
     Legend presetLegend;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
-    std::unique_ptr<juce::ParameterAttachment> knobAttachments[6];
+    std::vector<std::unique_ptr<PolledAttachment>> attachments;
+    std::unique_ptr<PolledAttachment> knobAttachments[6];
     juce::String knobParameterIds[6];
     std::vector<KeyControl> keyControls;
     juce::String keyCaptions[8];
@@ -389,7 +390,7 @@ private:
     void applyFirstStart();
     void postWebExport();
     void setParameter (const juce::String& id, float normalised);
-    void setRealAsGesture (juce::ParameterAttachment* attachment, float real);
+    void setRealAsGesture (PolledAttachment* attachment, float real);
     void applyMidiControllers (const int (&values)[7]);
     void reverbTypeChanged (float value);
     juce::Colour derivedColour() const;
@@ -403,12 +404,12 @@ private:
 };
 
 template <typename Widget>
-std::unique_ptr<juce::ParameterAttachment> Console::attach (Widget& widget, const juce::String& id)
+std::unique_ptr<PolledAttachment> Console::attach (Widget& widget, const juce::String& id)
 {
     auto* p = parameter (id);
     if (p == nullptr)
         return nullptr;
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         *p, [&widget, p] (float real) { widget.setValue (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (real))); }, nullptr);
     auto* raw = attachment.get();
     auto& workspace = history();

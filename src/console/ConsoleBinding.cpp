@@ -1,6 +1,7 @@
 // How the face's widgets follow and set the processor's parameters.
 #include "console/Console.h"
 
+#include "editor/PolledAttachment.h"
 #include "processor/ProcessorFace.h"
 #include "processor/ParameterLayout.h"
 #include "products/ParameterAccess.h"
@@ -23,12 +24,12 @@ float Console::resetValueOf (const juce::RangedAudioParameter& p) const
     return params::defaultFor (p, device);
 }
 
-juce::ParameterAttachment* Console::watch (const juce::String& id, std::function<void (float)> callback)
+PolledAttachment* Console::watch (const juce::String& id, std::function<void (float)> callback)
 {
     auto* p = parameter (id);
     if (p == nullptr)
         return nullptr;
-    attachments.push_back (std::make_unique<juce::ParameterAttachment> (*p, std::move (callback), nullptr));
+    attachments.push_back (std::make_unique<PolledAttachment> (*p, std::move (callback), nullptr));
     return attachments.back().get();
 }
 
@@ -37,7 +38,7 @@ void Console::bindButton (PushButton& key, const char* id)
     auto* p = parameter (id);
     if (p == nullptr)
         return;
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         *p,
         [&key] (float real) {
             const bool on = real > 0.5f;

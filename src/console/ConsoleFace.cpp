@@ -4,6 +4,7 @@
 #include "console/LoadSheet.h"
 
 #include "appkit/EnvironmentString.h"
+#include "editor/PolledAttachment.h"
 #include "panels/Chrome.h"
 #include "panels/LoadBreakdown.h"
 #include "processor/ProcessorFace.h"
@@ -163,7 +164,7 @@ void Console::bindFaceControls()
 {
     driveKnob.valueMap = [this] (float v) { return mapDrive (v); };
     driveKnob.onPopup = [this] { showDriveMenu(); };
-    auto keep = [this] (std::unique_ptr<juce::ParameterAttachment> a) {
+    auto keep = [this] (std::unique_ptr<PolledAttachment> a) {
         if (a != nullptr)
             attachments.push_back (std::move (a));
     };

@@ -4,6 +4,7 @@
 
 #include "console/CaptureSnap.h"
 #include "devices/CapturedBlock.h"
+#include "editor/PolledAttachment.h"
 #include "processor/ProcessorFace.h"
 #include "products/Engine.h"
 #include "products/ParameterAccess.h"
@@ -18,7 +19,7 @@ double Console::now() const
     return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
 }
 
-void Console::setRealAsGesture (juce::ParameterAttachment* attachment, float real)
+void Console::setRealAsGesture (PolledAttachment* attachment, float real)
 {
     if (attachment == nullptr)
         return;

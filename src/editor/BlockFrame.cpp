@@ -43,7 +43,7 @@ void BlockFrame::attachPower (juce::RangedAudioParameter& parameter)
 {
     powerParam = &parameter;
     powerAttachment.reset();
-    powerAttachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float value) { setPower (value > 0.5f, false); });
+    powerAttachment = std::make_unique<PolledAttachment> (parameter, [this] (float value) { setPower (value > 0.5f, false); });
     powerAttachment->sendInitialUpdate();
 }
 
@@ -51,7 +51,7 @@ void BlockFrame::dimWhenIdle (juce::Component& target, juce::RangedAudioParamete
 {
     idleComponent = &target;
     idleAttachment.reset();
-    idleAttachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float value) {
+    idleAttachment = std::make_unique<PolledAttachment> (parameter, [this] (float value) {
         idle = ! (value > 0.0f);
         applyDimming();
     });

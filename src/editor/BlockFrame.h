@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/OnFirstMenu.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -114,8 +115,8 @@ private:
     std::vector<juce::Component*> litChildren;
     OffShield shield { *this };
     juce::RangedAudioParameter* powerParam = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> powerAttachment;
-    std::unique_ptr<juce::ParameterAttachment> idleAttachment;
+    std::unique_ptr<PolledAttachment> powerAttachment;
+    std::unique_ptr<PolledAttachment> idleAttachment;
     juce::WeakReference<juce::Component> idleComponent;
     bool idle = false;
 

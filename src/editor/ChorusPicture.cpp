@@ -22,7 +22,7 @@ ChorusPicture::ChorusPicture (ProcessorFace& p) : processor (p), state (p.getPar
     crossover = state.getParameter ("chorus_crossover_hz");
     for (auto* parameter : { amount, crossover })
         if (parameter != nullptr)
-            attachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { repaint(); }));
+            attachments.push_back (std::make_unique<PolledAttachment> (*parameter, [this] (float) { repaint(); }));
     startTimer (20);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain/ChorusTrace.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,7 +54,7 @@ private:
     juce::AudioProcessorValueTreeState& state;
     juce::RangedAudioParameter* amount = nullptr;
     juce::RangedAudioParameter* crossover = nullptr;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<PolledAttachment>> attachments;
     std::array<dsp::ChorusTrace::Entry, 41> trace {};
     int traceCount = 0;
     float lastPhase = 0.0f;

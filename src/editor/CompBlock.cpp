@@ -60,7 +60,7 @@ CompBlock::CompBlock (ProcessorFace& processor)
     character.tracking = 0.15f;
     character.boxed = false;
     character.fixedColour = theme::lilac;
-    characterAttachment = std::make_unique<juce::ParameterAttachment> (parameterOf (processor, "comp_character"), [this] (float v) {
+    characterAttachment = std::make_unique<PolledAttachment> (parameterOf (processor, "comp_character"), [this] (float v) {
         character.selected = std::clamp (juce::roundToInt (v), 0, static_cast<int> (character.items.size()) - 1);
         character.repaint();
         resized();

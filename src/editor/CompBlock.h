@@ -6,6 +6,7 @@
 #include "editor/CompRatioCombo.h"
 #include "editor/CompTransfer.h"
 #include "editor/GuardRail.h"
+#include "editor/PolledAttachment.h"
 #include "editor/VoicingSelector.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ private:
     CompRatioCombo ratioCombo;
     CompTransfer transfer;
     VoicingSelector character;
-    std::unique_ptr<juce::ParameterAttachment> characterAttachment;
+    std::unique_ptr<PolledAttachment> characterAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompBlock)
 };

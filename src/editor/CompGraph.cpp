@@ -33,13 +33,13 @@ CompGraph::CompGraph (ProcessorFace& p) : processor (&p), entries (static_cast<s
     power = tree.getParameter ("comp_on");
     auto repaintIt = [this] (float) { repaint(); };
     if (amount != nullptr)
-        amountAttachment = std::make_unique<juce::ParameterAttachment> (*amount, repaintIt);
+        amountAttachment = std::make_unique<PolledAttachment> (*amount, repaintIt);
     if (character != nullptr)
-        characterAttachment = std::make_unique<juce::ParameterAttachment> (*character, repaintIt);
+        characterAttachment = std::make_unique<PolledAttachment> (*character, repaintIt);
     if (power != nullptr)
-        powerAttachment = std::make_unique<juce::ParameterAttachment> (*power, [] (float) {});
+        powerAttachment = std::make_unique<PolledAttachment> (*power, [] (float) {});
     if (threshold != nullptr)
-        thresholdAttachment = std::make_unique<juce::ParameterAttachment> (*threshold, repaintIt);
+        thresholdAttachment = std::make_unique<PolledAttachment> (*threshold, repaintIt);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     startTimerHz (30);
 }

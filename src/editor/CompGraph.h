@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -72,10 +74,10 @@ private:
     juce::RangedAudioParameter* character = nullptr;
     juce::RangedAudioParameter* threshold = nullptr;
     juce::RangedAudioParameter* power = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> amountAttachment;
-    std::unique_ptr<juce::ParameterAttachment> characterAttachment;
-    std::unique_ptr<juce::ParameterAttachment> powerAttachment;
-    std::unique_ptr<juce::ParameterAttachment> thresholdAttachment;
+    std::unique_ptr<PolledAttachment> amountAttachment;
+    std::unique_ptr<PolledAttachment> characterAttachment;
+    std::unique_ptr<PolledAttachment> powerAttachment;
+    std::unique_ptr<PolledAttachment> thresholdAttachment;
     std::vector<Entry> entries;
     int validCount = 0;
     std::uint32_t counter = 0;

@@ -13,7 +13,7 @@ CompRatioCombo::CompRatioCombo (ProcessorFace& processor)
 {
     params.bind (processor);
     if (params.ratio != nullptr)
-        ratioAttachment = std::make_unique<juce::ParameterAttachment> (*params.ratio, [this] (float) { repaint(); });
+        ratioAttachment = std::make_unique<PolledAttachment> (*params.ratio, [this] (float) { repaint(); });
 }
 
 CompRatioCombo::~CompRatioCombo()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CompCurve.h"
+#include "editor/PolledAttachment.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,7 @@ public:
 
 private:
     CompParams params;
-    std::unique_ptr<juce::ParameterAttachment> ratioAttachment;
+    std::unique_ptr<PolledAttachment> ratioAttachment;
     bool hovered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompRatioCombo)

@@ -12,7 +12,7 @@ CompTransfer::CompTransfer (ProcessorFace& processor)
     params.bind (processor);
     for (auto* p : { params.amount, params.character, params.ratio, params.threshold })
         if (p != nullptr)
-            attachments.push_back (std::make_unique<juce::ParameterAttachment> (*p, [this] (float) { repaint(); }));
+            attachments.push_back (std::make_unique<PolledAttachment> (*p, [this] (float) { repaint(); }));
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CompCurve.h"
+#include "editor/PolledAttachment.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ private:
     float endY (float ratio) const;
 
     CompParams params;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<PolledAttachment>> attachments;
     float grabOffset = 0.0f;
     bool popupPress = false;
 

@@ -292,7 +292,7 @@ DelayBlock::DelayBlock (juce::AudioProcessorValueTreeState& parameterTree, Sourc
     Knob* const knobs[] = { &mix, &reps, &dark, &offset };
     for (size_t i = 0; i < knobAttachments.size(); ++i)
         if (auto* p = tree.getParameter (knobIds[i]))
-            knobAttachments[i] = std::make_unique<juce::SliderParameterAttachment> (*p, *knobs[i], nullptr);
+            knobAttachments[i] = std::make_unique<PolledSliderAttachment> (*p, *knobs[i], nullptr);
 
     syncAttachment = attach ("delay_sync", [this] (float) { refreshSync(); });
     divAttachment = attach ("delay_div", [this] (float) { refreshSync(); });
@@ -323,12 +323,12 @@ DelayBlock::~DelayBlock()
     timeField.endEdit();
 }
 
-std::unique_ptr<juce::ParameterAttachment> DelayBlock::attach (const char* id, std::function<void (float)> onChange)
+std::unique_ptr<PolledAttachment> DelayBlock::attach (const char* id, std::function<void (float)> onChange)
 {
     auto* p = tree.getParameter (id);
     if (p == nullptr)
         return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*p, std::move (onChange), nullptr);
+    return std::make_unique<PolledAttachment> (*p, std::move (onChange), nullptr);
 }
 
 float DelayBlock::value (const char* id) const

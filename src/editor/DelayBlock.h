@@ -2,6 +2,8 @@
 
 #include "editor/BlockFrame.h"
 #include "editor/Knob.h"
+#include "editor/PolledAttachment.h"
+#include "editor/PolledSliderAttachment.h"
 #include "editor/VoicingSelector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -151,7 +153,7 @@ private:
     float levelAt (int age) const;
     Inputs inputs() const;
     void showPlaceMenu();
-    std::unique_ptr<juce::ParameterAttachment> attach (const char* id, std::function<void (float)> onChange);
+    std::unique_ptr<PolledAttachment> attach (const char* id, std::function<void (float)> onChange);
 
     float lastHostBpm = -1.0f;
     std::vector<double> tapIntervals;
@@ -165,8 +167,8 @@ private:
     std::array<float, 256> levelHistory {};
     int historyIndex = 0;
     float levelEnvelope = 0.0f;
-    std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
-    std::unique_ptr<juce::ParameterAttachment> syncAttachment, divAttachment, bpmAttachment, timeAttachment, hostTempoAttachment,
+    std::array<std::unique_ptr<PolledSliderAttachment>, 4> knobAttachments;
+    std::unique_ptr<PolledAttachment> syncAttachment, divAttachment, bpmAttachment, timeAttachment, hostTempoAttachment,
         placeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayBlock)

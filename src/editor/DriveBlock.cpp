@@ -46,10 +46,10 @@ DriveBlock::DriveBlock (ProcessorFace& processor)
 
     setUpKnob (gain, "GAIN", "GAIN:   from a gentle push to the pedal's full drive", processor.getWorkspace());
     addAndMakeVisible (gain);
-    gainAttachment = std::make_unique<juce::SliderParameterAttachment> (parameterOf (processor, "drive_gain"), gain);
+    gainAttachment = std::make_unique<PolledSliderAttachment> (parameterOf (processor, "drive_gain"), gain);
     setUpKnob (tone, "TONE", "TONE:   the treble after the clip, as his pedal's - right opens the air", processor.getWorkspace());
     addAndMakeVisible (tone);
-    toneAttachment = std::make_unique<juce::SliderParameterAttachment> (parameterOf (processor, "drive_tone"), tone);
+    toneAttachment = std::make_unique<PolledSliderAttachment> (parameterOf (processor, "drive_tone"), tone);
 
     auto* meters = &processor.meters;
     levels.inPeak = [meters] { return meters->driveInPeak.exchange (0.0f); };

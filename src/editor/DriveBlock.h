@@ -4,6 +4,7 @@
 #include "editor/Knob.h"
 #include "editor/LevelColumns.h"
 #include "editor/LevelReadout.h"
+#include "editor/PolledSliderAttachment.h"
 #include "editor/VoicingSelector.h"
 
 #include <memory>
@@ -37,8 +38,8 @@ private:
     VoicingSelector voicing;
     Knob gain;
     Knob tone;
-    std::unique_ptr<juce::SliderParameterAttachment> gainAttachment;
-    std::unique_ptr<juce::SliderParameterAttachment> toneAttachment;
+    std::unique_ptr<PolledSliderAttachment> gainAttachment;
+    std::unique_ptr<PolledSliderAttachment> toneAttachment;
     LevelColumns levels;
     LevelReadout readout;
 

@@ -171,12 +171,12 @@ EqSection::~EqSection()
     knobAttachments.clear();
 }
 
-std::unique_ptr<juce::ParameterAttachment> EqSection::attach (const juce::String& id)
+std::unique_ptr<PolledAttachment> EqSection::attach (const juce::String& id)
 {
     auto* p = apvts.getParameter (id);
     if (p == nullptr)
         return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*p, [this] (float) { refresh(); }, nullptr);
+    return std::make_unique<PolledAttachment> (*p, [this] (float) { refresh(); }, nullptr);
 }
 
 float EqSection::value (const juce::String& id) const
@@ -221,7 +221,7 @@ void EqSection::setStandard (int newStandard, BlockFrame& block)
         stylSwitch.onPopup = [this] (const juce::MouseEvent&) { bass::show (bass::lpfMenu (apvts), &stylSwitch); };
 
         if (auto* p = apvts.getParameter ("bass_hpf"))
-            bassHpfAttachment = std::make_unique<juce::ParameterAttachment> (
+            bassHpfAttachment = std::make_unique<PolledAttachment> (
                 *p,
                 [this] (float v) {
                     const int i = juce::roundToInt (v) == 1 ? 0 : std::min (1, strSwitch.labels.size() - 1);
@@ -233,7 +233,7 @@ void EqSection::setStandard (int newStandard, BlockFrame& block)
                 },
                 nullptr);
         if (auto* p = apvts.getParameter ("bass_lpf"))
-            bassLpfAttachment = std::make_unique<juce::ParameterAttachment> (
+            bassLpfAttachment = std::make_unique<PolledAttachment> (
                 *p,
                 [this] (float v) {
                     const int i = juce::jlimit (0, stylSwitch.labels.size() - 1, juce::roundToInt (v));
@@ -372,7 +372,7 @@ void EqSection::buildBands (std::vector<Band> newBands)
                 updatePairName();
         };
         if (auto* p = apvts.getParameter (band.paramId))
-            knobAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (*p, *raw, nullptr));
+            knobAttachments.push_back (std::make_unique<PolledSliderAttachment> (*p, *raw, nullptr));
         if (host != nullptr)
             host->addAndMakeVisible (*raw);
         knobs.push_back (std::move (knob));
@@ -524,7 +524,7 @@ void EqSection::handleGesture (int h, bool begin)
         return;
     if (begin && onDragState)
         onDragState (true);
-    auto each = [begin] (juce::ParameterAttachment* a) {
+    auto each = [begin] (PolledAttachment* a) {
         if (a == nullptr)
             return;
         if (begin)

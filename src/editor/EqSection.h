@@ -3,6 +3,8 @@
 #include "chain/EqCascade.h"
 #include "editor/EqCurve.h"
 #include "editor/Knob.h"
+#include "editor/PolledAttachment.h"
+#include "editor/PolledSliderAttachment.h"
 #include "editor/SpectrumAnalyser.h"
 #include "editor/ToggleSwitch.h"
 #include "editor/BlockMenus.h"
@@ -158,7 +160,7 @@ public:
 
 private:
     void timerCallback() override;
-    std::unique_ptr<juce::ParameterAttachment> attach (const juce::String& id);
+    std::unique_ptr<PolledAttachment> attach (const juce::String& id);
     float value (const juce::String& id) const;
 
     juce::AudioProcessorValueTreeState& apvts;
@@ -170,10 +172,10 @@ private:
     BlockFrame* host = nullptr;
     std::vector<Band> bands;
     std::vector<std::unique_ptr<Knob>> knobs;
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> knobAttachments;
-    std::array<std::unique_ptr<juce::ParameterAttachment>, 14> attachments;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> moreAttachments;
-    std::unique_ptr<juce::ParameterAttachment> bassHpfAttachment, bassLpfAttachment;
+    std::vector<std::unique_ptr<PolledSliderAttachment>> knobAttachments;
+    std::array<std::unique_ptr<PolledAttachment>, 14> attachments;
+    std::vector<std::unique_ptr<PolledAttachment>> moreAttachments;
+    std::unique_ptr<PolledAttachment> bassHpfAttachment, bassLpfAttachment;
     int standard = guitar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqSection)

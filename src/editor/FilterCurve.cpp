@@ -54,10 +54,10 @@ FilterCurve::FilterCurve (ProcessorFace& p) : processor (&p), trace (tracePoints
     auto& tree = p.getParameterTree();
     range = tree.getParameter ("filter_range");
     if (range != nullptr)
-        rangeAttachment = std::make_unique<juce::ParameterAttachment> (*range, [this] (float) { repaint(); });
+        rangeAttachment = std::make_unique<PolledAttachment> (*range, [this] (float) { repaint(); });
     for (const char* id : { "filter_on", "filter", "filter_mode", "filter_direction", "filter_resonance", "filter_keep_lows", "filter_keep_hz" })
         if (auto* parameter = tree.getParameter (id))
-            attachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { repaint(); }));
+            attachments.push_back (std::make_unique<PolledAttachment> (*parameter, [this] (float) { repaint(); }));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     startTimerHz (5);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain/EnvelopeFilter.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -83,8 +84,8 @@ private:
 
     ProcessorFace* processor;
     juce::RangedAudioParameter* range = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> rangeAttachment;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::unique_ptr<PolledAttachment> rangeAttachment;
+    std::vector<std::unique_ptr<PolledAttachment>> attachments;
     std::vector<TracePoint> trace;
     std::vector<AxisPoint> axis;
     int validCount = 0;

@@ -8,11 +8,11 @@ namespace tonewell
 {
 namespace
 {
-std::unique_ptr<juce::ParameterAttachment> consoleAttachment (juce::RangedAudioParameter* parameter)
+std::unique_ptr<PolledAttachment> consoleAttachment (juce::RangedAudioParameter* parameter)
 {
     if (parameter == nullptr)
         return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*parameter, [] (float) {});
+    return std::make_unique<PolledAttachment> (*parameter, [] (float) {});
 }
 
 bool above (const juce::RangedAudioParameter* parameter) noexcept
@@ -115,7 +115,7 @@ juce::PopupMenu GateConsole::buildMenu() const
     return menu;
 }
 
-void GateConsole::set (juce::ParameterAttachment* attachment, float value)
+void GateConsole::set (PolledAttachment* attachment, float value)
 {
     if (attachment != nullptr)
         attachment->setValueAsCompleteGesture (value);

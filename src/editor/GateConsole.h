@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/GateLearner.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,13 +44,13 @@ public:
     void showMenu (juce::Point<int> screenPos, std::optional<float> bottom);
 
 private:
-    void set (juce::ParameterAttachment* attachment, float value);
+    void set (PolledAttachment* attachment, float value);
 
     juce::RangedAudioParameter* gateOn;
     juce::RangedAudioParameter* threshold;
     juce::RangedAudioParameter* decay;
     juce::RangedAudioParameter* mutePos;
-    std::unique_ptr<juce::ParameterAttachment> onAttachment, thresholdAttachment, decayAttachment, mutePosAttachment;
+    std::unique_ptr<PolledAttachment> onAttachment, thresholdAttachment, decayAttachment, mutePosAttachment;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (GateConsole)
 };

@@ -6,11 +6,11 @@ namespace tonewell
 {
 namespace
 {
-std::unique_ptr<juce::ParameterAttachment> attach (juce::RangedAudioParameter* parameter)
+std::unique_ptr<PolledAttachment> attach (juce::RangedAudioParameter* parameter)
 {
     if (parameter == nullptr)
         return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*parameter, [] (float) {});
+    return std::make_unique<PolledAttachment> (*parameter, [] (float) {});
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -57,8 +59,8 @@ private:
     const std::atomic<float>* inputLevel;
     juce::RangedAudioParameter* gateOn;
     juce::RangedAudioParameter* threshold;
-    std::unique_ptr<juce::ParameterAttachment> onAttachment;
-    std::unique_ptr<juce::ParameterAttachment> thresholdAttachment;
+    std::unique_ptr<PolledAttachment> onAttachment;
+    std::unique_ptr<PolledAttachment> thresholdAttachment;
     bool running = false;
     int tick = 0;
     float maxLevel = -120.0f;

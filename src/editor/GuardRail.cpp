@@ -32,9 +32,9 @@ GuardRail::GuardRail (juce::RangedAudioParameter& mainParameter, juce::RangedAud
                       bool switchesOffBelow)
     : main (mainParameter), second (secondParameter), lo (low), hi (high), offBelow (switchesOffBelow)
 {
-    mainAttachment = std::make_unique<juce::ParameterAttachment> (main, [this] (float) { repaint(); });
+    mainAttachment = std::make_unique<PolledAttachment> (main, [this] (float) { repaint(); });
     if (second != nullptr)
-        secondAttachment = std::make_unique<juce::ParameterAttachment> (*second, [this] (float) { repaint(); });
+        secondAttachment = std::make_unique<PolledAttachment> (*second, [this] (float) { repaint(); });
     setRepaintsOnMouseActivity (true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/GripEditor.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,8 +80,8 @@ private:
     float lo;
     float hi;
     bool offBelow;
-    std::unique_ptr<juce::ParameterAttachment> mainAttachment;
-    std::unique_ptr<juce::ParameterAttachment> secondAttachment;
+    std::unique_ptr<PolledAttachment> mainAttachment;
+    std::unique_ptr<PolledAttachment> secondAttachment;
     bool columnStyle = false;
     bool showValueLine = false;
     bool valueLineHot = false;

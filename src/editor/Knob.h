@@ -10,7 +10,7 @@ namespace tonewell
 // The rotary control of the strip's blocks: name above, a dial with track and value arcs,
 // optional step ticks, a body with a pointer and the value in its middle, and an optional
 // typed-value field under the dial. It can be switched into a vertical column fader.
-// Owners bind it to a parameter with a SliderParameterAttachment. Message thread.
+// Owners bind it to a parameter with a PolledSliderAttachment. Message thread.
 class Knob : public juce::Slider
 {
 public:

@@ -43,7 +43,7 @@ void LevelColumns::attachOutFader (juce::RangedAudioParameter& parameter)
 {
     volumeParam = &parameter;
     volumeAttachment.reset();
-    volumeAttachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float) { repaint(); });
+    volumeAttachment = std::make_unique<PolledAttachment> (parameter, [this] (float) { repaint(); });
     volumeAttachment->sendInitialUpdate();
 }
 

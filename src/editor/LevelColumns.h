@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -63,7 +65,7 @@ private:
     int shownOut = -1;
     juce::Range<float> shownWindow { 1.0f, 1.0f };
     juce::RangedAudioParameter* volumeParam = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> volumeAttachment;
+    std::unique_ptr<PolledAttachment> volumeAttachment;
     bool dragging = false;
     float dragStartValue = 0.0f;
 };

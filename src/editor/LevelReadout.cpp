@@ -19,7 +19,7 @@ LevelReadout::LevelReadout (juce::RangedAudioParameter& p) : parameter (&p)
     setFont (ui::font (13.0f));
     setMouseCursor (juce::MouseCursor::IBeamCursor);
     setRepaintsOnMouseActivity (true);
-    attachment = std::make_unique<juce::ParameterAttachment> (p, [this] (float) { repaint(); });
+    attachment = std::make_unique<PolledAttachment> (p, [this] (float) { repaint(); });
     attachment->sendInitialUpdate();
     onTextChange = [this] {
         const auto typed = getText();

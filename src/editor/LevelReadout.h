@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -23,6 +25,6 @@ public:
 
 private:
     juce::RangedAudioParameter* parameter;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<PolledAttachment> attachment;
 };
 } // namespace tonewell

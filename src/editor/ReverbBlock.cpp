@@ -135,7 +135,7 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
 
     if (auto* p = tree.getParameter ("reverb_type"))
     {
-        typeAttachment = std::make_unique<juce::ParameterAttachment> (
+        typeAttachment = std::make_unique<PolledAttachment> (
             *p,
             [this] (float v) {
                 typeSelector.selected = juce::jlimit (0, static_cast<int> (typeSelector.items.size()) - 1, roundEven (v));
@@ -154,9 +154,9 @@ ReverbBlock::ReverbBlock (juce::AudioProcessorValueTreeState& parameterTree) : B
     Knob* const knobs[] = { &mix, &decay, &pre, &lowCut };
     for (size_t i = 0; i < knobAttachments.size(); ++i)
         if (auto* p = tree.getParameter (ids[i]))
-            knobAttachments[i] = std::make_unique<juce::SliderParameterAttachment> (*p, *knobs[i], nullptr);
+            knobAttachments[i] = std::make_unique<PolledSliderAttachment> (*p, *knobs[i], nullptr);
     if (auto* p = tree.getParameter ("reverb_hpf_hz"))
-        lowCutWatch = std::make_unique<juce::ParameterAttachment> (*p, [this] (float) { picture.repaint(); }, nullptr);
+        lowCutWatch = std::make_unique<PolledAttachment> (*p, [this] (float) { picture.repaint(); }, nullptr);
 
     picture.onPaint = [this] (juce::Graphics& g, juce::Rectangle<float> b) { paintPicture (g, b); };
     picture.grabsLine = [this] (juce::Point<float> p) { return lineGrabbed (p); };

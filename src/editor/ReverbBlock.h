@@ -2,6 +2,8 @@
 
 #include "editor/BlockFrame.h"
 #include "editor/Knob.h"
+#include "editor/PolledAttachment.h"
+#include "editor/PolledSliderAttachment.h"
 #include "editor/ReverbPreview.h"
 #include "editor/SpectrumAnalyser.h"
 #include "editor/VoicingSelector.h"
@@ -88,9 +90,9 @@ private:
     void paintWell (juce::Graphics& g, juce::Rectangle<float> bounds) const;
     void paintSpectra (juce::Graphics& g, juce::Rectangle<float> bounds) const;
     void paintSetting (juce::Graphics& g, juce::Rectangle<float> bounds) const;
-    std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> knobAttachments;
-    std::unique_ptr<juce::ParameterAttachment> typeAttachment;
-    std::unique_ptr<juce::ParameterAttachment> lowCutWatch;
+    std::array<std::unique_ptr<PolledSliderAttachment>, 4> knobAttachments;
+    std::unique_ptr<PolledAttachment> typeAttachment;
+    std::unique_ptr<PolledAttachment> lowCutWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReverbBlock)
 };

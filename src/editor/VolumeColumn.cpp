@@ -21,7 +21,7 @@ VolumeColumn::VolumeColumn (Side columnSide, const std::atomic<float>& levelDb, 
                             juce::RangedAudioParameter& trimParameter)
     : side (columnSide), level (&levelDb), clip (&clipFlag), trim (&trimParameter)
 {
-    trimAttachment = std::make_unique<juce::ParameterAttachment> (trimParameter, [this] (float) { repaint(); });
+    trimAttachment = std::make_unique<PolledAttachment> (trimParameter, [this] (float) { repaint(); });
     setRepaintsOnMouseActivity (true);
     startTimerHz (30);
 }
@@ -35,8 +35,8 @@ void VolumeColumn::showGuard (juce::RangedAudioParameter& levelParameter, juce::
 {
     guardLevel = &levelParameter;
     guardOn = &onParameter;
-    guardLevelAttachment = std::make_unique<juce::ParameterAttachment> (levelParameter, [this] (float) { repaint(); });
-    guardOnAttachment = std::make_unique<juce::ParameterAttachment> (onParameter, [this] (float) { repaint(); });
+    guardLevelAttachment = std::make_unique<PolledAttachment> (levelParameter, [this] (float) { repaint(); });
+    guardOnAttachment = std::make_unique<PolledAttachment> (onParameter, [this] (float) { repaint(); });
 }
 
 float VolumeColumn::half() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/GripEditor.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,9 +75,9 @@ private:
     juce::RangedAudioParameter* trim;
     juce::RangedAudioParameter* guardLevel = nullptr;
     juce::RangedAudioParameter* guardOn = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> guardLevelAttachment;
-    std::unique_ptr<juce::ParameterAttachment> guardOnAttachment;
-    std::unique_ptr<juce::ParameterAttachment> trimAttachment;
+    std::unique_ptr<PolledAttachment> guardLevelAttachment;
+    std::unique_ptr<PolledAttachment> guardOnAttachment;
+    std::unique_ptr<PolledAttachment> trimAttachment;
     meterrail::GripEditor gripEditor;
     float shownDb = -90.0f;
     float holdDb = -90.0f;

@@ -14,7 +14,7 @@ ZoneSwitch::~ZoneSwitch()
 void ZoneSwitch::attach (juce::RangedAudioParameter& p)
 {
     parameter = &p;
-    attachment = std::make_unique<juce::ParameterAttachment> (
+    attachment = std::make_unique<PolledAttachment> (
         p,
         [this] (float value) {
             const bool now = value > 0.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -28,7 +30,7 @@ public:
 
     juce::Colour colour { 0xffff8a3d };
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<PolledAttachment> attachment;
     bool on = false;
     std::function<void (bool)> onChange;
 };

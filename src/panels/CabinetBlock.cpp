@@ -125,7 +125,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
     irSelector.onClick = [this] { showIrMenu(); };
     addAndMakeVisible (irSelector);
 
-    irAttachment = std::make_unique<juce::ParameterAttachment> (param ("cab_ir"), [this] (float) { refreshIrList (false, true); }, nullptr);
+    irAttachment = std::make_unique<PolledAttachment> (param ("cab_ir"), [this] (float) { refreshIrList (false, true); }, nullptr);
 
     presetSlots.slotCount = static_cast<int> (featured().size());
     presetSlots.indexProvider = [this] {
@@ -171,7 +171,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
     waveView.onHighPassHz = [this] (bool, float hz) { writeFromPicture (*hpfHzAttachment, hz); };
     waveView.onLowPassHz = [this] (bool, float hz) { writeFromPicture (*lpfHzAttachment, hz); };
     waveView.onTrim = [this] (float fraction) { writeFromPicture (*trimAttachment, fraction); };
-    auto slopeStep = [this] (const char* id, juce::ParameterAttachment* attachment, int k) {
+    auto slopeStep = [this] (const char* id, PolledAttachment* attachment, int k) {
         const int now = static_cast<int> (std::lround (plain (id)));
         writeFromPicture (*attachment, static_cast<float> (juce::jlimit (0, 4, now + k)));
     };
@@ -219,7 +219,7 @@ CabinetBlock::CabinetBlock (ProcessorFace& owner)
         addChildComponent (pair.label);
         pair.label.setVisible (shown);
         auto* zone = &pair.zone;
-        pair.attachment = std::make_unique<juce::ParameterAttachment> (
+        pair.attachment = std::make_unique<PolledAttachment> (
             param (ids[i]),
             [this, zone] (float v) {
                 const bool on = v > 0.5f;
@@ -271,9 +271,9 @@ float CabinetBlock::plain (const char* id) const
     return p.convertFrom0to1 (p.getValue());
 }
 
-std::unique_ptr<juce::ParameterAttachment> CabinetBlock::follow (const char* id)
+std::unique_ptr<PolledAttachment> CabinetBlock::follow (const char* id)
 {
-    return std::make_unique<juce::ParameterAttachment> (param (id), [this] (float) { syncFromParameters(); }, nullptr);
+    return std::make_unique<PolledAttachment> (param (id), [this] (float) { syncFromParameters(); }, nullptr);
 }
 
 bool CabinetBlock::fileGone (const juce::String& from) const
@@ -281,7 +281,7 @@ bool CabinetBlock::fileGone (const juce::String& from) const
     return from.isNotEmpty() && ! userIrFolder().getChildFile (from).existsAsFile();
 }
 
-void CabinetBlock::writeFromPicture (juce::ParameterAttachment& attachment, float value)
+void CabinetBlock::writeFromPicture (PolledAttachment& attachment, float value)
 {
     if (waveView.dragMode == 0)
     {

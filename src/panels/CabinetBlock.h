@@ -3,6 +3,7 @@
 #include "cabinet/Preset.h"
 #include "cabinet/State.h"
 #include "editor/BlockFrame.h"
+#include "editor/PolledAttachment.h"
 #include "editor/SpectrumAnalyser.h"
 #include "editor/VoicingSelector.h"
 #include "editor/ZoneSwitch.h"
@@ -156,7 +157,7 @@ public:
     {
         ZoneSwitch zone;
         juce::Label label;
-        std::unique_ptr<juce::ParameterAttachment> attachment;
+        std::unique_ptr<PolledAttachment> attachment;
     };
 
 protected:
@@ -172,10 +173,10 @@ private:
     void updateLitSlots();
     void applySpan();
     void tellRefused (const juce::StringArray& notes);
-    std::unique_ptr<juce::ParameterAttachment> follow (const char* id);
+    std::unique_ptr<PolledAttachment> follow (const char* id);
     // A picture edit: inside a drag of the picture part of the drag's one gesture, else a
     // complete gesture of its own.
-    void writeFromPicture (juce::ParameterAttachment& attachment, float value);
+    void writeFromPicture (PolledAttachment& attachment, float value);
     // Whether the user IR file at `from` (relative to the user IR folder) is no longer there.
     bool fileGone (const juce::String& from) const;
     void endPictureGestures();
@@ -224,8 +225,8 @@ private:
     };
     ShownSpectrum shownInput, shownOutput;
     PictureRelease pictureRelease;
-    std::vector<juce::ParameterAttachment*> openGestures;
-    std::unique_ptr<juce::ParameterAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,
+    std::vector<PolledAttachment*> openGestures;
+    std::unique_ptr<PolledAttachment> irAttachment, hpfHzAttachment, lpfHzAttachment, trimAttachment,
         trimOnAttachment, hpfSlopeAttachment, lpfSlopeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetBlock)

@@ -83,13 +83,13 @@ CapturedBlockPanel::CapturedBlockPanel (ProcessorFace& p, core::CapturedBlock& b
         attachPower (*on);
 
     if (auto* mode = parameter (juce::String (prefix) + "_eq_mode"))
-        eqModeAttachment = std::make_unique<juce::ParameterAttachment> (*mode, [this] (float) {
+        eqModeAttachment = std::make_unique<PolledAttachment> (*mode, [this] (float) {
             applyEqMode();
             BlockFrame::resized();
             repaint();
         });
     if (auto* device = parameter (juce::String (prefix) + "_device"))
-        deviceAttachment = std::make_unique<juce::ParameterAttachment> (*device, [this] (float) { refreshDevice(); });
+        deviceAttachment = std::make_unique<PolledAttachment> (*device, [this] (float) { refreshDevice(); });
 
     addChildComponent (boostKey);
     boostKey.onClick = [this] (const juce::MouseEvent&) { boostClick(); };
@@ -103,7 +103,7 @@ CapturedBlockPanel::CapturedBlockPanel (ProcessorFace& p, core::CapturedBlock& b
     boostKey.latchTooltip = "BOOST OUTPUT:   how much louder the amp leaves while BOOST is on";
     if (auto* out = tree.getParameter ("out_boost"))
     {
-        outBoostAttachment = std::make_unique<juce::ParameterAttachment> (*out, [this] (float v) {
+        outBoostAttachment = std::make_unique<PolledAttachment> (*out, [this] (float v) {
             const auto text = signedDb (juce::roundToInt (v));
             if (text != boostKey.latchText)
             {
@@ -115,12 +115,12 @@ CapturedBlockPanel::CapturedBlockPanel (ProcessorFace& p, core::CapturedBlock& b
     }
 
     if (auto* gain = parameter (juce::String (prefix) + "_gain"))
-        gainAttachment = std::make_unique<juce::SliderParameterAttachment> (*gain, gainKnob, nullptr);
+        gainAttachment = std::make_unique<PolledSliderAttachment> (*gain, gainKnob, nullptr);
     gainKnob.setShowValueField (true);
 
     if (auto* smooth = parameter (juce::String (prefix) + "_smooth"))
     {
-        smoothAttachment = std::make_unique<juce::ParameterAttachment> (*smooth, [this] (float v) { smoothChanged (v > 0.5f); });
+        smoothAttachment = std::make_unique<PolledAttachment> (*smooth, [this] (float v) { smoothChanged (v > 0.5f); });
         smoothAttachment->sendInitialUpdate();
     }
     addAndMakeVisible (smoothTag);

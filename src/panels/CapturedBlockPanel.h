@@ -5,6 +5,8 @@
 // settings in the state tree under "AmpChannels"), turns the device's gain dial, holds the
 // BOOST key with the output boost, and hosts the amp EQ section in its device-tone or
 // universal mode. Message thread only.
+#include "editor/PolledAttachment.h"
+#include "editor/PolledSliderAttachment.h"
 #include "panels/ChannelLever.h"
 #include "panels/CircuitPart.h"
 #include "panels/DeviceSheet.h"
@@ -99,7 +101,7 @@ public:
     {
         std::unique_ptr<VSwitch> segmented;
         std::unique_ptr<ToggleSwitch> toggle;
-        std::unique_ptr<juce::ParameterAttachment> attachment;
+        std::unique_ptr<PolledAttachment> attachment;
         juce::String name;
         juce::StringArray values;
         bool onOff = false;
@@ -108,7 +110,7 @@ public:
     struct ToneSwitchSlot
     {
         std::unique_ptr<ToggleSwitch> toggle;
-        std::unique_ptr<juce::ParameterAttachment> attachment;
+        std::unique_ptr<PolledAttachment> attachment;
     };
     const SelectorRow& getSelectorRow (int k) const { return selectorRows[(size_t) k]; }
     // The device families the header's menu offers, the processor and the parameter prefix
@@ -292,8 +294,8 @@ private:
     bool hasBoost = false;
     int boostRow = -1; // which of the device's first two selectors is its boost; -1 none
     juce::StringArray boostValues;
-    std::unique_ptr<juce::ParameterAttachment> boostAttachment;
-    std::unique_ptr<juce::ParameterAttachment> outBoostAttachment;
+    std::unique_ptr<PolledAttachment> boostAttachment;
+    std::unique_ptr<PolledAttachment> outBoostAttachment;
     // Declared after the lever and the key so their attachments go first.
     std::array<SelectorRow, 2> selectorRows;
     std::array<ToneSwitchSlot, 2> toneSwitches;
@@ -310,10 +312,10 @@ private:
     juce::Rectangle<int> pictureArea;
     std::array<int, 2> dividerX { -1, -1 };
     std::array<juce::Rectangle<int>, 3> columns;
-    std::unique_ptr<juce::ParameterAttachment> eqModeAttachment;
-    std::unique_ptr<juce::SliderParameterAttachment> gainAttachment;
-    std::unique_ptr<juce::ParameterAttachment> deviceAttachment;
-    std::unique_ptr<juce::ParameterAttachment> smoothAttachment;
+    std::unique_ptr<PolledAttachment> eqModeAttachment;
+    std::unique_ptr<PolledSliderAttachment> gainAttachment;
+    std::unique_ptr<PolledAttachment> deviceAttachment;
+    std::unique_ptr<PolledAttachment> smoothAttachment;
     bool smoothOn = true;
     SmoothTag smoothTag;
     std::unique_ptr<BassKnobs> bassKnobs;

@@ -158,10 +158,10 @@ void show (Widget* widget, int position)
 }
 } // namespace
 
-std::unique_ptr<juce::ParameterAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
+std::unique_ptr<PolledAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
                                                          int choices, std::function<void()> shown)
 {
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         parameter,
         [selector, toggle, choices, shown = std::move (shown)] (float v) {
             const int position = selectorPosition (v, choices);
@@ -181,10 +181,10 @@ std::unique_ptr<juce::ParameterAttachment> bindSelector (juce::RangedAudioParame
     return attachment;
 }
 
-std::unique_ptr<juce::ParameterAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
+std::unique_ptr<PolledAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
                                                               const juce::StringArray& choices)
 {
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         parameter,
         [&lever, choices] (float v) {
             lever.setChannels (choices, selectorPosition (v, choices.size()));
@@ -197,10 +197,10 @@ std::unique_ptr<juce::ParameterAttachment> bindLeverSelector (juce::RangedAudioP
     return attachment;
 }
 
-std::unique_ptr<juce::ParameterAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle)
+std::unique_ptr<PolledAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle)
 {
     const int positions = toggle.labels.size();
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         parameter, [&toggle, positions] (float v) { show (&toggle, toneSwitchPosition (v, positions)); }, nullptr);
     auto* a = attachment.get();
     toggle.onChange = [a, positions] (int position) { a->setValueAsCompleteGesture (toneSwitchValue (position, positions)); };
@@ -208,9 +208,9 @@ std::unique_ptr<juce::ParameterAttachment> bindToneSwitch (juce::RangedAudioPara
     return attachment;
 }
 
-std::unique_ptr<juce::ParameterAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector)
+std::unique_ptr<PolledAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector)
 {
-    auto attachment = std::make_unique<juce::ParameterAttachment> (
+    auto attachment = std::make_unique<PolledAttachment> (
         parameter,
         [&key, isSelector] (float v) {
             const bool lit = isSelector ? juce::roundToInt (v) > 0 : v > 0.5f;

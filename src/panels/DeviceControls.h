@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/RigRecords.h"
+#include "editor/PolledAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,14 +67,14 @@ void setUpSelectorSwitch (VSwitch& selector, const juce::StringArray& labels, co
 
 // A selector (value = choice number) shown on a segmented switch and/or a toggle; `shown`
 // runs after each value the parameter sends (the owner repaints).
-std::unique_ptr<juce::ParameterAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
+std::unique_ptr<PolledAttachment> bindSelector (juce::RangedAudioParameter& parameter, VSwitch* selector, ToggleSwitch* toggle,
                                                          int choices, std::function<void()> shown = {});
 // A selector shown on the channel lever: the lever asks for rows of this selector.
-std::unique_ptr<juce::ParameterAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
+std::unique_ptr<PolledAttachment> bindLeverSelector (juce::RangedAudioParameter& parameter, ChannelLever& lever,
                                                               const juce::StringArray& choices);
 // A tone switch over its section's positions, spread evenly over the parameter's 0 to 1.
-std::unique_ptr<juce::ParameterAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle);
+std::unique_ptr<PolledAttachment> bindToneSwitch (juce::RangedAudioParameter& parameter, ToggleSwitch& toggle);
 // The BOOST key's lamp: lit above 0.5 for the boost parameter, or for any choice past the
 // first of a boost selector.
-std::unique_ptr<juce::ParameterAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector);
+std::unique_ptr<PolledAttachment> bindBoostKey (juce::RangedAudioParameter& parameter, LatchKey& key, bool isSelector);
 } // namespace tonewell::devicecontrols

@@ -76,7 +76,7 @@ Footer::PresenceBox::PresenceBox (ProcessorFace& p, const char* parameterId, juc
     setTooltip (longText);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { repaint(); }, nullptr);
+        attachment = std::make_unique<PolledAttachment> (*parameter, [this] (float) { repaint(); }, nullptr);
 }
 
 bool Footer::PresenceBox::isOn() const
@@ -144,7 +144,7 @@ Footer::Footer (ProcessorFace& p) : processor (p)
         leftWidth = std::max (leftWidth, juce::roundToInt (ui::textWidth (choice.toUpperCase(), stereoButton.font(), 0.0f)));
     if (auto* stereo = p.getParameterTree().getParameter ("stereo_mode"))
     {
-        stereoAttachment = std::make_unique<juce::ParameterAttachment> (*stereo, [this] (float value) { setStereoText (value); }, nullptr);
+        stereoAttachment = std::make_unique<PolledAttachment> (*stereo, [this] (float value) { setStereoText (value); }, nullptr);
         stereoAttachment->sendInitialUpdate();
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,7 +54,7 @@ public:
         ProcessorFace& processor;
         juce::RangedAudioParameter* parameter = nullptr;
         juce::String shortLabel;
-        std::unique_ptr<juce::ParameterAttachment> attachment;
+        std::unique_ptr<PolledAttachment> attachment;
     };
 
     // The stereo-mode button: its text only, dim at rest and bright under the pointer.
@@ -125,7 +127,7 @@ private:
     ClickTarget dspTarget, devicesTarget, versionTarget;
     std::vector<std::unique_ptr<PresenceBox>> presenceBoxes;
     std::unique_ptr<juce::Component> versionBadge;
-    std::unique_ptr<juce::ParameterAttachment> stereoAttachment;
+    std::unique_ptr<PolledAttachment> stereoAttachment;
     juce::String rateText, loadText, versionText;
     bool updateDot = false;
     float loadPercent = 0.0f;

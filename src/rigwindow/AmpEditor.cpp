@@ -214,7 +214,7 @@ void AmpEditor::buildLayoutStrip()
         auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
         if (parameter == nullptr || ! stations::allowed (product, s))
             continue;
-        onAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this, s] (float value) {
+        onAttachments.push_back (std::make_unique<PolledAttachment> (*parameter, [this, s] (float value) {
             layoutStrip->items[static_cast<size_t> (s)].on = value > 0.5f;
             layoutStrip->repaint();
         }));
@@ -228,14 +228,14 @@ void AmpEditor::buildLayoutStrip()
         const char* id = table[static_cast<size_t> (s)].presentParameter;
         auto* parameter = id != nullptr ? tree.getParameter (id) : nullptr;
         if (parameter != nullptr && stations::allowed (product, s))
-            presentAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { presenceChanged(); }));
+            presentAttachments.push_back (std::make_unique<PolledAttachment> (*parameter, [this] (float) { presenceChanged(); }));
     }
     if (! presentAttachments.empty())
         layoutStrip->setChecklist ([this] (juce::Component& anchor) { showChecklist (anchor); });
 
     for (const char* id : { "delay_place", "reverb_place" })
         if (auto* parameter = tree.getParameter (id))
-            placeAttachments.push_back (std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { refreshChainOrder(); }));
+            placeAttachments.push_back (std::make_unique<PolledAttachment> (*parameter, [this] (float) { refreshChainOrder(); }));
 
     refreshChainOrder();
     addAndMakeVisible (*layoutStrip);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DragRuler.h"
+#include "editor/PolledAttachment.h"
 #include "rigwindow/FaceplateView.h"
 #include "editor/LayoutStrip.h"
 #include "editor/StandInPanel.h"
@@ -138,7 +139,7 @@ private:
     bool storedDemoShown() const;
     void toggleDemoPlayer();
 
-    using Attachments = std::vector<std::unique_ptr<juce::ParameterAttachment>>;
+    using Attachments = std::vector<std::unique_ptr<PolledAttachment>>;
 
     // Every part that reaches the processor, in one piece so that it can go before the
     // processor does. The attachments go after the views that they update.

@@ -366,6 +366,9 @@ TEST (QuietRelease, HostSendsALongerBlockThanPrepared)
         ASSERT_NE (plugin, nullptr);
         plugin->prepareToPlay (48000.0, 512);
         switchColouringStagesOff (*plugin);
+        // The host takes the latency report on the message thread.
+        for (int wait = 0; wait < 30 && plugin->getLatencySamples() == 0; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (2, 4096);
         for (int round = 0; round < 3; ++round)
@@ -379,6 +382,14 @@ TEST (QuietRelease, HostSendsALongerBlockThanPrepared)
                     ASSERT_TRUE (std::abs (buffer.getSample (ch, i)) < 4.0f) << "sample " << i << " of channel " << ch;
         }
         EXPECT_GT (buffer.getRMSLevel (0, 2048, 2048), 0.05f) << "the long block's end is silent";
+        // With the colouring stages off the input comes through at the latency, across the
+        // places where a longer block is cut: no gap, repeat or step a listener would hear.
+        const int latency = plugin->getLatencySamples();
+        double error = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                error = juce::jmax (error, std::abs ((double) buffer.getSample (ch, i) - testSignal (2 * 4096 + i - latency)));
+        EXPECT_LT (error, 0.02) << "the long block differs from its input, latency " << latency;
         plugin->releaseResources();
         plugin->prepareToPlay (48000.0, 512);
         process (*plugin, 4);

@@ -251,18 +251,13 @@ public:
         return sum / blocks;
     }
 
-    // Every failure seen in the blocks so far; heap calls too, unless `heapCallsKnown`
-    // (with the reason in the caller) or the editor is open: a control of JUCE's editor
-    // attachments posts a message when its parameter moves on the audio thread, and JUCE's
-    // message queue grows on the heap past eight waiting.
-    void expectClean (const char* what, bool heapCallsKnown = false)
+    // Every failure seen in the blocks so far, heap calls in the host's process call
+    // among them, with the editor open too.
+    void expectClean (const char* what)
     {
         EXPECT_TRUE (firstFault.empty()) << what << ": " << firstFault;
-        if (! heapCallsKnown && ! editorOpen)
-        {
-            EXPECT_EQ (heapCalls, 0u) << what << ": the host's process call made " << heapCalls << " heap calls, the first in \"" << firstHeapStep
-                                  << "\"";
-        }
+        EXPECT_EQ (heapCalls, 0u) << what << ": the host's process call made " << heapCalls << " heap calls, the first in \"" << firstHeapStep
+                              << "\"";
         std::printf ("[ audio    ] %s: %lld samples, %zu heap calls, %zu locks in the process call\n", what, (long long) time, heapCalls,
                      lockCalls);
         firstFault.clear();
@@ -273,7 +268,6 @@ public:
     juce::AudioPluginInstance& plugin;
     const HostedFormat format;
     double sampleRate = 48000.0;
-    bool editorOpen = false;
     float limit = saneLimit;
 
 private:
@@ -317,9 +311,7 @@ void longerBlockThanPrepared (Session& session)
         for (int b = 0; b < 8; ++b)
             session.signalBlock ("blocks after a longer one", preparedBlock);
     });
-    // JUCE's LV2 wrapper plays such a block whole: it asserts (a message built on the heap)
-    // and sizes its buffer for it.
-    session.expectClean ("a longer block than prepared", session.format == HostedFormat::lv2);
+    session.expectClean ("a longer block than prepared");
 }
 
 struct BadInput
@@ -363,8 +355,7 @@ void badInputThenRecovery (Session& session)
         {
             EXPECT_GE (level, 0.25 * reference) << "the output does not come back after " << bad.name;
         }
-        // JUCE's LV2 wrapper asserts on NaN input, and its message is built on the heap.
-        session.expectClean (bad.name, session.format == HostedFormat::lv2 && std::strcmp (bad.name, "NaN") == 0);
+        session.expectClean (bad.name);
     }
 }
 
@@ -392,7 +383,6 @@ void automation (Session& session, bool withEditor)
         editor->addToDesktop (0);
         editor->setVisible (true);
     }
-    session.editorOpen = editor != nullptr;
     std::vector<juce::AudioProcessorParameter*> targets;
     for (auto* parameter : session.plugin.getParameters())
         if (automated (*parameter))
@@ -417,7 +407,6 @@ void automation (Session& session, bool withEditor)
         [&] { targets[4 + messageRandom() % (targets.size() - 4)]->setValueNotifyingHost (unit (messageRandom)); });
     session.expectClean (step);
     closeEditor (editor);
-    session.editorOpen = false;
 }
 
 // Every parameter's text reads back as the same value. (An LV2 host makes the texts from
@@ -650,7 +639,6 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
         editor->addToDesktop (0);
         editor->setVisible (true);
     }
-    session.editorOpen = editor != nullptr;
     onAudioThread ([&] {
         for (int b = 0; b < 16; ++b)
             session.signalBlock ("playing with the editor open", preparedBlock);

@@ -29,7 +29,7 @@ TEST_F (ConsoleFixture, ADoubleClickResetsEachParameterAsOneUndoStep)
     };
     for (const auto& c : cases)
     {
-        std::unique_ptr<juce::ParameterAttachment> strayBinding;
+        std::unique_ptr<PolledAttachment> strayBinding;
         if (c.widget == nullptr)
             strayBinding = console->attach (stray, c.id);
         auto* widget = c.widget != nullptr ? c.widget : &stray;

@@ -1,13 +1,17 @@
 #include "au/lv2/PluginShell.h"
 
+#include "au/AssertionWrap.h"
+#include "au/DeferredAssertions.h"
 #include "au/lv2/HeapWraps.h"
 #include "au/lv2/ProcessorHandOver.h"
 #include "processor/AmpProcessor.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -65,12 +69,11 @@ PluginShell* PluginShell::create (const LV2_Descriptor& juceDescriptor, double s
         juceDescriptor.cleanup (juceInstance);
         return nullptr;
     }
-    const auto channels = juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
-    return new PluginShell (juceDescriptor, juceInstance, *processor, *map, bufferBytes (channels, announcedMaxBlock (features, *map)));
+    return new PluginShell (juceDescriptor, juceInstance, *processor, *map, announcedMaxBlock (features, *map));
 }
 
 PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance, juce::AudioProcessor& processor,
-                          const LV2_URID_Map& map, std::size_t juceBufferBytes)
+                          const LV2_URID_Map& map, std::int64_t announcedMaxBlock)
     : descriptor (juceDescriptor),
       inner (juceInstance),
       ampProcessor (dynamic_cast<const tonewell::AmpProcessor*> (&processor)),
@@ -78,7 +81,12 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
       // JUCE's ports after the audio ones: atom in, atom out, latency, free-wheeling, enabled.
       notifyPort (ParameterPorts::firstPortIndex (processor) - 4),
       notify (map),
-      juceBuffers (juceBufferBytes, 2, heapMalloc, heapFree)
+      juceBuffers (bufferBytes (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), announcedMaxBlock), 2,
+                   heapMalloc, heapFree),
+      pieceLength (announcedMaxBlock),
+      // JUCE's ports: the audio ones, then the event input before the notifications.
+      audioPorts (notifyPort >= 1 ? notifyPort - 1 : 0),
+      eventPort (notifyPort >= 1 ? notifyPort - 1 : 0)
 {
     juceBuffers.fill();
 }
@@ -86,6 +94,7 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
 PluginShell::~PluginShell()
 {
     descriptor.cleanup (inner);
+    logDeferredAssertions();
 }
 
 void PluginShell::connect (std::uint32_t port, void* data)
@@ -97,11 +106,16 @@ void PluginShell::connect (std::uint32_t port, void* data)
         notify.connectHost (data);
         data = notify.juceBuffer();
     }
+    if (port < audioPorts && port < maxAudioPorts)
+        hostAudio[port] = static_cast<float*> (data);
+    if (port == eventPort && audioPorts > 0)
+        hostEvents = static_cast<const LV2_Atom_Sequence*> (data);
     descriptor.connect_port (inner, port, data);
 }
 
 void PluginShell::activate()
 {
+    logDeferredAssertions();
     juceBuffers.fill();
     ports.applyHostChanges();
     if (descriptor.activate != nullptr)
@@ -116,16 +130,68 @@ void PluginShell::run (std::uint32_t frames)
         ports.reapplyMovedSinceRestore();
         restoreOwed.store (false, std::memory_order_relaxed);
     }
-    notify.prepare();
+    const BlockCache::InUse buffersInUse (juceBuffers);
+    const DeferredAssertions::InProcessCall assertionsDeferred;
+    if (pieceLength > 0 && frames > pieceLength && audioPorts <= maxAudioPorts)
     {
-        const BlockCache::InUse buffersInUse (juceBuffers);
-        descriptor.run (inner, frames);
+        runInPieces (frames);
+        return;
     }
+    notify.prepare();
+    descriptor.run (inner, frames);
     notify.forward();
+}
+
+void PluginShell::runInPieces (std::uint32_t frames)
+{
+    for (std::int64_t offset = 0; offset < frames; offset += pieceLength)
+    {
+        const auto length = std::min<std::int64_t> (pieceLength, frames - offset);
+        for (std::uint32_t p = 0; p < audioPorts; ++p)
+            descriptor.connect_port (inner, p, hostAudio[p] != nullptr ? hostAudio[p] + offset : nullptr);
+        if (hostEvents != nullptr)
+            descriptor.connect_port (inner, eventPort, const_cast<LV2_Atom_Sequence*> (eventsOfPiece (offset, length)));
+        // JUCE rewrites its output with each piece: the last piece's notifications go out.
+        notify.prepare();
+        descriptor.run (inner, static_cast<std::uint32_t> (length));
+    }
+    for (std::uint32_t p = 0; p < audioPorts; ++p)
+        descriptor.connect_port (inner, p, hostAudio[p]);
+    if (hostEvents != nullptr)
+        descriptor.connect_port (inner, eventPort, const_cast<LV2_Atom_Sequence*> (hostEvents));
+    notify.forward();
+}
+
+const LV2_Atom_Sequence* PluginShell::eventsOfPiece (std::int64_t offset, std::int64_t frames) noexcept
+{
+    auto* piece = reinterpret_cast<LV2_Atom_Sequence*> (pieceEvents.data());
+    piece->atom.type = hostEvents->atom.type;
+    piece->atom.size = sizeof (LV2_Atom_Sequence_Body);
+    piece->body.unit = hostEvents->body.unit;
+    piece->body.pad = 0;
+    if (hostEvents->atom.size < sizeof (LV2_Atom_Sequence_Body))
+        return piece;
+    LV2_ATOM_SEQUENCE_FOREACH (hostEvents, event)
+    {
+        const auto at = event->time.frames;
+        // Events before the block's start belong to its first piece.
+        if (at >= offset + frames || (offset > 0 && at < offset))
+            continue;
+        const auto bytes = static_cast<std::uint32_t> (sizeof (LV2_Atom_Event) + event->body.size);
+        const auto padded = static_cast<std::uint32_t> (sizeof (LV2_Atom_Event) + lv2_atom_pad_size (event->body.size));
+        if (sizeof (LV2_Atom) + piece->atom.size + padded > pieceEvents.size())
+            break;
+        auto* copy = reinterpret_cast<LV2_Atom_Event*> (reinterpret_cast<std::uint8_t*> (&piece->body) + piece->atom.size);
+        std::memcpy (copy, event, bytes);
+        copy->time.frames = offset > 0 ? at - offset : std::max<std::int64_t> (at, 0);
+        piece->atom.size += padded;
+    }
+    return piece;
 }
 
 void PluginShell::deactivate()
 {
+    logDeferredAssertions();
     if (descriptor.deactivate != nullptr)
         descriptor.deactivate (inner);
 }
@@ -144,6 +210,7 @@ LV2_State_Status PluginShell::save (LV2_State_Store_Function store, LV2_State_Ha
         return LV2_STATE_ERR_UNKNOWN;
     // The host may save while no block runs (before the first, or inactive): the values
     // it set since are taken in first. It may also save beside a running block.
+    logDeferredAssertions();
     ports.applyHostChanges();
     return state->save (inner, store, handle, flags, features);
 }

@@ -7,7 +7,9 @@
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace tonewell
 {
@@ -24,7 +26,8 @@ namespace tonewell::au::lv2
 // after restoring a state stays once that state has been applied. JUCE's notifications
 // pass through a filter on their way out. JUCE's wrapper sizes its audio buffer anew
 // whenever a block is longer than the one before; inside a block those allocations come
-// from blocks the shell keeps (BlockCache).
+// from blocks the shell keeps (BlockCache). A careless host's block longer than it
+// announced goes to JUCE in pieces of the announced length, each with its own events.
 class PluginShell final
 {
 public:
@@ -50,7 +53,11 @@ public:
 
 private:
     PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceInstance, juce::AudioProcessor& processor,
-                 const LV2_URID_Map& map, std::size_t juceBufferBytes);
+                 const LV2_URID_Map& map, std::int64_t announcedMaxBlock);
+
+    void runInPieces (std::uint32_t frames);
+    // The host's input events in [offset, offset + frames), moved to start at 0. Audio thread.
+    const LV2_Atom_Sequence* eventsOfPiece (std::int64_t offset, std::int64_t frames) noexcept;
     const LV2_State_Interface* juceState() const;
 
     const LV2_Descriptor& descriptor;
@@ -62,5 +69,14 @@ private:
     // Set by a restore; cleared by the first block after the processor has applied it.
     std::atomic<bool> restoreOwed { false };
     BlockCache juceBuffers;
+
+    // What a block longer than announced is cut with: the announced length (0: never cut),
+    // the host's audio and event buffers, and room for one piece's events.
+    static constexpr std::uint32_t maxAudioPorts = 16;
+    const std::int64_t pieceLength;
+    const std::uint32_t audioPorts, eventPort;
+    std::array<float*, maxAudioPorts> hostAudio {};
+    const LV2_Atom_Sequence* hostEvents = nullptr;
+    alignas (8) std::array<std::uint8_t, 8192> pieceEvents {};
 };
 } // namespace tonewell::au::lv2

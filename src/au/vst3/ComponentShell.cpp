@@ -1,5 +1,7 @@
 #include "au/vst3/ComponentShell.h"
 
+#include "au/AssertionWrap.h"
+#include "au/DeferredAssertions.h"
 #include "au/vst3/EventSlice.h"
 #include "au/vst3/HeapWraps.h"
 
@@ -70,6 +72,7 @@ ComponentShell::ComponentShell (Vst::IComponent* componentIn, Vst::IAudioProcess
 
 ComponentShell::~ComponentShell()
 {
+    logDeferredAssertions();
     releaseIfAny (requirements);
     releaseIfAny (units);
     releaseIfAny (connection);
@@ -154,6 +157,7 @@ tresult PLUGIN_API ComponentShell::activateBus (Vst::MediaType type, Vst::BusDir
 
 tresult PLUGIN_API ComponentShell::setActive (TBool state)
 {
+    logDeferredAssertions();
     const auto result = component->setActive (state);
     smallBlocks.fill();
     return result;
@@ -166,6 +170,7 @@ tresult PLUGIN_API ComponentShell::setState (IBStream* state)
 
 tresult PLUGIN_API ComponentShell::getState (IBStream* state)
 {
+    logDeferredAssertions();
     return component->getState (state);
 }
 
@@ -197,6 +202,7 @@ tresult PLUGIN_API ComponentShell::setupProcessing (Vst::ProcessSetup& setup)
     auto announced = setup;
     if (announced.maxSamplesPerBlock < 1)
         announced.maxSamplesPerBlock = defaultMaxBlock;
+    logDeferredAssertions();
     const auto result = audio->setupProcessing (announced);
     if (result == kResultOk)
     {
@@ -217,6 +223,7 @@ tresult PLUGIN_API ComponentShell::process (Vst::ProcessData& data)
     if (data.numSamples < 0)
         return kInvalidArgument;
     const BlockCache::InUse smallBlocksInUse (smallBlocks);
+    const DeferredAssertions::InProcessCall assertionsDeferred;
     const auto limit = maxBlock.load (std::memory_order_relaxed);
     if (data.numSamples <= limit)
         return audio->process (data);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PolledSliderAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tonewell::phasermenu
@@ -16,6 +18,6 @@ public:
     void getIdealSize (int& width, int& height) override;
 
     juce::Slider slider;
-    juce::SliderParameterAttachment attachment;
+    PolledSliderAttachment attachment;
 };
 } // namespace tonewell::phasermenu

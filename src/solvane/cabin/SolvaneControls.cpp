@@ -8,6 +8,7 @@
 
 #include "cabinet/Presets.h"
 #include "cabinet/State.h"
+#include "editor/PolledAttachment.h"
 #include "face/FaceFont.h"
 #include "face/LineDrawing.h"
 #include "face/SolvaneGeometry.h"
@@ -286,7 +287,7 @@ void SolvaneEditor::buildControls()
         // Some hosts (LV2) set the bypass on every audio block, so an unchanged value repaints
         // nothing: on a host that calls the plug-in on the message thread the repaint would
         // land inside the audio call.
-        bypassWatch = std::make_unique<juce::ParameterAttachment> (*bypass, [this] (float v) {
+        bypassWatch = std::make_unique<PolledAttachment> (*bypass, [this] (float v) {
             const bool was = bypassed;
             bypassOn (v);
             const int place = bypassed ? 0 : rig.channelIndex() + 1;

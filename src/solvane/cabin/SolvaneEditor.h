@@ -4,6 +4,7 @@
 #include "console/Console.h"
 #include "console/FaceArt.h"
 #include "dashboard/Windscreen.h"
+#include "editor/PolledAttachment.h"
 #include "face/emberline/CabinetScreen.h"
 #include "face/emberline/ChannelLever.h"
 #include "face/emberline/GrColumn.h"
@@ -188,7 +189,7 @@ public:
     std::array<std::atomic<int>, 4> stageRect {};
     std::atomic<float> earPeak { 0.0f }, earOnset { 1.0f };
     emberline::ChannelLever telegraph;
-    std::unique_ptr<juce::ParameterAttachment> bypassWatch;
+    std::unique_ptr<PolledAttachment> bypassWatch;
     bool bypassed = false;
     std::array<std::unique_ptr<face::ColumnFader>, 3> columns;
     std::unique_ptr<face::ArtKnob> compKnob;
