@@ -32,18 +32,13 @@ target_include_directories(juce_shared SYSTEM
 set_target_properties(juce_shared PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 
-# The modules no sample or pixel loop runs in (widgets, messages, hosting, file formats,
-# devices) are compiled for size: they are most of JUCE's code in every plug-in and
-# program. The audio buffers and the software renderer keep the release level. A source's
-# own options come after the target's, so -Os wins over JUCE's -O3.
-foreach(module IN ITEMS juce_core juce_data_structures juce_events juce_gui_basics juce_gui_extra
-                        juce_audio_processors juce_audio_processors_lv2_libs juce_audio_formats
-                        juce_audio_devices juce_audio_utils)
-    set(source "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
-    if(module STREQUAL "juce_audio_processors_lv2_libs")
-        set(source "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp")
-    endif()
-    set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS -Os)
+# The modules no audio-thread call and no sample or pixel loop reaches (widgets, messages,
+# value trees, file formats) are compiled for size: they are most of JUCE's code in every
+# plug-in and program. The core, the audio buffers, the processor and device layers, the
+# hosting libraries and the software renderer keep the release level. A source's own
+# options come after the target's, so -Os wins over JUCE's -O3.
+foreach(module IN ITEMS juce_data_structures juce_events juce_gui_basics juce_gui_extra juce_audio_formats)
+    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES COMPILE_OPTIONS -Os)
 endforeach()
 
 # One precompiled header for every JUCE-using project target: JUCE's headers cost
