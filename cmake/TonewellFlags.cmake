@@ -16,6 +16,23 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections)
 
+# A plug-in or other shared library exports only the entry points of its own objects: the
+# symbols of the static libraries it links (the project's, JUCE's) stay inside it. Exported,
+# every one of them would be a root the link keeps with all it calls, and a host that has
+# loaded another build of the same code could bind to it.
+set(tw_shared_kinds "$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>>")
+add_link_options("$<${tw_shared_kinds}:LINKER:--exclude-libs,ALL>")
+
+# tw_fold_identical_code(<target>): functions with the same machine code are kept once (lld
+# only). For what is installed: the plug-ins and programs, whose kernels instantiated for
+# several shapes often compile to the same code. No code of ours tells functions apart by
+# their address.
+function(tw_fold_identical_code target)
+    if(TONEWELL_LLD)
+        target_link_options(${target} PRIVATE LINKER:--icf=all)
+    endif()
+endfunction()
+
 # Options of the objects built with debug information (the sanitizer builds): it names the
 # build folder as ".", so such an object is the same in a clone in any folder and the
 # compiler cache serves one clone's objects to another (scripts/build.sh has it not hash

@@ -32,6 +32,15 @@ target_include_directories(juce_shared SYSTEM
 set_target_properties(juce_shared PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 
+# The modules no audio-thread call and no sample or pixel loop reaches (widgets, file
+# formats) are compiled for size: they are most of JUCE's code in every plug-in and program.
+# The core, messages, value trees, the audio buffers, the processor and device layers, the
+# hosting libraries and the software renderer keep the release level. A source's own
+# options come after the target's, so -Os wins over JUCE's -O3.
+foreach(module IN ITEMS juce_gui_basics juce_gui_extra juce_audio_formats)
+    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES COMPILE_OPTIONS -Os)
+endforeach()
+
 # One precompiled header for every JUCE-using project target: JUCE's headers cost
 # 10-15 s per source file without it.
 add_library(tw_juce_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/JucePch.cpp")

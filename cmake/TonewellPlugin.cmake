@@ -37,6 +37,11 @@ function(tw_add_product target)
         target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${P_LV2URI}")
     endif()
     target_link_libraries(${target} PRIVATE tw_processor)
+    foreach(format IN LISTS P_FORMATS)
+        if(TARGET ${target}_${format})
+            tw_fold_identical_code(${target}_${format})
+        endif()
+    endforeach()
 endfunction()
 
 # JUCE's assertion function (juce::logAssertion, which builds its line on the heap) wrapped

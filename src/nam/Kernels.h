@@ -138,11 +138,12 @@ constexpr bool fusedLayerHasOwnCode (int channels) noexcept
            || channels == 16;
 }
 
-// The fused layers that take a head1x1 as well: ungated, with an activation the fused layer
-// has code of its own for (the others would run slower fused than in separate passes).
-constexpr bool fusedHead1x1Supports (bool gated, ActivationKind activation) noexcept
+// The fused layers that take a head1x1 as well: ungated, of a count with code of its own,
+// with an activation the fused layer has code of its own for (the others would run slower
+// fused than in separate passes).
+constexpr bool fusedHead1x1Supports (int channels, bool gated, ActivationKind activation) noexcept
 {
-    return ! gated
+    return fusedLayerHasOwnCode (channels) && ! gated
            && (activation == ActivationKind::Tanh || activation == ActivationKind::ReLU
                || activation == ActivationKind::LeakyReLU || activation == ActivationKind::Hardtanh);
 }

@@ -188,8 +188,8 @@ template <int C, ActivationKind A, bool Gated>
 static void layerAs (const LayerRun& run)
 {
     constexpr int Z = layerRowVectors<C, Gated>();
-    // head1x1 only where fusedHead1x1Supports: ungated, a kind of its own.
-    if constexpr (! Gated && (A != ActivationKind::Identity || kGenericActivationsOnly))
+    // head1x1 only where fusedHead1x1Supports: ungated, a count and a kind of its own.
+    if constexpr (! Gated && C > 0 && (A != ActivationKind::Identity || kGenericActivationsOnly))
         if (run.head1x1Weights != nullptr)
         {
             layerFrames<C, A, false, ActivationKind::Identity, framesPerGroup (Z), true> (run, 0);
@@ -212,27 +212,35 @@ template <int C, bool Gated>
 static void layerForActivation (const LayerRun& run)
 {
     if constexpr (kGenericActivationsOnly)
-    {
         layerAs<C, ActivationKind::Identity, Gated> (run);
-        return;
+    // The counts without code of their own (no common capture has them) fix only tanh, the
+    // usual activation, ungated; every other kind and every gated layer is looked up.
+    else if constexpr (C < 0)
+    {
+        if (! Gated && run.activation.kind == ActivationKind::Tanh)
+            layerAs<C, ActivationKind::Tanh, Gated> (run);
+        else
+            layerAs<C, ActivationKind::Identity, Gated> (run);
     }
     // Gated layers are the legacy form, tanh gated by a sigmoid: any other activation is
     // looked up per vector rather than compiled once more for every channel count.
-    if constexpr (Gated)
+    else if constexpr (Gated)
     {
         if (run.activation.kind == ActivationKind::Tanh && run.gate.kind == ActivationKind::Sigmoid)
             layerAs<C, ActivationKind::Tanh, Gated> (run);
         else
             layerAs<C, ActivationKind::Identity, Gated> (run);
-        return;
     }
-    switch (run.activation.kind)
+    else
     {
-        case ActivationKind::Tanh: layerAs<C, ActivationKind::Tanh, Gated> (run); return;
-        case ActivationKind::ReLU: layerAs<C, ActivationKind::ReLU, Gated> (run); return;
-        case ActivationKind::LeakyReLU: layerAs<C, ActivationKind::LeakyReLU, Gated> (run); return;
-        case ActivationKind::Hardtanh: layerAs<C, ActivationKind::Hardtanh, Gated> (run); return;
-        default: layerAs<C, ActivationKind::Identity, Gated> (run); return;
+        switch (run.activation.kind)
+        {
+            case ActivationKind::Tanh: layerAs<C, ActivationKind::Tanh, Gated> (run); return;
+            case ActivationKind::ReLU: layerAs<C, ActivationKind::ReLU, Gated> (run); return;
+            case ActivationKind::LeakyReLU: layerAs<C, ActivationKind::LeakyReLU, Gated> (run); return;
+            case ActivationKind::Hardtanh: layerAs<C, ActivationKind::Hardtanh, Gated> (run); return;
+            default: layerAs<C, ActivationKind::Identity, Gated> (run); return;
+        }
     }
 }
 

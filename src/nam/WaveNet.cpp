@@ -179,7 +179,7 @@ void WaveNet::buildArray (LayerArray& a, WeightReader& reader)
         layer.fused = ! anyFilm && layer.gating != GatingMode::Blended && s.bottleneck == s.channels
                       && kernels::fusedLayerSupports (s.channels)
                       && (! s.head1x1Active
-                          || kernels::fusedHead1x1Supports (layer.gating == GatingMode::Gated,
+                          || kernels::fusedHead1x1Supports (s.channels, layer.gating == GatingMode::Gated,
                                                             layer.activation.runtime().kind));
     }
     reader.convolution (a.headWeights, s.headSize, s.headInput(), s.headKernel, 1, a.headSizePadded);

@@ -3,7 +3,7 @@
 // them, and with no variable naming a folder an installed amp plug-in (VST3 and LV2, through
 // JUCE's hosting) and an installed amp program open their consoles, not the missing-data
 // screen. The LV2 manifest writer the build runs on every plug-in leaves a fresh home as it
-// was. One install serves the whole program (about 0.3 GB, removed at the end).
+// was. One install serves the whole program (about 0.24 GB, removed at the end).
 #include "CheckoutPaths.h"
 #include "TempNames.h"
 #include "JackSession.h"
@@ -167,6 +167,46 @@ TEST_F (Installed, EveryProgramAndPlugInLibraryIsInstalledStripped)
         EXPECT_TRUE (sections.contains (".text")) << file.getFullPathName() << " is no ELF file";
         EXPECT_FALSE (sections.contains (".symtab")) << file.getFullPathName() << " has a symbol table";
         EXPECT_FALSE (sections.contains (".debug_info")) << file.getFullPathName() << " has debug information";
+    }
+}
+
+// A plug-in library exports its format's entry points and nothing of the code it carries: a
+// host that has loaded another build of these plug-ins binds each to its own code, and the
+// link drops what no entry point reaches.
+TEST_F (Installed, EveryPlugInLibraryExportsOnlyItsEntryPoints)
+{
+    struct Library
+    {
+        juce::File file;
+        const char* entry;
+    };
+    juce::Array<Library> libraries;
+    for (const auto& plugin : plugins)
+    {
+        const juce::String name (plugin.name);
+        libraries.add ({ lv2Folder().getChildFile (name + ".lv2").getChildFile ("lib" + name + ".so"), "lv2_descriptor" });
+        libraries.add ({ vst3Bundle (name).getChildFile ("Contents/x86_64-linux").getChildFile (name + ".so"), "GetPluginFactory" });
+    }
+    const juce::StringArray ownNamespaces { "tonewell::", "juce::", "nam::", "cabir::", "vardo::", "Steinberg::" };
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE (library.file.getFullPathName().toStdString());
+        juce::String listed;
+        ASSERT_EQ (run ({ "nm", "-D", "-C", "--defined-only", library.file.getFullPathName() }, listed), 0) << listed;
+        juce::StringArray names;
+        juce::StringArray ours;
+        for (const auto& line : juce::StringArray::fromLines (listed))
+        {
+            // "<address> <kind> <name>"
+            const auto name = line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false);
+            names.add (name);
+            for (const auto& space : ownNamespaces)
+                if (name.contains (space))
+                    ours.add (name);
+        }
+        EXPECT_TRUE (names.contains (library.entry)) << listed;
+        EXPECT_TRUE (ours.isEmpty()) << ours.size() << " symbols of the code it carries, e.g.\n"
+                                     << ours.joinIntoString ("\n", 0, 10);
     }
 }
 
