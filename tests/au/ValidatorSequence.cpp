@@ -1,6 +1,7 @@
 #include "ValidatorSequence.h"
 
 #include "HostedPlugin.h"
+#include "RawVst3Instance.h"
 
 #include "AllocationCounter.h"
 #include "LockCounter.h"
@@ -664,6 +665,48 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 }
 
+// A careless host of its own ends a VST3 instance with the editor's view still held: the
+// component and the controller deactivated, disconnected, terminated and released, the
+// editor left running a while, and the view released last. Nothing may read the freed
+// processor as the view deletes the editor. The view answers as one object whichever
+// interface the host asks it by.
+void releaseTheViewLast (const juce::File& binaryFolder)
+{
+    using namespace Steinberg;
+    const auto binaries = binaryFolder.findChildFiles (juce::File::findFiles, false, "*.so");
+    ASSERT_EQ (binaries.size(), 1) << binaryFolder.getFullPathName();
+    RawVst3Instance instance (binaries.getFirst().getFullPathName().toStdString());
+    ASSERT_EQ (instance.error(), "");
+    auto* view = instance.openView();
+    ASSERT_NE (view, nullptr) << "the controller gives no editor view";
+
+    void* unknown = nullptr;
+    ASSERT_EQ (view->queryInterface (FUnknown::iid, &unknown), kResultOk);
+    EXPECT_EQ (unknown, static_cast<void*> (view)) << "the view is another object asked as FUnknown";
+    static_cast<FUnknown*> (unknown)->release();
+    void* controllerUnknown = nullptr;
+    ASSERT_EQ (instance.editController()->queryInterface (FUnknown::iid, &controllerUnknown), kResultOk);
+    EXPECT_EQ (controllerUnknown, static_cast<void*> (instance.editController())) << "the controller is another object asked as FUnknown";
+    static_cast<FUnknown*> (controllerUnknown)->release();
+    auto* scaling = RawVst3Instance::query<IPlugViewContentScaleSupport> (view);
+    EXPECT_NE (scaling, nullptr) << "the view lost its content scale";
+    if (scaling != nullptr)
+    {
+        EXPECT_EQ (scaling->setContentScaleFactor (1.0f), kResultOk);
+        scaling->release();
+    }
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+    EXPECT_GT (size.getWidth(), 0);
+
+    instance.endComponentAndController();
+    // The editor's timers and feeds, with the instance ended.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (view->getSize (&size), kResultOk);
+    instance.releaseView();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
 // An export: offline, long blocks, the product sounding as it does live.
 void offlineRender (Session& session)
 {
@@ -768,5 +811,10 @@ void runValidatorSequence (const PluginLoader& load, HostedFormat format, const 
     plugin.reset();
     SCOPED_TRACE ("deleted with the editor open");
     deleteWithTheEditorOpen (load, format);
+    if (format == HostedFormat::vst3)
+    {
+        SCOPED_TRACE ("the view released after the instance");
+        releaseTheViewLast (binaryFolder);
+    }
 }
 } // namespace hosted
