@@ -665,6 +665,30 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 }
 
+// The host's frame around a view: records the view each resize request names.
+struct RecordingFrame final : public Steinberg::IPlugFrame
+{
+    Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override
+    {
+        ++requests;
+        named = view;
+        return newSize != nullptr ? Steinberg::kResultOk : Steinberg::kInvalidArgument;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        *object = Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IPlugFrame::iid) || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid)
+                      ? this
+                      : nullptr;
+        return *object != nullptr ? Steinberg::kResultOk : Steinberg::kNoInterface;
+    }
+    // Lives on the test's stack, beyond every view.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    int requests = 0;
+    Steinberg::IPlugView* named = nullptr;
+};
+
 // A careless host of its own ends a VST3 instance with the editor's view still held: the
 // component and the controller deactivated, disconnected, terminated and released, the
 // editor left running a while, and the view released last. Nothing may read the freed
@@ -688,19 +712,24 @@ void releaseTheViewLast (const juce::File& binaryFolder)
     ASSERT_EQ (instance.editController()->queryInterface (FUnknown::iid, &controllerUnknown), kResultOk);
     EXPECT_EQ (controllerUnknown, static_cast<void*> (instance.editController())) << "the controller is another object asked as FUnknown";
     static_cast<FUnknown*> (controllerUnknown)->release();
+    // A new scale resizes the host's window, naming the view the host holds.
+    RecordingFrame frame;
+    ASSERT_EQ (view->setFrame (&frame), kResultOk);
     auto* scaling = RawVst3Instance::query<IPlugViewContentScaleSupport> (view);
     EXPECT_NE (scaling, nullptr) << "the view lost its content scale";
     if (scaling != nullptr)
     {
-        EXPECT_EQ (scaling->setContentScaleFactor (1.0f), kResultOk);
+        EXPECT_EQ (scaling->setContentScaleFactor (1.5f), kResultOk);
         scaling->release();
+        EXPECT_GT (frame.requests, 0) << "a new scale asked for no new size";
+        EXPECT_EQ (frame.named, view) << "a resize request names another view than the host's";
     }
     ViewRect size;
     ASSERT_EQ (view->getSize (&size), kResultOk);
     EXPECT_GT (size.getWidth(), 0);
 
     instance.endComponentAndController();
-    // The editor's timers and feeds, with the instance ended.
+    // The editor's timers and feeds, with the instance ended; the frame stays set.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (view->getSize (&size), kResultOk);
     instance.releaseView();
