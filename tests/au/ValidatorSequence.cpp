@@ -1,6 +1,7 @@
 #include "ValidatorSequence.h"
 
 #include "HostedPlugin.h"
+#include "RawVst3Instance.h"
 
 #include "AllocationCounter.h"
 #include "LockCounter.h"
@@ -652,6 +653,77 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 }
 
+// The host's frame around a view: records the view each resize request names.
+struct RecordingFrame final : public Steinberg::IPlugFrame
+{
+    Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override
+    {
+        ++requests;
+        named = view;
+        return newSize != nullptr ? Steinberg::kResultOk : Steinberg::kInvalidArgument;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        *object = Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IPlugFrame::iid) || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid)
+                      ? this
+                      : nullptr;
+        return *object != nullptr ? Steinberg::kResultOk : Steinberg::kNoInterface;
+    }
+    // Lives on the test's stack, beyond every view.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    int requests = 0;
+    Steinberg::IPlugView* named = nullptr;
+};
+
+// A careless host of its own ends a VST3 instance with the editor's view still held: the
+// component and the controller deactivated, disconnected, terminated and released, the
+// editor left running a while, and the view released last. Nothing may read the freed
+// processor as the view deletes the editor. The view answers as one object whichever
+// interface the host asks it by.
+void releaseTheViewLast (const juce::File& binaryFolder)
+{
+    using namespace Steinberg;
+    const auto binaries = binaryFolder.findChildFiles (juce::File::findFiles, false, "*.so");
+    ASSERT_EQ (binaries.size(), 1) << binaryFolder.getFullPathName();
+    RawVst3Instance instance (binaries.getFirst().getFullPathName().toStdString());
+    ASSERT_EQ (instance.error(), "");
+    auto* view = instance.openView();
+    ASSERT_NE (view, nullptr) << "the controller gives no editor view";
+
+    void* unknown = nullptr;
+    ASSERT_EQ (view->queryInterface (FUnknown::iid, &unknown), kResultOk);
+    EXPECT_EQ (unknown, static_cast<void*> (view)) << "the view is another object asked as FUnknown";
+    static_cast<FUnknown*> (unknown)->release();
+    void* controllerUnknown = nullptr;
+    ASSERT_EQ (instance.editController()->queryInterface (FUnknown::iid, &controllerUnknown), kResultOk);
+    EXPECT_EQ (controllerUnknown, static_cast<void*> (instance.editController())) << "the controller is another object asked as FUnknown";
+    static_cast<FUnknown*> (controllerUnknown)->release();
+    // A new scale resizes the host's window, naming the view the host holds.
+    RecordingFrame frame;
+    ASSERT_EQ (view->setFrame (&frame), kResultOk);
+    auto* scaling = RawVst3Instance::query<IPlugViewContentScaleSupport> (view);
+    EXPECT_NE (scaling, nullptr) << "the view lost its content scale";
+    if (scaling != nullptr)
+    {
+        EXPECT_EQ (scaling->setContentScaleFactor (1.5f), kResultOk);
+        scaling->release();
+        EXPECT_GT (frame.requests, 0) << "a new scale asked for no new size";
+        EXPECT_EQ (frame.named, view) << "a resize request names another view than the host's";
+    }
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+    EXPECT_GT (size.getWidth(), 0);
+
+    instance.endComponentAndController();
+    // The editor's timers and feeds, with the instance ended; the frame stays set.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (view->getSize (&size), kResultOk);
+    instance.releaseView();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
 // An export: offline, long blocks, the product sounding as it does live.
 void offlineRender (Session& session)
 {
@@ -756,5 +828,10 @@ void runValidatorSequence (const PluginLoader& load, HostedFormat format, const 
     plugin.reset();
     SCOPED_TRACE ("deleted with the editor open");
     deleteWithTheEditorOpen (load, format);
+    if (format == HostedFormat::vst3)
+    {
+        SCOPED_TRACE ("the view released after the instance");
+        releaseTheViewLast (binaryFolder);
+    }
 }
 } // namespace hosted

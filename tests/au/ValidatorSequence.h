@@ -2,9 +2,9 @@
 // closing, rates and block sizes (1 sample, odd and random ones, one longer than
 // prepared), bad input and the recovery after it, automation from the audio thread and
 // the message thread with the editor open, text and state round trips, hostile states,
-// deletion with the editor open and an offline render. Every block goes through the
-// host's process call on a thread of its own, and no call may touch the heap from the
-// plug-in's code.
+// deletion with the editor open (for VST3 also by a host of its own that releases the
+// view last) and an offline render. Every block goes through the host's process call on
+// a thread of its own, and no call may touch the heap from the plug-in's code.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,7 @@
 #include "au/vst3/FactoryShell.h"
 
 #include "au/vst3/ComponentShell.h"
+#include "au/vst3/ControllerShell.h"
 
 #include <cstring>
 
@@ -81,15 +82,27 @@ tresult PLUGIN_API FactoryShell::setHostContext (FUnknown* context)
     return inner3 != nullptr ? inner3->setHostContext (context) : kNotImplemented;
 }
 
-bool FactoryShell::isAudioComponent (FIDString cid)
+bool FactoryShell::isOfCategory (FIDString cid, const char* category)
 {
     for (int32 i = 0, count = inner->countClasses(); i < count; ++i)
     {
         PClassInfo info {};
         if (inner->getClassInfo (i, &info) == kResultOk && std::memcmp (info.cid, cid, sizeof (TUID)) == 0)
-            return std::strcmp (info.category, kVstAudioEffectClass) == 0;
+            return std::strcmp (info.category, category) == 0;
     }
     return false;
+}
+
+// Takes over the reference to JUCE's object; the shell around it, or null for a class
+// that has none.
+FUnknown* FactoryShell::wrapped (FIDString cid, FUnknown* juceObject)
+{
+    if (isOfCategory (cid, kVstAudioEffectClass))
+        return static_cast<Vst::IComponent*> (ComponentShell::wrap (juceObject));
+    if (isOfCategory (cid, kVstComponentControllerClass))
+        return static_cast<Vst::IEditController*> (ControllerShell::wrap (juceObject));
+    juceObject->release();
+    return nullptr;
 }
 
 tresult PLUGIN_API FactoryShell::createInstance (FIDString cid, FIDString iid, void** object)
@@ -97,14 +110,15 @@ tresult PLUGIN_API FactoryShell::createInstance (FIDString cid, FIDString iid, v
     if (object == nullptr)
         return kInvalidArgument;
     *object = nullptr;
-    if (cid == nullptr || iid == nullptr || ! isAudioComponent (cid))
+    if (cid == nullptr || iid == nullptr
+        || ! (isOfCategory (cid, kVstAudioEffectClass) || isOfCategory (cid, kVstComponentControllerClass)))
         return inner->createInstance (cid, iid, object);
 
-    void* juceComponent = nullptr;
-    const auto made = inner->createInstance (cid, FUnknown::iid, &juceComponent);
+    void* juceObject = nullptr;
+    const auto made = inner->createInstance (cid, FUnknown::iid, &juceObject);
     if (made != kResultOk)
         return made;
-    auto* shell = ComponentShell::wrap (static_cast<FUnknown*> (juceComponent));
+    auto* shell = wrapped (cid, static_cast<FUnknown*> (juceObject));
     if (shell == nullptr)
         return kNoInterface;
     TUID wanted;

@@ -7,8 +7,9 @@
 namespace tonewell::au::vst3
 {
 // The plug-in's VST3 factory: JUCE's factory inside, every class, name and identifier as
-// JUCE registers them; only the audio component it makes comes wrapped in our
-// ComponentShell. One factory exists at a time, as with JUCE's.
+// JUCE registers them; only the audio component and the edit controller it makes come
+// wrapped, in our ComponentShell and ControllerShell. One factory exists at a time, as
+// with JUCE's.
 //
 // Threads: whichever the host calls from; JUCE's factory is no safer.
 class FactoryShell final : public Steinberg::IPluginFactory3
@@ -33,7 +34,8 @@ private:
     explicit FactoryShell (Steinberg::IPluginFactory* juce);
     ~FactoryShell();
 
-    bool isAudioComponent (Steinberg::FIDString cid);
+    bool isOfCategory (Steinberg::FIDString cid, const char* category);
+    Steinberg::FUnknown* wrapped (Steinberg::FIDString cid, Steinberg::FUnknown* juceObject);
 
     std::atomic<Steinberg::uint32> references { 1 };
     Steinberg::IPluginFactory* const inner;
