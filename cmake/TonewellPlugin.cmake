@@ -82,7 +82,8 @@ endfunction()
 # tw_add_vst3_entry(<VST3 target>)
 # Our VST3 entry point around JUCE's VST3 wrapper, whose own one is renamed: the audio
 # components come wrapped (src/au/vst3), so a block longer than set up is handed on in
-# pieces. The plug-in's operator new and delete are wrapped at link time, so that the
+# pieces, and so do the edit controllers, whose views keep the processor for as long as a
+# host keeps a view. The plug-in's operator new and delete are wrapped at link time, so that the
 # small blocks JUCE's wrapper asks for in every process call come from a cache the
 # component keeps (src/au/BlockCache.h), not from the heap. (tw_add_lv2_entry wraps the
 # LV2 plug-in's malloc family the same way, for the buffer JUCE's LV2 wrapper grows.)
@@ -90,6 +91,7 @@ function(tw_add_vst3_entry vst3_target)
     set(vst3_dir "${PROJECT_SOURCE_DIR}/src/au/vst3")
     target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
         "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
+        "${vst3_dir}/ControllerShell.cpp" "${vst3_dir}/ViewShell.cpp" "${vst3_dir}/FrameShell.cpp"
         "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp" ${TONEWELL_ASSERTION_WRAP_SOURCES})
     target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")

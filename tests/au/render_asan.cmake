@@ -124,7 +124,6 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     set_target_properties(${asan}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${modules}/vst3")
     tw_add_vst3_entry(${asan}_VST3)
-    tw_add_vst3_view_shells(${asan}_VST3)
     add_dependencies(${lv2} ${target}_LV2)
 
     foreach(module IN ITEMS ${asan}_VST3 ${lv2})
