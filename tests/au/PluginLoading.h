@@ -49,12 +49,21 @@ struct Formats
 {
     juce::VST3PluginFormat vst3;
     juce::LV2PluginFormat lv2;
+    juce::StringArray lv2FoldersRead;
 
     std::unique_ptr<juce::AudioPluginInstance> load (const PluginBuild& build, bool asLv2)
     {
         if (! asLv2)
             return instantiate (vst3, vst3Bundle (build));
-        lv2.searchPathsForPlugins (juce::FileSearchPath (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName()), false, false);
+        // Each folder is read once, as a host reads its plug-in folders at start: reading it
+        // again reloads the bundle into the same world and frees the data of the plug-in its
+        // living instances still read (lilv: "Reloading plugin").
+        const auto folder = juce::File (build.lv2Bundle).getParentDirectory().getFullPathName();
+        if (! lv2FoldersRead.contains (folder))
+        {
+            lv2.searchPathsForPlugins (juce::FileSearchPath (folder), false, false);
+            lv2FoldersRead.add (folder);
+        }
         return instantiate (lv2, build.lv2Uri);
     }
 };
