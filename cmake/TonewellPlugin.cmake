@@ -81,10 +81,10 @@ endfunction()
 
 # tw_add_vst3_entry(<VST3 target>)
 # Our VST3 entry point around JUCE's VST3 wrapper, whose own one is renamed: the audio
-# components come wrapped (src/au/vst3), so a block longer than set up is handed on in
-# pieces, and so do the edit controllers, whose views keep the processor for as long as a
-# host keeps a view. The plug-in's operator new and delete are wrapped at link time, so that the
-# small blocks JUCE's wrapper asks for in every process call come from a cache the
+# components and edit controllers come wrapped (src/au/vst3), so a block longer than set up
+# is handed on in pieces, and a view keeps the processor for as long as a host keeps the
+# view. The plug-in's operator new and delete are wrapped at link time, so that the small
+# blocks JUCE's wrapper asks for in every process call come from a cache the
 # component keeps (src/au/BlockCache.h), not from the heap. (tw_add_lv2_entry wraps the
 # LV2 plug-in's malloc family the same way, for the buffer JUCE's LV2 wrapper grows.)
 function(tw_add_vst3_entry vst3_target)
