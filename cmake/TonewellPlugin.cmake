@@ -92,6 +92,7 @@ function(tw_add_vst3_entry vst3_target)
     target_sources(${vst3_target} PRIVATE "${vst3_dir}/Entry.cpp" "${vst3_dir}/FactoryShell.cpp"
         "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
         "${vst3_dir}/ControllerShell.cpp" "${vst3_dir}/ViewShell.cpp" "${vst3_dir}/FrameShell.cpp"
+        "${vst3_dir}/ConnectionForward.cpp" "${vst3_dir}/UnitInfoForward.cpp"
         "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp" ${TONEWELL_ASSERTION_WRAP_SOURCES})
     target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")

@@ -4,6 +4,7 @@
 #include "au/DeferredAssertions.h"
 #include "au/vst3/EventSlice.h"
 #include "au/vst3/HeapWraps.h"
+#include "au/vst3/Interfaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,39 +14,15 @@ namespace tonewell::au::vst3
 {
 using namespace Steinberg;
 
-namespace
-{
-template <typename Interface>
-Interface* query (FUnknown& object)
-{
-    void* result = nullptr;
-    if (object.queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
-
-template <typename Interface>
-void releaseIfAny (Interface* object)
-{
-    if (object != nullptr)
-        object->release();
-}
-
-bool same (const TUID a, const TUID b)
-{
-    return FUnknownPrivate::iidEqual (a, b);
-}
-} // namespace
-
 ComponentShell* ComponentShell::wrap (FUnknown* juceComponent)
 {
     if (juceComponent == nullptr)
         return nullptr;
-    auto* component = query<Vst::IComponent> (*juceComponent);
-    auto* audio = query<Vst::IAudioProcessor> (*juceComponent);
-    auto* connection = query<Vst::IConnectionPoint> (*juceComponent);
-    auto* units = query<Vst::IUnitInfo> (*juceComponent);
-    auto* requirements = query<Vst::IProcessContextRequirements> (*juceComponent);
+    auto* component = interfaceOf<Vst::IComponent> (juceComponent);
+    auto* audio = interfaceOf<Vst::IAudioProcessor> (juceComponent);
+    auto* connection = interfaceOf<Vst::IConnectionPoint> (juceComponent);
+    auto* units = interfaceOf<Vst::IUnitInfo> (juceComponent);
+    auto* requirements = interfaceOf<Vst::IProcessContextRequirements> (juceComponent);
     juceComponent->release();
     if (component == nullptr || audio == nullptr)
     {
@@ -59,10 +36,10 @@ ComponentShell* ComponentShell::wrap (FUnknown* juceComponent)
 
 ComponentShell::ComponentShell (Vst::IComponent* componentIn, Vst::IAudioProcessor* audioIn, Vst::IConnectionPoint* connectionIn,
                                 Vst::IUnitInfo* unitsIn, Vst::IProcessContextRequirements* requirementsIn)
-    : component (componentIn),
+    : ConnectionForward (connectionIn),
+      UnitInfoForward (unitsIn),
+      component (componentIn),
       audio (audioIn),
-      connection (connectionIn),
-      units (unitsIn),
       requirements (requirementsIn),
       // The copies of the channel mapping are a few bytes.
       smallBlocks (64, 16, heapNew, heapDelete)
@@ -85,15 +62,15 @@ tresult PLUGIN_API ComponentShell::queryInterface (const TUID iid, void** object
     if (object == nullptr)
         return kInvalidArgument;
     *object = nullptr;
-    if (same (iid, FUnknown::iid) || same (iid, IPluginBase::iid) || same (iid, Vst::IComponent::iid))
+    if (sameInterface (iid, FUnknown::iid) || sameInterface (iid, IPluginBase::iid) || sameInterface (iid, Vst::IComponent::iid))
         *object = static_cast<Vst::IComponent*> (this);
-    else if (same (iid, Vst::IAudioProcessor::iid))
+    else if (sameInterface (iid, Vst::IAudioProcessor::iid))
         *object = static_cast<Vst::IAudioProcessor*> (this);
-    else if (same (iid, Vst::IConnectionPoint::iid) && connection != nullptr)
+    else if (sameInterface (iid, Vst::IConnectionPoint::iid) && connection != nullptr)
         *object = static_cast<Vst::IConnectionPoint*> (this);
-    else if (same (iid, Vst::IUnitInfo::iid) && units != nullptr)
+    else if (sameInterface (iid, Vst::IUnitInfo::iid) && units != nullptr)
         *object = static_cast<Vst::IUnitInfo*> (this);
-    else if (same (iid, Vst::IProcessContextRequirements::iid) && requirements != nullptr)
+    else if (sameInterface (iid, Vst::IProcessContextRequirements::iid) && requirements != nullptr)
         *object = static_cast<Vst::IProcessContextRequirements*> (this);
     else
         // JUCE's own interfaces (its edit controller finds the processor through them).
@@ -327,82 +304,6 @@ size_t ComponentShell::sampleBytes() const noexcept
 uint32 PLUGIN_API ComponentShell::getTailSamples()
 {
     return audio->getTailSamples();
-}
-
-tresult PLUGIN_API ComponentShell::connect (Vst::IConnectionPoint* other)
-{
-    return connection->connect (other);
-}
-
-tresult PLUGIN_API ComponentShell::disconnect (Vst::IConnectionPoint* other)
-{
-    return connection->disconnect (other);
-}
-
-tresult PLUGIN_API ComponentShell::notify (Vst::IMessage* message)
-{
-    return connection->notify (message);
-}
-
-int32 PLUGIN_API ComponentShell::getUnitCount()
-{
-    return units->getUnitCount();
-}
-
-tresult PLUGIN_API ComponentShell::getUnitInfo (int32 unitIndex, Vst::UnitInfo& info)
-{
-    return units->getUnitInfo (unitIndex, info);
-}
-
-int32 PLUGIN_API ComponentShell::getProgramListCount()
-{
-    return units->getProgramListCount();
-}
-
-tresult PLUGIN_API ComponentShell::getProgramListInfo (int32 listIndex, Vst::ProgramListInfo& info)
-{
-    return units->getProgramListInfo (listIndex, info);
-}
-
-tresult PLUGIN_API ComponentShell::getProgramName (Vst::ProgramListID listId, int32 programIndex, Vst::String128 name)
-{
-    return units->getProgramName (listId, programIndex, name);
-}
-
-tresult PLUGIN_API ComponentShell::getProgramInfo (Vst::ProgramListID listId, int32 programIndex, Vst::CString attributeId,
-                                                   Vst::String128 value)
-{
-    return units->getProgramInfo (listId, programIndex, attributeId, value);
-}
-
-tresult PLUGIN_API ComponentShell::hasProgramPitchNames (Vst::ProgramListID listId, int32 programIndex)
-{
-    return units->hasProgramPitchNames (listId, programIndex);
-}
-
-tresult PLUGIN_API ComponentShell::getProgramPitchName (Vst::ProgramListID listId, int32 programIndex, int16 midiPitch, Vst::String128 name)
-{
-    return units->getProgramPitchName (listId, programIndex, midiPitch, name);
-}
-
-Vst::UnitID PLUGIN_API ComponentShell::getSelectedUnit()
-{
-    return units->getSelectedUnit();
-}
-
-tresult PLUGIN_API ComponentShell::selectUnit (Vst::UnitID unitId)
-{
-    return units->selectUnit (unitId);
-}
-
-tresult PLUGIN_API ComponentShell::getUnitByBus (Vst::MediaType type, Vst::BusDirection dir, int32 busIndex, int32 channel, Vst::UnitID& unitId)
-{
-    return units->getUnitByBus (type, dir, busIndex, channel, unitId);
-}
-
-tresult PLUGIN_API ComponentShell::setUnitProgramData (int32 listOrUnitId, int32 programIndex, IBStream* data)
-{
-    return units->setUnitProgramData (listOrUnitId, programIndex, data);
 }
 
 uint32 PLUGIN_API ComponentShell::getProcessContextRequirements()

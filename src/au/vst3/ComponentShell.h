@@ -1,6 +1,8 @@
 #pragma once
 
 #include "au/BlockCache.h"
+#include "au/vst3/ConnectionForward.h"
+#include "au/vst3/UnitInfoForward.h"
 #include "au/vst3/Vst3Sdk.h"
 
 #include <array>
@@ -20,8 +22,8 @@ namespace tonewell::au::vst3
 // as the VST3 rules have it.
 class ComponentShell final : public Steinberg::Vst::IComponent,
                              public Steinberg::Vst::IAudioProcessor,
-                             public Steinberg::Vst::IConnectionPoint,
-                             public Steinberg::Vst::IUnitInfo,
+                             public ConnectionForward,
+                             public UnitInfoForward,
                              public Steinberg::Vst::IProcessContextRequirements
 {
 public:
@@ -70,30 +72,6 @@ public:
     Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-    // IConnectionPoint
-    Steinberg::tresult PLUGIN_API connect (Steinberg::Vst::IConnectionPoint* other) override;
-    Steinberg::tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) override;
-    Steinberg::tresult PLUGIN_API notify (Steinberg::Vst::IMessage* message) override;
-
-    // IUnitInfo
-    Steinberg::int32 PLUGIN_API getUnitCount() override;
-    Steinberg::tresult PLUGIN_API getUnitInfo (Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
-    Steinberg::int32 PLUGIN_API getProgramListCount() override;
-    Steinberg::tresult PLUGIN_API getProgramListInfo (Steinberg::int32 listIndex, Steinberg::Vst::ProgramListInfo& info) override;
-    Steinberg::tresult PLUGIN_API getProgramName (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                  Steinberg::Vst::String128 name) override;
-    Steinberg::tresult PLUGIN_API getProgramInfo (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                  Steinberg::Vst::CString attributeId, Steinberg::Vst::String128 value) override;
-    Steinberg::tresult PLUGIN_API hasProgramPitchNames (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex) override;
-    Steinberg::tresult PLUGIN_API getProgramPitchName (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                       Steinberg::int16 midiPitch, Steinberg::Vst::String128 name) override;
-    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override;
-    Steinberg::tresult PLUGIN_API selectUnit (Steinberg::Vst::UnitID unitId) override;
-    Steinberg::tresult PLUGIN_API getUnitByBus (Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 busIndex,
-                                                Steinberg::int32 channel, Steinberg::Vst::UnitID& unitId) override;
-    Steinberg::tresult PLUGIN_API setUnitProgramData (Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
-                                                      Steinberg::IBStream* data) override;
-
     // IProcessContextRequirements
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
 
@@ -112,8 +90,6 @@ private:
     std::atomic<Steinberg::uint32> references { 1 };
     Steinberg::Vst::IComponent* const component;
     Steinberg::Vst::IAudioProcessor* const audio;
-    Steinberg::Vst::IConnectionPoint* const connection;
-    Steinberg::Vst::IUnitInfo* const units;
     Steinberg::Vst::IProcessContextRequirements* const requirements;
 
     // Set on the set-up threads, read by process().

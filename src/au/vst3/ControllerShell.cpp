@@ -1,5 +1,6 @@
 #include "au/vst3/ControllerShell.h"
 
+#include "au/vst3/Interfaces.h"
 #include "au/vst3/ViewShell.h"
 
 #if ! defined(JucePlugin_ManufacturerCode) || ! defined(JucePlugin_PluginCode)
@@ -15,38 +16,17 @@ namespace
 // How JUCE's component and controller hand out the plug-in's processor object: the
 // identifier JUCE's wrapper gives it, made of the plug-in's codes.
 const TUID processorObjectIid = INLINE_UID (0x0101ABAB, 0xABCDEF01, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
-
-template <typename Interface>
-Interface* query (FUnknown& object)
-{
-    void* result = nullptr;
-    if (object.queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
-
-template <typename Interface>
-void releaseIfAny (Interface* object)
-{
-    if (object != nullptr)
-        object->release();
-}
-
-bool same (const TUID a, const TUID b)
-{
-    return FUnknownPrivate::iidEqual (a, b);
-}
 } // namespace
 
 ControllerShell* ControllerShell::wrap (FUnknown* juceController)
 {
     if (juceController == nullptr)
         return nullptr;
-    auto* controller = query<Vst::IEditController> (*juceController);
-    auto* controller2 = query<Vst::IEditController2> (*juceController);
-    auto* connection = query<Vst::IConnectionPoint> (*juceController);
-    auto* midi = query<Vst::IMidiMapping> (*juceController);
-    auto* units = query<Vst::IUnitInfo> (*juceController);
+    auto* controller = interfaceOf<Vst::IEditController> (juceController);
+    auto* controller2 = interfaceOf<Vst::IEditController2> (juceController);
+    auto* connection = interfaceOf<Vst::IConnectionPoint> (juceController);
+    auto* midi = interfaceOf<Vst::IMidiMapping> (juceController);
+    auto* units = interfaceOf<Vst::IUnitInfo> (juceController);
     juceController->release();
     if (controller == nullptr)
     {
@@ -60,7 +40,7 @@ ControllerShell* ControllerShell::wrap (FUnknown* juceController)
 
 ControllerShell::ControllerShell (Vst::IEditController* controllerIn, Vst::IEditController2* controller2In,
                                   Vst::IConnectionPoint* connectionIn, Vst::IMidiMapping* midiIn, Vst::IUnitInfo* unitsIn)
-    : controller (controllerIn), controller2 (controller2In), connection (connectionIn), midi (midiIn), units (unitsIn)
+    : ConnectionForward (connectionIn), UnitInfoForward (unitsIn), controller (controllerIn), controller2 (controller2In), midi (midiIn)
 {
 }
 
@@ -78,15 +58,15 @@ tresult PLUGIN_API ControllerShell::queryInterface (const TUID iid, void** objec
     if (object == nullptr)
         return kInvalidArgument;
     *object = nullptr;
-    if (same (iid, FUnknown::iid) || same (iid, IPluginBase::iid) || same (iid, Vst::IEditController::iid))
+    if (sameInterface (iid, FUnknown::iid) || sameInterface (iid, IPluginBase::iid) || sameInterface (iid, Vst::IEditController::iid))
         *object = static_cast<Vst::IEditController*> (this);
-    else if (same (iid, Vst::IEditController2::iid) && controller2 != nullptr)
+    else if (sameInterface (iid, Vst::IEditController2::iid) && controller2 != nullptr)
         *object = static_cast<Vst::IEditController2*> (this);
-    else if (same (iid, Vst::IConnectionPoint::iid) && connection != nullptr)
+    else if (sameInterface (iid, Vst::IConnectionPoint::iid) && connection != nullptr)
         *object = static_cast<Vst::IConnectionPoint*> (this);
-    else if (same (iid, Vst::IMidiMapping::iid) && midi != nullptr)
+    else if (sameInterface (iid, Vst::IMidiMapping::iid) && midi != nullptr)
         *object = static_cast<Vst::IMidiMapping*> (this);
-    else if (same (iid, Vst::IUnitInfo::iid) && units != nullptr)
+    else if (sameInterface (iid, Vst::IUnitInfo::iid) && units != nullptr)
         *object = static_cast<Vst::IUnitInfo*> (this);
     else
         // JUCE's own interfaces (its component finds the controller through them).
@@ -206,87 +186,9 @@ tresult PLUGIN_API ControllerShell::openAboutBox (TBool onlyCheck)
     return controller2->openAboutBox (onlyCheck);
 }
 
-tresult PLUGIN_API ControllerShell::connect (Vst::IConnectionPoint* other)
-{
-    return connection->connect (other);
-}
-
-tresult PLUGIN_API ControllerShell::disconnect (Vst::IConnectionPoint* other)
-{
-    return connection->disconnect (other);
-}
-
-tresult PLUGIN_API ControllerShell::notify (Vst::IMessage* message)
-{
-    return connection->notify (message);
-}
-
 tresult PLUGIN_API ControllerShell::getMidiControllerAssignment (int32 busIndex, int16 channel, Vst::CtrlNumber midiControllerNumber,
                                                                  Vst::ParamID& id)
 {
     return midi->getMidiControllerAssignment (busIndex, channel, midiControllerNumber, id);
-}
-
-int32 PLUGIN_API ControllerShell::getUnitCount()
-{
-    return units->getUnitCount();
-}
-
-tresult PLUGIN_API ControllerShell::getUnitInfo (int32 unitIndex, Vst::UnitInfo& info)
-{
-    return units->getUnitInfo (unitIndex, info);
-}
-
-int32 PLUGIN_API ControllerShell::getProgramListCount()
-{
-    return units->getProgramListCount();
-}
-
-tresult PLUGIN_API ControllerShell::getProgramListInfo (int32 listIndex, Vst::ProgramListInfo& info)
-{
-    return units->getProgramListInfo (listIndex, info);
-}
-
-tresult PLUGIN_API ControllerShell::getProgramName (Vst::ProgramListID listId, int32 programIndex, Vst::String128 name)
-{
-    return units->getProgramName (listId, programIndex, name);
-}
-
-tresult PLUGIN_API ControllerShell::getProgramInfo (Vst::ProgramListID listId, int32 programIndex, Vst::CString attributeId,
-                                                    Vst::String128 value)
-{
-    return units->getProgramInfo (listId, programIndex, attributeId, value);
-}
-
-tresult PLUGIN_API ControllerShell::hasProgramPitchNames (Vst::ProgramListID listId, int32 programIndex)
-{
-    return units->hasProgramPitchNames (listId, programIndex);
-}
-
-tresult PLUGIN_API ControllerShell::getProgramPitchName (Vst::ProgramListID listId, int32 programIndex, int16 midiPitch,
-                                                         Vst::String128 name)
-{
-    return units->getProgramPitchName (listId, programIndex, midiPitch, name);
-}
-
-Vst::UnitID PLUGIN_API ControllerShell::getSelectedUnit()
-{
-    return units->getSelectedUnit();
-}
-
-tresult PLUGIN_API ControllerShell::selectUnit (Vst::UnitID unitId)
-{
-    return units->selectUnit (unitId);
-}
-
-tresult PLUGIN_API ControllerShell::getUnitByBus (Vst::MediaType type, Vst::BusDirection dir, int32 busIndex, int32 channel,
-                                                  Vst::UnitID& unitId)
-{
-    return units->getUnitByBus (type, dir, busIndex, channel, unitId);
-}
-
-tresult PLUGIN_API ControllerShell::setUnitProgramData (int32 listOrUnitId, int32 programIndex, IBStream* data)
-{
-    return units->setUnitProgramData (listOrUnitId, programIndex, data);
 }
 } // namespace tonewell::au::vst3

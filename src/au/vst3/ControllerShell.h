@@ -1,5 +1,7 @@
 #pragma once
 
+#include "au/vst3/ConnectionForward.h"
+#include "au/vst3/UnitInfoForward.h"
 #include "au/vst3/Vst3Sdk.h"
 
 #include <atomic>
@@ -14,9 +16,9 @@ namespace tonewell::au::vst3
 // Threads: the host's UI thread, as the VST3 rules have it for controllers.
 class ControllerShell final : public Steinberg::Vst::IEditController,
                               public Steinberg::Vst::IEditController2,
-                              public Steinberg::Vst::IConnectionPoint,
+                              public ConnectionForward,
                               public Steinberg::Vst::IMidiMapping,
-                              public Steinberg::Vst::IUnitInfo
+                              public UnitInfoForward
 {
 public:
     // Takes over the caller's reference to JUCE's controller; null when that is not one.
@@ -53,34 +55,10 @@ public:
     Steinberg::tresult PLUGIN_API openHelp (Steinberg::TBool onlyCheck) override;
     Steinberg::tresult PLUGIN_API openAboutBox (Steinberg::TBool onlyCheck) override;
 
-    // IConnectionPoint
-    Steinberg::tresult PLUGIN_API connect (Steinberg::Vst::IConnectionPoint* other) override;
-    Steinberg::tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) override;
-    Steinberg::tresult PLUGIN_API notify (Steinberg::Vst::IMessage* message) override;
-
     // IMidiMapping
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment (Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                                Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                                Steinberg::Vst::ParamID& id) override;
-
-    // IUnitInfo
-    Steinberg::int32 PLUGIN_API getUnitCount() override;
-    Steinberg::tresult PLUGIN_API getUnitInfo (Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
-    Steinberg::int32 PLUGIN_API getProgramListCount() override;
-    Steinberg::tresult PLUGIN_API getProgramListInfo (Steinberg::int32 listIndex, Steinberg::Vst::ProgramListInfo& info) override;
-    Steinberg::tresult PLUGIN_API getProgramName (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                  Steinberg::Vst::String128 name) override;
-    Steinberg::tresult PLUGIN_API getProgramInfo (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                  Steinberg::Vst::CString attributeId, Steinberg::Vst::String128 value) override;
-    Steinberg::tresult PLUGIN_API hasProgramPitchNames (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex) override;
-    Steinberg::tresult PLUGIN_API getProgramPitchName (Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                                       Steinberg::int16 midiPitch, Steinberg::Vst::String128 name) override;
-    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override;
-    Steinberg::tresult PLUGIN_API selectUnit (Steinberg::Vst::UnitID unitId) override;
-    Steinberg::tresult PLUGIN_API getUnitByBus (Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 busIndex,
-                                                Steinberg::int32 channel, Steinberg::Vst::UnitID& unitId) override;
-    Steinberg::tresult PLUGIN_API setUnitProgramData (Steinberg::int32 listOrUnitId, Steinberg::int32 programIndex,
-                                                      Steinberg::IBStream* data) override;
 
 private:
     ControllerShell (Steinberg::Vst::IEditController* controller, Steinberg::Vst::IEditController2* controller2,
@@ -90,8 +68,6 @@ private:
     std::atomic<Steinberg::uint32> references { 1 };
     Steinberg::Vst::IEditController* const controller;
     Steinberg::Vst::IEditController2* const controller2;
-    Steinberg::Vst::IConnectionPoint* const connection;
     Steinberg::Vst::IMidiMapping* const midi;
-    Steinberg::Vst::IUnitInfo* const units;
 };
 } // namespace tonewell::au::vst3

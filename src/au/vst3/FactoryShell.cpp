@@ -2,6 +2,7 @@
 
 #include "au/vst3/ComponentShell.h"
 #include "au/vst3/ControllerShell.h"
+#include "au/vst3/Interfaces.h"
 
 #include <cstring>
 
@@ -12,15 +13,6 @@ using namespace Steinberg;
 namespace
 {
 FactoryShell* shared = nullptr;
-
-template <typename Interface>
-Interface* query (FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (result);
-}
 } // namespace
 
 IPluginFactory* FactoryShell::get (IPluginFactory* (*juceFactory)())
@@ -37,7 +29,7 @@ IPluginFactory* FactoryShell::get (IPluginFactory* (*juceFactory)())
     return shared;
 }
 
-FactoryShell::FactoryShell (IPluginFactory* juce) : inner (juce), inner2 (query<IPluginFactory2> (juce)), inner3 (query<IPluginFactory3> (juce))
+FactoryShell::FactoryShell (IPluginFactory* juce) : inner (juce), inner2 (interfaceOf<IPluginFactory2> (juce)), inner3 (interfaceOf<IPluginFactory3> (juce))
 {
 }
 
