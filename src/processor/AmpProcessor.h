@@ -251,6 +251,8 @@ private:
 
     // Saved state helpers (AmpProcessorState.cpp).
     void loadRestoredTree (juce::ValueTree tree);
+    // Until no restore is on its way, or a few seconds at most. A host's thread.
+    void awaitQueuedRestores();
     void restoreWorkspace (const juce::ValueTree& tree);
     vardo::appkit::UpdateChecker::Config makeUpdateConfig();
     void finishStateSetup();

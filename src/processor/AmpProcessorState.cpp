@@ -16,6 +16,7 @@
 #include "appkit/CheckedXml.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -52,6 +53,9 @@ constexpr int redGiantEntry = 29;
 constexpr int restoreSettleTicks = 150;
 constexpr int blobRefreshTicks = 10;
 constexpr int busyRetryMs = 10;
+// The longest a VST3 host's thread waits for its restore to be applied: far beyond a busy
+// machine's delay, and short enough not to hang a host whose message thread waits for it.
+constexpr int hostRestoreWaitMs = 5000;
 
 // A "Workspace" whose live state is a parameter state; any other kind of tree there would
 // take the parameter state's place and stay.
@@ -358,6 +362,18 @@ void AmpProcessor::setStateInformation (const void* data, int sizeInBytes)
         queuedRestores.push_back (tree);
     }
     handBack (handBackGate, [this] { applyOldestQueuedRestore(); });
+    // A VST3 host reads every value back as soon as this returns (JUCE's controller then
+    // writes what it read into the parameters): a restore landing on our message thread in
+    // the middle of that read-back had the value being read set back to the one before.
+    // On Linux, until an editor is open, that message thread is JUCE's own, not the host's.
+    if (wrapperType == wrapperType_VST3)
+        awaitQueuedRestores();
+}
+
+void AmpProcessor::awaitQueuedRestores()
+{
+    std::unique_lock<std::mutex> lock (restoreLandedLock);
+    restoreLanded.wait_for (lock, std::chrono::milliseconds (hostRestoreWaitMs), [this] { return restoresPending.load() <= 0; });
 }
 
 bool AmpProcessor::applyOldestQueuedRestore()
@@ -432,6 +448,10 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
     --restoresPending;
     refreshStateBlob (true);
     valuesOwed = true;
+    {
+        const std::lock_guard<std::mutex> guard (restoreLandedLock);
+    }
+    restoreLanded.notify_all();
 }
 
 void AmpProcessor::restoreWorkspace (const juce::ValueTree& tree)

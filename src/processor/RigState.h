@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -115,6 +116,9 @@ protected:
     // applies them (each by its hand-back, or all at once when an editor opens).
     std::mutex queuedRestoresLock;
     std::deque<juce::ValueTree> queuedRestores;
+    // Told each time a restore has been applied, for a VST3 host's thread that waits for it.
+    std::mutex restoreLandedLock;
+    std::condition_variable restoreLanded;
     // Set while the timer owes the host every value, and once audio runs (see the
     // processor's announceValuesToHost).
     std::atomic<bool> valuesOwed { true };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cmath>
 #include <cstdlib>
@@ -466,20 +467,35 @@ std::string differences (Session& session, const std::map<juce::String, float>& 
 }
 
 // Blocks and message-thread time until the plug-in holds `expected` (a restore is applied on
-// its message thread); what it holds otherwise, empty once it does.
+// its message thread); what it holds otherwise, empty once it does. The blocks go on while
+// the host saves, as a playing host's do: a save then waits for the two blocks it needs,
+// not for the time the plug-in gives blocks that have stopped. Gives up only after a time
+// no load reaches, so a state that never comes back still fails.
 std::string settlesOn (Session& session, const std::map<juce::String, float>& expected)
 {
-    for (int round = 0; round < 60; ++round)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    std::string held;
+    for (;;)
     {
-        onAudioThread ([&] {
-            for (int b = 0; b < 2; ++b)
-                session.signalBlock ("settling after a restore", preparedBlock);
-        });
-        if (differences (session, expected).empty())
-            return {};
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        std::atomic<bool> saved { false };
+        onAudioThread (
+            [&] {
+                for (int b = 0; b < 2 || ! saved; ++b)
+                {
+                    session.signalBlock ("settling after a restore", preparedBlock);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            },
+            [&] {
+                if (saved)
+                    return;
+                held = differences (session, expected);
+                saved = true;
+            });
+        if (held.empty() || std::chrono::steady_clock::now() > deadline)
+            return held;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    return differences (session, expected);
 }
 
 // The host's state with the plug-in's own bytes replaced by `bytes`: what reaches the

@@ -93,6 +93,8 @@ struct HandBackCase
     // Starts the work whose result comes back on the message thread, and arms the stall
     // where that result reaches the processor.
     std::function<void (tw::AmpProcessor&, Stall&)> start;
+    // A VST3 host's thread waits for its restore to land, an LV2 host's does not.
+    juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3;
 };
 
 // Starts the case on a prepared processor, then deletes the processor on a host's thread
@@ -101,7 +103,7 @@ void deleteWhileHandingBack (const HandBackCase& c)
 {
     Stall stall;
     StallingListener listener (stall);
-    auto* processor = preparedRig (c.rate).release();
+    auto* processor = preparedRig (c.rate, 256, c.wrapper).release();
     processor->addListener (&listener);
     c.start (*processor, stall);
 
@@ -160,7 +162,8 @@ TEST (ProcessorThreads, AHostDeletingTheProcessorWaitsForAHandBackThatIsRunning)
               const auto blob = blobOf (p);
               stall.armed = true;
               std::thread ([&] { restore (p, blob); }).join();
-          } },
+          },
+          juce::AudioProcessor::wrapperType_LV2 },
         { "a restore tried again once the workspace was free", 48000.0,
           [] (tw::AmpProcessor& p, Stall& stall) {
               p.getWorkspace().onEvent = [&stall] (int) { stall.inside(); };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace statetest;
@@ -284,9 +285,10 @@ TEST (StateRestore, OnlyEmbeddedIrsThatPassTheFileCheckAreAdoptedAndTheElementIs
     EXPECT_EQ (third->currentCabIr().userIr, nullptr);
 }
 
+// An LV2 host's thread: the state waits for the message thread, the host goes on at once.
 TEST (StateRestore, AStateFromAnotherThreadWaitsForTheMessageThreadAndEchoesItsBytes)
 {
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
     const auto blob = containerFor (workspaceXml ("active=\"0\" input=\"both\"", liveTrim3));
     std::thread ([&] { restore (*p, blob); }).join();
 
@@ -301,13 +303,45 @@ TEST (StateRestore, AStateFromAnotherThreadWaitsForTheMessageThreadAndEchoesItsB
     EXPECT_EQ (treeOf (blobOf (*p))["input"].toString(), "both");
 }
 
+// A VST3 host reads every value back right after its restore call (JUCE's controller
+// then writes what it read into the parameters), and on Linux it calls from a thread that
+// is not our message thread until an editor opens. The call returns with the state
+// applied, and so the values read back are the restored ones, whichever value it carries.
+TEST (StateRestore, AVst3HostsThreadFindsTheRestoredValuesWhenItsCallReturns)
+{
+    for (const float trim : { 3.0f, -24.0f, 24.0f })
+    {
+        auto p = makeProcessor (tw::rigProduct());
+        const auto blob = containerFor (workspaceXml (
+            "active=\"0\"", "<Live><state cab_opening=\"29\"><PARAM id=\"in_trim\" value=\"" + juce::String (trim) + "\"/></state></Live>"));
+        std::atomic<bool> returned { false };
+        std::atomic<float> readBack { 0.0f };
+        auto* trimParameter = p->getParameterTree().getParameter ("in_trim");
+        std::thread host ([&] {
+            restore (*p, blob);
+            readBack = trimParameter->convertFrom0to1 (trimParameter->getValue());
+            returned = true;
+        });
+        // The message thread takes its messages only once the state is on its way, and until
+        // the host's call has returned.
+        while (! returned && ! p->restoreOnItsWay())
+            std::this_thread::yield();
+        while (! returned)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        host.join();
+        EXPECT_FLOAT_EQ (readBack.load(), trim);
+        EXPECT_FLOAT_EQ (plainValue (*p, "in_trim"), trim);
+        EXPECT_FALSE (p->restoreOnItsWay());
+    }
+}
+
 // JUCE's LV2 host makes the instance again at each prepare and restores its state on its
 // own thread just before it opens the editor: the editor's opening applies what is still
 // on its way, oldest first, so that its own changes come after it and no hand-back arriving
 // later applies a state twice.
 TEST (StateRestore, StatesOnTheirWayAreAppliedInOrderWhenAnEditorOpensAndOnlyOnce)
 {
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
     const auto trim3 = containerFor (workspaceXml ("active=\"0\"", liveTrim3));
     const auto trim5 = containerFor (workspaceXml ("active=\"0\"", "<Live><state><PARAM id=\"in_trim\" value=\"5.0\"/></state></Live>"));
     std::thread ([&] {
@@ -347,7 +381,7 @@ TEST (StateRestore, ARestoreThatFindsTheWorkspaceBusyIsRetriedNotDropped)
 
 TEST (StateRestore, APostedRestoreForAGoneProcessorDoesNothing)
 {
-    auto p = makeProcessor (tw::rigProduct());
+    auto p = makeProcessor (tw::rigProduct(), juce::AudioProcessor::wrapperType_LV2);
     const auto blob = containerFor (workspaceXml ("active=\"0\"", liveTrim3));
     std::thread ([&] { restore (*p, blob); }).join();
     p.reset();

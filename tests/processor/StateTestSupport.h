@@ -10,9 +10,10 @@ namespace statetest
 {
 namespace tw = tonewell;
 
-inline std::unique_ptr<tw::AmpProcessor> makeProcessor (const tw::Product& product)
+inline std::unique_ptr<tw::AmpProcessor> makeProcessor (const tw::Product& product,
+                                                      juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
     auto p = std::make_unique<tw::AmpProcessor> (product);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return p;
