@@ -3,6 +3,7 @@
 // must hear the new sound in the bounce, as a render made after everything settled does.
 #include "RigProcessorFixture.h"
 #include "RigProcessorRun.h"
+#include "processor/ProductEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,48 @@ std::vector<float> noise (int n)
     return x;
 }
 
+// An amp product in small: its channel control picks the pack from its engine on the tick,
+// as the amp products' channels do (channel 1 the loud pack, 0 the soft one). The name is
+// the rig's, so that it reads the rig's device folder.
+class ChannelEngine final : public tw::ProductEngine
+{
+public:
+    explicit ChannelEngine (tw::ProcessorFace& owner) : processor (owner) {}
+
+    void update() override
+    {
+        auto& tree = processor.getParameterTree();
+        const juce::String title = tree.getRawParameterValue ("test_channel")->load() > 0.5f ? "Loud" : "Soft";
+        const auto& packs = processor.getCapturedBlock().packs;
+        for (int i = 0; i < packs.size(); ++i)
+            if (packs[i].title == title)
+            {
+                auto* device = tree.getParameter ("preamp_device");
+                const float value = device->convertTo0to1 ((float) i);
+                if (device->getValue() != value)
+                    device->setValueNotifyingHost (value);
+            }
+    }
+
+    void resync() override {}
+
+private:
+    tw::ProcessorFace& processor;
+};
+
+const tw::Product& ampWithChannels()
+{
+    static const tw::Product product = [] {
+        tw::Product p = tw::rigProduct();
+        p.extendLayout = [] (const tw::Product&, juce::AudioProcessorValueTreeState::ParameterLayout& layout) {
+            layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "test_channel", 1 }, "Channel", 0, 1, 0));
+        };
+        p.makeEngine = [] (tw::ProcessorFace& owner) -> std::unique_ptr<tw::ProductEngine> { return std::make_unique<ChannelEngine> (owner); };
+        return p;
+    }();
+    return product;
+}
+
 // The output's level against the input's, in dB, over each stretch of `window` samples
 // from `from` to the end.
 std::vector<double> levelsDb (const std::vector<float>& in, const std::vector<float>& out, size_t from, size_t window)
@@ -77,19 +120,28 @@ void expectSameLevels (const std::vector<float>& in, const std::vector<float>& h
 
 // The rig with the amp stage alone, told to render offline and prepared as an export
 // prepares it; no tick has run.
-std::unique_ptr<tw::AmpProcessor> offlineRig (double rate, int block)
+std::unique_ptr<tw::AmpProcessor> offlineRig (double rate, int block, const tw::Product& product = tw::rigProduct())
 {
     tw::test::writePacksOnce (writePacks);
-    auto p = tw::test::ampOnlyRig (tw::rigProduct(), rate, block);
+    auto p = tw::test::ampOnlyRig (product, rate, block);
     p->setNonRealtime (true);
     p->prepareToPlay (rate, block);
     return p;
 }
 
 // Ticks until the pack titled `title` plays and its loads are done.
+// Ticks until the pack titled `title` plays and its loads are done; an amp product gets
+// there through its channel.
 void settleOn (tw::AmpProcessor& p, const juce::String& title)
 {
-    tw::test::selectPack (p, title, { true, 30 });
+    if (p.getParameterTree().getParameter ("test_channel") != nullptr)
+    {
+        setPlain (p, "test_channel", title == "Loud" ? 1.0f : 0.0f);
+        ASSERT_TRUE (tw::test::settle (p, { true, 30 }));
+        ASSERT_EQ (p.getCapturedBlock().selectedName, title);
+    }
+    else
+        tw::test::selectPack (p, title, { true, 30 });
     ASSERT_EQ (p.capturesPending(), 0);
 }
 
@@ -129,6 +181,7 @@ struct Render
     double rate = 48000.0;
     int block = 2048;
     int blocks = 8;
+    const tw::Product* product = &tw::rigProduct();
 };
 
 // `played` is where an instance played before the change (none for a new instance).
@@ -137,7 +190,7 @@ void expectTheRenderFollowsTheChange (const Render& r, const std::optional<Rende
 {
     const auto input = noise (r.blocks * r.block);
     auto render = [&] (bool tickFirst) {
-        auto p = offlineRig (played ? played->rate : r.rate, played ? played->block : r.block);
+        auto p = offlineRig (played ? played->rate : r.rate, played ? played->block : r.block, *r.product);
         if (played)
         {
             settleOn (*p, "Soft");
@@ -159,7 +212,8 @@ void expectTheRenderFollowsTheChange (const Render& r, const std::optional<Rende
 } // namespace
 
 // A change just before the render, on the host's message thread or its own: the device
-// control, a saved state restored, a new instance given its session's state.
+// control, a saved state restored, a new instance given its session's state, the channel
+// an amp product's engine steers the device from.
 TEST (OfflineRender, TheRenderAfterAChangePlaysWhatTheChangeAsksFor)
 {
     constexpr double rate = 48000.0;
@@ -185,6 +239,7 @@ TEST (OfflineRender, TheRenderAfterAChangePlaysWhatTheChangeAsksFor)
     const auto chooseLoud = [] (tw::AmpProcessor& p) { setPlain (p, "preamp_device", (float) tw::test::indexOf (p, "Loud")); };
     const Render same { rate, block };
     const Render longBlocksAt44k { 44100.0, 8192 };
+    const Render amp { rate, block, 8, &ampWithChannels() };
     const Case cases[] = {
         { "the device control set on the message thread", same, same, chooseLoud },
         { "the device control set on the host's thread", same, same,
@@ -193,6 +248,7 @@ TEST (OfflineRender, TheRenderAfterAChangePlaysWhatTheChangeAsksFor)
         { "a state restored on the host's thread", same, same, [&] (tw::AmpProcessor& p) { std::thread ([&] { restore (p); }).join(); } },
         { "prepared at another rate for long blocks, a state restored", longBlocksAt44k, same, restore },
         { "a new instance given the saved state", same, std::nullopt, restore },
+        { "an amp product's channel control", amp, amp, [] (tw::AmpProcessor& p) { setPlain (p, "test_channel", 1.0f); } },
     };
     for (const auto& c : cases)
     {
