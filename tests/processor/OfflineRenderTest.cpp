@@ -129,7 +129,6 @@ std::unique_ptr<tw::AmpProcessor> offlineRig (double rate, int block, const tw::
     return p;
 }
 
-// Ticks until the pack titled `title` plays and its loads are done.
 // Ticks until the pack titled `title` plays and its loads are done; an amp product gets
 // there through its channel.
 void settleOn (tw::AmpProcessor& p, const juce::String& title)
@@ -172,10 +171,7 @@ void letTheTickTakeItUp (tw::AmpProcessor& p)
     p.timerCallback();
 }
 
-// A render right after a change sounds as one whose change the tick had taken up first:
-// it moves to what the change asks for within the device's own switch-over, however late
-// the message thread comes (without the wait it played the sound before the change to
-// its end), and ends at the level of a settled render of the new pack.
+// Where and how long a render plays, and the product.
 struct Render
 {
     double rate = 48000.0;
@@ -184,7 +180,11 @@ struct Render
     const tw::Product* product = &tw::rigProduct();
 };
 
-// `played` is where an instance played before the change (none for a new instance).
+// A render right after a change sounds as one whose change the tick had taken up first:
+// it moves to what the change asks for within the device's own switch-over, however late
+// the message thread comes (without the wait it played the sound before the change to
+// its end), and ends at the level of a settled render of the new pack. `played` is where
+// the instance played, settled on the soft pack, before the change (none for a new one).
 void expectTheRenderFollowsTheChange (const Render& r, const std::optional<Render>& played,
                                       const std::function<void (tw::AmpProcessor&)>& change, double settledDb)
 {
