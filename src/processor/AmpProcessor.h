@@ -447,6 +447,9 @@ private:
     void askTick() noexcept { changesAsked.fetch_add (1); }
     bool tickOwesLook() const noexcept { return changesTaken.load() != changesAsked.load(); }
     bool offlineRenderWaits() const noexcept { return loadsOnTheirWay() || tickOwesLook(); }
+    // True while a shaped or chosen cabinet response waits for the tick to commit it
+    // (offline renders only: takes the response's lock).
+    bool cabinetResponseWaits();
     // Asks for a look whenever one of the controls the tick starts loads from changes (the
     // thread that sets it, the audio thread included). A member, as StateWatch is.
     struct LoadControlWatch final : juce::AudioProcessorValueTreeState::Listener

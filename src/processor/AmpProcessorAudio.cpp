@@ -98,6 +98,14 @@ void AmpProcessor::unwatchLoadControls()
     forEachLoadControl ([this] (const juce::String& id) { parameters.removeParameterListener (id, &loadControlWatch); });
 }
 
+bool AmpProcessor::cabinetResponseWaits()
+{
+    // A response waits for the convolver's cross-fade to end (audio time) before a tick
+    // commits it; once that has ended, the commit is the tick's to do.
+    const std::lock_guard<std::mutex> lock (cabIr.mutex);
+    return cabIr.pending && cabIr.engine.switchState.load() == dsp::PartitionedConvolver::switchIdle;
+}
+
 bool AmpProcessor::loadsOnTheirWay() const noexcept
 {
     // Read in the order the message thread hands the work on: a restore owes the cabinet
@@ -171,11 +179,12 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         ChainEngine::process (buffer, hostBlock());
         return;
     }
-    // A model the player asks for in this block is loaded by the tick before the next one.
+    // A model the player asks for in this block is loaded by the tick before the next one,
+    // and so is a cabinet response this block's cross-fade has made room for.
     auto& request = capturedBlock.player.pendingRequest;
     const bool asked = request.load() != 0;
     ChainEngine::process (buffer, hostBlock());
-    if (! asked && request.load() != 0)
+    if ((! asked && request.load() != 0) || cabinetResponseWaits())
         askTick();
 }
 

@@ -274,3 +274,77 @@ TEST (OfflineRender, ANewInstanceRendersItsDefaultsAtOnce)
 
     expectTheRenderFollowsTheChange ({ rate, block }, std::nullopt, [] (tw::AmpProcessor&) {}, wanted);
 }
+
+namespace
+{
+// The rig without its default drawn cabinet, so that the test's response is the one heard.
+const tw::Product& rigWithoutDefaultCabinet()
+{
+    static const tw::Product product = [] {
+        tw::Product p = tw::rigProduct();
+        p.defaultCabText = nullptr;
+        return p;
+    }();
+    return product;
+}
+
+// A flat cabinet response (one click), as a 24-bit WAV file's bytes.
+juce::MemoryBlock flatResponse (double rate)
+{
+    juce::AudioBuffer<float> response (1, 256);
+    response.clear();
+    response.setSample (0, 0, 0.5f);
+    juce::MemoryBlock bytes;
+    auto* stream = new juce::MemoryOutputStream (bytes, false);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream, rate, 1, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples());
+    writer.reset();
+    return bytes;
+}
+
+// How bright each stretch of 2048 samples is: its first difference against itself, in dB.
+// A cut cabinet keeps its weighted level, so its colour is what tells.
+std::vector<double> brightnessDb (const std::vector<float>& out)
+{
+    std::vector<float> difference (out.size(), 0.0f);
+    for (size_t i = 1; i < out.size(); ++i)
+        difference[i] = out[i] - out[i - 1];
+    return levelsDb (out, difference, 0, 2048);
+}
+} // namespace
+
+// The cabinet's low-pass is built into its response on the tick, and the response goes in
+// once the convolver's cross-fade from the prepare has ended: a render right after the
+// cut is switched on turns dull as one whose tick had come first, where it stayed as bright
+// as the flat response to its end.
+TEST (OfflineRender, TheRenderAfterACabinetCutPlaysTheCutResponse)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 2048;
+    const auto input = noise (8 * block);
+    const auto response = flatResponse (rate);
+
+    auto render = [&] (bool tickFirst, std::vector<double>& before) {
+        auto p = tw::test::ampOnlyRig (rigWithoutDefaultCabinet(), rate, block, { { "preamp_on", 0.0f }, { "cab_on", 1.0f } });
+        p->setNonRealtime (true);
+        auto state = p->getParameterTree().state;
+        state.setProperty ("cab_ir_user", p->storeUserIr (response), nullptr);
+        state.setProperty ("cab_ir_name", "Flat", nullptr);
+        letTheTickTakeItUp (*p);
+        before = brightnessDb (renderAtOnce (*p, input));
+        p->releaseResources();
+        p->prepareToPlay (rate, block);
+        setPlain (*p, "cab_lpf_hz", 1200.0f);
+        setPlain (*p, "cab_lpf_on", 1.0f);
+        if (tickFirst)
+            letTheTickTakeItUp (*p);
+        return brightnessDb (renderAtOnce (*p, input));
+    };
+    std::vector<double> flat, flatAgain;
+    const auto heard = render (false, flat);
+    const auto wanted = render (true, flatAgain);
+    // Noise through a 1.2 kHz low-pass is far duller than through the flat response.
+    EXPECT_LT (heard.back(), flat.back() - 10.0);
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_NEAR (heard[i], wanted[i], 0.5) << "samples from " << i * 2048;
+}
