@@ -76,6 +76,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
         value.store (-1);
 
     cacheParameterPointers();
+    watchLoadControls();
     lastAutomaticStereoMode = automaticStereoMode();
     restorePreampDevice();
     findDefaultDevice();
@@ -117,6 +118,7 @@ AmpProcessor::~AmpProcessor()
     // A capture still being built finishes first, however long it takes.
     captureLoader.removeAllJobs (true, -1);
     parameters.state.removeListener (&stateWatch);
+    unwatchLoadControls();
     masterReference.clear();
     engine.reset();
 }
@@ -455,6 +457,7 @@ void AmpProcessor::reportLatency()
 void AmpProcessor::timerCallback()
 {
     handBackGate->run ([this] {
+        changesAtTickStart = changesAsked.load();
         // Order matters: the workspace sees the live state before this tick's edits reach
         // the rig, and the blob is rebuilt after every edit of the tick. The post-restore
         // device settling, the tuner step and the device-key sync slot in around the rig push.

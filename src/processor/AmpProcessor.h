@@ -440,6 +440,36 @@ private:
     std::atomic<bool> deviceLoadsPending { false };
     std::atomic<unsigned> ticksSettled { 0 };
     double offlineWaitLeftMs = 0.0; // renewed by every prepare
+
+    // Loads asked for but not started yet: the tick starts them, so a change it has not
+    // looked at (a control that picks the device, the channel or the cabinet, a restore, a
+    // prepare, the player asking for a model in the last block) is waited for as a load on
+    // its way. Each change bumps `changesAsked` (any thread, no lock); a tick takes the
+    // count it started with into `changesTaken` when it settles.
+    void askTick() noexcept { changesAsked.fetch_add (1); }
+    bool tickOwesLook() const noexcept { return changesTaken.load() != changesAsked.load(); }
+    bool offlineRenderWaits() const noexcept { return loadsOnTheirWay() || tickOwesLook(); }
+    // True while a shaped or chosen cabinet response waits for the tick to commit it
+    // (offline renders only: takes the response's lock).
+    bool cabinetResponseWaits();
+    // Asks for a look whenever one of the controls the tick starts loads from changes (the
+    // thread that sets it, the audio thread included). A member, as StateWatch is.
+    struct LoadControlWatch final : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit LoadControlWatch (AmpProcessor& p) : processor (p) {}
+        void parameterChanged (const juce::String&, float) override { processor.askTick(); }
+        AmpProcessor& processor;
+    };
+    // The controls a tick starts loads from, by their ids.
+    static bool startsLoads (const juce::String& parameterId);
+    template <typename Step>
+    void forEachLoadControl (Step step);
+    void watchLoadControls();
+    void unwatchLoadControls();
+    LoadControlWatch loadControlWatch { *this };
+    std::atomic<unsigned> changesAsked { 1 }; // a new processor owes its first tick
+    std::atomic<unsigned> changesTaken { 0 };
+    unsigned changesAtTickStart = 0; // message thread
     // The renderer's memory; its lock keeps this processor's builds one at a time. Its final
     // builds are shared with the process's other processors and kept in the user's cache.
     cabir::synth::RenderMemory cabRenderMemory { &cabir::synth::RenderShare::inUserCache() };

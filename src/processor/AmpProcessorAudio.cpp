@@ -29,6 +29,9 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     reinstallCabinetAfterPrepare();
     checkBypassWire();
     offlineWaitLeftMs = offlineWaitLimitMs;
+    // The player may need its models again at the new rate or size, and a new instance's
+    // first tick builds the device chain: both come from the tick.
+    askTick();
     blockWatch.prepared();
 }
 
@@ -64,7 +67,43 @@ void AmpProcessor::settleLoadsAfterTick()
                               || (player.rigLoaded && player.pendingRequest.load() != 0));
     // This tick's cabinet sync has installed what was owed.
     cabWorkPending -= cabInstallsOwed.exchange (0);
+    // After the flags above: a render that sees this tick's look sees the loads it started.
+    changesTaken.store (changesAtTickStart);
     ++ticksSettled;
+}
+
+bool AmpProcessor::startsLoads (const juce::String& parameterId)
+{
+    // The device, its selectors, sweep and tones, the cabinet's choice and shaping (built
+    // into its response), and an amp product's channel.
+    return parameterId.startsWith ("preamp_") || parameterId.startsWith ("cab_") || parameterId.endsWith ("_channel");
+}
+
+template <typename Step>
+void AmpProcessor::forEachLoadControl (Step step)
+{
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (parameters.getParameter (ranged->paramID) == ranged && startsLoads (ranged->paramID))
+                step (ranged->paramID);
+}
+
+void AmpProcessor::watchLoadControls()
+{
+    forEachLoadControl ([this] (const juce::String& id) { parameters.addParameterListener (id, &loadControlWatch); });
+}
+
+void AmpProcessor::unwatchLoadControls()
+{
+    forEachLoadControl ([this] (const juce::String& id) { parameters.removeParameterListener (id, &loadControlWatch); });
+}
+
+bool AmpProcessor::cabinetResponseWaits()
+{
+    // A response waits for the convolver's cross-fade to end (audio time) before a tick
+    // commits it; once that has ended, the commit is the tick's to do.
+    const std::lock_guard<std::mutex> lock (cabIr.mutex);
+    return cabIr.pending && cabIr.engine.switchState.load() == dsp::PartitionedConvolver::switchIdle;
 }
 
 bool AmpProcessor::loadsOnTheirWay() const noexcept
@@ -75,12 +114,12 @@ bool AmpProcessor::loadsOnTheirWay() const noexcept
 }
 
 // Offline renders only: the blocks are not due at any time, so the render waits (up to
-// ten seconds after each prepare, in all) for the loads it has already started rather than
-// exporting silence in their place. The results come through the message thread, so a
-// render on that thread cannot wait for them.
+// ten seconds after each prepare, in all) for the loads it has started or asked for rather
+// than exporting silence or the sound before the change in their place. The results come
+// through the message thread, so a render on that thread cannot wait for them.
 void AmpProcessor::awaitStartedLoads()
 {
-    if (! isNonRealtime() || offlineWaitLeftMs <= 0.0 || ! loadsOnTheirWay()
+    if (! isNonRealtime() || offlineWaitLeftMs <= 0.0 || ! offlineRenderWaits()
         || juce::MessageManager::existsAndIsCurrentThread())
         return;
 
@@ -92,7 +131,7 @@ void AmpProcessor::awaitStartedLoads()
     unsigned quietSince = 0;
     while (waited < offlineWaitLeftMs)
     {
-        if (loadsOnTheirWay())
+        if (offlineRenderWaits())
             quiet = false;
         else if (! quiet)
         {
@@ -135,7 +174,18 @@ void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     if (! audioStarted.load (std::memory_order_relaxed))
         audioStarted.store (true, std::memory_order_relaxed);
 
+    if (! isNonRealtime())
+    {
+        ChainEngine::process (buffer, hostBlock());
+        return;
+    }
+    // A model the player asks for in this block is loaded by the tick before the next one,
+    // and so is a cabinet response this block's cross-fade has made room for.
+    auto& request = capturedBlock.player.pendingRequest;
+    const bool asked = request.load() != 0;
     ChainEngine::process (buffer, hostBlock());
+    if ((! asked && request.load() != 0) || cabinetResponseWaits())
+        askTick();
 }
 
 int AmpProcessor::chainChannels() const noexcept

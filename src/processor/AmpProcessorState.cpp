@@ -445,6 +445,8 @@ void AmpProcessor::loadRestoredTree (juce::ValueTree tree)
     requestRestoredCabinets (tree);
     // The restored device and tone positions start settling at once.
     settleRestoredPreamp();
+    // Before the restore counts as done: the tick pushes the restored device and channel.
+    askTick();
     --restoresPending;
     refreshStateBlob (true);
     valuesOwed = true;
