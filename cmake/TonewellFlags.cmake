@@ -4,10 +4,23 @@
 add_library(tw_warnings INTERFACE)
 target_compile_options(tw_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
 
-# lld links several times faster than bfd; debug links dominate incremental builds.
-find_program(TONEWELL_LLD ld.lld)
-if(TONEWELL_LLD)
+# lld links several times faster than bfd; debug links dominate incremental builds. The
+# newest lld Debian has comes first: from 15 on it packs relative relocations with the
+# version need that makes an older glibc refuse the file instead of running it unrelocated
+# (tw_fold_identical_code). GCC runs lld by the name ld.lld, so a chosen versioned one is
+# put under that name in a folder of the build that GCC searches first.
+find_program(TONEWELL_LLD_LINKER NAMES ld.lld-16 ld.lld-15 ld.lld)
+set(TONEWELL_LLD_PACKS_RELOCS OFF)
+if(TONEWELL_LLD_LINKER)
     add_link_options(-fuse-ld=lld)
+    execute_process(COMMAND "${TONEWELL_LLD_LINKER}" --version OUTPUT_VARIABLE tw_lld_version ERROR_QUIET)
+    if(tw_lld_version MATCHES "LLD ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 15)
+        set(TONEWELL_LLD_PACKS_RELOCS ON)
+        set(tw_lld_folder "${CMAKE_BINARY_DIR}/linker")
+        file(MAKE_DIRECTORY "${tw_lld_folder}")
+        file(CREATE_LINK "${TONEWELL_LLD_LINKER}" "${tw_lld_folder}/ld.lld" SYMBOLIC)
+        add_link_options("-B${tw_lld_folder}/")
+    endif()
 endif()
 
 # Every function and object in a section of its own, and the linker drops those nothing
@@ -26,10 +39,15 @@ add_link_options("$<${tw_shared_kinds}:LINKER:--exclude-libs,ALL>")
 # tw_fold_identical_code(<target>): functions with the same machine code are kept once (lld
 # only). For what is installed: the plug-ins and programs, whose kernels instantiated for
 # several shapes often compile to the same code. No code of ours tells functions apart by
-# their address.
+# their address. With lld 15 or newer the relative relocations (nearly all of them:
+# vtables, tables of pointers) are also packed into a bitmap, 0.5 MB less per plug-in; the
+# file then needs GLIBC_ABI_DT_RELR (glibc 2.36, Debian 12), which the loader checks.
 function(tw_fold_identical_code target)
-    if(TONEWELL_LLD)
+    if(TONEWELL_LLD_LINKER)
         target_link_options(${target} PRIVATE LINKER:--icf=all)
+    endif()
+    if(TONEWELL_LLD_PACKS_RELOCS)
+        target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
     endif()
 endfunction()
 

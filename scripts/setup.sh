@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build lld ccache pkg-config git
+    # The installed plug-ins and programs are linked with packed relocations (lld 15 or newer).
+    lld-16
     juce-modules-source
     libeigen3-dev nlohmann-json3-dev libfftw3-dev libwebp-dev libpng-dev libjpeg-dev libopusfile-dev
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev libfreetype-dev libgl1-mesa-dev

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
+
 namespace tonewell::ui
 {
-// The interface typeface as base64 text, in pieces (generated at build time).
-extern const char* const embeddedFontPieces[];
-extern const int embeddedFontPieceCount;
+// The interface font file, gzip-compressed (generated at build time), and the length of the
+// file itself.
+extern const unsigned char embeddedFontPacked[];
+extern const std::size_t embeddedFontPackedSize;
+extern const std::size_t embeddedFontSize;
 } // namespace tonewell::ui

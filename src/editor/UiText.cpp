@@ -11,6 +11,9 @@ namespace tonewell::ui
 {
 namespace
 {
+// Far above any interface font; a length beyond it is not a font of ours.
+constexpr std::size_t maxFontSize = 64u << 20;
+
 juce::Typeface::Ptr& sharedTypeface()
 {
     static juce::Typeface::Ptr shared;
@@ -54,16 +57,20 @@ bool isReadableFont (const juce::MemoryBlock& bytes)
 }
 } // namespace
 
-juce::Typeface::Ptr typefaceFromBase64 (const char* const* pieces, int count)
+juce::Typeface::Ptr typefaceFromPacked (const unsigned char* packed, std::size_t packedSize, std::size_t size)
 {
-    juce::MemoryOutputStream text;
-    for (int i = 0; i < count; ++i)
-        text << pieces[i];
-
-    juce::MemoryOutputStream decoded;
-    if (! juce::Base64::convertFromBase64 (decoded, text.toString()) || decoded.getDataSize() == 0)
+    if (packed == nullptr || packedSize == 0 || size == 0 || size > maxFontSize)
         return nullptr;
-    const auto bytes = decoded.getMemoryBlock();
+
+    juce::MemoryInputStream source (packed, packedSize, false);
+    juce::GZIPDecompressorInputStream inflater (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
+    juce::MemoryBlock bytes (size);
+    // A damaged stream ends early or runs on; only the whole file is taken.
+    if (static_cast<std::size_t> (inflater.read (bytes.getData(), static_cast<int> (size))) != size)
+        return nullptr;
+    char beyond = 0;
+    if (inflater.read (&beyond, 1) != 0)
+        return nullptr;
     if (! isReadableFont (bytes))
         return nullptr;
     return juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize());
@@ -71,7 +78,7 @@ juce::Typeface::Ptr typefaceFromBase64 (const char* const* pieces, int count)
 
 void makeTypeface()
 {
-    sharedTypeface() = typefaceFromBase64 (embeddedFontPieces, embeddedFontPieceCount);
+    sharedTypeface() = typefaceFromPacked (embeddedFontPacked, embeddedFontPackedSize, embeddedFontSize);
 }
 
 juce::Typeface::Ptr typeface()

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <functional>
 
 // Lettering of every painted control: one embedded typeface, fonts at pixel heights, and
@@ -11,9 +12,9 @@
 // proportional to the font height). Message thread only.
 namespace tonewell::ui
 {
-// Decodes base64 font pieces into a typeface; null when the text does not decode or the
-// bytes are not a font.
-juce::Typeface::Ptr typefaceFromBase64 (const char* const* pieces, int count);
+// Inflates a gzip-compressed font file of `size` bytes into a typeface; null when the bytes
+// do not inflate to exactly that length or are not a font.
+juce::Typeface::Ptr typefaceFromPacked (const unsigned char* packed, std::size_t packedSize, std::size_t size);
 
 // Builds the shared typeface from the embedded font (run once, by `typeface`).
 void makeTypeface();

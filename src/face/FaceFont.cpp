@@ -9,8 +9,8 @@ namespace
 {
 juce::Typeface::Ptr ownTypeface()
 {
-    static const juce::Typeface::Ptr own = faceFontPieceCount > 0 ? ui::typefaceFromBase64 (faceFontPieces, faceFontPieceCount)
-                                                                   : juce::Typeface::Ptr();
+    static const juce::Typeface::Ptr own = faceFontSize > 0 ? ui::typefaceFromPacked (faceFontPacked, faceFontPackedSize, faceFontSize)
+                                                             : juce::Typeface::Ptr();
     return own;
 }
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
+
 namespace tonewell::face
 {
-// The faces' font file as base64 text, in pieces (generated at build time; no pieces when
-// the build had no font file).
-extern const char* const faceFontPieces[];
-extern const int faceFontPieceCount;
+// The faces' font file, gzip-compressed (generated at build time), and the length of the
+// file itself; both sizes are 0 when the build had no font file.
+extern const unsigned char faceFontPacked[];
+extern const std::size_t faceFontPackedSize;
+extern const std::size_t faceFontSize;
 } // namespace tonewell::face

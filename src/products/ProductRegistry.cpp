@@ -65,7 +65,11 @@ juce::AudioProcessor* createAmpProcessorForCode (const ProductDescriptor& descri
 
 namespace products
 {
-std::unique_ptr<juce::AudioProcessor> createForCode (const char* code, juce::AudioProcessor::WrapperType wrapperType)
+namespace
+{
+// Opens the code's product with the processor `make` gives for its descriptor.
+template <typename Make>
+std::unique_ptr<juce::AudioProcessor> open (const char* code, juce::AudioProcessor::WrapperType wrapperType, Make&& make)
 {
     if (code == nullptr || std::strlen (code) != 4)
         throw OpenFailure();
@@ -78,7 +82,7 @@ std::unique_ptr<juce::AudioProcessor> createForCode (const char* code, juce::Aud
     std::unique_ptr<juce::AudioProcessor> processor;
     try
     {
-        processor.reset (createAmpProcessorForCode (descriptor));
+        processor.reset (make (descriptor));
     }
     catch (...)
     {
@@ -92,6 +96,21 @@ std::unique_ptr<juce::AudioProcessor> createForCode (const char* code, juce::Aud
 
     processor->enableAllBuses();
     return processor;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioProcessor> createForCode (const char* code, juce::AudioProcessor::WrapperType wrapperType)
+{
+    return open (code, wrapperType, [] (const ProductDescriptor& descriptor) { return createAmpProcessorForCode (descriptor); });
+}
+
+std::unique_ptr<juce::AudioProcessor> createForRecord (const char* code, const Product& (*record)(), juce::AudioProcessor::WrapperType wrapperType)
+{
+    return open (code, wrapperType, [record] (const ProductDescriptor& descriptor) -> juce::AudioProcessor* {
+        if (record == nullptr || std::strcmp (record().name, descriptor.name) != 0)
+            return nullptr;
+        return new AmpProcessor (record()); // 64-byte aligned by AmpProcessor's operator new
+    });
 }
 } // namespace products
 } // namespace tonewell

@@ -57,5 +57,10 @@ namespace products
 // processor reports the given wrapper type, and one created next on this thread reports
 // none. Throws OpenFailure for an unknown code (nothing is created then).
 std::unique_ptr<juce::AudioProcessor> createForCode (const char* code, juce::AudioProcessor::WrapperType wrapperType);
+
+// The same for a binary of one product: opens `record`'s product under its code, reaching
+// no other record, so the link keeps only that product. Throws OpenFailure for an unknown
+// code, or a record that is not the code's product.
+std::unique_ptr<juce::AudioProcessor> createForRecord (const char* code, const Product& (*record)(), juce::AudioProcessor::WrapperType wrapperType);
 } // namespace products
 } // namespace tonewell

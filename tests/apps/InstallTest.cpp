@@ -111,6 +111,21 @@ protected:
         TemporaryHome home;
     };
 
+    // Every installed program and plug-in library.
+    static juce::Array<juce::File> installedBinaries()
+    {
+        juce::Array<juce::File> files;
+        for (const char* program : programs)
+            files.add (prefix.getChildFile ("bin").getChildFile (program));
+        for (const auto& plugin : plugins)
+        {
+            const juce::String name (plugin.name);
+            files.add (lv2Folder().getChildFile (name + ".lv2").getChildFile ("lib" + name + ".so"));
+            files.add (vst3Bundle (name).getChildFile ("Contents/x86_64-linux").getChildFile (name + ".so"));
+        }
+        return files;
+    }
+
     static juce::File lv2Folder() { return prefix.getChildFile ("lib/lv2"); }
     static juce::File vst3Bundle (const juce::String& name) { return prefix.getChildFile ("lib/vst3/" + name + ".vst3"); }
 
@@ -152,22 +167,31 @@ TEST_F (Installed, EveryProgramPlugInAndFaceLandsWhereItIsLookedFor)
 // keep the dynamic symbols hosts open them by, as the loading tests below show.
 TEST_F (Installed, EveryProgramAndPlugInLibraryIsInstalledStripped)
 {
-    juce::Array<juce::File> files;
-    for (const char* program : programs)
-        files.add (prefix.getChildFile ("bin").getChildFile (program));
-    for (const auto& plugin : plugins)
-    {
-        const juce::String name (plugin.name);
-        files.add (lv2Folder().getChildFile (name + ".lv2").getChildFile ("lib" + name + ".so"));
-        files.add (vst3Bundle (name).getChildFile ("Contents/x86_64-linux").getChildFile (name + ".so"));
-    }
-    for (const auto& file : files)
+    for (const auto& file : installedBinaries())
     {
         const auto sections = elfSectionNames (file);
         EXPECT_TRUE (sections.contains (".text")) << file.getFullPathName() << " is no ELF file";
         EXPECT_FALSE (sections.contains (".symtab")) << file.getFullPathName() << " has a symbol table";
         EXPECT_FALSE (sections.contains (".debug_info")) << file.getFullPathName() << " has debug information";
     }
+}
+
+// Linked with packed relative relocations, each file also needs glibc's version for them:
+// a loader that cannot apply them refuses the file instead of running it unrelocated.
+TEST_F (Installed, PackedRelocationsAreMarkedForTheLoader)
+{
+#if TONEWELL_PACKED_RELOCS
+    for (const auto& file : installedBinaries())
+    {
+        SCOPED_TRACE (file.getFullPathName().toStdString());
+        EXPECT_TRUE (elfSectionNames (file).contains (".relr.dyn"));
+        juce::String versions;
+        ASSERT_EQ (run ({ "readelf", "-V", "-W", file.getFullPathName() }, versions), 0) << versions;
+        EXPECT_TRUE (versions.contains ("GLIBC_ABI_DT_RELR")) << versions;
+    }
+#else
+    GTEST_SKIP() << "linked without packed relocations (no lld 15 or newer)";
+#endif
 }
 
 // A plug-in library exports its format's entry points and nothing of the code it carries: a

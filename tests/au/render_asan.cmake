@@ -89,6 +89,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         continue()
     endif()
     get_target_property(code ${target} JUCE_PLUGIN_CODE)
+    get_target_property(record ${target} TONEWELL_PRODUCT_RECORD)
     set(asan ${target}Asan)
 
     # The VST3 one as JUCE builds it; the LV2 one is linked below.
@@ -99,7 +100,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
         LV2URI "${uri}"
         SOURCES "${PROJECT_SOURCE_DIR}/src/au/PluginEntry.cpp" "${PROJECT_SOURCE_DIR}/src/au/QuietAssertions.cpp"
                 "${PROJECT_SOURCE_DIR}/src/au/MessageThreadSleep.cpp" "${PROJECT_SOURCE_DIR}/src/au/lv2/ProcessorHandOver.cpp")
-    target_compile_definitions(${asan} PRIVATE TONEWELL_PRODUCT_CODE="${code}")
+    target_compile_definitions(${asan} PRIVATE TONEWELL_PRODUCT_CODE="${code}" TONEWELL_PRODUCT_RECORD=${record})
     target_link_libraries(${asan} PRIVATE tw_products)
     target_compile_options(${asan} PRIVATE ${render_asan_compile})
     tw_quick_compile(${asan})

@@ -1,6 +1,8 @@
 // Tracked text: widths come from the embedded font itself, never from copied numbers.
 #include "editor/UiText.h"
 
+#include "editor/EmbeddedFont.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,10 +102,23 @@ TEST (UiText, ATitleWiderThanItsAreaSpillsToTheLeft)
 
 TEST (UiText, UndecodableFontFallsBackToTheBoldDefaultFace)
 {
-    const char* broken[] = { "AAEAAAAS!!not base64 at all@@", "%%%" };
-    EXPECT_EQ (ui::typefaceFromBase64 (broken, 2), nullptr);
-    const char* notAFont[] = { "aGVsbG8gd29y", "bGQ=" }; // "hello world"
-    EXPECT_EQ (ui::typefaceFromBase64 (notAFont, 2), nullptr);
+    const unsigned char broken[] = { 0x00, 0x01, 0x00, 0x00, 0x00, 0x12, 0x21, 0x21, 0x6e, 0x6f, 0x74, 0x20, 0x67, 0x7a, 0x69, 0x70 };
+    EXPECT_EQ (ui::typefaceFromPacked (broken, sizeof (broken), 4096), nullptr) << "not gzip";
+    // "hello world", gzip-compressed.
+    const unsigned char notAFont[] = { 0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57,
+                                       0x28, 0xcf, 0x2f, 0xca, 0x49, 0x01, 0x00, 0x85, 0x11, 0x4a, 0x0d, 0x0b, 0x00, 0x00, 0x00 };
+    EXPECT_EQ (ui::typefaceFromPacked (notAFont, sizeof (notAFont), 11), nullptr) << "not a font";
+    EXPECT_EQ (ui::typefaceFromPacked (nullptr, 0, 11), nullptr);
+
+    // The embedded font itself, cut short or with a length it does not have.
+    ASSERT_GT (ui::embeddedFontPackedSize, 1000u);
+    EXPECT_EQ (ui::typefaceFromPacked (ui::embeddedFontPacked, ui::embeddedFontPackedSize / 2, ui::embeddedFontSize), nullptr)
+        << "cut short";
+    EXPECT_EQ (ui::typefaceFromPacked (ui::embeddedFontPacked, ui::embeddedFontPackedSize, ui::embeddedFontSize + 1), nullptr)
+        << "longer than the stream";
+    EXPECT_EQ (ui::typefaceFromPacked (ui::embeddedFontPacked, ui::embeddedFontPackedSize, ui::embeddedFontSize - 1), nullptr)
+        << "shorter than the stream";
+    EXPECT_NE (ui::typefaceFromPacked (ui::embeddedFontPacked, ui::embeddedFontPackedSize, ui::embeddedFontSize), nullptr);
 
     const auto fallback = ui::font (nullptr, 14.0f);
     EXPECT_TRUE (fallback.isBold());

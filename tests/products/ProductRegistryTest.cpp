@@ -1,6 +1,7 @@
 #include "processor/AmpProcessor.h"
 #include "products/ProductRegistry.h"
 #include "products/SolvaneProduct.h"
+#include "products/WherryProducts.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,46 @@ TEST (ProductRegistry, UnknownCodesFailWithTheOpenStatusAndCreateNothing)
 
     const tonewell::ProductDescriptor stray { "Stray", "Abcd", "", "", nullptr };
     EXPECT_EQ (tonewell::createAmpProcessorForCode (stray), nullptr);
+}
+
+TEST (ProductRegistry, APluginOfOneRecordOpensWhatTheRegistryOpens)
+{
+    for (const auto& entry : tonewell::productRegistry)
+    {
+        SCOPED_TRACE (entry.code);
+        auto byCode = tonewell::products::createForCode (entry.code, juce::AudioProcessor::wrapperType_VST3);
+        auto byRecord = tonewell::products::createForRecord (entry.code, entry.getter, juce::AudioProcessor::wrapperType_VST3);
+        ASSERT_NE (byRecord, nullptr);
+        EXPECT_EQ (byRecord->getName(), byCode->getName());
+        EXPECT_EQ (byRecord->wrapperType, juce::AudioProcessor::wrapperType_VST3);
+        EXPECT_EQ (reinterpret_cast<std::uintptr_t> (byRecord.get()) % 64, 0u);
+        EXPECT_EQ (byRecord->getTotalNumInputChannels(), byCode->getTotalNumInputChannels());
+        EXPECT_EQ (byRecord->getTotalNumOutputChannels(), byCode->getTotalNumOutputChannels());
+        EXPECT_EQ (byRecord->hasEditor(), byCode->hasEditor());
+        ASSERT_EQ (byRecord->getParameters().size(), byCode->getParameters().size());
+        for (int i = 0; i < byCode->getParameters().size(); ++i)
+        {
+            auto* a = dynamic_cast<juce::RangedAudioParameter*> (byCode->getParameters()[i]);
+            auto* b = dynamic_cast<juce::RangedAudioParameter*> (byRecord->getParameters()[i]);
+            ASSERT_NE (a, nullptr);
+            ASSERT_NE (b, nullptr);
+            EXPECT_EQ (b->paramID, a->paramID);
+            EXPECT_EQ (b->getDefaultValue(), a->getDefaultValue()) << a->paramID;
+        }
+    }
+
+    // A record under another product's code, no record, or an unknown code opens nothing.
+    EXPECT_THROW (tonewell::products::createForRecord ("Cpwr", tonewell::brasslark::product, juce::AudioProcessor::wrapperType_VST3),
+                  tonewell::OpenFailure);
+    EXPECT_THROW (tonewell::products::createForRecord ("Twel", tonewell::solvane::product, juce::AudioProcessor::wrapperType_LV2),
+                  tonewell::OpenFailure);
+    EXPECT_THROW (tonewell::products::createForRecord ("Slvn", nullptr, juce::AudioProcessor::wrapperType_VST3), tonewell::OpenFailure);
+    EXPECT_THROW (tonewell::products::createForRecord ("Abcd", tonewell::rigProduct, juce::AudioProcessor::wrapperType_VST3),
+                  tonewell::OpenFailure);
+    EXPECT_THROW (tonewell::products::createForRecord (nullptr, tonewell::rigProduct, juce::AudioProcessor::wrapperType_VST3),
+                  tonewell::OpenFailure);
+    std::unique_ptr<tonewell::AmpProcessor> next (new tonewell::AmpProcessor (tonewell::tinfinch::product()));
+    EXPECT_EQ (next->wrapperType, juce::AudioProcessor::wrapperType_Undefined) << "a failed open leaves no wrapper type behind";
 }
 
 TEST (ProductRegistry, DescriptorsAreFoundByBigEndianSubtype)
