@@ -38,6 +38,10 @@ bool IrConvolver::prepare (double sampleRate, int channelCount, int blockSize, d
     const double wanted = std::ceil (std::max (0.0, capacitySeconds) * sampleRate);
     const int capacity = static_cast<int> (std::min (wanted, static_cast<double> (dsp::PartitionedConvolver::maxCapacity)));
     const int crossfade = std::max (1, static_cast<int> (std::lround (0.05 * sampleRate)));
+    // The capacity is room for the longest file a user may load; the input history is
+    // kept for the responses actually loaded. What a longer response's tail would add
+    // from input before the switch is far below the 50 ms fade in of its head.
+    engine.setHistoryFollowsIrs (true);
     ready = engine.prepare (capacity, crossfade, channelCount);
     return ready;
 }
