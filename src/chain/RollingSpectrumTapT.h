@@ -85,6 +85,8 @@ public:
     }
 
     bool isFresh() const noexcept { return fresh.load (std::memory_order_acquire); }
+    // Bytes of samples held apart from the object (ring and snapshot).
+    std::size_t bytesHeld() const noexcept { return 2 * static_cast<std::size_t> (held) * sizeof (float); }
     std::uint64_t samplesWritten() const noexcept { return written; }
 
 private:
