@@ -451,10 +451,11 @@ void PartitionedConvolver::publishStaged (int pathCount, int irLength)
         coverage = last.irOffset + last.blockSize * last.partitions;
     }
     slot.irLength = std::clamp (irLength, 0, coverage);
-    if (historyFollowsIrs && numLevels > 0)
+    if (numLevels > 0)
     {
         // The audio thread reads and writes only the history it holds: the room beyond
-        // is staging's to make resident, before the switch that grows into it.
+        // is staging's to make resident, before the switch that grows into it. (A history
+        // of the whole capacity never grows.)
         auto& level = levels[(size_t) numLevels - 1];
         const int held = level.ringPartitions;
         historyWanted = std::max (held, partitionsFor (numLevels - 1, slot.irLength));
