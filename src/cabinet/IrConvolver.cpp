@@ -39,8 +39,10 @@ bool IrConvolver::prepare (double sampleRate, int channelCount, int blockSize, d
     const int capacity = static_cast<int> (std::min (wanted, static_cast<double> (dsp::PartitionedConvolver::maxCapacity)));
     const int crossfade = std::max (1, static_cast<int> (std::lround (0.05 * sampleRate)));
     // The capacity is room for the longest file a user may load; the input history is
-    // kept for the responses actually loaded. What a longer response's tail would add
-    // from input before the switch is far below the 50 ms fade in of its head.
+    // kept for the responses actually loaded (a cabinet's are a fraction of it). After a
+    // switch to a longer response, for as long as it lasts, its taps beyond the longest
+    // one before miss the input older than the history held: the quiet end of the
+    // response, on notes played before the switch.
     engine.setHistoryFollowsIrs (true);
     ready = engine.prepare (capacity, crossfade, channelCount);
     return ready;

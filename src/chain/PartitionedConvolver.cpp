@@ -285,7 +285,8 @@ void PartitionedConvolver::growHistory() noexcept
     // Audio thread, at a switch with nothing pending. The spectra k blocks old stay at
     // ringIndex - 1 - k (modulo the new count) for every k the history held; the blocks
     // it did not hold read as silence. Of the two ways to lay that out, the one that moves
-    // fewer spectra; the room the history grows into was made resident by staging.
+    // fewer spectra (at most half the history held, copied and zeroed once per growth);
+    // the room the history grows into was made resident by staging.
     if (numLevels == 0)
         return;
     auto& level = levels[(size_t) numLevels - 1];
