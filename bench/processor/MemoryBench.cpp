@@ -6,7 +6,8 @@
 // instance's editor beside it. Every step
 // prints what it added to the process's resident memory (pages touched, from
 // /proc/self/status) and to the heap in use (malloc's own count, which freed but kept
-// pages do not blur). Arguments: the product codes (default Brlk Twel), --instances=N
+// pages do not blur; buffers mapped on their own, as the cabinet convolver's history is,
+// count in resident and anonymous only). Arguments: the product codes (default Brlk Twel), --instances=N
 // (default 8). The editor step needs a display (run under xvfb-run); without one it is
 // left out and said so. Settings and device folders go to a temporary place. Each product
 // starts with the freed pages of the one before given back, and ends with a summary line:
@@ -152,8 +153,14 @@ void measureProduct (const char* code, int count)
     Instance& first = instances.front();
     create (first, code);
     step ("created (parameters, state, feeds)");
-    std::printf ("    of which the editor feeds in the object      %8.2f MB\n",
-                 static_cast<double> (sizeof (tonewell::EditorFeeds)) / (1024.0 * 1024.0));
+    auto& feeds = *first.processor;
+    std::size_t tapBytes = 0;
+    for (const auto* tap : { &feeds.getPreEqTap(), &feeds.getPostEqTap(), &feeds.getCabInputTap(), &feeds.getCabOutputTap(),
+                             &feeds.getReverbInputTap(), &feeds.getReverbTailTap() })
+        tapBytes += tap->bytesHeld();
+    std::printf ("    of which the editor feeds                    %8.2f MB (%.2f MB of it their spectrum taps' samples)\n",
+                 static_cast<double> (sizeof (tonewell::EditorFeeds) + tapBytes) / (1024.0 * 1024.0),
+                 static_cast<double> (tapBytes) / (1024.0 * 1024.0));
     prepare (first);
     step ("prepared (chain buffers, first cabinet)");
     play (*first.owner, 5.0);

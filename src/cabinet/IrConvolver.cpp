@@ -38,6 +38,12 @@ bool IrConvolver::prepare (double sampleRate, int channelCount, int blockSize, d
     const double wanted = std::ceil (std::max (0.0, capacitySeconds) * sampleRate);
     const int capacity = static_cast<int> (std::min (wanted, static_cast<double> (dsp::PartitionedConvolver::maxCapacity)));
     const int crossfade = std::max (1, static_cast<int> (std::lround (0.05 * sampleRate)));
+    // The capacity is room for the longest file a user may load; the input history is
+    // kept for the responses actually loaded (a cabinet's are a fraction of it). After a
+    // switch to a longer response, for as long as it lasts, its taps beyond the longest
+    // one before miss the input older than the history held: the quiet end of the
+    // response, on notes played before the switch.
+    engine.setHistoryFollowsIrs (true);
     ready = engine.prepare (capacity, crossfade, channelCount);
     return ready;
 }

@@ -35,7 +35,8 @@ public:
 
     // Audio stopped. Drops any pending response; for 0 < rate <= 3 MHz prepares the
     // convolver for min(ceil(capacitySeconds x rate), 16,777,216) samples with a 50 ms
-    // crossfade (both slots silent), else leaves holder and convolver not ready. Loads
+    // crossfade (both slots silent) and input history for the longest response loaded
+    // since, else leaves holder and convolver not ready. Loads
     // after this keep their gain (no loudness normalising). Returns the ready flag.
     bool prepare (double sampleRate, int channelCount, int blockSize, double capacitySeconds);
 

@@ -248,30 +248,74 @@ bool PartitionedConvolver::buildLevels (int irCapacity)
             level.plan = {};
             level.audioFft.release();
             level.stagingFft.release();
+            level.ringPartitions = 0;
             for (int c = 0; c < 2; ++c)
             {
                 freeBuffer (level.input[(size_t) c]);
-                freeBuffer (level.ring[(size_t) c]);
+                level.ring[(size_t) c].release();
             }
             continue;
         }
         if (! level.audioFft.setup (level.plan.fftSize) || ! level.stagingFft.setup (level.plan.fftSize))
             return false;
+        level.ringPartitions = historyFollowsIrs && j == numLevels - 1 ? 1 : level.plan.partitions;
         for (int c = 0; c < 2; ++c)
         {
             if (c < channels)
             {
                 assignZeros (level.input[(size_t) c], (size_t) level.plan.fftSize);
-                assignZeros (level.ring[(size_t) c], (size_t) level.plan.partitions * (size_t) level.plan.stride);
+                if (! level.ring[(size_t) c].allocate ((size_t) level.plan.partitions * (size_t) level.plan.stride))
+                    return false;
+                // What the audio thread writes is resident before it runs.
+                level.ring[(size_t) c].touch (0, (size_t) level.ringPartitions * (size_t) level.plan.stride);
             }
             else
             {
                 freeBuffer (level.input[(size_t) c]);
-                freeBuffer (level.ring[(size_t) c]);
+                level.ring[(size_t) c].release();
             }
         }
     }
+    historyWanted = numLevels > 0 ? levels[(size_t) numLevels - 1].ringPartitions : 0;
     return true;
+}
+
+void PartitionedConvolver::growHistory() noexcept
+{
+    // Audio thread, at a switch with nothing pending. The spectra k blocks old stay at
+    // ringIndex - 1 - k (modulo the new count) for every k the history held; the blocks
+    // it did not hold read as silence. Of the two ways to lay that out, the one that moves
+    // fewer spectra (at most half the history held, copied and zeroed once per growth);
+    // the room the history grows into was made resident by staging.
+    if (numLevels == 0)
+        return;
+    auto& level = levels[(size_t) numLevels - 1];
+    const int from = level.ringPartitions;
+    const int to = std::min (historyWanted, level.plan.partitions);
+    if (to <= from)
+        return;
+    const size_t bytes = sizeof (float) * (size_t) level.plan.stride;
+    const int newest = level.ringIndex;  // blocks at 0 .. ringIndex - 1
+    const int older = from - newest;     // blocks at ringIndex .. from - 1
+    const int grown = to - from;
+    const bool moveNewest = newest <= grown && newest < older;
+    for (int c = 0; c < channels; ++c)
+    {
+        char* ring = reinterpret_cast<char*> (level.ring[(size_t) c].data());
+        if (moveNewest)
+        {
+            std::memcpy (ring + (size_t) from * bytes, ring, (size_t) newest * bytes);
+            std::memset (ring, 0, (size_t) newest * bytes);
+        }
+        else
+        {
+            std::memmove (ring + (size_t) (newest + grown) * bytes, ring + (size_t) newest * bytes, (size_t) older * bytes);
+            std::memset (ring + (size_t) newest * bytes, 0, (size_t) std::min (grown, older) * bytes);
+        }
+    }
+    if (moveNewest)
+        level.ringIndex = (from + newest) % to;
+    level.ringPartitions = to;
 }
 
 void PartitionedConvolver::clearSlot (Slot& slot)
@@ -408,6 +452,18 @@ void PartitionedConvolver::publishStaged (int pathCount, int irLength)
         coverage = last.irOffset + last.blockSize * last.partitions;
     }
     slot.irLength = std::clamp (irLength, 0, coverage);
+    if (numLevels > 0)
+    {
+        // The audio thread reads and writes only the history it holds: the room beyond
+        // is staging's to make resident, before the switch that grows into it. (A history
+        // of the whole capacity never grows.)
+        auto& level = levels[(size_t) numLevels - 1];
+        const int held = level.ringPartitions;
+        historyWanted = std::max (held, partitionsFor (numLevels - 1, slot.irLength));
+        const size_t stride = (size_t) level.plan.stride;
+        for (int c = 0; c < channels; ++c)
+            level.ring[(size_t) c].touch ((size_t) held * stride, (size_t) (historyWanted - held) * stride);
+    }
     switchState.store (switchStaged, std::memory_order_release);
 }
 
@@ -463,6 +519,7 @@ void PartitionedConvolver::processRange (const float* const* in, float* const* o
 void PartitionedConvolver::beginSwitch() noexcept
 {
     finishPendingBlocks();
+    growHistory();
     crossfadePosition = 0;
     crossfadeLength = preparedCrossfade;
     Slot& incoming = inactiveSlotRef();
@@ -645,7 +702,7 @@ int PartitionedConvolver::spanLimit() const noexcept
 
 int PartitionedConvolver::wrapRing (int level, int index) const noexcept
 {
-    const int partitions = levels[(size_t) level].plan.partitions;
+    const int partitions = levels[(size_t) level].ringPartitions;
     return index < 0 ? index + partitions : index;
 }
 
@@ -738,7 +795,7 @@ void PartitionedConvolver::levelBlockDone (int j, bool bothSlots) noexcept
         std::memcpy (input, input + plan.blockSize, sizeof (float) * (size_t) plan.blockSize);
     }
 
-    level.ringIndex = ringSlot + 1 == plan.partitions ? 0 : ringSlot + 1;
+    level.ringIndex = ringSlot + 1 == level.ringPartitions ? 0 : ringSlot + 1;
     if (j == bgLevel)
         fresh = false;
 
@@ -887,7 +944,7 @@ void PartitionedConvolver::multiplyPartitions (int j, int c, const PathRecord& p
         {
             int r = ringSlot - k;
             if (r < 0)
-                r += plan.partitions;
+                r += level.ringPartitions;
             inputs[n] = ring + (size_t) r * (size_t) plan.stride;
             taps[n] = spectra + (size_t) k * (size_t) plan.stride;
         }

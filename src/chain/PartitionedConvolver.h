@@ -2,6 +2,7 @@
 
 #include "chain/AlignedAllocator.h"
 #include "chain/RealFft.h"
+#include "chain/ZeroPages.h"
 
 #include <array>
 #include <atomic>
@@ -79,6 +80,19 @@ public:
     // Off the audio thread, with the audio stopped.
     bool prepare (int irCapacity, int crossfadeSamples, int channels);
 
+    // Before prepare: true keeps as much input history as the longest IR staged since
+    // prepare needs, instead of the capacity's (memory follows what is heard). A switch
+    // to a longer IR then grows it, and the new IR's taps beyond the longest before meet
+    // silence for input older than that until they have heard the input since. Off by
+    // default: the whole capacity's history, so a switch to any IR is exact.
+    void setHistoryFollowsIrs (bool follows) noexcept { historyFollowsIrs = follows; }
+    // Input blocks of the last level the history holds now (tests; off the audio thread
+    // while nothing switches).
+    int historyPartitions() const noexcept
+    {
+        return numLevels > 0 ? levels[(size_t) numLevels - 1].ringPartitions : 0;
+    }
+
     //==============================================================================
     // Staging, off the audio thread, only while `ready` and `switchState` is 0.
     // `stage` does the whole hand-over: one IR channel serves both paths of a
@@ -134,7 +148,10 @@ private:
         RealFft audioFft;    // audio thread only
         RealFft stagingFft;  // staging only
         std::array<AlignedFloats, 2> input;  // previous block, then the current one
-        std::array<AlignedFloats, 2> ring;   // partitions x stride spectra
+        // Spectra of the last ringPartitions input blocks, newest at ringIndex - 1; room
+        // for plan.partitions, of which only the first ringPartitions are ever written.
+        std::array<ZeroPages, 2> ring;
+        int ringPartitions = 0;
         int pos = 0;
         int ringIndex = 0;   // ring slot the next block's spectrum goes into
         int pendingRing = 0;  // ring slot of the block end whose outputs are still owed
@@ -179,6 +196,7 @@ private:
     }
 
     bool buildLevels (int irCapacity);
+    void growHistory() noexcept;
     int partitionsFor (int level, int irLength) const noexcept;
     void clearSlot (Slot& slot);
 
@@ -229,6 +247,9 @@ private:
     AlignedFloats stagingScratch;
 
     CatchUp catchUp;
+    bool historyFollowsIrs = false;
+    // Last-level history the staged IR needs, set by staging before it publishes.
+    int historyWanted = 0;
     bool newSlotBackgroundStarted = false;
     bool fresh = true;
     bool anyPending = false;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace vardo::analysis
 {
@@ -12,11 +13,22 @@ namespace vardo::analysis
 // 30 times a second, copies the newest 2^order of them into a snapshot that a reader on
 // another thread takes. `fresh` is the only hand-over: the writer never touches the
 // snapshot while it is set, and the reader clears it only after copying.
+//
+// A tap whose writer never asks for more than 2^largestOrder samples holds only that many
+// (ring and snapshot are every instance's memory); orders above it are taken as it.
 template <int MaxOrder>
 class RollingSpectrumTapT
 {
 public:
     static constexpr int capacity = 1 << MaxOrder;
+
+    explicit RollingSpectrumTapT (int largestOrder = MaxOrder)
+        : largest (std::clamp (largestOrder, 0, MaxOrder)),
+          held (1 << largest),
+          ring (static_cast<std::size_t> (held), 0.0f),
+          snapshot (static_cast<std::size_t> (held), 0.0f)
+    {
+    }
 
     struct SnapshotInfo
     {
@@ -40,7 +52,7 @@ public:
         if (samples != nullptr && n > 0)
             appendToRing (samples, n);
 
-        const int o = std::clamp (order, 0, MaxOrder);
+        const int o = std::clamp (order, 0, largest);
         const std::uint64_t size = std::uint64_t { 1 } << o;
         if (written < size || fresh.load (std::memory_order_acquire))
             return;
@@ -73,20 +85,22 @@ public:
     }
 
     bool isFresh() const noexcept { return fresh.load (std::memory_order_acquire); }
+    // Bytes of samples held apart from the object (ring and snapshot).
+    std::size_t bytesHeld() const noexcept { return 2 * static_cast<std::size_t> (held) * sizeof (float); }
     std::uint64_t samplesWritten() const noexcept { return written; }
 
 private:
     void appendToRing (const float* samples, int n) noexcept
     {
-        // Only the newest `capacity` samples can survive.
-        const int kept = std::min (n, capacity);
+        // Only the newest `held` samples can survive.
+        const int kept = std::min (n, held);
         const std::uint64_t firstKept = written + static_cast<std::uint64_t> (n - kept);
-        int pos = static_cast<int> (firstKept % capacity);
+        int pos = static_cast<int> (firstKept % static_cast<std::uint64_t> (held));
         const float* src = samples + (n - kept);
         int left = kept;
         while (left > 0)
         {
-            const int run = std::min (left, capacity - pos);
+            const int run = std::min (left, held - pos);
             std::copy (src, src + run, ring.begin() + pos);
             src += run;
             left -= run;
@@ -97,18 +111,20 @@ private:
 
     void copyNewest (int size) noexcept
     {
-        const int start = static_cast<int> ((written - static_cast<std::uint64_t> (size)) % capacity);
-        const int firstRun = std::min (size, capacity - start);
+        const int start = static_cast<int> ((written - static_cast<std::uint64_t> (size)) % static_cast<std::uint64_t> (held));
+        const int firstRun = std::min (size, held - start);
         std::copy (ring.begin() + start, ring.begin() + start + firstRun, snapshot.begin());
         std::copy (ring.begin(), ring.begin() + (size - firstRun), snapshot.begin() + firstRun);
     }
 
-    std::array<float, capacity> ring {};
+    int largest = MaxOrder;
+    int held = capacity;
+    std::vector<float> ring;
     std::uint64_t written = 0;
     std::uint64_t snapshotAt = 0;
     int snapshotOrderUsed = -1;
     std::atomic<bool> fresh { false };
-    std::array<float, capacity> snapshot {};
+    std::vector<float> snapshot;
     int snapshotSize = 0;
     int snapshotOrder = 0;
     int snapshotGap = 0;

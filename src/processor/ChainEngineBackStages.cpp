@@ -18,7 +18,7 @@ using parameterreads::switchOn;
 using parameterreads::valueOr;
 
 // The reverb panel's spectrum taps show 2048-sample snapshots.
-constexpr int reverbTapOrder = 11;
+constexpr int reverbTapOrder = AmbienceFeed::reverbTapOrder;
 
 bool placedAfterCabinet (const std::atomic<float>* place) noexcept
 {

@@ -20,7 +20,7 @@ namespace tonewell
 namespace
 {
 constexpr double cabinetCapacitySeconds = 5.0;
-constexpr int cabinetTapOrder = 11;
+constexpr int cabinetTapOrder = CabinetTaps::cabinetTapOrder;
 constexpr int hostBypassMaxChannels = 8;
 constexpr float silenceFloor = 1e-4f;
 

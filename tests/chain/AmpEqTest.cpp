@@ -525,3 +525,43 @@ TEST (SpectrumTap, LongWritesKeepOnlyTheNewestSamples)
     EXPECT_EQ (copy.back(), 39999.0f);
 }
 } // namespace
+
+// A tap made for one order holds that many samples: it snapshots as the full-size tap does
+// at that order, and takes a larger order as its own.
+TEST (SpectrumTap, ATapForOneOrderSnapshotsAsTheFullOneAtIt)
+{
+    auto full = std::make_unique<Tap>();
+    auto small = std::make_unique<Tap> (11);
+    std::vector<float> block (700);
+    std::vector<float> a (Tap::capacity), b (Tap::capacity);
+    Tap::SnapshotInfo infoA, infoB;
+    int counter = 0;
+    int snapshots = 0;
+    for (int piece = 0; piece < 60; ++piece)
+    {
+        for (auto& v : block)
+            v = static_cast<float> (counter++);
+        full->write (block.data(), 700, 11, 48000.0);
+        small->write (block.data(), 700, 11, 48000.0);
+        const bool tookA = full->takeSnapshot (a.data(), Tap::capacity, infoA);
+        const bool tookB = small->takeSnapshot (b.data(), Tap::capacity, infoB);
+        ASSERT_EQ (tookA, tookB) << "piece " << piece;
+        if (! tookA)
+            continue;
+        ++snapshots;
+        EXPECT_EQ (infoB.size, infoA.size);
+        EXPECT_EQ (infoB.order, infoA.order);
+        EXPECT_EQ (infoB.gap, infoA.gap);
+        EXPECT_TRUE (std::equal (a.begin(), a.begin() + infoA.size, b.begin())) << "piece " << piece;
+    }
+    EXPECT_GT (snapshots, 10);
+
+    std::vector<float> longer (1600); // one snapshot interval at 48 kHz
+    for (auto& v : longer)
+        v = static_cast<float> (counter++);
+    small->write (longer.data(), 1600, 14, 48000.0);
+    ASSERT_TRUE (small->takeSnapshot (b.data(), Tap::capacity, infoB));
+    EXPECT_EQ (infoB.order, 11);
+    EXPECT_EQ (infoB.size, 2048);
+    EXPECT_EQ (b[2047], static_cast<float> (counter - 1));
+}

@@ -465,6 +465,66 @@ TEST (PartitionedConvolver, SwitchingPolarityOnASineHasNoClick)
     EXPECT_GT (std::fabs (out[(size_t) stagedAt + 2398] + sine[(size_t) stagedAt + 2398]), 1e-7);
 }
 
+// History kept for the IRs staged (as the cabinet keeps it): the same bits as the whole
+// capacity's history through every switch to an IR no longer than one before. A switch to
+// a longer IR grows it; until the new IR has heard the input since, it misses at most what
+// its taps beyond the history held add from input before, and then plays the same bits.
+TEST (PartitionedConvolver, HistoryForTheIrsStagedPlaysLikeTheWholeHistory)
+{
+    struct Step { int length; int history; bool grows; };
+    // Partitions of 2048 after the first 2048 taps; the last level has 117.
+    const Step steps[] { { 20000, 9, false }, { 5000, 9, false }, { 20480, 9, false }, { 150000, 73, true },
+                         { 3000, 73, false }, { 260000, 117, true } };
+    constexpr int stepLength = 252000;
+    constexpr int coverage = 2048 + 117 * 2048;
+    constexpr int settle = 2048 + 2400 + 2 * 2048; // catch-up, crossfade, block alignment
+    const std::vector<Signal> input { noise (stepLength * 6, 71), noise (stepLength * 6, 72) };
+    for (const auto& blocks : { std::vector<int> { 64 }, irregularBlocks })
+    {
+        PartitionedConvolver whole, following;
+        following.setHistoryFollowsIrs (true);
+        for (auto* conv : { &whole, &following })
+            ASSERT_TRUE (conv->prepare (240000, 2400, 2));
+        ASSERT_EQ (following.historyPartitions(), 1);
+        ASSERT_EQ (whole.historyPartitions(), 117);
+
+        int heldTaps = 0;
+        for (size_t s = 0; s < std::size (steps); ++s)
+        {
+            const auto& step = steps[s];
+            const std::vector<Signal> ir { decayingNoise (step.length, 80 + (unsigned) s), decayingNoise (step.length, 90 + (unsigned) s) };
+            ASSERT_TRUE (stage (whole, ir));
+            ASSERT_TRUE (stage (following, ir));
+            const std::vector<Signal> piece { Signal (input[0].begin() + (long) s * stepLength, input[0].begin() + (long) (s + 1) * stepLength),
+                                              Signal (input[1].begin() + (long) s * stepLength, input[1].begin() + (long) (s + 1) * stepLength) };
+            const auto a = run (whole, piece, blocks);
+            const auto b = run (following, piece, blocks);
+            EXPECT_EQ (following.historyPartitions(), step.history) << "step " << s;
+
+            // Input before the switch reaches the output through taps up to the IR's length.
+            const int differsUntil = step.grows ? std::min (step.length, coverage) + settle : 0;
+            for (int c = 0; c < 2; ++c)
+            {
+                double missing = 0.0; // the most the taps beyond the history held can add
+                for (size_t t = (size_t) heldTaps; t < ir[(size_t) c].size(); ++t)
+                    missing += std::fabs (ir[(size_t) c][t]);
+                float worst = 0.0f;
+                for (int i = 0; i < differsUntil; ++i)
+                    worst = std::max (worst, std::fabs (a[(size_t) c][(size_t) i] - b[(size_t) c][(size_t) i]));
+                EXPECT_LE (worst, (float) missing * 1.001f + 1e-4f) << "step " << s << ", channel " << c;
+                if (step.grows)
+                {
+                    EXPECT_GT (worst, 0.0f) << "step " << s << ": the history held was the whole capacity's";
+                }
+                const Signal aAfter (a[(size_t) c].begin() + differsUntil, a[(size_t) c].end());
+                const Signal bAfter (b[(size_t) c].begin() + differsUntil, b[(size_t) c].end());
+                EXPECT_EQ (aAfter, bAfter) << "step " << s << ", channel " << c << ", block " << blocks[0];
+            }
+            heldTaps = std::max (heldTaps, 2048 + 2048 * step.history);
+        }
+    }
+}
+
 TEST (PartitionedConvolver, AudioSideAllocatesNothingEvenWhileSwitching)
 {
     if (! tonewell::test::AllocationCounter::isActive())

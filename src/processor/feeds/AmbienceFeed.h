@@ -19,6 +19,8 @@ class AmbienceFeed
 {
 public:
     using SpectrumTap = vardo::analysis::RollingSpectrumTapT<14>;
+    // The one snapshot size the chain writes into the reverb taps; they hold no more.
+    static constexpr int reverbTapOrder = 11;
 
     virtual ~AmbienceFeed() = default;
 
@@ -31,7 +33,7 @@ public:
 
 protected:
     std::atomic<float> hostTempo { 0.0f };
-    SpectrumTap reverbInputTap;
-    SpectrumTap reverbTailTap;
+    SpectrumTap reverbInputTap { reverbTapOrder };
+    SpectrumTap reverbTailTap { reverbTapOrder };
 };
 } // namespace tonewell

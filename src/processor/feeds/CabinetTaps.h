@@ -10,12 +10,14 @@ class CabinetTaps
 {
 public:
     using SpectrumTap = vardo::analysis::RollingSpectrumTapT<14>;
+    // The one snapshot size the chain writes into these taps; they hold no more.
+    static constexpr int cabinetTapOrder = 11;
 
     SpectrumTap& getCabInputTap() noexcept { return cabPreTap; }
     SpectrumTap& getCabOutputTap() noexcept { return cabPostTap; }
 
 protected:
-    SpectrumTap cabPreTap;
-    SpectrumTap cabPostTap;
+    SpectrumTap cabPreTap { cabinetTapOrder };
+    SpectrumTap cabPostTap { cabinetTapOrder };
 };
 } // namespace tonewell
