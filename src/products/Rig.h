@@ -137,6 +137,11 @@ private:
     void requestCabinet (const juce::String& text, const cabir::State& state);
     bool isBass() const;
     juce::ValueTree liveState() const;
+    // True when the text reads as a cabinet; the answer for the last text asked is kept.
+    bool readable (const juce::String& text);
+
+    juce::String readText;
+    bool readTextDecodes = false;
 };
 
 // The default value, in the parameter's own units, that channel c gives parameter id.

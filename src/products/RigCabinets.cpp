@@ -107,7 +107,21 @@ juce::String Rig::cabSource()
     if (pendingSource.isNotEmpty() && live == sourceAtRequest)
         return pendingSource;
     pendingSource.clear();
-    return live.isNotEmpty() && decode (live).read ? live : juce::String();
+    return readable (live) ? live : juce::String();
+}
+
+bool Rig::readable (const juce::String& text)
+{
+    // Asked on every tick of the processor, while the text changes only with the cabinet:
+    // the last text's answer is kept rather than parsed again.
+    if (text.isEmpty())
+        return false;
+    if (text != readText)
+    {
+        readText = text;
+        readTextDecodes = decode (text).read;
+    }
+    return readTextDecodes;
 }
 
 void Rig::forgetPendingCabinet()

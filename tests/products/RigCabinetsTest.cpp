@@ -98,6 +98,26 @@ TEST_F (SlotHost, ARequestUnderWayIsTheSourceUntilTheStateMoves)
     EXPECT_EQ (rig().cabSource(), ""); // a file path is no cabinet source
 }
 
+// The source is read on every tick; whatever is kept between reads, each text the live
+// state names is judged on its own, back and forth, the same text again included.
+TEST_F (SlotHost, TheSourceFollowsEveryTextTheStateNames)
+{
+    auto& live = processor->getParameterTree().state;
+    const auto a = rig().cabinetSlot (2), b = rig().cabinetSlot (5);
+    const struct
+    {
+        juce::String named;
+        juce::String source;
+    } steps[] = { { a, a }, { a, a }, { "IRs/some file.wav", "" }, { b, b }, { "", "" },
+                  { b, b }, { b.replace ("=", "=="), "" }, { a, a } };
+    for (const auto& step : steps)
+    {
+        live.setProperty ("cab_ir_from", step.named, nullptr);
+        EXPECT_EQ (rig().cabSource(), step.source) << step.named;
+        EXPECT_EQ (rig().cabinetMissing(), step.source.isEmpty()) << step.named;
+    }
+}
+
 // A host that saves at once keeps a state that names no cabinet yet: the one the amp
 // asked for when it was made has not landed. It lands, and then the host restores that
 // state (an export reopening the session): the channel's cabinet is asked for again, once,
