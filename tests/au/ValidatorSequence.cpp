@@ -469,11 +469,12 @@ std::string differences (Session& session, const std::map<juce::String, float>& 
 // Blocks and message-thread time until the plug-in holds `expected` (a restore is applied on
 // its message thread); what it holds otherwise, empty once it does. The blocks go on while
 // the host saves, as a playing host's do: a save then waits for the two blocks it needs,
-// not for the time the plug-in gives blocks that have stopped. Gives up only after a time
-// no load reaches, so a state that never comes back still fails.
-std::string settlesOn (Session& session, const std::map<juce::String, float>& expected)
+// not for the time the plug-in gives blocks that have stopped. Gives up only after
+// `patience`, by default a time no load reaches, so a state that never comes back still fails.
+std::string settlesOn (Session& session, const std::map<juce::String, float>& expected,
+                       std::chrono::seconds patience = std::chrono::seconds (30))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     std::string held;
     for (;;)
     {
@@ -635,7 +636,10 @@ void statesAndTexts (Session& session, const PluginLoader& load)
     }
     else
     {
-        settlesOn (second, savedValues);
+        // Nothing is asserted of it: a few seconds let the restore land before the checks
+        // below, and a state the host's values overrule does not hold the run for the whole
+        // patience above.
+        settlesOn (second, savedValues, std::chrono::seconds (3));
     }
     textRoundTrips (*fresh, session.format);
     second.expectClean ("a new instance restoring the state");
