@@ -3,6 +3,7 @@
 // the track, exported offline by Ardour and measured; then a control set and the session
 // saved at once, with no pause, reopened and exported again. Ardour runs headless
 // (ardour-lua, dummy audio back end) under a home of the test's own.
+#include "ExportRun.h"
 #include "HostedPlugin.h"
 #include "CheckoutPaths.h"
 
@@ -10,12 +11,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -435,9 +438,12 @@ bool exported (const Session& s)
     return juce::String (s.control) != "Output Trim";
 }
 
-// ardour-export renders a session as a user's export does. One that hangs (Ardour's own
-// export now and then stops after writing the header, its butler waiting on its transport
-// work, and renders the same session when run again) is killed and run once more.
+// ardour-export renders a session as a user's export does. One that hangs is stopped and
+// run once more: the same session then renders. It hangs in Ardour's own start of the
+// export (see ExportRun), seen there at once; or, not seen so far, anywhere after, bounded
+// by `timeout`.
+constexpr auto exportStartLimit = std::chrono::seconds (20);
+
 struct Export
 {
     juce::String output;
@@ -480,13 +486,17 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
 
     // Two exports side by side, each bounded and run again once should it hang.
     std::map<std::string, Export> exports;
-    auto start = [&] (const Session& s, juce::ChildProcess& child) {
-        auto line = environment();
-        line.addArray ({ "timeout", "-k", "5", "90", exporter, "-b", "float", "-o",
-                         work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
-                         sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) });
-        ++exports[s.id].attempts;
-        return child.start (line, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    auto commandFor = [&] (const Session& s) {
+        std::vector<std::string> line;
+        for (const auto& word : environment())
+            line.push_back (word.toStdString());
+        for (const auto& word : { juce::String ("timeout"), juce::String ("-k"), juce::String ("5"), juce::String ("90"),
+                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), exporter, juce::String ("-b"),
+                                  juce::String ("float"), juce::String ("-o"),
+                                  work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
+                                  sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) })
+            line.push_back (word.toStdString());
+        return line;
     };
     std::vector<const Session*> queue;
     for (const auto& s : sessions)
@@ -496,18 +506,37 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
     {
         std::vector<const Session*> batch (queue.begin(), queue.begin() + (std::ptrdiff_t) std::min<size_t> (2, queue.size()));
         queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t) batch.size());
-        juce::ChildProcess children[2];
-        for (size_t i = 0; i < batch.size(); ++i)
-            ASSERT_TRUE (start (*batch[i], children[i]));
+        std::vector<std::unique_ptr<ExportRun>> runs;
+        std::vector<bool> stuck (batch.size(), false);
+        for (const auto* s : batch)
+        {
+            runs.push_back (std::make_unique<ExportRun> (commandFor (*s)));
+            ++exports[s->id].attempts;
+            ASSERT_TRUE (runs.back()->started()) << s->id;
+        }
+        for (bool open = true; open;)
+        {
+            open = false;
+            for (size_t i = 0; i < runs.size(); ++i)
+                if (runs[i]->pump (50))
+                {
+                    open = true;
+                    if (! stuck[i] && runs[i]->stuckStarting (exportStartLimit))
+                    {
+                        stuck[i] = true;
+                        runs[i]->stop();
+                    }
+                }
+        }
         for (size_t i = 0; i < batch.size(); ++i)
         {
             auto& result = exports[batch[i]->id];
-            result.output = children[i].readAllProcessOutput();
-            children[i].waitForProcessToFinish (20000);
-            result.exitCode = (int) children[i].getExitCode();
-            if (result.exitCode == 124 && result.attempts == 1)
+            result.exitCode = runs[i]->finish();
+            result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
+            if ((stuck[i] || result.exitCode == 124) && result.attempts == 1)
             {
-                std::printf ("[ ardour   ] %s: ardour-export hung, run again\n", batch[i]->id.c_str());
+                std::printf ("[ ardour   ] %s: ardour-export hung %s, run again\n", batch[i]->id.c_str(),
+                             stuck[i] ? "as it began" : "while exporting");
                 queue.push_back (batch[i]);
             }
         }
