@@ -1,6 +1,7 @@
 // The plug-in editors inside a host: JUCE's own plug-in hosting loads the LV2 and VST3 builds
 // of the rig product, opens the plug-in's editor on screen (Xvfb) and plays audio through
 // the plug-in while the editor's timers run.
+#include "HostedEditor.h"
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 #include "CheckoutPaths.h"
@@ -69,8 +70,7 @@ void openEditorAndPlay (juce::AudioPluginInstance& plugin)
     }
     EXPECT_GT (energy, 1.0) << "the plug-in keeps sounding with its editor open";
 
-    editor->setVisible (false);
-    editor.reset();
+    hosted::closeHostedEditor (editor);
     plugin.releaseResources();
 }
 } // namespace
@@ -147,7 +147,7 @@ TEST (PluginEditor, AmpsWithoutArtShowTheMissingDataScreen)
                 energy += buffer.getRMSLevel (0, 0, 512);
             }
             EXPECT_GT (energy, 0.01) << build.name << " (" << plugin->getPluginDescription().pluginFormatName << ") plays on behind the screen";
-            editor.reset();
+            hosted::closeHostedEditor (editor);
             plugin->releaseResources();
         }
     }

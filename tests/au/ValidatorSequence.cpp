@@ -1,5 +1,6 @@
 #include "ValidatorSequence.h"
 
+#include "HostedEditor.h"
 #include "HostedPlugin.h"
 #include "RawVst3Instance.h"
 
@@ -361,18 +362,6 @@ void badInputThenRecovery (Session& session)
     }
 }
 
-// Closes a host's editor window. JUCE's host embeds a plug-in's window with messages to
-// itself that hold the embedding by plain pointer: they are let through first, while it
-// is there.
-void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
-{
-    if (editor == nullptr)
-        return;
-    editor->setVisible (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    editor.reset();
-}
-
 // Two seconds of audio while the audio thread moves four automation lanes every block (as
 // a host plays its automation) and the message thread turns one parameter after another,
 // at random; with the editor closed, then open.
@@ -408,7 +397,7 @@ void automation (Session& session, bool withEditor)
         },
         [&] { targets[4 + messageRandom() % (targets.size() - 4)]->setValueNotifyingHost (unit (messageRandom)); });
     session.expectClean (step);
-    closeEditor (editor);
+    closeHostedEditor (editor);
 }
 
 // Every parameter's text reads back as the same value. (An LV2 host makes the texts from
@@ -665,9 +654,10 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
             session.signalBlock ("playing with the editor open", preparedBlock);
     });
     session.expectClean ("before deleting with the editor open");
-    // The host's own embedding messages first (closeEditor); then no message-thread time
-    // between the editor and the instance.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The host's own embedding messages first; then no message-thread time between the
+    // editor and the instance.
+    if (editor != nullptr)
+        releaseEmbedding (*editor);
     editor.reset();
     plugin.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

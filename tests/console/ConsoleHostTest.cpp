@@ -3,6 +3,7 @@
 // console's first size and plays audio through the plug-in with the console's timers
 // running, the host moving a parameter the console follows meanwhile; and the MIDI a host
 // sends the plug-in playing the console.
+#include "../au/HostedEditor.h"
 #include "../au/PluginLoading.h"
 #include "../au/ToleratedHostAssertion.h"
 #include "CheckoutPaths.h"
@@ -74,7 +75,7 @@ public:
 
     ~PlayedConsole()
     {
-        editor.reset();
+        hosted::closeHostedEditor (editor);
         plugin.releaseResources();
     }
 

@@ -6,6 +6,7 @@
 #include "CheckoutPaths.h"
 #include "AllocationCounter.h"
 #include "ScopedEnv.h"
+#include "HostedEditor.h"
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
@@ -97,8 +98,7 @@ void openDashboardAndPlay (juce::AudioPluginInstance& plugin, const juce::String
 
     // Closed with the world still rendering: the editor stops its context before anything
     // the world draws with goes.
-    editor->setVisible (false);
-    editor.reset();
+    hosted::closeHostedEditor (editor);
     play (20, 0);
     EXPECT_GT (energy, 0.1) << what << " plays on after its dashboard closed";
     // What the dashboard left in the queue runs while its module is still loaded.

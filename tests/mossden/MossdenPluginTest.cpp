@@ -4,6 +4,7 @@
 #include "CheckoutPaths.h"
 #include "MossdenFixture.h"
 
+#include "HostedEditor.h"
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
@@ -78,8 +79,7 @@ void openCockpitAndPlay (juce::AudioPluginInstance& plugin)
         }
         EXPECT_EQ (channelText(), "Crunch");
     }
-    editor->setVisible (false);
-    editor.reset();
+    hosted::closeHostedEditor (editor);
     plugin.releaseResources();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "CabinArtFolder.h"
 #include "CheckoutPaths.h"
 #include "ScopedEnv.h"
+#include "HostedEditor.h"
 #include "PluginLoading.h"
 #include "ToleratedHostAssertion.h"
 
@@ -77,8 +78,7 @@ void openCabinAndPlay (juce::AudioPluginInstance& plugin)
         EXPECT_EQ (withCabin, hostOnly) << "the cabin made the audio calls allocate";
     }
 
-    editor->setVisible (false);
-    editor.reset();
+    hosted::closeHostedEditor (editor);
     // What the console left in the queue runs while its module is still loaded.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     plugin.releaseResources();
