@@ -41,6 +41,11 @@ public:
     // True while a state a host handed over on a thread of its own waits for the message
     // thread to apply it. Any thread, the audio thread included.
     bool restoreOnItsWay() const noexcept { return restoresPending.load() > 0; }
+    // An LV2 host's deactivate and activate, which JUCE's wrapper takes no note of: in
+    // between no block is due, so a save waits for none; after an activate the first
+    // blocks are due, as after a prepare. Host's instantiation thread.
+    void hostStoppedBlocks() noexcept { blockWatch.released(); }
+    void hostResumesBlocks() noexcept { blockWatch.prepared(); }
     // The standard pack's index in the device list, which a reset selects.
     int getDefaultDeviceIndex() const noexcept { return defaultDeviceIndex; }
     bool isStateDirty() const noexcept { return stateDirty.load(); }

@@ -76,7 +76,7 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
                           const LV2_URID_Map& map, std::int64_t announcedMaxBlock)
     : descriptor (juceDescriptor),
       inner (juceInstance),
-      ampProcessor (dynamic_cast<const tonewell::AmpProcessor*> (&processor)),
+      ampProcessor (dynamic_cast<tonewell::AmpProcessor*> (&processor)),
       ports (processor),
       // JUCE's ports after the audio ones: atom in, atom out, latency, free-wheeling, enabled.
       notifyPort (ParameterPorts::firstPortIndex (processor) - 4),
@@ -120,6 +120,8 @@ void PluginShell::activate()
     ports.applyHostChanges();
     if (descriptor.activate != nullptr)
         descriptor.activate (inner);
+    if (ampProcessor != nullptr)
+        ampProcessor->hostResumesBlocks();
 }
 
 void PluginShell::run (std::uint32_t frames)
@@ -194,6 +196,8 @@ void PluginShell::deactivate()
     logDeferredAssertions();
     if (descriptor.deactivate != nullptr)
         descriptor.deactivate (inner);
+    if (ampProcessor != nullptr)
+        ampProcessor->hostStoppedBlocks();
 }
 
 const LV2_State_Interface* PluginShell::juceState() const

@@ -62,7 +62,7 @@ private:
 
     const LV2_Descriptor& descriptor;
     const LV2_Handle inner;
-    const tonewell::AmpProcessor* const ampProcessor; // null for a processor of another kind
+    tonewell::AmpProcessor* const ampProcessor; // null for a processor of another kind
     ParameterPorts ports;
     const std::uint32_t notifyPort;
     NotifyFilter notify;
