@@ -195,20 +195,40 @@ juce::String findOnPath (const juce::String& program)
     return {};
 }
 
-// Runs a command to its end (killed after `seconds`) and returns what it printed.
+// Runs a command to its end (killed after `seconds`) and returns what it printed; the
+// exit code, or 128 and the signal that ended it.
 juce::String run (const juce::StringArray& command, int seconds, int& exitCode)
 {
-    juce::StringArray bounded { "timeout", "-k", "10", juce::String (seconds) };
-    bounded.addArray (command);
-    juce::ChildProcess child;
-    if (! child.start (bounded, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    std::vector<std::string> bounded { "timeout", "-k", "10", std::to_string (seconds) };
+    for (const auto& word : command)
+        bounded.push_back (word.toStdString());
+    ExportRun child (bounded);
+    if (! child.started())
     {
         exitCode = -1;
         return {};
     }
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (20000);
-    exitCode = (int) child.getExitCode();
+    while (child.pump (1000))
+        ;
+    exitCode = child.finish();
+    return juce::String (child.output());
+}
+
+// Runs an Ardour script, and once more when Ardour dies of a signal before the script's
+// end, from `freshStart` (which empties what the first run left). Ardour 7.3 itself
+// crashes now and then as it loads a session on a loaded machine: its process graph walks
+// a set of nodes the load is replacing (SIGSEGV in ARDOUR::GraphNode::finish, called from
+// ARDOUR::Graph::main_thread; no plug-in code on that thread's stack). A second death
+// fails the test as any other end would.
+juce::String runScript (const juce::StringArray& command, const std::function<void()>& freshStart, int& exitCode)
+{
+    auto output = run (command, 600, exitCode);
+    if (exitCode > 128 && ! output.contains ("DONE"))
+    {
+        std::printf ("[ ardour   ] Ardour died of signal %d before the script's end; run again\n", exitCode - 128);
+        freshStart();
+        output = run (command, 600, exitCode);
+    }
     return output;
 }
 
@@ -260,6 +280,13 @@ protected:
         ASSERT_FALSE (caches.isEmpty()) << output;
         for (auto cache : caches)
             cache.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2.0));
+    }
+
+    // Empties one of the work folders for a second run of Ardour.
+    void emptyFolder (const char* name)
+    {
+        const auto folder = work.getChildFile (name);
+        EXPECT_TRUE (folder.deleteRecursively() && folder.createDirectory()) << folder.getFullPathName();
     }
 
     juce::String ardour;
@@ -330,7 +357,13 @@ TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
                         work.getChildFile ("sessions").getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples),
                         work.getChildFile ("exports").getFullPathName() });
     int exitCode = 0;
-    const auto output = run (command, 600, exitCode);
+    const auto output = runScript (
+        command,
+        [this] {
+            emptyFolder ("sessions");
+            emptyFolder ("exports");
+        },
+        exitCode);
     ASSERT_TRUE (output.contains ("DONE")) << "Ardour ended with " << exitCode << ":\n" << output;
     const auto results = parseRows (output);
 
@@ -479,7 +512,7 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
     command.addArray ({ ardour, juce::String (tonewell::test::sourceDir()) + "/tests/au/ArdourTwoInstances.lua", rowsFile.getFullPathName(),
                         sessionsDir.getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples) });
     int exitCode = 0;
-    const auto output = run (command, 600, exitCode);
+    const auto output = runScript (command, [this] { emptyFolder ("sessions"); }, exitCode);
     ASSERT_TRUE (output.contains ("DONE")) << "Ardour ended with " << exitCode << ":\n" << output;
     for (const auto& s : sessions)
         ASSERT_TRUE (output.contains ("ROW " + juce::String (s.id) + " made")) << s.id << ":\n" << output;

@@ -1,6 +1,7 @@
 #pragma once
 
-// One run of Ardour's ardour-export, its output read as it comes.
+// One run of an Ardour program (ardour-export, or ardour-lua with a script), its output
+// read as it comes.
 //
 // Ardour 7.3's export can deadlock as it starts: Session::start_audio_export holds the
 // engine's process lock while it waits for the butler to pause, and the butler's first
