@@ -91,6 +91,9 @@ public:
 
     bool ok() const { return instance != nullptr; }
 
+    // The handle this instance's dlopen took; closing it is the host's unload.
+    void* library() const { return handle; }
+
     void connectControls()
     {
         for (const auto& port : ports)

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iostream>
 
+#include <dlfcn.h>
+
 extern "C" const LV2_Descriptor* tonewell_juce_lv2_descriptor (uint32_t index);
 extern "C" const LV2UI_Descriptor* tonewell_juce_lv2ui_descriptor (uint32_t index);
 
@@ -30,6 +32,26 @@ PluginShell& shell (LV2_Handle instance)
 EditorShell& editor (LV2UI_Handle ui)
 {
     return *static_cast<EditorShell*> (ui);
+}
+
+// JUCE's threads (its message thread, timer, pools) mark themselves finished, which is what
+// the last instance's cleanup waits for, a few instructions before they have returned out
+// of this library; a host unloads the library as soon as that cleanup returns (lilv does).
+// A thread descheduled in between would resume in unmapped code. So once an instance or an
+// editor is made, the library stays loaded until the process ends (its statics go then),
+// and a later instance finds it, and JUCE starts again in it. Any thread; once a process.
+void keepLibraryLoaded()
+{
+    static const bool kept = [] {
+        Dl_info info {};
+        if (dladdr (reinterpret_cast<const void*> (&keepLibraryLoaded), &info) != 0 && info.dli_fname != nullptr
+            && dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr)
+            return true;
+        const char* why = dlerror();
+        std::cerr << "LV2 plug-in: its library may be unloaded under its own threads: " << (why != nullptr ? why : "not found") << '\n';
+        return false;
+    }();
+    (void) kept;
 }
 
 // JUCE's build step loads the binary and asks it, through this extension, to write the
@@ -104,6 +126,7 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
     static const LV2_Descriptor descriptor {
         wrapped->URI,
         [] (const LV2_Descriptor*, double rate, const char* bundle, const LV2_Feature* const* features) -> LV2_Handle {
+            keepLibraryLoaded();
             return PluginShell::create (*tonewell_juce_lv2_descriptor (0), rate, bundle, features);
         },
         [] (LV2_Handle instance, uint32_t port, void* data) { shell (instance).connect (port, data); },
@@ -125,6 +148,7 @@ LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
         wrapped->URI,
         [] (const LV2UI_Descriptor*, const char* pluginUri, const char* bundle, LV2UI_Write_Function write,
             LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
+            keepLibraryLoaded();
             return EditorShell::create (*tonewell_juce_lv2ui_descriptor (0), pluginUri, bundle, write, controller, widget, features);
         },
         [] (LV2UI_Handle ui) { delete &editor (ui); },
