@@ -32,6 +32,9 @@ constexpr double rate = 48000.0;
 constexpr int chordSamples = 24000; // half a second
 constexpr const char* ardourLibraries = "/usr/lib/ardour7";
 constexpr const char* vst3Scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+constexpr const char* ardourData = "/usr/share/ardour7";
+// The program behind Debian's ardour7-export, which sets its folders and starts it.
+constexpr const char* exportProgram = "/usr/lib/ardour7/utils/ardour7-export";
 
 // The control the rows set: "Output Trim", -24 to 24 dB. Ardour shows an LV2 port in its
 // own units and a VST3 parameter normalised.
@@ -282,6 +285,38 @@ protected:
             cache.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2.0));
     }
 
+    // Ardour's data folder for its exporter, without the MIDI patch name files. Ardour 7.3
+    // reads those (some 450 files) on a thread of its own as it starts and does not wait
+    // for that thread as it ends: an export on a loaded machine ends first, and Ardour then
+    // frees what the thread still reads (an abort in free, seen in a core). The sessions
+    // hold no MIDI. Everything else is Ardour's own, linked.
+    juce::File exporterData()
+    {
+        const auto data = work.getChildFile ("ardour-data");
+        if (data.isDirectory())
+            return data;
+        EXPECT_TRUE (data.getChildFile ("patchfiles").createDirectory());
+        for (const auto& entry : juce::File (ardourData).findChildFiles (juce::File::findFilesAndDirectories, false))
+        {
+            if (entry.getFileName() != "patchfiles")
+            {
+                EXPECT_TRUE (entry.createSymbolicLink (data.getChildFile (entry.getFileName()), false)) << entry.getFullPathName();
+            }
+        }
+        return data;
+    }
+
+    // What Debian's ardour7-export sets before it starts the exporter, with the data folder
+    // above.
+    juce::StringArray exporterEnvironment()
+    {
+        auto words = environment();
+        words.addArray ({ "GTK_PATH=/etc/ardour7:/usr/lib/ardour7", "LD_LIBRARY_PATH=" + juce::String (ardourLibraries),
+                          "ARDOUR_DATA_PATH=" + exporterData().getFullPathName(), "ARDOUR_CONFIG_PATH=/etc/ardour7",
+                          "ARDOUR_DLL_PATH=" + juce::String (ardourLibraries), "VAMP_PATH=/usr/lib/ardour7/vamp" });
+        return words;
+    }
+
     // Empties one of the work folders for a second run of Ardour.
     void emptyFolder (const char* name)
     {
@@ -494,8 +529,8 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
 {
     ASSERT_NO_FATAL_FAILURE (scanVst3());
     ASSERT_NO_FATAL_FAILURE (scanVst3Of (neighbourOf (GetParam())));
-    const auto exporter = findOnPath ("ardour7-export");
-    ASSERT_TRUE (exporter.isNotEmpty()) << "no ardour7-export beside ardour7-lua";
+    ASSERT_TRUE (findOnPath ("ardour7-export").isNotEmpty() && juce::File (exportProgram).existsAsFile())
+        << "no ardour7-export beside ardour7-lua";
     const auto chordFile = work.getChildFile ("chord.wav");
     ASSERT_TRUE (writeWav (chordFile, chord()));
 
@@ -521,10 +556,10 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
     std::map<std::string, Export> exports;
     auto commandFor = [&] (const Session& s) {
         std::vector<std::string> line;
-        for (const auto& word : environment())
+        for (const auto& word : exporterEnvironment())
             line.push_back (word.toStdString());
         for (const auto& word : { juce::String ("timeout"), juce::String ("-k"), juce::String ("5"), juce::String ("90"),
-                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), exporter, juce::String ("-b"),
+                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), juce::String (exportProgram), juce::String ("-b"),
                                   juce::String ("float"), juce::String ("-o"),
                                   work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
                                   sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) })
