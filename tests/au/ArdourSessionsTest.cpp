@@ -250,11 +250,17 @@ protected:
         ASSERT_TRUE (home.getChildFile (".vst3").createDirectory());
         ASSERT_TRUE (work.getChildFile ("sessions").createDirectory());
         ASSERT_TRUE (work.getChildFile ("exports").createDirectory());
+        ASSERT_TRUE (work.getChildFile ("ladspa-rdf").createDirectory());
     }
 
     void TearDown() override { work.deleteRecursively(); }
 
     // Every plug-in of the bundle is found over LV2: a session may hold two products.
+    // Ardour reads no LADSPA descriptions (an empty folder): as Ardour 7.3 starts, its
+    // LADSPA description reader and its MIDI patch name thread parse at the same time, and
+    // now and then the reader fails ("liblrdf: ... Document is empty") and leaves the heap
+    // damaged, which aborts Ardour as it ends (in lrdf_cleanup, seen in a core). The
+    // sessions hold no LADSPA plug-in.
     juce::StringArray environment() const
     {
         const auto h = home.getFullPathName();
@@ -262,7 +268,8 @@ protected:
         for (const auto& build : pluginBuilds)
             folders.addIfNotAlreadyThere (juce::File (build.lv2Bundle).getParentDirectory().getFullPathName());
         return { "env", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config", "XDG_CACHE_HOME=" + h + "/.cache",
-                 "XDG_DATA_HOME=" + h + "/.local/share", "LV2_PATH=" + folders.joinIntoString (":") };
+                 "XDG_DATA_HOME=" + h + "/.local/share", "LV2_PATH=" + folders.joinIntoString (":"),
+                 "LADSPA_RDF_PATH=" + work.getChildFile ("ladspa-rdf").getFullPathName() };
     }
 
     // Ardour's session tool reads VST3 plug-ins from its scan cache only. The cache takes
@@ -559,8 +566,8 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
         for (const auto& word : exporterEnvironment())
             line.push_back (word.toStdString());
         for (const auto& word : { juce::String ("timeout"), juce::String ("-k"), juce::String ("5"), juce::String ("90"),
-                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), juce::String (exportProgram), juce::String ("-b"),
-                                  juce::String ("float"), juce::String ("-o"),
+                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), juce::String (exportProgram),
+                                  juce::String ("-b"), juce::String ("float"), juce::String ("-o"),
                                   work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
                                   sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) })
             line.push_back (word.toStdString());
