@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace tonewell
 {
@@ -31,16 +31,29 @@ SettingsList::Row switchRow (bool& flag)
     return row;
 }
 
-// Records the area of every paint.
-class PaintLog : public SettingsList
+// Records every area the component asks to have repainted. The window's own exposures from
+// the X server paint through the peer and never pass here, however late they come.
+class RepaintLog final : public juce::CachedComponentImage
 {
 public:
-    void paint (juce::Graphics& g) override
+    explicit RepaintLog (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
     {
-        clips.push_back (g.getClipBounds());
-        SettingsList::paint (g);
+        areas.push_back (component.getLocalBounds());
+        return true;
     }
-    std::vector<juce::Rectangle<int>> clips;
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> areas;
+
+private:
+    juce::Component& component;
 };
 } // namespace
 
@@ -143,7 +156,7 @@ TEST (SettingsList, PollingRepaintsOnlyChangedRows)
 {
     juce::Component window;
     window.setSize (400, 200);
-    PaintLog list;
+    SettingsList list;
     list.setSize (400, 0);
     bool a = false, b = false;
     int c = 0;
@@ -151,46 +164,31 @@ TEST (SettingsList, PollingRepaintsOnlyChangedRows)
     window.addAndMakeVisible (list);
     window.addToDesktop (0);
     window.setVisible (true);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    auto flush = [&] {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        peer->performAnyPendingRepaintsNow();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    };
+    ASSERT_TRUE (list.isShowing());
+    auto* log = new RepaintLog (list);
+    list.setCachedComponentImage (log); // the list owns it
+    log->areas.clear();
 
+    using Areas = std::vector<juce::Rectangle<int>>;
     list.timerCallback(); // comes on screen: a full read and repaint
-    // Let the window's own exposures pass before counting: the X server may send them late,
-    // so wait until three flushes in a row paint nothing.
-    for (int settle = 0, quiet = 0; settle < 100 && quiet < 3; ++settle)
-    {
-        list.clips.clear();
-        flush();
-        quiet = list.clips.empty() ? quiet + 1 : 0;
-    }
-    list.clips.clear();
+    EXPECT_EQ (log->areas, Areas { list.getLocalBounds() });
+    log->areas.clear();
 
     list.timerCallback();
-    flush();
-    EXPECT_TRUE (list.clips.empty()) << "nothing changed, nothing painted";
+    EXPECT_TRUE (log->areas.empty()) << "nothing changed, nothing painted";
 
-    // Every change of the second row paints that row. The X server may still expose the
-    // whole window at any moment, so a change counts as clean when nothing else was painted,
-    // and most changes must be: a list that repainted every row would have none.
-    int clean = 0;
-    for (int change = 0; change < 4; ++change)
+    const juce::Rectangle<int> secondRow (0, 40, 400, 40), thirdRow (0, 80, 400, 40);
+    for (int change = 0; change < 2; ++change)
     {
         b = ! b;
-        list.clips.clear();
         list.timerCallback();
-        flush();
-        const juce::Rectangle<int> secondRow (0, 40, 400, 40);
-        EXPECT_TRUE (std::any_of (list.clips.begin(), list.clips.end(), [&] (auto clip) { return clip.intersects (secondRow); }))
-            << "change " << change;
-        if (std::all_of (list.clips.begin(), list.clips.end(), [&] (auto clip) { return secondRow.contains (clip); }))
-            ++clean;
+        EXPECT_EQ (log->areas, Areas { secondRow }) << "change " << change;
+        log->areas.clear();
     }
-    EXPECT_GE (clean, 3);
+    c = 1;
+    a = true;
+    list.timerCallback();
+    EXPECT_EQ (log->areas, (Areas { list.getLocalBounds().removeFromTop (40), thirdRow }));
     window.removeFromDesktop();
 }
 } // namespace tonewell
