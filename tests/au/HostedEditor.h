@@ -1,6 +1,8 @@
 // Closing a hosted plug-in's editor window as a careful host does.
 #pragma once
 
+#include "XEventBarrier.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -24,26 +26,38 @@ inline void runQueuedMessages()
 // of that window with a message holding itself by plain pointer. The window is let go of
 // first (JUCE's LV2 host nests two embeddings), so no further message is posted, and the
 // ones already posted run while the embedding is still there. The editor may then be
-// deleted with no message-thread time before. Message thread.
-inline void releaseEmbedding (juce::AudioProcessorEditor& editor)
+// deleted with no message-thread time before.
+//
+// The events already sent about the embedding are read first: one of them, the news that
+// the window was put into the embedding (sent as a new editor opens), makes an embedding
+// that has let go take the window back. JUCE's LV2 editor holds its view among its children
+// only while it is on screen: release before hiding it. Returns how many embeddings were
+// let go of. Message thread.
+inline int releaseEmbedding (juce::AudioProcessorEditor& editor)
 {
-    const std::function<void (juce::Component&)> letGo = [&letGo] (juce::Component& component) {
+    waitForPendingXEvents();
+    int released = 0;
+    const std::function<void (juce::Component&)> letGo = [&] (juce::Component& component) {
         for (auto* child : component.getChildren())
             letGo (*child);
         if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (&component))
+        {
             embedding->removeClient();
+            ++released;
+        }
     };
     letGo (editor);
     runQueuedMessages();
+    return released;
 }
 
-// Hides the editor, lets its embedding go and deletes it. Message thread.
+// Lets the editor's embedding go, hides the editor and deletes it. Message thread.
 inline void closeHostedEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)
         return;
-    editor->setVisible (false);
     releaseEmbedding (*editor);
+    editor->setVisible (false);
     editor.reset();
 }
 } // namespace hosted

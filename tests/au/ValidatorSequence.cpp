@@ -657,7 +657,13 @@ void deleteWithTheEditorOpen (const PluginLoader& load, HostedFormat format)
     // The host's own embedding messages first; then no message-thread time between the
     // editor and the instance.
     if (editor != nullptr)
-        releaseEmbedding (*editor);
+    {
+        const int released = releaseEmbedding (*editor);
+        if (std::getenv ("DISPLAY") != nullptr)
+        {
+            EXPECT_GE (released, 1) << "the host found no embedding of the plug-in's window to let go of";
+        }
+    }
     editor.reset();
     plugin.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

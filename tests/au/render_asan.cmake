@@ -150,7 +150,7 @@ add_executable(plugin_render_asan RenderAsanTest.cpp ValidatorSequence.cpp "${CM
 target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/../support")
 target_include_directories(plugin_render_asan PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
 target_include_directories(plugin_render_asan SYSTEM PRIVATE "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-target_link_libraries(plugin_render_asan PRIVATE juce_shared tw_testmain_juce GTest::gtest)
+target_link_libraries(plugin_render_asan PRIVATE tw_x_barrier juce_shared tw_testmain_juce GTest::gtest)
 target_compile_options(plugin_render_asan PRIVATE ${render_asan_compile})
 target_link_options(plugin_render_asan PRIVATE ${render_asan_flags})
 target_link_libraries(plugin_render_asan PRIVATE tw_checkout_paths)

@@ -17,7 +17,7 @@ foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
 endforeach()
 if(dash_plugins AND TARGET tonewell_art_set)
     file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/DashPlugins.inc" CONTENT "${dash_rows}")
-    tw_add_gtest(dashboard_host_tests SOURCES DashHostTest.cpp LIBS juce_shared JUCE TIMEOUT 480 COST 20)
+    tw_add_gtest(dashboard_host_tests SOURCES DashHostTest.cpp LIBS tw_x_barrier juce_shared JUCE TIMEOUT 480 COST 20)
     if(TARGET dashboard_host_tests)
         target_include_directories(dashboard_host_tests PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/tests/face"
                                                                  "${PROJECT_SOURCE_DIR}/tests/au")

@@ -1,0 +1,45 @@
+#include "XEventBarrier.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace hosted
+{
+void waitForPendingXEvents()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    // An embedding of the host's own takes in any window put into its host window, and sizes
+    // it to itself. It may resize itself to its window and posts nothing.
+    juce::XEmbedComponent marker (false, true);
+    marker.setSize (17, 13);
+    const auto host = static_cast<Window> (marker.getHostWindowID());
+    // A round trip on JUCE's connection (the pointer's position is asked of the server): the
+    // server has carried out every request JUCE made so far, and the events those caused are
+    // ahead of any caused later.
+    juce::Desktop::getMousePosition();
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    const Window probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    XReparentWindow (display, probe, host, 0, 0);
+    XSync (display, False);
+    // JUCE reads the news of the probe's move after every event sent to it before, and only
+    // then sizes the probe.
+    for (;;)
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, probe, &attributes);
+        if (attributes.width == marker.getWidth() && attributes.height == marker.getHeight())
+            break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    marker.removeClient(); // back to the root window, where this connection ends it
+    XDestroyWindow (display, probe);
+    XCloseDisplay (display);
+}
+} // namespace hosted
