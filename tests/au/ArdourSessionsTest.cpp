@@ -608,10 +608,15 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             auto& result = exports[batch[i]->id];
             result.exitCode = runs[i]->finish();
             result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
-            if ((stuck[i] || result.exitCode == 124) && result.attempts == 1)
+            // Ardour's crash as it loads a session (see runScript) ends an export too, before
+            // it writes anything.
+            const bool diedLoading = result.exitCode > 128 && ! result.output.contains ("* Writing");
+            if ((stuck[i] || result.exitCode == 124 || diedLoading) && result.attempts == 1)
             {
-                std::printf ("[ ardour   ] %s: ardour-export hung %s, run again\n", batch[i]->id.c_str(),
-                             stuck[i] ? "as it began" : "while exporting");
+                const std::string why = stuck[i]      ? "hung as it began"
+                                        : diedLoading ? "died of signal " + std::to_string (result.exitCode - 128) + " loading the session"
+                                                      : "hung while exporting";
+                std::printf ("[ ardour   ] %s: ardour-export %s, run again\n", batch[i]->id.c_str(), why.c_str());
                 queue.push_back (batch[i]);
             }
         }
