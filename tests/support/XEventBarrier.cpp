@@ -13,7 +13,8 @@ void waitForPendingXEvents()
     if (std::getenv ("DISPLAY") == nullptr)
         return;
     // An embedding of the host's own takes in any window put into its host window, and sizes
-    // it to itself. It may resize itself to its window and posts nothing.
+    // it to itself. Allowed to follow its window's size, it answers the window's moves at
+    // once and posts no message.
     juce::XEmbedComponent marker (false, true);
     marker.setSize (17, 13);
     const auto host = static_cast<Window> (marker.getHostWindowID());
