@@ -516,8 +516,10 @@ bool exported (const Session& s)
 // ardour-export renders a session as a user's export does. One that hangs is stopped and
 // run once more: the same session then renders. It hangs in Ardour's own start of the
 // export (see ExportRun), seen there at once; or, not seen so far, anywhere after, bounded
-// by `timeout`.
+// by `timeout`. The deadlock at the start, where no plug-in code runs, comes often enough
+// on a busy machine to come twice in a row: that one is run up to three times.
 constexpr auto exportStartLimit = std::chrono::seconds (20);
+constexpr int startDeadlockAttempts = 3;
 
 struct Export
 {
@@ -611,7 +613,7 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             // Ardour's crash as it loads a session (see runScript) ends an export too, before
             // it writes anything.
             const bool diedLoading = result.exitCode > 128 && ! result.output.contains ("* Writing");
-            if ((stuck[i] || result.exitCode == 124 || diedLoading) && result.attempts == 1)
+            if ((stuck[i] || result.exitCode == 124 || diedLoading) && result.attempts < (stuck[i] ? startDeadlockAttempts : 2))
             {
                 const std::string why = stuck[i]      ? "hung as it began"
                                         : diedLoading ? "died of signal " + std::to_string (result.exitCode - 128) + " loading the session"
