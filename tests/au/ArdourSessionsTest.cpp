@@ -217,16 +217,23 @@ juce::String run (const juce::StringArray& command, int seconds, int& exitCode)
     return juce::String (child.output());
 }
 
-// Runs an Ardour script, and once more when Ardour dies of a signal before the script's
-// end, from `freshStart` (which empties what the first run left). Ardour 7.3 itself
-// crashes now and then as it loads a session on a loaded machine: its process graph walks
-// a set of nodes the load is replacing (SIGSEGV in ARDOUR::GraphNode::finish, called from
-// ARDOUR::Graph::main_thread; no plug-in code on that thread's stack). A second death
-// fails the test as any other end would.
+// Ardour 7.3 itself crashes now and then as it loads a session on a loaded machine: its
+// process graph walks a set of nodes the load is replacing (SIGSEGV in
+// ARDOUR::GraphNode::finish, called from ARDOUR::Graph::main_thread; no plug-in code on
+// that thread's stack). A run that died of a signal before printing `mark` (what it prints
+// once the session is loaded and at work) is run once more; a second death fails the test
+// as any other end would.
+bool diedOfSignalBefore (int exitCode, const juce::String& output, const char* mark)
+{
+    return exitCode > 128 && ! output.contains (mark);
+}
+
+// Runs an Ardour script, and once more from `freshStart` (which empties what the first run
+// left) when Ardour died as it loaded a session.
 juce::String runScript (const juce::StringArray& command, const std::function<void()>& freshStart, int& exitCode)
 {
     auto output = run (command, 600, exitCode);
-    if (exitCode > 128 && ! output.contains ("DONE"))
+    if (diedOfSignalBefore (exitCode, output, "DONE"))
     {
         std::printf ("[ ardour   ] Ardour died of signal %d before the script's end; run again\n", exitCode - 128);
         freshStart();
@@ -610,10 +617,11 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             auto& result = exports[batch[i]->id];
             result.exitCode = runs[i]->finish();
             result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
-            // Ardour's crash as it loads a session (see runScript) ends an export too, before
-            // it writes anything.
-            const bool diedLoading = result.exitCode > 128 && ! result.output.contains ("* Writing");
-            if ((stuck[i] || result.exitCode == 124 || diedLoading) && result.attempts < (stuck[i] ? startDeadlockAttempts : 2))
+            // Ardour's crash as it loads a session ends an export too, before it writes.
+            const bool diedLoading = diedOfSignalBefore (result.exitCode, result.output, "* Writing");
+            const bool hung = stuck[i] || result.exitCode == 124;
+            const int allowed = stuck[i] ? startDeadlockAttempts : 2;
+            if ((hung || diedLoading) && result.attempts < allowed)
             {
                 const std::string why = stuck[i]      ? "hung as it began"
                                         : diedLoading ? "died of signal " + std::to_string (result.exitCode - 128) + " loading the session"
