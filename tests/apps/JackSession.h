@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -98,15 +99,17 @@ struct DummyJack
 
     // Waits until `text` shows in the port list (with the connections when asked). A
     // program starting on a busy machine (the whole suite at once) may take many seconds.
+    // The bound is of time, however long each look at the port list takes.
     bool waitFor (const juce::String& text, bool withConnections = false, int ms = 90000) const
     {
-        for (int waited = 0; waited < ms; waited += 100)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+        while (! ports (withConnections).contains (text))
         {
-            if (ports (withConnections).contains (text))
-                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             juce::Thread::sleep (100);
         }
-        return false;
+        return true;
     }
 
     juce::String output() const { return log.loadFileAsString() + exits; }

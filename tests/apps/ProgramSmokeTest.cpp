@@ -68,15 +68,16 @@ TEST (RigProgram, StreamsThroughAJackServer)
     DummyJack jack ("tonewell-test-program");
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
+    // Its output is read as it comes, so a full pipe never stops it, and shown on a failure.
     juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }));
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << jack.ports();
+    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
+    ProgramOutput output (program);
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << jack.ports() << "\nthe program said:\n" << output.soFar();
 
     // Its outputs get wired to the server's playback ports: audio is streaming. The
     // program may open the device more than once while it starts, so wait for the wiring.
     EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
     EXPECT_TRUE (program.isRunning());
-    program.kill();
 }
 
 // First start on a machine with nothing installed (empty factory folder, no device packs,
