@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace hosted
@@ -30,13 +32,20 @@ void waitForPendingXEvents()
     XReparentWindow (display, probe, host, 0, 0);
     XSync (display, False);
     // JUCE reads the news of the probe's move after every event sent to it before, and only
-    // then sizes the probe.
+    // then sizes the probe. The deadline is for a JUCE that never does (no load comes near
+    // it): the test then says so instead of hanging until its time-out.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     for (;;)
     {
         XWindowAttributes attributes {};
         XGetWindowAttributes (display, probe, &attributes);
         if (attributes.width == marker.getWidth() && attributes.height == marker.getHeight())
             break;
+        if (std::chrono::steady_clock::now() > giveUp)
+        {
+            std::fprintf (stderr, "waitForPendingXEvents: JUCE did not size the probe window in 60 s\n");
+            break;
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     marker.removeClient(); // back to the root window, where this connection ends it
