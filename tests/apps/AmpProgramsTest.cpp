@@ -130,9 +130,9 @@ TEST (AmpPrograms, EachOpensItsConsoleInAWindowOfItsOwn)
     // Said on the terminal only: no dialog over the windows (the holder's notice bar is the
     // one notice in the window).
     EXPECT_FALSE (windowSize ("No audio device").has_value());
-    // Ended by pid (ChildProcess::kill), then the output readers finish.
-    for (auto& program : programs)
-        program->kill();
+    // All asked to quit at once, then each waited for as its reader goes.
+    for (auto& output : outputs)
+        output->requestEnd();
     outputs.clear();
 }
 
@@ -168,7 +168,7 @@ TEST (AmpPrograms, MossdenWithTheWebExportAndTheCpuSkyWritesItsFaceOnStills)
     for (int waited = 0; waited < 300000 && ! done.exists() && program.isRunning(); waited += 250)
         juce::Thread::sleep (250);
     const bool ran = program.isRunning();
-    program.kill();
+    output.end();
     ASSERT_TRUE (ran) << output.soFar();
     ASSERT_EQ (done.loadFileAsString(), "done");
 

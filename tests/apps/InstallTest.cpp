@@ -286,7 +286,7 @@ TEST_F (Installed, AnAmpProgramFindsItsArtAndOpensItsConsole)
     // The console within the window's frame, not the smaller missing-data screen.
     EXPECT_GE (size->first, 1024) << output.soFar();
     EXPECT_GE (size->second, 576) << output.soFar();
-    program.kill();
+    output.end();
 }
 
 // For the prefix ~/.local the plug-ins go where hosts look in a home, ~/.lv2 and ~/.vst3

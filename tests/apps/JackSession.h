@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,10 +43,35 @@ inline bool aJackServerRuns()
     return false;
 }
 
+// Held while a test looks for servers, clears what JACK left and starts its own: test
+// processes of two suites on one machine may start servers at the same moment, and a
+// clearing that found none running must not remove the files of one that starts meanwhile.
+// A lock of the machine's (flock on a file in /tmp), given back when this goes.
+class JackStartLock
+{
+public:
+    JackStartLock() : fd (::open ("/tmp/tonewell-jack-start.lock", O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644))
+    {
+        if (fd >= 0)
+            while (flock (fd, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~JackStartLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    JackStartLock (const JackStartLock&) = delete;
+    JackStartLock& operator= (const JackStartLock&) = delete;
+
+private:
+    int fd;
+};
+
 // JACK keeps every server in a registry of eight places in shared memory, and reclaims a
 // dead server's place only for a new server of the same name. Servers killed by earlier
 // runs therefore fill it ("Too many servers already active") since every test server has a
 // name of its own. With no server running, everything JACK left in /dev/shm is stale.
+// Called under a JackStartLock.
 inline void removeStaleJackMemory()
 {
     if (aJackServerRuns())
@@ -65,6 +91,7 @@ struct DummyJack
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
+        const JackStartLock starting;
         removeStaleJackMemory();
         for (int attempt = 0; attempt < 4 && ! running(); ++attempt)
         {
@@ -159,10 +186,25 @@ private:
         }
     }
 
+    // A client killed just before the server stops (a program ended by SIGKILL, a test's
+    // time limit) leaves the server writing to a closed socket on its way down: it then dies
+    // of SIGPIPE or hangs, and its place in JACK's registry is never given back. So it is
+    // stopped once it has seen every other client go, or after a bounded wait.
+    bool onlyItsOwnPorts() const
+    {
+        for (const auto& line : juce::StringArray::fromLines (ports()))
+            if (line.isNotEmpty() && ! line.startsWith ("system:"))
+                return false;
+        return true;
+    }
+
     void stop()
     {
         if (pid <= 0)
             return;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (! onlyItsOwnPorts() && std::chrono::steady_clock::now() < end)
+            juce::Thread::sleep (100);
         kill (pid, SIGTERM);
         for (int waited = 0; waited < 5000; waited += 50)
         {

@@ -136,7 +136,7 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
     EXPECT_TRUE (probe.waitForMore (48000, 30000)) << "the server stopped running the probe";
     EXPECT_LT (std::abs (probe.lastSecondGainDb()), 6.0) << "a second later";
     EXPECT_TRUE (program.isRunning());
-    program.kill();
+    output.end();
     unsetenv ("TONEWELL_FACTORY_DIR");
 }
 

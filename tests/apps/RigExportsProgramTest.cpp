@@ -3,6 +3,7 @@
 // (the program quits by itself), in a temporary home without a sound card.
 #include "CheckoutPaths.h"
 #include "JackSession.h"
+#include "ProgramOutput.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -22,11 +23,17 @@ struct ExportRun
         home.point ("JACK_NO_START_SERVER", "1");
     }
 
+    // A program still running is asked to quit first (killed outright, it would leave its
+    // window's shared memory behind).
+    ~ExportRun() { endProgram (program, pid); }
+
     juce::File folder (const char* name) const { return home.dir.getChildFile (name); }
 
     bool start()
     {
-        return program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
+        const bool started = program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
+        pid = started ? newestChildProcess() : -1;
+        return started;
     }
 
     // Polls for a file holding `text` for at most `seconds`.
@@ -43,6 +50,7 @@ struct ExportRun
 
     TemporaryHome home;
     juce::ChildProcess program;
+    pid_t pid = -1;
 };
 
 juce::File oneSecondRiff (const juce::File& file)
@@ -71,7 +79,7 @@ TEST (RigExports, FaceplateExportWritesItsFilesAndARerunReplacesThem)
         ASSERT_TRUE (ExportRun::waitForText (out.getChildFile ("done.txt"), "done", 60)) << run.program.readAllProcessOutput();
         juce::Thread::sleep (200);
         EXPECT_TRUE (run.program.isRunning()) << "the export does not end the program";
-        run.program.kill();
+        endProgram (run.program, run.pid);
 
         EXPECT_EQ (out.getChildFile ("done.txt").loadFileAsString(), "done");
         EXPECT_FALSE (out.getChildFile ("errors.txt").exists());
