@@ -201,7 +201,8 @@ int main (int argc, char** argv)
         if (jobs < 1)
             return usage();
     }
-    if (argc != first + 1)
+    // An option it does not know (--help) is not a folder to draw into.
+    if (argc != first + 1 || juce::String (argv[first]).startsWith ("-"))
         return usage();
 
     const auto folder = here.getChildFile (juce::String::fromUTF8 (argv[first]));

@@ -131,3 +131,23 @@ TEST_F (GalleryRun, TheContactSheetKeepsThePartsOrderWhateverOrderTheyAreDrawnIn
     }
     EXPECT_EQ (names[names.size() - 1], "console-drive-menu-steps");
 }
+
+// An option the program does not know is refused with its usage, not taken for the folder
+// to draw the whole gallery into.
+TEST (GalleryArguments, AnUnknownOptionGetsTheUsageAndDrawsNothing)
+{
+    const juce::TemporaryFile place ("gallery-arguments");
+    ASSERT_TRUE (place.getFile().createDirectory());
+    const juce::File wasHere = juce::File::getCurrentWorkingDirectory();
+    place.getFile().setAsCurrentWorkingDirectory();
+    juce::ChildProcess program;
+    const bool started = program.start (juce::StringArray { TONEWELL_GALLERY, "--help" }, juce::ChildProcess::wantStdErr);
+    const auto output = started ? program.readAllProcessOutput() : juce::String();
+    wasHere.setAsCurrentWorkingDirectory();
+    ASSERT_TRUE (started);
+    EXPECT_TRUE (program.waitForProcessToFinish (60000));
+    EXPECT_EQ (program.getExitCode(), 2u);
+    EXPECT_TRUE (output.contains ("usage: tonewell_gallery")) << output;
+    EXPECT_EQ (place.getFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    place.getFile().deleteRecursively();
+}
