@@ -93,7 +93,7 @@ struct DummyJack
         setenv ("JACK_NO_START_SERVER", "1", 1);
         const JackStartLock starting;
         removeStaleJackMemory();
-        for (int attempt = 0; attempt < 4 && ! running(); ++attempt)
+        for (int attempt = 0; attempt < 4 && ! cameUp; ++attempt)
         {
             if (attempt > 0)
                 juce::Thread::sleep (300);
@@ -111,7 +111,17 @@ struct DummyJack
         unsetenv ("JACK_DEFAULT_SERVER");
     }
 
-    bool running() const { return ports().contains ("system:playback_1"); }
+    // Whether the server came up (listed its own ports once) and has not ended since. Not a
+    // fresh look at the port list: on a very busy machine one listing client may give up
+    // before the server answers it, and a test would then take a running server for none.
+    bool running()
+    {
+        if (pid > 0 && waitpid (pid, nullptr, WNOHANG) == pid)
+            pid = -1;
+        return cameUp && pid > 0;
+    }
+
+    bool listsItsPorts() const { return ports().contains ("system:playback_1"); }
 
     juce::String ports (bool withConnections = false) const
     {
@@ -145,6 +155,7 @@ struct DummyJack
     int captures = 2, playbacks = 2;
     juce::File log { tonewell::test::uniqueTempFile ("tonewell-jackd", ".log") };
     pid_t pid = -1;
+    bool cameUp = false;
     juce::String exits;
 
 private:
@@ -170,7 +181,7 @@ private:
                     "-C", captureCount.c_str(), "-P", playbackCount.c_str(), static_cast<char*> (nullptr));
             _exit (127);
         }
-        for (int waited = 0; waited < 10000 && pid > 0 && ! running(); waited += 100)
+        for (int waited = 0; waited < 10000 && pid > 0 && ! (cameUp = listsItsPorts()); waited += 100)
         {
             int status = 0;
             if (waitpid (pid, &status, WNOHANG) == pid)
@@ -192,14 +203,17 @@ private:
     // stopped once it has seen every other client go, or after a bounded wait.
     bool onlyItsOwnPorts() const
     {
+        // A port is "client:port" without spaces; what jack_lsp says when it cannot reach
+        // the server has spaces and is no port.
         for (const auto& line : juce::StringArray::fromLines (ports()))
-            if (line.isNotEmpty() && ! line.startsWith ("system:"))
+            if (line.contains (":") && ! line.containsChar (' ') && ! line.startsWith ("system:"))
                 return false;
         return true;
     }
 
     void stop()
     {
+        cameUp = false;
         if (pid <= 0)
             return;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);

@@ -19,6 +19,14 @@ juce::String shellQuote (const juce::String& s)
 {
     return "'" + s.replace ("'", "'\\''") + "'";
 }
+
+// What a failure of a program on JACK shows: the server's ports and connections, what the
+// server and the program printed.
+juce::String story (const DummyJack& jack, const ProgramOutput& output)
+{
+    return "the server's ports:\n" + jack.ports (true) + "\nthe server said:\n" + jack.output() + "\nthe program said:\n"
+           + output.soFar();
+}
 } // namespace
 
 TEST (RigProgram, StartsAndStaysUpWithoutASoundCard)
@@ -53,9 +61,9 @@ TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
     // All four inputs are open (the picker offers and meters each), and audio streams.
-    EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << jack.ports();
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
-    EXPECT_TRUE (output.waitFor ("audio running")) << output.soFar();
+    EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << story (jack, output);
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
+    EXPECT_TRUE (output.waitFor ("audio running")) << story (jack, output);
     EXPECT_TRUE (program.isRunning());
 }
 
@@ -72,11 +80,11 @@ TEST (RigProgram, StreamsThroughAJackServer)
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << jack.ports() << "\nthe program said:\n" << output.soFar();
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << story (jack, output);
 
     // Its outputs get wired to the server's playback ports: audio is streaming. The
     // program may open the device more than once while it starts, so wait for the wiring.
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
     EXPECT_TRUE (program.isRunning());
 }
 
@@ -107,8 +115,8 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
     // The program opens its device twice while it starts (JUCE's holder, then every input
     // for the picker), and the second open drops what was wired to the first one's ports:
     // wire once it says its own audio runs.
-    ASSERT_TRUE (output.waitFor ("audio running", 90000)) << output.soFar();
-    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << jack.ports (true);
+    ASSERT_TRUE (output.waitFor ("audio running", 90000)) << story (jack, output);
+    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
 
     JackProbe probe;
     ASSERT_TRUE (probe.isOpen());
