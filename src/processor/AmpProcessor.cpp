@@ -68,6 +68,11 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
       updateChecker (makeUpdateConfig())
 {
     stopParameterTreeTimer();
+    // A host may build us on a thread of its own while our message thread runs. Work queued
+    // on the way (the product engine asks for its cabinet, whose build another instance may
+    // have shared already) comes back at once; its hand-back, and the first tick, wait here
+    // until the state tree, the workspace and their listeners are all in place.
+    const auto building = handBackGate->hold();
     workspace.storeLive();
     createBypassParameter();
 
