@@ -495,6 +495,15 @@ juce::Timer& timerOf (juce::AudioProcessorValueTreeState& tree)
 
 void AmpProcessor::stopParameterTreeTimer()
 {
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        timerOf (parameters).stopTimer();
+        return;
+    }
+    // Built on a host's thread, the tree's timer may be due already: JUCE may be calling it on
+    // the message thread right now (copying values into the tree, unguarded, and starting the
+    // timer again). With the message thread held no call is running, and none comes later.
+    const juce::MessageManagerLock lock;
     timerOf (parameters).stopTimer();
 }
 
