@@ -18,17 +18,25 @@ public:
     template <typename Work>
     bool run (Work&& work)
     {
-        const std::lock_guard<std::recursive_mutex> hold (lock);
+        const std::lock_guard<std::recursive_mutex> held (lock);
         if (closed)
             return false;
         std::forward<Work> (work)();
         return true;
     }
 
+    // Held by an owner that is still being built, on whatever thread builds it: a tick or
+    // hand-back arriving meanwhile (work the owner queued while it was being built may
+    // finish at once) waits until the owner is whole and the hold ends. Any thread.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> hold()
+    {
+        return std::unique_lock<std::recursive_mutex> (lock);
+    }
+
     // Waits for a running tick or hand-back, then lets none start again.
     void close()
     {
-        const std::lock_guard<std::recursive_mutex> hold (lock);
+        const std::lock_guard<std::recursive_mutex> held (lock);
         closed = true;
     }
 

@@ -68,6 +68,11 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
       updateChecker (makeUpdateConfig())
 {
     stopParameterTreeTimer();
+    // A host may build us on a thread of its own while our message thread runs. Work queued
+    // on the way (the product engine asks for its cabinet, whose build another instance may
+    // have shared already) comes back at once; its hand-back, and the first tick, wait here
+    // until the state tree, the workspace and their listeners are all in place.
+    const auto building = handBackGate->hold();
     workspace.storeLive();
     createBypassParameter();
 
@@ -490,6 +495,15 @@ juce::Timer& timerOf (juce::AudioProcessorValueTreeState& tree)
 
 void AmpProcessor::stopParameterTreeTimer()
 {
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        timerOf (parameters).stopTimer();
+        return;
+    }
+    // Built on a host's thread, the tree's timer may be due already: JUCE may be calling it on
+    // the message thread right now (copying values into the tree, unguarded, and starting the
+    // timer again). With the message thread held no call is running, and none comes later.
+    const juce::MessageManagerLock lock;
     timerOf (parameters).stopTimer();
 }
 

@@ -233,3 +233,27 @@ TEST (TimerTick, ATickGivenUpOffTheMessageThreadIsDeletedThereAndRunsNoMore)
         EXPECT_EQ (runs.load(), before);
     }
 }
+
+// A host may build the processor on its own thread while the message thread runs, and work
+// queued during construction (a cabinet another instance has built already) comes back at
+// once: its hand-back waits for the owner's hold to end and then sees the owner whole.
+TEST (TimerTick, AHandBackArrivingWhileItsOwnerIsBuiltRunsOnceTheOwnerIsWhole)
+{
+    vardo::appkit::HandBackGate gate;
+    std::atomic<bool> whole { false };
+    std::atomic<bool> started { false };
+    bool sawWhole = false;
+    std::thread messages;
+    {
+        const auto building = gate.hold();
+        messages = std::thread ([&] {
+            started = true;
+            EXPECT_TRUE (gate.run ([&] { sawWhole = whole.load(); }));
+        });
+        while (! started)
+            std::this_thread::yield();
+        whole = true; // the rest of the constructor
+    }
+    messages.join();
+    EXPECT_TRUE (sawWhole) << "the hand-back ran on a half-built owner";
+}
