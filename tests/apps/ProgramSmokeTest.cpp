@@ -60,8 +60,9 @@ TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
-    // All four inputs are open (the picker offers and meters each), and audio streams.
-    EXPECT_TRUE (jack.waitFor ("Tonewell:in_4")) << story (jack, output);
+    // All four inputs are open (the picker offers and meters each), and audio streams. A
+    // program that never shows its ports fails here, with the story, well before the limit.
+    ASSERT_TRUE (jack.waitFor ("Tonewell:in_4")) << story (jack, output);
     EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
     EXPECT_TRUE (output.waitFor ("audio running")) << story (jack, output);
     EXPECT_TRUE (program.isRunning());
@@ -80,7 +81,7 @@ TEST (RigProgram, StreamsThroughAJackServer)
     juce::ChildProcess program;
     ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
     ProgramOutput output (program);
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1")) << story (jack, output);
+    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1")) << story (jack, output);
 
     // Its outputs get wired to the server's playback ports: audio is streaming. The
     // program may open the device more than once while it starts, so wait for the wiring.
