@@ -75,11 +75,16 @@ struct Settling
     int waitMs = 5;
 };
 
-// Steps until the loads are done; false when they were not done within `how.steps`.
+// Steps until the loads are done; false when they were not done within `how.steps`. With
+// blocks played, done means done for `stillDoneSteps` steps on end: a player given a new
+// channel asks for its model only once it has faded the other stage out, a few blocks after
+// the channel's capture came in, and nothing is on its way in between.
 inline bool settle (AmpProcessor& p, const Settling& how)
 {
+    constexpr int stillDoneSteps = 8;
     juce::AudioBuffer<float> quiet (2, p.getBlockSize());
     juce::MidiBuffer midi;
+    int doneSince = -1;
     for (int step = 1; step <= how.steps; ++step)
     {
         if (how.playQuiet)
@@ -88,7 +93,16 @@ inline bool settle (AmpProcessor& p, const Settling& how)
             p.processBlock (quiet, midi);
         }
         tick (p, how.waitMs);
-        if (step > how.skip && step % how.every == 0 && loadsDone (p))
+        if (step <= how.skip || (doneSince < 0 && step % how.every != 0))
+            continue;
+        if (! loadsDone (p))
+        {
+            doneSince = -1;
+            continue;
+        }
+        if (doneSince < 0)
+            doneSince = step;
+        if (! how.playQuiet || step - doneSince >= stillDoneSteps)
             return true;
     }
     return false;
