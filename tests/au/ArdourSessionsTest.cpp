@@ -6,6 +6,7 @@
 #include "ExportRun.h"
 #include "HostedPlugin.h"
 #include "CheckoutPaths.h"
+#include "ThreadStacks.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -198,9 +199,20 @@ juce::String findOnPath (const juce::String& program)
     return {};
 }
 
+// The stacks of every thread of the program `timeout` (process `pid`) runs, its one child.
+juce::String stacksOfProgramUnder (pid_t pid)
+{
+    const auto id = juce::String (pid);
+    const auto children = juce::File ("/proc/" + id + "/task/" + id + "/children").loadFileAsString().trim();
+    return tonewell::test::threadStacks (children.upToFirstOccurrenceOf (" ", false, false).getIntValue());
+}
+
 // Runs a command to its end (killed after `seconds`) and returns what it printed; the
-// exit code, or 128 and the signal that ended it.
-juce::String run (const juce::StringArray& command, int seconds, int& exitCode)
+// exit code, or 128 and the signal that ended it. A run that prints nothing for
+// `quietLimit` (when one is given) has hung: where its threads stood is added to its
+// output, it is stopped, and its exit code is 124, as when `timeout` ends it.
+juce::String run (const juce::StringArray& command, int seconds, int& exitCode,
+                  std::optional<std::chrono::seconds> quietLimit = std::nullopt)
 {
     std::vector<std::string> bounded { "timeout", "-k", "10", std::to_string (seconds) };
     for (const auto& word : command)
@@ -211,10 +223,22 @@ juce::String run (const juce::StringArray& command, int seconds, int& exitCode)
         exitCode = -1;
         return {};
     }
+    juce::String stacks;
+    bool hung = false;
     while (child.pump (1000))
-        ;
-    exitCode = child.finish();
-    return juce::String (child.output());
+        if (! hung && quietLimit.has_value() && child.quietFor() > *quietLimit)
+        {
+            hung = true;
+            stacks = stacksOfProgramUnder (child.processId());
+            child.stop();
+        }
+    exitCode = hung ? 124 : child.finish();
+    if (hung)
+        child.finish();
+    auto output = juce::String (child.output());
+    if (hung)
+        output << "\n(stopped: it printed nothing for " << (int) quietLimit->count() << " s)\n" << stacks;
+    return output;
 }
 
 // Ardour 7.3 itself crashes now and then as it loads a session on a loaded machine: its
@@ -228,16 +252,27 @@ bool diedOfSignalBefore (int exitCode, const juce::String& output, const char* m
     return exitCode > 128 && ! output.contains (mark);
 }
 
+// A script prints at least a line for each row, a few seconds' work on a busy machine: one
+// silent this long has hung.
+constexpr std::chrono::seconds scriptQuietLimit { 120 };
+
 // Runs an Ardour script, and once more from `freshStart` (which empties what the first run
-// left) when Ardour died as it loaded a session.
+// left) when Ardour died as it loaded a session, or hung. A run once hung as Ardour closed a
+// session, where is not known (after "Butler drops pool trash", in a CI run; thousands of
+// sessions made here beside a loaded machine's work did not): where its threads stood is
+// printed now, and a second hang fails the test with it.
 juce::String runScript (const juce::StringArray& command, const std::function<void()>& freshStart, int& exitCode)
 {
-    auto output = run (command, 600, exitCode);
-    if (diedOfSignalBefore (exitCode, output, "DONE"))
+    auto output = run (command, 600, exitCode, scriptQuietLimit);
+    const bool hung = exitCode == 124;
+    if (hung || diedOfSignalBefore (exitCode, output, "DONE"))
     {
-        std::printf ("[ ardour   ] Ardour died of signal %d before the script's end; run again\n", exitCode - 128);
+        if (hung)
+            std::printf ("[ ardour   ] Ardour hung; run again. Where it stood:\n%s\n", output.fromLastOccurrenceOf ("(stopped:", true, false).toRawUTF8());
+        else
+            std::printf ("[ ardour   ] Ardour died of signal %d before the script's end; run again\n", exitCode - 128);
         freshStart();
-        output = run (command, 600, exitCode);
+        output = run (command, 600, exitCode, scriptQuietLimit);
     }
     return output;
 }

@@ -99,6 +99,7 @@ public:
             return false;
         }
         text.append (buffer, (size_t) n);
+        lastHeard = Clock::now();
         if (! writingSince.has_value() && text.find ("* Writing") != std::string::npos)
             writingSince = Clock::now();
         return true;
@@ -109,6 +110,12 @@ public:
     {
         return writingSince.has_value() && text.find ("* Exporting") == std::string::npos && Clock::now() - *writingSince > limit;
     }
+
+    // How long the run has printed nothing: since its last output, or its start.
+    Clock::duration quietFor() const { return Clock::now() - lastHeard; }
+
+    // The process started: `timeout`, whose one child is the Ardour program.
+    pid_t processId() const { return pid; }
 
     // Asks the run to end (`timeout` passes the signal on, and kills what outlives it).
     void stop() const
@@ -139,6 +146,7 @@ private:
     pid_t pid = -1;
     int fd = -1;
     std::string text;
+    Clock::time_point lastHeard = Clock::now();
     std::optional<Clock::time_point> writingSince;
     std::optional<int> status;
 };
