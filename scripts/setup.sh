@@ -14,6 +14,8 @@ packages=(
     xvfb xauth x11-utils jackd2 lilv-utils jalv sordi lv2-dev valgrind fonts-dejavu-core openssl
     # The plug-in tests play every product in Ardour itself, headless (its Lua session tool).
     ardour
+    # A test whose program hangs shows where its threads stood, and knows libjack's own hang.
+    gdb
 )
 
 # npm fetches the amp faces' font from its registry; a machine that has one already keeps it.

@@ -80,6 +80,8 @@ public:
         reader.join();
     }
 
+    pid_t processId() const { return pid; }
+
     // Asks the program to quit, without waiting.
     void requestEnd() const { askToQuit (program, pid); }
 

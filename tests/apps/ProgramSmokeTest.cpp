@@ -4,6 +4,7 @@
 #include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
+#include "RigOnJack.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -22,10 +23,10 @@ juce::String shellQuote (const juce::String& s)
 
 // What a failure of a program on JACK shows: the server's ports and connections, what the
 // server and the program printed.
-juce::String story (const DummyJack& jack, const ProgramOutput& output)
+juce::String story (const DummyJack& jack, const RigOnJack& rig)
 {
     return "the server's ports:\n" + jack.ports (true) + "\nthe server said:\n" + jack.output() + "\nthe program said:\n"
-           + output.soFar();
+           + rig.soFar();
 }
 } // namespace
 
@@ -57,15 +58,14 @@ TEST (RigProgram, OpensEveryInputOfTheInterfaceForThePicker)
     DummyJack jack ("tonewell-test-picker", 4);
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
-    juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
-    ProgramOutput output (program);
     // All four inputs are open (the picker offers and meters each), and audio streams. A
     // program that never shows its ports fails here, with the story, well before the limit.
-    ASSERT_TRUE (jack.waitFor ("Tonewell:in_4")) << story (jack, output);
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
-    EXPECT_TRUE (output.waitFor ("audio running")) << story (jack, output);
-    EXPECT_TRUE (program.isRunning());
+    RigOnJack rig;
+    ASSERT_TRUE (rig.start ({ TONEWELL_PROGRAM }, [&jack] (const ProgramOutput&) { return jack.waitFor ("Tonewell:in_4", false, 15000); }))
+        << story (jack, rig);
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, rig);
+    EXPECT_TRUE (rig.said().waitFor ("audio running")) << story (jack, rig);
+    EXPECT_TRUE (rig.process().isRunning());
 }
 
 TEST (RigProgram, StreamsThroughAJackServer)
@@ -78,15 +78,14 @@ TEST (RigProgram, StreamsThroughAJackServer)
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
     // Its output is read as it comes, so a full pipe never stops it, and shown on a failure.
-    juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
-    ProgramOutput output (program);
-    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1")) << story (jack, output);
+    RigOnJack rig;
+    ASSERT_TRUE (rig.start ({ TONEWELL_PROGRAM }, [&jack] (const ProgramOutput&) { return jack.waitFor ("Tonewell:out_1", false, 15000); }))
+        << story (jack, rig);
 
     // Its outputs get wired to the server's playback ports: audio is streaming. The
     // program may open the device more than once while it starts, so wait for the wiring.
-    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
-    EXPECT_TRUE (program.isRunning());
+    EXPECT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, rig);
+    EXPECT_TRUE (rig.process().isRunning());
 }
 
 // First start on a machine with nothing installed (empty factory folder, no device packs,
@@ -110,14 +109,13 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
     DummyJack jack ("tonewell-test-sound");
     ASSERT_TRUE (jack.running()) << "jackd did not start:\n" << jack.output();
 
-    juce::ChildProcess program;
-    ASSERT_TRUE (program.start (juce::StringArray { TONEWELL_PROGRAM }, juce::ChildProcess::wantStdErr));
-    ProgramOutput output (program);
     // The program opens its device twice while it starts (JUCE's holder, then every input
     // for the picker), and the second open drops what was wired to the first one's ports:
     // wire once it says its own audio runs.
-    ASSERT_TRUE (output.waitFor ("audio running", 90000)) << story (jack, output);
-    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, output);
+    RigOnJack rig;
+    ASSERT_TRUE (rig.start ({ TONEWELL_PROGRAM }, [] (const ProgramOutput& said) { return said.waitFor ("audio running", 15000); }))
+        << story (jack, rig);
+    ASSERT_TRUE (jack.waitFor ("Tonewell:out_1\n   system:playback_1", true)) << story (jack, rig);
 
     JackProbe probe;
     ASSERT_TRUE (probe.isOpen());
@@ -144,8 +142,8 @@ TEST (RigProgram, PlaysAGuitarNearUnityOnFirstStart)
     // A whole second of sound later it still plays at that level.
     EXPECT_TRUE (probe.waitForMore (48000, 30000)) << "the server stopped running the probe";
     EXPECT_LT (std::abs (probe.lastSecondGainDb()), 6.0) << "a second later";
-    EXPECT_TRUE (program.isRunning());
-    output.end();
+    EXPECT_TRUE (rig.process().isRunning());
+    rig.said().end();
     unsetenv ("TONEWELL_FACTORY_DIR");
 }
 
