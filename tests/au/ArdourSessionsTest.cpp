@@ -652,15 +652,17 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             auto& result = exports[batch[i]->id];
             result.exitCode = runs[i]->finish();
             result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
-            // Ardour's crash as it loads a session ends an export too, before it writes.
-            const bool diedLoading = diedOfSignalBefore (result.exitCode, result.output, "* Writing");
+            // Ardour's process graph crashes as it loads a session, and (seen once, with the
+            // same stack) in the export's first cycles, after "* Writing": a death by a signal
+            // at any time is run once more; a crash of the plug-in's own comes again.
+            const bool died = ! stuck[i] && result.exitCode > 128;
             const bool hung = stuck[i] || result.exitCode == 124;
             const int allowed = stuck[i] ? startDeadlockAttempts : 2;
-            if ((hung || diedLoading) && result.attempts < allowed)
+            if ((hung || died) && result.attempts < allowed)
             {
-                const std::string why = stuck[i]      ? "hung as it began"
-                                        : diedLoading ? "died of signal " + std::to_string (result.exitCode - 128) + " loading the session"
-                                                      : "hung while exporting";
+                const std::string why = stuck[i] ? "hung as it began"
+                                        : died   ? "died of signal " + std::to_string (result.exitCode - 128)
+                                                 : "hung while exporting";
                 std::printf ("[ ardour   ] %s: ardour-export %s, run again\n", batch[i]->id.c_str(), why.c_str());
                 queue.push_back (batch[i]);
             }
