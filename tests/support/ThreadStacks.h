@@ -6,8 +6,8 @@
 
 namespace tonewell::test
 {
-// The stacks of every thread of process `pid`, as gdb prints them; empty where gdb is not
-// installed or cannot attach. The process goes on once gdb has let it go.
+// The stacks of every thread of process `pid`, as gdb prints them (or what says gdb is
+// missing or could not attach). The process goes on once gdb has let it go.
 inline juce::String threadStacks (pid_t pid)
 {
     juce::ChildProcess gdb;
