@@ -232,9 +232,8 @@ juce::String run (const juce::StringArray& command, int seconds, int& exitCode,
             stacks = stacksOfProgramUnder (child.processId());
             child.stop();
         }
-    exitCode = hung ? 124 : child.finish();
-    if (hung)
-        child.finish();
+    const int ended = child.finish();
+    exitCode = hung ? 124 : ended;
     auto output = juce::String (child.output());
     if (hung)
         output << "\n(stopped: it printed nothing for " << (int) quietLimit->count() << " s)\n" << stacks;
