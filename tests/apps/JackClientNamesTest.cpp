@@ -44,7 +44,7 @@ juce::String listed (const std::set<juce::String>& names)
 // The clients on the server once they are `expected`, or as they are after `ms`. Waited for:
 // a listing on a busy machine may fail, and a program reads its device's rates through
 // passing clients of its own name while it starts.
-juce::String clientsOnceThey (const DummyJack& jack, const std::set<juce::String>& expected, int ms = 30000)
+juce::String settledClients (const DummyJack& jack, const std::set<juce::String>& expected, int ms = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
     auto clients = clientsOf (jack);
@@ -135,7 +135,7 @@ TEST (JackClientNames, EachProgramRegistersUnderItsOwnNameAndASecondCopyAsJackNu
         EXPECT_TRUE (jack.waitFor (program.name + ":in_1\n")) << jack.ports();
     }
     // No program took another's name (JACK would have numbered the later one).
-    EXPECT_EQ (clientsOnceThey (jack, expected), listed (expected));
+    EXPECT_EQ (settledClients (jack, expected), listed (expected));
 
     // A second MossdenAmp: JACK numbers the name the first one holds.
     const auto& mossden = programs[1];
@@ -143,7 +143,7 @@ TEST (JackClientNames, EachProgramRegistersUnderItsOwnNameAndASecondCopyAsJackNu
     Started second (jack, mossden.file, mossden.name, "MossdenAmp-01");
     ASSERT_TRUE (second.up) << story (jack, second);
     expected.insert ("MossdenAmp-01");
-    EXPECT_EQ (clientsOnceThey (jack, expected), listed (expected));
+    EXPECT_EQ (settledClients (jack, expected), listed (expected));
 
     // All asked to quit at once, then each waited for as it goes.
     second.program.said().requestEnd();
