@@ -12,7 +12,6 @@ set(TONEWELL_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_JACK=1
     JUCE_ALSA=1
-    JUCE_JACK_CLIENT_NAME="Tonewell"
     JUCE_PLUGINHOST_VST3=1          # tests host the plug-ins we build
     JUCE_PLUGINHOST_LV2=1
     JUCE_MODAL_LOOPS_PERMITTED=1    # tests drive the message loop
@@ -31,6 +30,16 @@ target_include_directories(juce_shared SYSTEM
     INTERFACE $<TARGET_PROPERTY:juce_shared,INCLUDE_DIRECTORIES>)
 set_target_properties(juce_shared PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+
+# Each program registers with JACK under its own name, set as it starts, not under one name
+# fixed for the library: the one source that compiles JUCE's JACK code asks for the name
+# (and sees the declaration first). The name is kept in this library itself, so whatever
+# links JUCE links it too, in any order.
+set(tonewell_jack_client_name "${PROJECT_SOURCE_DIR}/src/appkit/JackClientName.h")
+target_sources(juce_shared PRIVATE "${PROJECT_SOURCE_DIR}/src/appkit/JackClientName.cpp")
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp" PROPERTIES
+    COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=::vardo::appkit::jackClientName()"
+    COMPILE_OPTIONS "-include${tonewell_jack_client_name}")
 
 # The modules no audio-thread call and no sample or pixel loop reaches (widgets, file
 # formats) are compiled for size: they are most of JUCE's code in every plug-in and program.

@@ -5,6 +5,7 @@
 #include "apps/AmpProgram.h"
 #include "apps/PickedAudio.h"
 #include "apps/ProgramHolder.h"
+#include "appkit/JackClientName.h"
 #include "editor/InputPicker.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -30,6 +31,9 @@ juce::AudioProcessorEditor* findEditor (juce::Component* c)
 
 AmpProgram::AmpProgram (const juce::String& name, juce::PropertiesFile* settings)
 {
+    // Before the holder opens the audio device: on JACK, the program's client and ports
+    // carry its own name ("<name>:in_1"), so a patchbay tells the programs apart.
+    vardo::appkit::setJackClientName (name.toRawUTF8());
     picker = std::make_unique<standaloneInputs::Picker> (settings);
     // Before the window: its console reads the holder's settings while it is built.
     holder = std::make_unique<ProgramHolder> (settings);

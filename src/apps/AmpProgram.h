@@ -28,6 +28,7 @@ class AmpProgram
 {
 public:
     // `settings` (the program's settings file) outlives the program; null runs without one.
+    // `name` titles the window and names the program's JACK client.
     AmpProgram (const juce::String& name, juce::PropertiesFile* settings);
     ~AmpProgram();
 

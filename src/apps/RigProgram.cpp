@@ -6,6 +6,7 @@
 #include "apps/RigProgram.h"
 #include "apps/PickedAudio.h"
 #include "rigwindow/AmpEditor.h"
+#include "appkit/JackClientName.h"
 #include "editor/InputPicker.h"
 #include "exports/WebFaceplate.h"
 
@@ -34,6 +35,9 @@ AmpEditor* findEditor (juce::Component* c)
 
 RigProgram::RigProgram (const juce::String& name, juce::PropertiesFile* settings)
 {
+    // Before the holder opens the audio device: on JACK, the program's client and ports
+    // carry its own name ("<name>:in_1"), so a patchbay tells the programs apart.
+    vardo::appkit::setJackClientName (name.toRawUTF8());
     picker = std::make_unique<standaloneInputs::Picker> (settings);
     window = std::make_unique<juce::StandaloneFilterWindow> (
         name, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), settings, false);

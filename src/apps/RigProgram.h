@@ -27,6 +27,7 @@ class RigProgram
 {
 public:
     // `settings` (the program's settings file) outlives the program.
+    // `name` titles the window and names the program's JACK client.
     RigProgram (const juce::String& name, juce::PropertiesFile* settings);
     ~RigProgram();
 
