@@ -1,13 +1,14 @@
 // What opening eight instances of a plug-in costs a host: every product as LV2 and as VST3,
 // loaded through JUCE's own hosting (as the plug-in hosting tests load them) and prepared
 // for stereo at 48 kHz in blocks of 64, one after the other on the host's thread, as a host
-// opens a session that holds eight. Each set-up runs in a process of its own (the first
-// instance pays for the library's load and its statics, as in a host), round after round
-// with the set-ups interleaved; the table gives the medians of the wall time the eight took
-// and the CPU time of the whole process meanwhile, and each LV2 row's wall time over its
-// VST3 row's. The peers, where Debian's packages are installed, open eight the same way:
-// mda's Combo and ZamTube. Options: --rounds=N (default 3), --filter=REGEX (the peers
-// always run), --list, --verbose.
+// opens a session that holds eight; then the eight prepared again at another rate and block
+// size, as when the host's device changes. Each set-up runs in a process of its own (the
+// first instance pays for the library's load and its statics, as in a host), round after
+// round with the set-ups interleaved; the table gives the medians of the wall time the eight
+// took and the CPU time of the whole process meanwhile, each LV2 row's wall time over its
+// VST3 row's, and the same two figures for preparing the eight again. The peers, where
+// Debian's packages are installed, open eight the same way: mda's Combo and ZamTube.
+// Options: --rounds=N (default 3), --filter=REGEX (the peers always run), --list, --verbose.
 #include "HostedRack.h"
 #include "PacedRounds.h"
 
@@ -48,18 +49,44 @@ struct OpenSetup
     std::function<std::unique_ptr<juce::AudioPluginInstance> (Host&)> load;
 };
 
-// Eight instances made and prepared; the rack keeps them until the clock has stopped.
+// Made and prepared as a host's track takes an insert: stereo in and out.
+void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    plugin.setBusesLayout (layout);
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+}
+
+// Eight instances made and prepared, then all prepared again at another rate and block size
+// (a host whose device changed), each on the clock of its own.
 Figures openEight (const OpenSetup& setup)
 {
     Host host (rate, block);
-    Rack rack (rate, block);
-    const double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> opened;
+    double wall0 = wallSeconds(), cpu0 = processCpuSeconds();
     for (int i = 0; i < instances; ++i)
-        if (! rack.add (setup.load (host)))
+    {
+        opened.push_back (setup.load (host));
+        if (opened.back() == nullptr)
             return Figures::failed ("instance " + std::to_string (i + 1) + " did not load");
+        prepare (*opened.back(), rate, block);
+    }
     Figures f;
     f.extra["wall"] = wallSeconds() - wall0;
     f.extra["cpu"] = processCpuSeconds() - cpu0;
+    wall0 = wallSeconds();
+    cpu0 = processCpuSeconds();
+    // The prepare alone, as a host's player calls it: JUCE's VST3 hosting skips a prepare
+    // at the rate and size it was last told of.
+    for (auto& plugin : opened)
+        plugin->prepareToPlay (44100.0, 2 * block);
+    f.extra["again wall"] = wallSeconds() - wall0;
+    f.extra["again cpu"] = processCpuSeconds() - cpu0;
+    for (auto& plugin : opened)
+        plugin->releaseResources();
     return f;
 }
 
@@ -119,7 +146,7 @@ int main (int argc, char** argv)
     }
     const std::string resultFile = std::string (folder) + "/figures";
     const auto loadBefore = loadAverage();
-    std::map<std::string, std::vector<double>> wall, cpu;
+    std::map<std::string, std::vector<double>> wall, cpu, againWall, againCpu;
     std::map<std::string, std::string> errors;
     for (int r = 0; r < rounds; ++r)
         for (size_t k = 0; k < chosen.size(); ++k)
@@ -135,6 +162,8 @@ int main (int argc, char** argv)
             }
             wall[setup.name].push_back (f.extra.at ("wall"));
             cpu[setup.name].push_back (f.extra.at ("cpu"));
+            againWall[setup.name].push_back (f.extra.at ("again wall"));
+            againCpu[setup.name].push_back (f.extra.at ("again cpu"));
         }
     std::remove (resultFile.c_str());
     rmdir (folder);
@@ -143,9 +172,11 @@ int main (int argc, char** argv)
               << block << ") on the host's thread\n"
               << rounds << " rounds interleaved; load average (1, 5, 15 min): " << loadBefore << " before, " << loadAverage()
               << " after\n"
-              << "wall: seconds the eight took; cpu: CPU seconds of the whole process meanwhile; x VST3: wall over the\n"
-              << "same product's VST3 wall (medians over the rounds)\n\n"
-              << padded ("set-up", 32, true) << padded ("wall s", 9) << padded ("cpu s", 9) << padded ("x VST3", 9) << "\n";
+              << "wall: seconds the eight took to open; cpu: CPU seconds of the whole process meanwhile; x VST3: wall\n"
+              << "over the same product's VST3 wall; again: the eight prepared once more at 44100 Hz in blocks of "
+              << 2 * block << "\n(medians over the rounds)\n\n"
+              << padded ("set-up", 32, true) << padded ("wall s", 9) << padded ("cpu s", 9) << padded ("x VST3", 9)
+              << padded ("again wall s", 14) << padded ("again cpu s", 13) << "\n";
     for (auto i : chosen)
     {
         const auto& name = setups[i].name;
@@ -159,7 +190,8 @@ int main (int argc, char** argv)
         const auto& twin = setups[i].vst3Twin;
         const bool hasTwin = ! twin.empty() && ! wall[twin].empty() && median (wall[twin]) > 0.0;
         std::cout << row << padded (fixed (w, 3), 9) << padded (fixed (median (cpu[name]), 3), 9)
-                  << padded (hasTwin ? fixed (w / median (wall[twin]), 2) : "-", 9) << "\n";
+                  << padded (hasTwin ? fixed (w / median (wall[twin]), 2) : "-", 9) << padded (fixed (median (againWall[name]), 3), 14)
+                  << padded (fixed (median (againCpu[name]), 3), 13) << "\n";
     }
     return 0;
 }
