@@ -30,3 +30,11 @@ target_include_directories(audio_thread_calls_bench PRIVATE "${CMAKE_CURRENT_BIN
 target_compile_definitions(audio_thread_calls_bench PRIVATE TONEWELL_BENCH_BUILD_DIR="${CMAKE_BINARY_DIR}")
 target_precompile_headers(audio_thread_calls_bench REUSE_FROM tw_juce_pch)
 add_dependencies(audio_thread_calls_bench ${hosted_plugins})
+
+# Eight instances of every product opened in both formats, beside the Debian peers that are
+# installed (mda Combo, ZamTube): the wall time and CPU time a host's thread spends.
+add_executable(open_bench ${CMAKE_CURRENT_LIST_DIR}/OpenBench.cpp)
+target_link_libraries(open_bench PRIVATE juce_shared tw_warnings)
+target_include_directories(open_bench PRIVATE "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/bench/support")
+target_precompile_headers(open_bench REUSE_FROM tw_juce_pch)
+add_dependencies(open_bench ${hosted_plugins})

@@ -67,7 +67,9 @@ bool BlockWatch::awaitNextBlock() const
         && (begun.load (std::memory_order_acquire) != ended.load (std::memory_order_acquire)
             || runOnThread.load (std::memory_order_relaxed) >= establishedRun))
         return true;
-    if (releasedSinceBlocks.load (std::memory_order_relaxed))
+    // No block ran yet: the host's first blocks bring nothing the save does not have (a
+    // host opening the plug-in saves it within its own prepare, before any block can run).
+    if (releasedSinceBlocks.load (std::memory_order_relaxed) || begun.load (std::memory_order_acquire) == 0)
         return true;
     const auto start = now();
     const auto patience = 3 * intervalNanos.load (std::memory_order_relaxed) + slackNanos;

@@ -23,9 +23,12 @@ public:
 
     void blockBegins() noexcept;
     void blockEnds() noexcept;
-    // The host prepared the plug-in: its first blocks are due, so a wait that comes before
-    // any has run waits for them as for running blocks (a host may set a value and save a
-    // new plug-in before its first block hands that value over). The host's thread.
+    // The host prepared the plug-in. One that has run blocks before runs them again, so a
+    // wait then waits for them as for running blocks (Ardour runs a new LV2 plug-in once,
+    // prepares it again and may save before its process threads' first block hands over a
+    // value it set). Before the first block of all, nothing waits for one: what the host
+    // set is already where the save reads it (LV2 ports, a VST3 controller's values). The
+    // host's thread.
     void prepared() noexcept;
     // The host let the plug-in's resources go: no block is due until the next prepare or
     // block, so a save then waits for none. The host's thread.
@@ -34,10 +37,10 @@ public:
     // Waits until the second block to begin after this call has ended: the first may have
     // taken the host's changes before this call, the second takes them after it. Waits at
     // most three of the longest block intervals seen lately and a second; returns at once
-    // when blocks are not running (no block ended and no prepare came for that long, or the
-    // host released the plug-in since), when called from inside a block, or from the thread
-    // that has run the host's blocks. True when the
-    // block ran or none was due.
+    // when blocks are not running (none ran yet, no block ended and no prepare came for that
+    // long, or the host released the plug-in since), when called from inside a block, or
+    // from the thread that has run the host's blocks. True when the block ran or none was
+    // due.
     bool awaitNextBlock() const;
 
     // Begins and ends one block for as long as it lives.

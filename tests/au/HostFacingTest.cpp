@@ -305,14 +305,18 @@ const SaveMoment lv2SaveMoments[] = {
     { "after that block, deactivated", true, false, true, true },
 };
 
-// A change saved at once is kept: VST3 before any block ran; LV2 at the moments above,
-// with no message-thread time between the change and the save.
+// A change saved at once is kept: VST3 before any block ran, prepared or not (a host
+// saving a session right after it opened it); LV2 at the moments above, with no
+// message-thread time between the change and the save.
 TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
 {
+    for (const bool prepared : { false, true })
     {
-        SCOPED_TRACE ("VST3, before any block");
+        SCOPED_TRACE (prepared ? "VST3, prepared, before any block" : "VST3, before any block");
         auto plugin = formats.load (GetParam(), false);
         ASSERT_NE (plugin, nullptr);
+        if (prepared)
+            plugin->prepareToPlay (48000.0, 512);
         setUsersValues (*plugin);
         juce::MemoryBlock saved;
         plugin->getStateInformation (saved);

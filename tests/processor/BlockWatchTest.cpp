@@ -70,50 +70,42 @@ TEST (BlockWatch, NothingIsAwaitedWhenNoBlockIsDue)
     }
 }
 
-// A new plug-in whose host sets a value and saves before its audio thread has run a
-// block: prepared only, or run once on the saving thread itself (Ardour runs a new LV2
-// plug-in once on its main thread). The wait lasts until blocks on the audio thread have
-// taken the value; they start once asked.
+// A plug-in its host ran once on the saving thread and prepared again, that is set and
+// saved before the audio thread's first block (Ardour runs a new LV2 plug-in once on its
+// main thread, then prepares it and saves there while the value waits for the audio
+// thread's block). The wait lasts until blocks on the audio thread have taken the value;
+// they start once asked.
 TEST (BlockWatch, ASaveBeforeTheAudioThreadsFirstBlocksWaitsForThem)
 {
-    const struct
+    BlockWatch watch;
+    watch.prepared();
     {
-        const char* name;
-        bool ranHere;
-    } cases[] = { { "prepared", false }, { "run once on the saving thread", true } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        BlockWatch watch;
-        watch.prepared();
-        if (c.ranHere)
-        {
-            const BlockWatch::Scope block (watch);
-        }
-        std::atomic<int> queued { 7 }, taken { 0 };
-        std::atomic<bool> go { false }, running { true };
-        std::thread audio ([&] {
-            while (! go.load())
-                std::this_thread::yield();
-            while (running.load())
-            {
-                taken.store (queued.load());
-                {
-                    const BlockWatch::Scope block (watch);
-                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
-            }
-        });
-        go = true;
-        // A machine too busy to start the blocks within the wait's bound says so.
-        if (watch.awaitNextBlock())
-        {
-            EXPECT_EQ (taken.load(), 7);
-        }
-        running = false;
-        audio.join();
+        const BlockWatch::Scope block (watch);
     }
+    watch.prepared();
+    std::atomic<int> queued { 7 }, taken { 0 };
+    std::atomic<bool> go { false }, running { true };
+    std::thread audio ([&] {
+        while (! go.load())
+            std::this_thread::yield();
+        while (running.load())
+        {
+            taken.store (queued.load());
+            {
+                const BlockWatch::Scope block (watch);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+    go = true;
+    // A machine too busy to start the blocks within the wait's bound says so.
+    if (watch.awaitNextBlock())
+    {
+        EXPECT_EQ (taken.load(), 7);
+    }
+    running = false;
+    audio.join();
 }
 
 namespace
@@ -156,6 +148,8 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
         pausedLikeAHostAfterAnExport,
         released,
         ranOnTheSavingThread,
+        preparedNeverRun,
+        preparedTwiceNeverRun,
     };
     const struct
     {
@@ -167,6 +161,9 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
         { "blocks, then a pause of 0.6 s", Before::pausedLikeAHostAfterAnExport, true },
         { "blocks, then released", Before::released, false },
         { "blocks run on the saving thread", Before::ranOnTheSavingThread, false },
+        // A host opening the plug-in saves it inside its own prepare, before a block can run.
+        { "prepared, no block yet", Before::preparedNeverRun, false },
+        { "prepared, released, prepared again, no block yet", Before::preparedTwiceNeverRun, false },
     };
     for (const auto& c : cases)
     {
@@ -188,6 +185,13 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
             case Before::released:
                 runBlocks (watch, 16, 5 * ms);
                 watch.released();
+                break;
+            case Before::preparedNeverRun:
+                break;
+            case Before::preparedTwiceNeverRun:
+                watch.released();
+                fakeNanos += 5 * ms;
+                watch.prepared();
                 break;
             case Before::ranOnTheSavingThread:
                 for (int b = 0; b < 16; ++b)
