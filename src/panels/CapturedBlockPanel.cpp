@@ -922,12 +922,15 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         ui::drawText (g, "No device loaded", font, juce::Justification::centred, area.withTrimmedBottom (area.getHeight() / 2.0f), 0.1f);
         if (block.packs.isEmpty())
         {
-            // A first start: how to add captures, not what is missing.
+            // A first start: how to add captures, not what is missing. Its lines break where
+            // words and folders end; the font's own fitting would cut a folder's name in two.
+            const juce::Font hintFont (13.0f);
+            const auto hintArea = noCapturesHintArea();
             g.setColour (juce::Colour (0xffa6a2bd));
-            g.setFont (juce::Font (13.0f));
-            g.drawFittedText (noCapturesHint (productName (processor.getProduct())),
-                              area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt(),
-                              juce::Justification::centredTop, 4, 1.0f);
+            g.setFont (hintFont);
+            g.drawFittedText (hintLines (noCapturesHint (productName (processor.getProduct())), hintFont, (float) hintArea.getWidth())
+                                  .joinIntoString ("\n"),
+                              hintArea, juce::Justification::centredTop, 4, 1.0f);
         }
     }
     paintRowLabels (g);
@@ -938,6 +941,12 @@ void CapturedBlockPanel::paintBody (juce::Graphics& g)
         if (isDividerShown (i))
             g.fillRect ((float) dividerX[i] - 0.5f, (float) columns[0].getY() + 4.0f, 1.0f, (float) columns[0].getHeight() - 8.0f);
     paintPictureFrame (g);
+}
+
+juce::Rectangle<int> CapturedBlockPanel::noCapturesHintArea() const
+{
+    const auto area = columns[0].getUnion (columns[1]).toFloat();
+    return area.withTrimmedTop (area.getHeight() / 2.0f).reduced (8.0f, 0.0f).toNearestInt();
 }
 
 bool CapturedBlockPanel::isDividerShown (size_t i) const

@@ -177,6 +177,13 @@ public:
     // What the empty panel says under "No device loaded" while no capture is installed: how
     // to add one (which files, into which folder).
     static juce::String noCapturesHint (const juce::String& product);
+    // The hint's lines in `width` pixels of `font`: a line of the text breaks between words,
+    // and a path too long for a line breaks after a '/' only, never inside a name; a name
+    // wider than the whole line ends in an ellipsis.
+    static juce::StringArray hintLines (const juce::String& text, const juce::Font& font, float width);
+    // Where the empty panel paints that hint: the lower half of the device columns, 8 px in
+    // from their sides.
+    juce::Rectangle<int> noCapturesHintArea() const;
     // The device menu while no capture is installed: the same hint, and an item that opens
     // the Devices folder (`openDevicesFolderId`).
     static juce::PopupMenu noCapturesMenu (const juce::String& product);

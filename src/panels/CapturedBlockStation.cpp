@@ -27,6 +27,31 @@ float valuePart (const ToggleSwitch& t)
 {
     return ui::textWidth (t.shownLabel (t.labels.size() - 1), ui::font (12.0f), compactTracking) + 3.0f;
 }
+
+// A word in the pieces a line may end after: a path's folders, each with its '/'.
+juce::StringArray breakablePieces (const juce::String& word)
+{
+    juce::StringArray pieces;
+    int start = 0;
+    for (int i = 0; i + 1 < word.length(); ++i)
+        if (word[i] == '/')
+        {
+            pieces.add (word.substring (start, i + 1));
+            start = i + 1;
+        }
+    pieces.add (word.substring (start));
+    return pieces;
+}
+
+juce::String elided (juce::String piece, const juce::Font& font, float width)
+{
+    const auto ellipsis = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+    if (font.getStringWidthFloat (piece) <= width)
+        return piece;
+    while (piece.length() > 1 && font.getStringWidthFloat (piece + ellipsis) > width)
+        piece = piece.dropLastCharacters (1);
+    return piece + ellipsis;
+}
 } // namespace
 
 GuardRail* CapturedBlockPanel::getBlendRail() noexcept
@@ -279,6 +304,45 @@ juce::String CapturedBlockPanel::noCapturesHint (const juce::String& product)
     const auto shown = folder.isAChildOf (home) ? "~/" + folder.getRelativePathFrom (home) : folder.getFullPathName();
     return "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + shown
          + "\nand start again.";
+}
+
+juce::StringArray CapturedBlockPanel::hintLines (const juce::String& text, const juce::Font& font, float width)
+{
+    const auto fits = [&font, width] (const juce::String& s) { return font.getStringWidthFloat (s) <= width; };
+    juce::StringArray lines;
+    for (const auto& paragraph : juce::StringArray::fromLines (text))
+    {
+        juce::String line;
+        for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
+        {
+            if (word.isEmpty())
+                continue;
+            const auto joined = line.isEmpty() ? word : line + " " + word;
+            if (fits (joined))
+            {
+                line = joined;
+                continue;
+            }
+            if (line.isNotEmpty())
+                lines.add (line);
+            // A word that does not fit where it stands starts a line; one wider than a line
+            // fills as many lines as its pieces need.
+            line = {};
+            for (const auto& piece : breakablePieces (word))
+            {
+                if (fits (line + piece))
+                {
+                    line += piece;
+                    continue;
+                }
+                if (line.isNotEmpty())
+                    lines.add (line);
+                line = elided (piece, font, width);
+            }
+        }
+        lines.add (line);
+    }
+    return lines;
 }
 
 juce::PopupMenu CapturedBlockPanel::noCapturesMenu (const juce::String& product)

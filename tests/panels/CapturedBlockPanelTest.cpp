@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace tw = tonewell;
 
@@ -951,6 +952,146 @@ TEST (AmpStation, NoPackInstalled)
         EXPECT_GT (lit, 200) << "no hint painted";
         EXPECT_FALSE (CapturedBlockPanel::selectChannel (*p, 0));
         EXPECT_FALSE (p->getParameterTree().state.getChildWithName ("AmpChannels").isValid());
+    }
+    ASSERT_TRUE (aside.moveFileTo (devices));
+}
+
+namespace
+{
+// Whether `lines` are `text` broken only between words or after a path's '/', each line
+// within `width` pixels of `font`. A line ending in an ellipsis stands for one name cut short.
+::testing::AssertionResult breaksOnlyAtBoundaries (const juce::String& text, const juce::StringArray& lines, const juce::Font& font,
+                                                   float width)
+{
+    const auto ellipsis = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+    const auto isGap = [&text] (int i) { return text[i] == ' ' || text[i] == '\n'; };
+    int at = 0;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto& line = lines[i];
+        if (font.getStringWidthFloat (line) > width)
+            return ::testing::AssertionFailure() << "line " << i << " \"" << line << "\" is wider than " << width;
+        while (at < text.length() && isGap (at))
+            ++at;
+        const bool cut = line.endsWith (ellipsis);
+        const auto shown = cut ? line.dropLastCharacters (1) : line;
+        if (text.substring (at, at + shown.length()) != shown)
+            return ::testing::AssertionFailure() << "line " << i << " \"" << line << "\" is not the text's next part";
+        at += shown.length();
+        while (cut && at < text.length() && ! isGap (at) && text[at - 1] != '/')
+            ++at;
+        if (at < text.length() && ! isGap (at) && text[at - 1] != '/')
+            return ::testing::AssertionFailure() << "line " << i << " \"" << line << "\" ends inside a word";
+    }
+    while (at < text.length() && isGap (at))
+        ++at;
+    if (at < text.length())
+        return ::testing::AssertionFailure() << "the lines leave out \"" << text.substring (at) << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The number of lines JUCE lays the joined lines out in, in `width` pixels of `font`.
+size_t laidOutLines (const juce::StringArray& lines, const juce::Font& font, float width)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, lines.joinIntoString ("\n"), 0.0f, 0.0f, width, juce::Justification::centred);
+    std::set<float> baselines;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        baselines.insert (glyphs.getGlyph (i).getBaselineY());
+    return baselines.size();
+}
+} // namespace
+
+// The first-start hint breaks between words, and a folder path that does not fit a line
+// after one of its '/', never inside a folder's name (the font's own fitting gave
+// "Devic" / "es" in a narrow block). JUCE lays the lines out as they are.
+TEST (AmpStation, NoPackHintBreaksBetweenWordsAndFolders)
+{
+    const juce::Font font (13.0f);
+    const juce::String path = "~/.local/share/Quarrybell/Tonewell/Devices";
+    const auto text = "No captures yet: the amp passes your guitar through.\nPut .nam, .qorb or .toneset.zip files into\n" + path
+                    + "\nand start again.";
+    const auto width = [&font] (const juce::String& s) { return font.getStringWidthFloat (s); };
+    const auto ellipsis = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+    struct Case
+    {
+        const char* what;
+        float width;
+        juce::StringArray pathLines; // the path's lines, in order; empty: only the rules are checked
+        bool cutsNames;
+    };
+    const Case cases[] = {
+        { "wide", 2000.0f, { path }, false },
+        { "the width that cut the name", width ("~/.local/share/Quarrybell/Tonewell/Devic") + 0.5f,
+          { "~/.local/share/Quarrybell/Tonewell/", "Devices" }, false },
+        { "as narrow as a folder", std::max (width ("Quarrybell/"), width (".toneset.zip")) + 0.5f, { "Quarrybell/" }, false },
+        { "narrower than a name", width ("Tone" + ellipsis) + 0.5f, {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto lines = CapturedBlockPanel::hintLines (text, font, c.width);
+        EXPECT_TRUE (breaksOnlyAtBoundaries (text, lines, font, c.width));
+        EXPECT_EQ (laidOutLines (lines, font, c.width), (size_t) lines.size());
+        if (! c.pathLines.isEmpty())
+        {
+            const int first = lines.indexOf (c.pathLines[0]);
+            ASSERT_GE (first, 0) << lines.joinIntoString (" | ");
+            for (int i = 1; i < c.pathLines.size(); ++i)
+                EXPECT_EQ (lines[first + i], c.pathLines[i]) << lines.joinIntoString (" | ");
+        }
+        EXPECT_EQ (lines.joinIntoString ("\n").contains (ellipsis), c.cutsNames) << lines.joinIntoString (" | ");
+    }
+    EXPECT_EQ (CapturedBlockPanel::hintLines (text, font, 2000.0f), juce::StringArray::fromLines (text));
+}
+
+// The panel paints the hint in those lines: each line of the font's height, centred in the
+// hint's area, as wide as the font makes it.
+TEST (AmpStation, NoPackHintPaintsItsLines)
+{
+    tw::test::writePacksOnce (writePacks);
+    const auto devices = tw::device::DeviceLibrary::devicesFolder (tw::productName (tw::rigProduct()));
+    const auto aside = devices.getSiblingFile ("devices-aside");
+    ASSERT_TRUE (devices.moveFileTo (aside));
+    {
+        auto p = tw::test::ampOnlyRig (256);
+        p->timerCallback();
+        auto panel = makePanel (*p);
+        const juce::Font font (13.0f);
+        const auto hint = CapturedBlockPanel::noCapturesHint (tw::productName (tw::rigProduct()));
+        bool brokeThePath = false;
+        for (int panelWidth : { 900, 300, 220 })
+        {
+            SCOPED_TRACE (panelWidth);
+            panel->setSize (panelWidth, 300);
+            const auto area = panel->noCapturesHintArea();
+            const auto lines = CapturedBlockPanel::hintLines (hint, font, (float) area.getWidth());
+            EXPECT_TRUE (breaksOnlyAtBoundaries (hint, lines, font, (float) area.getWidth()));
+            brokeThePath = brokeThePath || ! lines.contains (devices.getFullPathName());
+            const auto image = paintPanel (*panel);
+            const auto lineHeight = font.getHeight();
+            for (int i = 0; i < lines.size(); ++i)
+            {
+                const int top = juce::roundToInt ((float) area.getY() + (float) i * lineHeight);
+                const int bottom = juce::roundToInt ((float) area.getY() + (float) (i + 1) * lineHeight);
+                int left = image.getWidth(), right = -1;
+                for (int y = top; y < bottom && y < image.getHeight(); ++y)
+                    for (int x = area.getX() - 8; x < area.getRight() + 8; ++x)
+                    {
+                        const auto c = image.getPixelAt (x, y);
+                        if (c.getRed() > 0x50 && c.getBlue() > 0x60)
+                        {
+                            left = std::min (left, x);
+                            right = std::max (right, x + 1);
+                        }
+                    }
+                const float textWidth = font.getStringWidthFloat (lines[i]);
+                const float expectedLeft = (float) area.getX() + ((float) area.getWidth() - textWidth) / 2.0f;
+                EXPECT_NEAR (left, expectedLeft, 3.0f) << "line " << i << " \"" << lines[i] << "\"";
+                EXPECT_NEAR (right, expectedLeft + textWidth, 3.0f) << "line " << i << " \"" << lines[i] << "\"";
+            }
+        }
+        EXPECT_TRUE (brokeThePath) << "no width was narrow enough to break " << devices.getFullPathName();
     }
     ASSERT_TRUE (aside.moveFileTo (devices));
 }
