@@ -4,7 +4,9 @@
 #include "art/MarkSvg.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
+#include "face/Lettering.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tonewell::art
@@ -111,6 +113,49 @@ void faderSlot (juce::Graphics& g, StageBox box, const Theme& theme, bool across
             g.fillRect (area.getRight() + 3, y - 0.6f, len, 1.2f);
         }
     }
+}
+
+// Whether the shape reaches the vertical line x between the two heights.
+bool reachesLine (const juce::Path& shape, float x, float top, float bottom)
+{
+    for (float y = top; y <= bottom; y += 0.5f)
+        if (shape.contains (x, y))
+            return true;
+    return false;
+}
+
+// The emblem's seat: its face grown by an eighth, but only so wide that its sides keep clear
+// of the maker credit's lines either side (their ink as the dashboard letters it, squeezed
+// to the credit's width).
+juce::Path emblemSeat (const DashboardGeometry& d)
+{
+    juce::Point<float> emblem[6];
+    for (int i = 0; i < 6; ++i)
+        emblem[i] = point (d.emblemFace[i]);
+    const auto face = outline (emblem, 6);
+    const auto centre = face.getBounds().getCentre();
+    const auto grown = [&face, centre] (float across) {
+        auto seat = face;
+        seat.applyTransform (juce::AffineTransform::scale (across, 1.12f, centre.x, centre.y));
+        return seat;
+    };
+    float across = 1.12f;
+    if (d.makerWidth > 0)
+    {
+        constexpr float gap = 4;
+        const auto half = [&d] (const char* line) {
+            return std::min (face::letteringWidth (line, face::makerCreditPx, face::makerCreditTracking), d.makerWidth) * 0.5f;
+        };
+        const float left = d.poweredByCentre.x + half ("POWERED BY") + gap, right = d.makerCentre.x - half ("QUARRYBELL") - gap;
+        const float h = face::makerCreditPx * 0.5f;
+        const auto clear = [&] (const juce::Path& seat) {
+            return ! reachesLine (seat, left, d.poweredByCentre.y - h, d.poweredByCentre.y + h)
+                   && ! reachesLine (seat, right, d.makerCentre.y - h, d.makerCentre.y + h);
+        };
+        while (across > 0.5f && ! clear (grown (across)))
+            across -= 0.005f;
+    }
+    return grown (across);
 }
 
 juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
@@ -228,23 +273,31 @@ juce::Image drawDashboard (const DashboardGeometry& d, const Theme& theme)
         faderSlot (g, d.gateFader, theme, d.gateFader.width > d.gateFader.height);
         faderSlot (g, d.limiterFader, theme, d.limiterFader.width > d.limiterFader.height);
 
-        // Lamp bezels, the emblem's seat, the gate and limiter doors.
+        // Lamp bezels with their lamps unlit (the face lays the lit lamp over them), the
+        // emblem's seat, the gate and limiter doors.
         for (const auto& lamp : d.lamps)
+        {
             recess (g, roundedBox (rect (lamp).expanded (3), juce::jmin (lamp.width, lamp.height) * 0.5f + 3), theme.wellFloor, 2);
-        juce::Point<float> emblem[6];
-        for (int i = 0; i < 6; ++i)
-            emblem[i] = point (d.emblemFace[i]);
-        auto seat = outline (emblem, 6);
-        const auto seatBox = seat.getBounds();
-        seat.applyTransform (juce::AffineTransform::scale (1.12f, 1.12f, seatBox.getCentreX(), seatBox.getCentreY()));
-        recess (g, seat, theme.wellFloor, 3);
+            g.drawImage (lampSprite (twice (lamp.width), twice (lamp.height), spriteColours (theme), false), rect (lamp));
+        }
+        recess (g, emblemSeat (d), theme.wellFloor, 3);
+        // Dark lettering wants its doors light: a flat label of the light trim metal in each.
+        const auto doorFloor = theme.darkInk ? theme.trimLight : theme.wellFloor.brighter (0.1f);
         for (int i = 0; i < 2; ++i)
         {
             const float angle = i == 0 ? d.doorAngle : -d.doorAngle;
+            const auto place = juce::AffineTransform::rotation (angle).translated (point (d.doors[i]));
             juce::Path door;
             door.addRoundedRectangle (-62, -17, 124, 34, 6);
-            door.applyTransform (juce::AffineTransform::rotation (angle).translated (point (d.doors[i])));
-            recess (g, door, theme.wellFloor.brighter (0.1f), 2);
+            door.applyTransform (place);
+            recess (g, door, doorFloor, 2);
+            if (theme.darkInk)
+            {
+                juce::Path label;
+                label.addRoundedRectangle (-58, -13, 116, 26, 4);
+                g.setColour (theme.trimLight);
+                g.fillPath (label, place);
+            }
         }
 
         // The dashboard of CopperWren also has a round tuner dial, a learn key and wiper keys.

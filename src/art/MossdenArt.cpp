@@ -4,8 +4,8 @@
 #include "art/MarkSvg.h"
 #include "art/SkyKit.h"
 #include "art/SpriteKit.h"
+#include "face/Lettering.h"
 #include "face/MossdenGeometry.h"
-#include "face/MossdenSwitchRow.h"
 
 #include <cmath>
 
@@ -84,12 +84,10 @@ juce::Image drawCockpit()
         // The canopy's top rail with the six key holes, and its struts.
         const auto rail = rect (m::glass).withHeight (m::windshield.y - m::glass.y + 4);
         raised (g, roundedBox (rail, 6), trimDark.brighter (0.5f), trimDark, 2);
+        // Each key's seat is no wider than its bezel (34/40 of the key's box), so only its lip
+        // shows: the undo and redo arrows and the register letters stand close beside the keys.
         for (const auto& hole : m::holes)
-        {
-            recess (g, circle ({ hole.x, hole.y }, m::holeKeySize * 0.5f + 3), wellFloor, 2.5f);
-            g.setColour (trimLight.withAlpha (0.35f));
-            g.drawEllipse (juce::Rectangle<float> (m::holeKeySize + 10, m::holeKeySize + 10).withCentre ({ hole.x, hole.y }), 1.0f);
-        }
+            recess (g, circle ({ hole.x, hole.y }, m::holeKeySize * 0.425f), wellFloor, 2.0f);
         for (const float x : { 560.0f, 1112.0f })
         {
             juce::Path strut;
@@ -114,12 +112,11 @@ juce::Image drawCockpit()
         arcTicks (g, driveCentre, m::drive.width * 0.5f + 22, -2.36f, 2.36f, 21, 5, 6, 1.3f, inkDim);
         // The tone knobs' wells come with their sockets, drawn only under the knobs a channel lays.
 
-        // The filter keys and the switch row's bed.
+        // The filter keys' wells. The switch row has no bed: its cells run through the filter
+        // keys, and the switch keys bring their own bezels.
         for (const auto& key : m::filterKeys)
             recess (g, roundedBox (juce::Rectangle<float> (m::filterKeyWidth + 8, m::filterKeyHeight + 8).withCentre ({ key.x, key.y }), 10),
                     wellFloor, 2.5f);
-        const float rowX = m::switchRowLeft(), pitch = m::switchPitch();
-        recess (g, roundedBox ({ rowX - 6, m::switchRowY - 6, 4 * pitch + 12, m::switchKeySize + 12 }, 9), wellFloor, 2.5f);
 
         // The channel lever's bay and the turbo guard's hazard frame.
         const auto leverBay = rect (m::leverFrame);
@@ -138,6 +135,10 @@ juce::Image drawCockpit()
             border.addRoundedRectangle (turbo, 8);
             border.setUsingNonZeroWinding (false);
             g.reduceClipRegion (border);
+            // The legend sits on the frame's top edge: the stripes break off round it.
+            const float legendHalf = face::letteringWidth ("TURBO", m::legendPx, m::legendTracking) * 0.5f + 8;
+            g.excludeClipRegion (juce::Rectangle<float> (m::turboLegend.centreX() - legendHalf, turbo.getY() - 10, 2 * legendHalf, 10)
+                                     .getSmallestIntegerContainer());
             g.setColour (juce::Colour (0xffd9a21b));
             g.fillRect (turbo.expanded (8));
             g.setColour (juce::Colour (0xff141216));

@@ -224,7 +224,7 @@ juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, b
     return image;
 }
 
-juce::Image lampSprite (int width, int height, SpriteColours colours)
+juce::Image lampSprite (int width, int height, SpriteColours colours, bool lit)
 {
     auto image = blankImage (width, height);
     juce::Graphics g (image);
@@ -237,8 +237,8 @@ juce::Image lampSprite (int width, int height, SpriteColours colours)
     raised (g, roundedBox (bezel, corner), colours.light, colours.dark, juce::jmin (w, h) * 0.03f);
     const auto lens = bezel.reduced (juce::jmin (bezel.getWidth(), bezel.getHeight()) * 0.16f);
     const float lensCorner = wide ? lens.getHeight() * 0.5f : lens.getWidth() * 0.5f;
-    g.setGradientFill (juce::ColourGradient (colours.accent.darker (1.2f), lens.getCentreX(), lens.getCentreY(),
-                                             colours.accent.darker (3.0f), lens.getRight(), lens.getBottom(), true));
+    g.setGradientFill (juce::ColourGradient (colours.accent.darker (lit ? 1.2f : 3.2f), lens.getCentreX(), lens.getCentreY(),
+                                             colours.accent.darker (lit ? 3.0f : 5.0f), lens.getRight(), lens.getBottom(), true));
     g.fillRoundedRectangle (lens, lensCorner);
     // Fresnel ribs and the glass's reflection.
     g.setColour (juce::Colours::white.withAlpha (0.08f));

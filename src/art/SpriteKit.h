@@ -19,7 +19,8 @@ juce::Image keySprite (int width, int height, SpriteColours colours, bool down);
 juce::Image roundKeySprite (int size, SpriteColours colours, bool down);
 juce::Image toggleSprite (int width, int height, SpriteColours colours, bool up);
 juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, bool across);
-juce::Image lampSprite (int width, int height, SpriteColours colours);
+// A lamp: bezel and lens, the lens lit in the accent or, unlit, dark tinted glass.
+juce::Image lampSprite (int width, int height, SpriteColours colours, bool lit = true);
 juce::Image gripSprite (int width, int height, SpriteColours colours);
 juce::Image glowMaskSprite (int width, int height);
 } // namespace tonewell::art

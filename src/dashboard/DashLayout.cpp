@@ -33,8 +33,6 @@ void addSharedBrassLark (DashLayout& d)
     d.rowShade = 0.75f;
     d.toneNameDrop = 3;
     d.toneRowValue = 12;
-    d.poweredByCentre = { 699, 365 };
-    d.makerCentre = { 972, 365 };
 }
 
 // The emblem's glow is drawn in the same place on all three dashboards.
@@ -46,7 +44,6 @@ void addEmblemGlow (DashLayout& d)
                                     { 796.5f, 371.9f }, { 874.5f, 371.9f } });
     d.emblemGlowRadius = 5.7f;
     d.emblemGlowBox = { 797, 295.8f, 77, 75 };
-    d.makerWidth = 110;
 }
 
 DashLayout fromGeometry (const face::DashboardGeometry& g)
@@ -100,8 +97,6 @@ const DashLayout& copperWrenLayout()
         d.faderInset = 2.3333f;
         d.lampDot = 11;
         d.levelCaptionWidth = 76;
-        d.poweredByCentre = { 735, 476 };
-        d.makerCentre = { 947, 476 };
         d.rowShade = 0.75f;
         d.toneNameDrop = 12;
         d.toneRowValue = 16;

@@ -39,8 +39,6 @@ struct DashLayout : face::DashboardGeometry
     face::StagePoint emblemGlowPoints[6];
     float emblemGlowRadius = 0;
     face::StageBox emblemGlowBox;
-    face::StagePoint poweredByCentre, makerCentre;
-    float makerWidth = 0;                // 0 = no maker credit
     float rowShade = 0;
     float toneNameDrop = 0;
     float toneRowValue = 0;

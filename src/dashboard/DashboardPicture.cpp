@@ -139,8 +139,10 @@ void Dashboard::paintBase (juce::Graphics& g, float scale)
     caption (g, spec.outputLabel, { layout.outputCaption.x, layout.outputCaption.y }, 170, largePx, ink.ink, squeeze);
     if (layout.makerWidth > 0)
     {
-        caption (g, "POWERED BY", { layout.poweredByCentre.x, layout.poweredByCentre.y }, 220, headerPx, inkAt (0.8f), layout.makerWidth);
-        caption (g, "QUARRYBELL", { layout.makerCentre.x, layout.makerCentre.y }, 240, headerPx, inkAt (0.8f), layout.makerWidth);
+        caption (g, "POWERED BY", { layout.poweredByCentre.x, layout.poweredByCentre.y }, 220, face::makerCreditPx, inkAt (0.8f),
+                 layout.makerWidth);
+        caption (g, "QUARRYBELL", { layout.makerCentre.x, layout.makerCentre.y }, 240, face::makerCreditPx, inkAt (0.8f),
+                 layout.makerWidth);
     }
 }
 

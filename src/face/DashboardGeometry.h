@@ -9,6 +9,9 @@
 // slots it draws under the controls) and by the dashboard editor. Constant after start.
 namespace tonewell::face
 {
+// The maker credit's lettering: its height and tracking.
+constexpr float makerCreditPx = 17.9609375f, makerCreditTracking = 0.08f;
+
 struct DashboardGeometry
 {
     const char* product = "";
@@ -54,6 +57,8 @@ struct DashboardGeometry
     StageBox preset, memory, load, version;
     StagePoint emblemFace[6];
     StageBox emblemMark;
+    StagePoint poweredByCentre, makerCentre;   // the maker credit either side of the emblem
+    float makerWidth = 0;                      // widest credit line; 0 = no credit
     float socketSize = 0, socketRatio = 0;
     float capLeft = 0, capRight = 0, frameHeight = 0;
 
@@ -144,6 +149,9 @@ inline const DashboardGeometry& brassLarkGeometry()
         const StagePoint face[] = { { 809, 295.6f }, { 865, 295.6f }, { 888, 335 }, { 865, 375 }, { 809, 375 }, { 787, 335 } };
         std::memcpy (d.emblemFace, face, sizeof face);
         d.emblemMark = { 797, 295.8f, 77, 75 };
+        d.poweredByCentre = { 699, 365 };
+        d.makerCentre = { 972, 365 };
+        d.makerWidth = 110;
         d.socketSize = 124;
         d.socketRatio = 0.6f;
         d.capLeft = 5.5f;
@@ -269,6 +277,9 @@ inline const DashboardGeometry& copperWrenGeometry()
         const StagePoint face[] = { { 775, 396 }, { 901, 396 }, { 890, 442 }, { 878, 489 }, { 797, 489 }, { 786, 442 } };
         std::memcpy (d.emblemFace, face, sizeof face);
         d.emblemMark = { 799.5f, 403, 76, 76 };
+        d.poweredByCentre = { 735, 476 };
+        d.makerCentre = { 947, 476 };
+        d.makerWidth = 110;
         d.socketSize = 118;
         d.socketRatio = 0.58f;
         d.capLeft = 6.5f;

@@ -10,6 +10,10 @@ constexpr StageBox glass { 152, 29, 1368, 241 };
 constexpr StageBox windshield { 152, 60, 1368, 210 };
 constexpr StageBox leverFrame { 254, 376, 261, 217 };
 constexpr StageBox turboFrame { 799, 401, 165, 180 };
+// The cockpit's "TURBO" legend, centred on the turbo frame's top edge, and the lettering
+// of the cockpit's legends: the art leaves the frame's stripes out under it.
+constexpr StageBox turboLegend { turboFrame.x + turboFrame.width / 2 - 80, turboFrame.y - 14, 160, 26 };
+constexpr float legendPx = 21.2265625f, legendTracking = 0.08f;
 constexpr StageBox inputFaderSlot { 113, 381, 70, 354 };
 
 struct CornerSlot

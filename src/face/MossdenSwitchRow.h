@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // The cockpit's row of tone switches, measured from its captions in the face font as the
-// cockpit letters them: the editor lays its keys out by it and the art program beds them by
-// it. Message thread (the face font is built there).
+// cockpit letters them: the editor lays its keys out by it. Message thread (the face font is
+// built there).
 namespace tonewell::face::mossden
 {
 // The switch captions' height and tracking.

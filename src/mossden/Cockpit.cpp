@@ -227,7 +227,7 @@ void Cockpit::paintBase (juce::Graphics& g, float scale)
     };
     const Word engraved[] = {
         { "DRIVE", { 543.6f, 379, 220, 30 }, 24.4921875f, words },
-        { "TURBO", { geo::turboFrame.x + geo::turboFrame.width / 2 - 80, geo::turboFrame.y - 14, 160, 26 }, px21, accent },
+        { "TURBO", { geo::turboLegend.x, geo::turboLegend.y, geo::turboLegend.width, geo::turboLegend.height }, geo::legendPx, accent },
         { "CHANNEL", { geo::leverFrame.x + geo::leverFrame.width / 2 - 80, geo::leverFrame.y - 14, 160, 26 }, px21, accent },
         { "INPUT", { 32, 301, 170, 26 }, px21, words },
         { "OUTPUT", { 1472, 301, 170, 26 }, px21, words },

@@ -211,7 +211,7 @@ TEST (ArtSet, FullStagePicturesAreOpaqueWhereTheFaceIsSolidAndClearWhereTheWorld
 
 // The cockpit draws no tone knob wells of its own: a channel without knobs shows bare panel,
 // and each knob's socket brings its well and tick ring. Ticks are the bright ink counted in
-// the upper half ring where a seat's ticks stand (the switch row's bed lies below).
+// the upper half ring where a seat's ticks stand (the filter keys' wells lie below).
 TEST (ArtSet, TheCockpitLeavesTheToneKnobWellsToTheirSockets)
 {
     const ScopedEnv variable (mossden.variable, facesOf (mossden).getFullPathName().toStdString());

@@ -3,22 +3,59 @@
 // build's own art under the lettering the picture and the console draw on it.
 #include "art/ArtSet.h"
 #include "dashboard/DashArt.h"
+#include "dashboard/DashboardPicture.h"
 #include "dashboard/WherryLayouts.h"
 #include "products/ProductSpec.h"
 #include "products/WherryProducts.h"
 #include "face/ArtFolders.h"
+#include "face/Lettering.h"
 #include "face/WebpWriter.h"
 
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <random>
 
 namespace tonewell::brasslark::test
 {
 namespace
 {
+const Product* const wherryProducts[] = { &brasslark::product(), &tinfinch::product(), &copperwren::product() };
+
+// A product's art piece as the art program draws it, drawn once per test run.
+const juce::Image& pieceOf (const ProductSpec& spec, const juce::String& file)
+{
+    static std::map<juce::String, juce::Image> drawn;
+    const auto key = juce::String (spec.name) + "/" + file;
+    if (auto found = drawn.find (key); found != drawn.end())
+        return found->second;
+    juce::Image image;
+    for (const auto& piece : art::productArt (spec.name))
+        if (piece.name == file)
+            image = piece.picture();
+    return drawn[key] = image;
+}
+
+// The relative luminance of a colour, for contrast ratios.
+double luminance (juce::Colour c)
+{
+    const auto channel = [] (juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const double la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
 // Every pixel a colour of its own, so a moved pixel is found again.
 juce::Image gradient (int w, int h)
 {
@@ -128,6 +165,129 @@ TEST (DashArt, TinFinchsDarkLetteringLandsOnLightMetal)
     {
         int at = 0;
         EXPECT_GT (darkest (p.x0, p.x1, p.y, at) - ink, 0.3f) << p.what << ": too dark for the ink at x " << at;
+    }
+}
+
+// Where the face lays a lamp, the art shows that lamp unlit: the lit lamp's bezel round a
+// lens of the lit lens's hue, darker (the face fades the lit picture in over it). A bare well
+// there reads as an empty dark capsule.
+TEST (DashArt, EachLampsPlaceShowsTheLampUnlit)
+{
+    for (const auto* product : wherryProducts)
+    {
+        const auto& spec = *product->spec;
+        const auto& art = pieceOf (spec, "dashboard.webp");
+        ASSERT_TRUE (art.isValid()) << spec.name;
+        const float s = (float) art.getWidth() / 1672.0f;
+        const auto& layout = dashLayout (spec);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto& lit = pieceOf (spec, "lamp-" + juce::String (k) + ".webp");
+            ASSERT_TRUE (lit.isValid()) << spec.name << " lamp " << k;
+            const auto& box = layout.lamps[k];
+            const auto litLens = lit.getPixelAt (lit.getWidth() / 2, lit.getHeight() / 2);
+            const auto lens = art.getPixelAt ((int) (box.centreX() * s), (int) (box.centreY() * s));
+            const float hueGap = std::abs (lens.getHue() - litLens.getHue());
+            EXPECT_LT (std::min (hueGap, 1.0f - hueGap), 0.06f) << spec.name << " lamp " << k;
+            EXPECT_GT (lens.getSaturation(), 0.2f) << spec.name << " lamp " << k;
+            EXPECT_LT (lens.getBrightness(), litLens.getBrightness()) << spec.name << " lamp " << k;
+            float least = 1, most = 0;
+            for (float y = box.y + 1; y < box.y + box.height - 1; y += 0.5f)
+            {
+                const float b = art.getPixelAt ((int) (box.centreX() * s), (int) (y * s)).getBrightness();
+                least = std::min (least, b);
+                most = std::max (most, b);
+            }
+            EXPECT_GT (most - least, 0.3f) << spec.name << " lamp " << k << ": no bezel round the lens";
+        }
+    }
+}
+
+// The gate and limiter doors are lettered in the face's ink at 0.85 alpha or more: their
+// plates, along the line the legend runs on, keep a contrast of 4.5 to 1 with it.
+TEST (DashArt, TheDoorPlatesContrastWithTheDoorLettering)
+{
+    for (const auto* product : wherryProducts)
+    {
+        const auto& spec = *product->spec;
+        const auto& art = pieceOf (spec, "dashboard.webp");
+        ASSERT_TRUE (art.isValid()) << spec.name;
+        const float s = (float) art.getWidth() / 1672.0f;
+        const auto& layout = dashLayout (spec);
+        for (int i = 0; i < 2; ++i)
+        {
+            const float angle = i == 0 ? layout.doorAngle : -layout.doorAngle;
+            const juce::Point<float> centre (layout.doors[i].x, layout.doors[i].y), along (std::cos (angle), std::sin (angle));
+            std::vector<juce::Colour> plate;
+            for (float t = -40; t <= 40; t += 1)
+            {
+                const auto p = (centre + along * t) * s;
+                plate.push_back (art.getPixelAt ((int) p.x, (int) p.y));
+            }
+            std::sort (plate.begin(), plate.end(), [] (juce::Colour a, juce::Colour b) { return a.getBrightness() < b.getBrightness(); });
+            const auto floor = plate[plate.size() / 2];
+            const auto ink = floor.overlaidWith (spec.ink.ink.withAlpha (std::max (spec.ink.inkAlpha, 0.85f)));
+            EXPECT_GE (contrast (ink, floor), 4.5) << spec.name << (i == 0 ? " gate" : " limiter") << " door";
+        }
+    }
+}
+
+// The maker credit either side of the emblem lies on bare panel: under its ink, as the
+// dashboard letters it (squeezed to the credit's width), and a unit round it, the art is as
+// light as the panel just beyond the line's outer end on the same row, so the emblem's seat
+// stays clear of both lines.
+TEST (DashArt, TheMakerCreditLiesOnBarePanelBesideTheEmblem)
+{
+    for (const auto* product : wherryProducts)
+    {
+        const auto& spec = *product->spec;
+        const auto& art = pieceOf (spec, "dashboard.webp");
+        ASSERT_TRUE (art.isValid()) << spec.name;
+        const float s = (float) art.getWidth() / 1672.0f;
+        const auto& layout = dashLayout (spec);
+        ASSERT_GT (layout.makerWidth, 0) << spec.name;
+        struct Line
+        {
+            const char* text;
+            face::StagePoint centre;
+            float boxWidth, outward;
+        };
+        for (const auto& line : { Line { "POWERED BY", layout.poweredByCentre, 220, -1 }, Line { "QUARRYBELL", layout.makerCentre, 240, 1 } })
+        {
+            juce::Image mask (juce::Image::SingleChannel, art.getWidth(), art.getHeight(), true);
+            {
+                juce::Graphics g (mask);
+                g.addTransform (juce::AffineTransform::scale (s));
+                const juce::Point<float> c (line.centre.x, line.centre.y);
+                squeezeToWidth (g, line.text, face::makerCreditPx, face::makerCreditTracking, layout.makerWidth, c);
+                face::drawLettering (g, line.text, juce::Colours::white, { c.x - line.boxWidth / 2, c.y - 14, line.boxWidth, 28 },
+                                     face::makerCreditPx, face::makerCreditTracking, 0.0f);
+            }
+            const float half = std::min (face::letteringWidth (line.text, face::makerCreditPx, face::makerCreditTracking), layout.makerWidth) / 2;
+            const int beyond = (int) ((line.centre.x + line.outward * (half + 15)) * s);
+            int inked = 0;
+            for (int y = (int) ((line.centre.y - 14) * s); y < (int) ((line.centre.y + 14) * s); ++y)
+            {
+                float panel = 0;
+                for (int dx = 0; dx < 10; ++dx)
+                    panel += art.getPixelAt (beyond + (int) line.outward * dx, y).getBrightness() / 10;
+                for (int x = (int) ((line.centre.x - half - 4) * s); x < (int) ((line.centre.x + half + 4) * s); ++x)
+                {
+                    bool near = false;
+                    for (int dy = -2; dy <= 2 && ! near; ++dy)
+                        for (int dx = -2; dx <= 2 && ! near; ++dx)
+                            near = mask.getPixelAt (x + dx, y + dy).getAlpha() >= 128;
+                    if (! near)
+                        continue;
+                    ++inked;
+                    const float b = art.getPixelAt (x, y).getBrightness();
+                    ASSERT_TRUE (b > 0.6f * panel && b < panel + 0.1f)
+                        << spec.name << " " << line.text << ": art other than the panel at (" << (float) x / s << ", " << (float) y / s
+                        << "), brightness " << b << " against " << panel;
+                }
+            }
+            EXPECT_GT (inked, 200) << spec.name << " " << line.text;
+        }
     }
 }
 } // namespace tonewell::brasslark::test
