@@ -81,8 +81,8 @@ void ChainEngine::prepareFrontStages (const Setup& setup)
     gate.prepare (workingRate, h, blockSize, stationIsActive (Station::gate));
 
     // The remover is given the host's rate as it came: it copes with a missing one.
+    // The width shown is the tick's to copy (message thread).
     humFilter.prepare (preparedRate, h, blockSize, setup.hum);
-    feeds.humQuietWidthShown = humFilter.currentQuietWidth();
 
     feeds.ampMonitor.prepare (workingRate);
     ampLevelGain.snap();
