@@ -21,9 +21,9 @@ using namespace hosted;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-constexpr int impulseAt = 4 * block; // once the switched stages have faded
+constexpr double freshRate = 48000.0;
+constexpr int freshBlock = 512;
+constexpr int impulseAt = 4 * freshBlock; // once the switched stages have faded
 
 // What a host reads from a VST3 plug-in's own processor interface (JUCE's hosting keeps the
 // latency it read before activating the plug-in until its message loop takes a report).
@@ -45,7 +45,7 @@ int vst3Latency (juce::AudioPluginInstance& plugin)
     return latency;
 }
 
-struct Heard
+struct HeardImpulse
 {
     int read = -1;
     int landed = -1;
@@ -53,12 +53,12 @@ struct Heard
 };
 
 // Prepares, reads the latency and renders the impulse, as a host starting an export does.
-Heard render (juce::AudioPluginInstance& plugin, bool lv2)
+HeardImpulse render (juce::AudioPluginInstance& plugin, bool lv2)
 {
-    Heard heard;
+    HeardImpulse heard;
     plugin.setNonRealtime (true);
-    plugin.setPlayConfigDetails (2, 2, rate, block);
-    plugin.prepareToPlay (rate, block);
+    plugin.setPlayConfigDetails (2, 2, freshRate, freshBlock);
+    plugin.prepareToPlay (freshRate, freshBlock);
     if (! lv2)
         heard.read = vst3Latency (plugin);
     // Once prepared (JUCE's LV2 host drops a value set before): only the limiter, whose
@@ -68,18 +68,18 @@ Heard render (juce::AudioPluginInstance& plugin, bool lv2)
             parameter->setValueNotifyingHost (0.0f);
 
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, block);
+    juce::AudioBuffer<float> buffer (2, freshBlock);
     std::vector<float> out;
     for (int b = 0; b < 8; ++b)
     {
         buffer.clear();
-        if (b * block == impulseAt)
+        if (b * freshBlock == impulseAt)
             for (int ch = 0; ch < 2; ++ch)
                 buffer.setSample (ch, 0, 0.5f);
         plugin.processBlock (buffer, midi);
         if (lv2 && b == 0)
             heard.read = plugin.getLatencySamples(); // the port the first block wrote
-        for (int i = 0; i < block; ++i)
+        for (int i = 0; i < freshBlock; ++i)
             out.push_back (buffer.getSample (0, i));
     }
     for (int i = impulseAt; i < (int) out.size(); ++i)

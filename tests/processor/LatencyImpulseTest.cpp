@@ -164,3 +164,47 @@ TEST_P (LatencyImpulse, LandsAtTheLatencyReadRightAfterAPrepareOnTheHostsThread)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryProduct, LatencyImpulse, ::testing::ValuesIn (cases));
+
+// A device whose latency changes while audio runs (a stage taking a resampled model does so
+// on the audio thread): the latency a host reads after the block that took the change is
+// where the next block's impulse lands, before any tick has looked.
+TEST (LatencyImpulse, ADeviceLatencyChangedUnderTheAudioIsReadAfterTheNextBlock)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (vst3);
+    tw::AmpProcessor p (tw::rigProduct());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    for (const char* id : { "cab_on", "delay_on", "reverb_on", "gate_on" })
+        setPlain (p, id, 0.0f);
+    setPlain (p, "preamp_on", 1.0f);
+    p.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (const int deviceLatency : { 300, 40, 0 })
+    {
+        SCOPED_TRACE (deviceLatency);
+        p.getAmpStandIn().setLatency (deviceLatency);
+        for (int b = 0; b < 8; ++b) // the old latency's tail plays out
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        const int read = p.getChainLatency();
+        EXPECT_EQ (read, 63 + deviceLatency);
+        std::vector<float> out;
+        while ((int) out.size() < read + 512)
+        {
+            buffer.clear();
+            if (out.empty())
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, 0, 0.5f);
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+        }
+        int landed = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (std::fabs (out[i]) > std::fabs (out[(size_t) landed]))
+                landed = static_cast<int> (i);
+        EXPECT_EQ (landed, read);
+    }
+}
