@@ -93,7 +93,8 @@ function(tw_add_vst3_entry vst3_target)
         "${vst3_dir}/ComponentShell.cpp" "${vst3_dir}/EventSlice.cpp" "${vst3_dir}/HeapWraps.cpp"
         "${vst3_dir}/ControllerShell.cpp" "${vst3_dir}/ViewShell.cpp" "${vst3_dir}/FrameShell.cpp"
         "${vst3_dir}/ConnectionForward.cpp" "${vst3_dir}/UnitInfoForward.cpp"
-        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp" ${TONEWELL_ASSERTION_WRAP_SOURCES})
+        "${PROJECT_SOURCE_DIR}/src/au/BlockCache.cpp" "${PROJECT_SOURCE_DIR}/src/au/ChainLatency.cpp"
+        ${TONEWELL_ASSERTION_WRAP_SOURCES})
     target_include_directories(${vst3_target} PRIVATE "${PROJECT_SOURCE_DIR}/src"
         "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
     target_link_options(${vst3_target} PRIVATE "LINKER:--wrap=_Znwm" "LINKER:--wrap=_ZdlPv" "LINKER:--wrap=_ZdlPvm"

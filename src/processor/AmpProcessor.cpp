@@ -431,7 +431,7 @@ void AmpProcessor::updateBypassWire()
         const int asked = ampDeviceLatency();
         const int carried = ampLine.capacity();
         std::cerr << "Tonewell: bypass wire 0 was asked for more delay than it carried, at "
-                  << juce::String (getSampleRate()) << " Hz. It was asked for " << asked << " and now carries "
+                  << juce::String (preparedHostRate.load()) << " Hz. It was asked for " << asked << " and now carries "
                   << carried
                   << (carried < asked ? " — it has NOT caught up, so the shortfall is standing."
                                       : " — it has caught up, so the shortfall was the blocks between a model landing and this pump.")
@@ -445,17 +445,26 @@ void AmpProcessor::updateBypassWire()
     total += deviceLatency;
     total += driveLatency();
     total += limiterLatency.load();
-    chainLatency.store (total, std::memory_order_relaxed);
+    chainLatency.store (total);
 }
 
 void AmpProcessor::reportLatency()
 {
     // From a prepare on the host's own thread too: a host reads the latency as soon as it
     // has activated the plug-in, and an offline render does not wait for a tick. JUCE's
-    // VST3 wrapper then tells the host of the change later, from its message thread.
-    const int total = chainLatency.load (std::memory_order_relaxed);
-    if (total != getLatencySamples())
+    // field is a plain one, so one thread at a time sets it, and none waits for another: a
+    // thread that finds a report under way leaves it the newest total, which the reporter
+    // reads again once it is done. A host may prepare again from inside the report (from
+    // the restart JUCE's VST3 wrapper asks for); that nested report is left to this one too.
+    while (chainLatency.load() != latencyReported.load())
+    {
+        if (latencyReporting.exchange (true))
+            return;
+        const int total = chainLatency.load();
+        latencyReported.store (total);
         setLatencySamples (total);
+        latencyReporting.store (false);
+    }
 }
 
 //==============================================================================

@@ -70,8 +70,9 @@ public:
     // to the host when it changed. Takes the capture control lock, which prepare holds
     // while it rebuilds the wire. The latency the host reads is the new one at once.
     void checkBypassWire();
-    // The latency the chain runs with, as the audio thread reads it. Any thread.
-    int getChainLatency() const noexcept { return chainLatency.load (std::memory_order_relaxed); }
+    // The latency the chain runs with, as the audio thread reads it; what our plug-in shells
+    // give the host (JUCE's own field follows it once its report is done). Any thread.
+    int getChainLatency() const noexcept { return chainLatency.load(); }
 
     using ChainEngine::installIrBytes;
 
@@ -240,6 +241,12 @@ private:
     // lock held (a host may prepare again from inside the report). The message thread, or
     // the thread a host prepares on; never the audio thread.
     void reportLatency();
+    // The total last handed to JUCE's field, and whether a thread is handing one over now.
+    std::atomic<int> latencyReported { 0 };
+    std::atomic<bool> latencyReporting { false };
+    // The rate of the last prepare, for the tick (JUCE's own field is written by the host's
+    // thread, unguarded).
+    std::atomic<double> preparedHostRate { 0.0 };
 
     // The host's side of each block (AmpProcessorAudio.cpp): the MIDI the amp programs
     // read, and what the chain is told of the host.

@@ -25,6 +25,7 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     setup.maximumBlockSize = maximumExpectedSamplesPerBlock;
     setup.hum = humPreferences();
     ChainEngine::prepare (setup);
+    preparedHostRate.store (sampleRate);
 
     reinstallCabinetAfterPrepare();
     checkBypassWire();

@@ -65,7 +65,7 @@ tuner::TunerTick::Inputs AmpProcessor::tunerInputs() const
     in.floorDb = tuner::readFloor (name, [&store] { return static_cast<int> (store.get (keys::tuner_floor_db, tuner::defaultFloorDb)); });
     in.editorOpen = getActiveEditor() != nullptr;
     in.tunerOn = stationIsActive (Station::tuner);
-    in.sampleRate = getSampleRate();
+    in.sampleRate = preparedHostRate.load();
     in.productLowHz = product.tunerLowestHz;
     in.nowMs = juce::Time::getMillisecondCounter();
     return in;

@@ -447,8 +447,9 @@ protected:
     dsp::Limiter limiter;
     dsp::LimiterBypassDelay limiterBypass;
     std::atomic<int> limiterLatency { 0 };
-    // The chain's total latency: written with the capture control lock held, read by the
-    // audio thread (JUCE's own latency field is only the host's report).
+    // The chain's total latency: written by prepare and each wire check (with the capture
+    // control lock held) and by the audio thread when the latency it runs with differs;
+    // read by any thread (JUCE's own latency field is only the host's report).
     std::atomic<int> chainLatency { 0 };
     float limiterCeilingApplied = 1e9f;
     StationMix hostBypassMix;
@@ -515,6 +516,8 @@ private:
     void runAmpEq (Piece& piece) noexcept;
     void writeTap (SpectrumTap& tap, const Piece& piece) noexcept;
     dsp::AmpDevice& ampDevice() noexcept { return rigAmp; }
+    // Audio thread: the chain's total for a piece whose device runs with `deviceLatency`.
+    void publishChainLatency (int deviceLatency) noexcept;
     bool ampDeviceHasTone() const noexcept;
     // The settings of the bass input cut, which the bass cuts inside the chain share.
     dsp::CutPair::Settings bassCutSettings() const noexcept;

@@ -81,8 +81,8 @@ void ChainEngine::prepareFrontStages (const Setup& setup)
     gate.prepare (workingRate, h, blockSize, stationIsActive (Station::gate));
 
     // The remover is given the host's rate as it came: it copes with a missing one.
+    // The width shown is the tick's to copy (message thread).
     humFilter.prepare (preparedRate, h, blockSize, setup.hum);
-    feeds.humQuietWidthShown = humFilter.currentQuietWidth();
 
     feeds.ampMonitor.prepare (workingRate);
     ampLevelGain.snap();
@@ -276,6 +276,7 @@ ChainEngine::AmpRun ChainEngine::runAmpStage (Piece& piece) noexcept
 
     auto& device = ampDevice();
     const int latency = device.latencySamples();
+    publishChainLatency (latency);
     const auto alignment = ! run.processed ? dsp::AmpAlignment::Run::bypassed
                            : run.crossfading ? dsp::AmpAlignment::Run::crossfading
                                              : dsp::AmpAlignment::Run::processing;
@@ -302,6 +303,16 @@ ChainEngine::AmpRun ChainEngine::runAmpStage (Piece& piece) noexcept
 int ChainEngine::ampDeviceLatency() const noexcept
 {
     return rigAmp.latencySamples();
+}
+
+void ChainEngine::publishChainLatency (int deviceLatency) noexcept
+{
+    // The device's latency may change under the audio thread (a stage takes a model that is
+    // resampled, the loose capture takes over): the total the host reads is the one this
+    // piece runs with, not the one the next wire check will find.
+    const int total = deviceLatency + driveLatency() + limiterLatency.load (relaxed);
+    if (chainLatency.load (relaxed) != total)
+        chainLatency.store (total);
 }
 
 bool ChainEngine::ampDeviceHasTone() const noexcept

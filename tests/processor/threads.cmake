@@ -1,6 +1,7 @@
 # The processor's threads meeting: hand-backs during deletion, prepare against the wire
-# check, audio against latency changes.
-tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_processor JUCE)
+# check, audio against latency changes, and fresh instances prepared on a host's thread
+# while the message thread ticks.
+tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LatencyImpulseTest.cpp LIBS tw_products tw_processor JUCE)
 
 # The same under the sanitizers. The processor's own sources (the adapter, the state side
 # and the chain engine with its stage sources, as tw_processor lists them), the latency line
@@ -16,9 +17,22 @@ tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LIBS tw_pr
 # sanitizer sees its free unordered). The allocation counter is left out: it would replace
 # the sanitizer's malloc. A report fails the test through the exit code.
 function(tw_add_sanitized_processor_test name environment)
+    tw_add_sanitized_processor_program(${name} "${environment}" TESTS ProcessorThreadsTest.cpp FLAGS ${ARGN})
+endfunction()
+
+# tw_add_sanitized_processor_program(<name> <environment> TESTS <files...> [LIBS <targets...>]
+#                                    FLAGS <flags...>): the same for any test files of this
+# folder, with more libraries linked as built (the products' records, say).
+function(tw_add_sanitized_processor_program name environment)
+    cmake_parse_arguments(S "" "" "TESTS;LIBS;FLAGS" ${ARGN})
     if(NOT TONEWELL_WITH_JUCE OR NOT TARGET tw_processor OR NOT TARGET tw_chain)
         return()
     endif()
+    foreach(lib IN LISTS S_LIBS)
+        if(NOT TARGET ${lib})
+            return()
+        endif()
+    endforeach()
     get_target_property(processor_dir tw_processor SOURCE_DIR)
     get_target_property(processor_sources tw_processor SOURCES)
     set(sources)
@@ -36,18 +50,18 @@ function(tw_add_sanitized_processor_test name environment)
     get_target_property(libs tw_processor LINK_LIBRARIES)
     list(REMOVE_ITEM libs tw_warnings)
 
-    add_executable(${name} ProcessorThreadsTest.cpp ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp"
+    add_executable(${name} ${S_TESTS} ${sources} "${PROJECT_SOURCE_DIR}/src/chain/LatencyLine.cpp"
         "${PROJECT_SOURCE_DIR}/src/devices/CapturedBlock.cpp"
         "${PROJECT_SOURCE_DIR}/src/devices/RigPlayer.cpp"
         "${PROJECT_SOURCE_DIR}/src/devices/RigPlayerMatches.cpp"
         "${PROJECT_SOURCE_DIR}/src/devices/RigPlayerTone.cpp"
         "${PROJECT_SOURCE_DIR}/src/chain/AmpMonitor.cpp")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PRIVATE ${libs} tw_testmain_juce GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${S_LIBS} ${libs} tw_testmain_juce GTest::gtest)
     # Its own precompiled header: the shared one was built without the sanitizer.
     target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/JucePch.h")
     target_link_libraries(${name} PRIVATE tw_checkout_paths)
-    tw_sanitized_build(${name} ${ARGN})
+    tw_sanitized_build(${name} ${S_FLAGS})
     tw_unity(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
         PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")

@@ -86,7 +86,8 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
       pieceLength (announcedMaxBlock),
       // JUCE's ports: the audio ones, then the event input before the notifications.
       audioPorts (notifyPort >= 1 ? notifyPort - 1 : 0),
-      eventPort (notifyPort >= 1 ? notifyPort - 1 : 0)
+      eventPort (notifyPort >= 1 ? notifyPort - 1 : 0),
+      latencyPort (notifyPort + 1)
 {
     juceBuffers.fill();
 }
@@ -110,7 +111,15 @@ void PluginShell::connect (std::uint32_t port, void* data)
         hostAudio[port] = static_cast<float*> (data);
     if (port == eventPort && audioPorts > 0)
         hostEvents = static_cast<const LV2_Atom_Sequence*> (data);
+    if (port == latencyPort)
+        hostLatency = static_cast<float*> (data);
     descriptor.connect_port (inner, port, data);
+}
+
+void PluginShell::writeLatency() noexcept
+{
+    if (hostLatency != nullptr && ampProcessor != nullptr)
+        *hostLatency = static_cast<float> (ampProcessor->getChainLatency());
 }
 
 void PluginShell::activate()
@@ -142,6 +151,7 @@ void PluginShell::run (std::uint32_t frames)
     notify.prepare();
     descriptor.run (inner, frames);
     notify.forward();
+    writeLatency();
 }
 
 void PluginShell::runInPieces (std::uint32_t frames)
@@ -162,6 +172,7 @@ void PluginShell::runInPieces (std::uint32_t frames)
     if (hostEvents != nullptr)
         descriptor.connect_port (inner, eventPort, const_cast<LV2_Atom_Sequence*> (hostEvents));
     notify.forward();
+    writeLatency();
 }
 
 const LV2_Atom_Sequence* PluginShell::eventsOfPiece (std::int64_t offset, std::int64_t frames) noexcept

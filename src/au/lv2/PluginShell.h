@@ -78,5 +78,12 @@ private:
     std::array<float*, maxAudioPorts> hostAudio {};
     const LV2_Atom_Sequence* hostEvents = nullptr;
     alignas (8) std::array<std::uint8_t, 8192> pieceEvents {};
+
+    // The host's latency port: after JUCE's run has written its own field there, the
+    // chain's latency goes in, the one the next block runs with (JUCE's field may still wait
+    // for the message thread's report).
+    const std::uint32_t latencyPort;
+    float* hostLatency = nullptr;
+    void writeLatency() noexcept;
 };
 } // namespace tonewell::au::lv2

@@ -1,5 +1,7 @@
 #include "au/lv2/ProcessorHandOver.h"
 
+#include <utility>
+
 namespace tonewell::au::lv2
 {
 namespace

@@ -1,12 +1,16 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+namespace juce
+{
+class AudioProcessor;
+}
 
 namespace tonewell::au::lv2
 {
-// Hands the processor that JUCE's LV2 wrapper creates inside its instantiate call to our
-// entry layer around it, which has no other way to reach it. Both ends run on the thread
-// that instantiates the plug-in, one after the other.
+// Hands the processor that JUCE's LV2 wrapper creates inside its instantiate call (and
+// JUCE's VST3 component inside its factory's) to our entry layer around it, which has no
+// other way to reach it. Both ends run on the thread that instantiates the plug-in, one
+// after the other.
 class ProcessorHandOver final
 {
 public:

@@ -1,6 +1,7 @@
 #include "au/vst3/ComponentShell.h"
 
 #include "au/AssertionWrap.h"
+#include "au/ChainLatency.h"
 #include "au/DeferredAssertions.h"
 #include "au/vst3/EventSlice.h"
 #include "au/vst3/HeapWraps.h"
@@ -14,7 +15,7 @@ namespace tonewell::au::vst3
 {
 using namespace Steinberg;
 
-ComponentShell* ComponentShell::wrap (FUnknown* juceComponent)
+ComponentShell* ComponentShell::wrap (FUnknown* juceComponent, const juce::AudioProcessor* processor)
 {
     if (juceComponent == nullptr)
         return nullptr;
@@ -31,16 +32,18 @@ ComponentShell* ComponentShell::wrap (FUnknown* juceComponent)
             releaseIfAny (object);
         return nullptr;
     }
-    return new ComponentShell (component, audio, connection, units, requirements);
+    return new ComponentShell (component, audio, connection, units, requirements, processor);
 }
 
 ComponentShell::ComponentShell (Vst::IComponent* componentIn, Vst::IAudioProcessor* audioIn, Vst::IConnectionPoint* connectionIn,
-                                Vst::IUnitInfo* unitsIn, Vst::IProcessContextRequirements* requirementsIn)
+                                Vst::IUnitInfo* unitsIn, Vst::IProcessContextRequirements* requirementsIn,
+                                const juce::AudioProcessor* processorIn)
     : ConnectionForward (connectionIn),
       UnitInfoForward (unitsIn),
       component (componentIn),
       audio (audioIn),
       requirements (requirementsIn),
+      processor (processorIn),
       // The copies of the channel mapping are a few bytes.
       smallBlocks (64, 16, heapNew, heapDelete)
 {
@@ -169,7 +172,10 @@ tresult PLUGIN_API ComponentShell::canProcessSampleSize (int32 symbolicSampleSiz
 
 uint32 PLUGIN_API ComponentShell::getLatencySamples()
 {
-    return audio->getLatencySamples();
+    // The chain's own: a host reads it right after activating the plug-in on its thread,
+    // while JUCE's field may still wait for a report the message thread is making.
+    const int chain = chainLatencyOf (processor);
+    return chain >= 0 ? static_cast<uint32> (chain) : audio->getLatencySamples();
 }
 
 // JUCE's wrapper sizes its buffers by the set-up's longest block; a host that announces

@@ -8,6 +8,11 @@
 #include <array>
 #include <atomic>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace tonewell::au::vst3
 {
 // One VST3 component of the plug-in: JUCE's component inside, every call handed to it.
@@ -28,7 +33,8 @@ class ComponentShell final : public Steinberg::Vst::IComponent,
 {
 public:
     // Takes over the caller's reference to JUCE's component; null when that is not one.
-    static ComponentShell* wrap (Steinberg::FUnknown* juceComponent);
+    // `processor`: the one JUCE's component made, whose chain latency the host is given.
+    static ComponentShell* wrap (Steinberg::FUnknown* juceComponent, const juce::AudioProcessor* processor);
 
     // The longest piece JUCE's wrapper gets before the host sets up processing, as JUCE
     // prepares itself then; and the one it gets set up for when a host announces none.
@@ -77,7 +83,8 @@ public:
 
 private:
     ComponentShell (Steinberg::Vst::IComponent* component, Steinberg::Vst::IAudioProcessor* audio, Steinberg::Vst::IConnectionPoint* connection,
-                    Steinberg::Vst::IUnitInfo* units, Steinberg::Vst::IProcessContextRequirements* requirements);
+                    Steinberg::Vst::IUnitInfo* units, Steinberg::Vst::IProcessContextRequirements* requirements,
+                    const juce::AudioProcessor* processor);
     ~ComponentShell();
 
     Steinberg::tresult processInPieces (Steinberg::Vst::ProcessData& data, Steinberg::int32 limit);
@@ -91,6 +98,7 @@ private:
     Steinberg::Vst::IComponent* const component;
     Steinberg::Vst::IAudioProcessor* const audio;
     Steinberg::Vst::IProcessContextRequirements* const requirements;
+    const juce::AudioProcessor* const processor; // JUCE's component owns it and outlives us
 
     // Set on the set-up threads, read by process().
     std::atomic<Steinberg::int32> maxBlock { defaultMaxBlock };

@@ -3,6 +3,7 @@
 #include "au/vst3/ComponentShell.h"
 #include "au/vst3/ControllerShell.h"
 #include "au/vst3/Interfaces.h"
+#include "au/lv2/ProcessorHandOver.h"
 
 #include <cstring>
 
@@ -87,10 +88,10 @@ bool FactoryShell::isOfCategory (FIDString cid, const char* category)
 
 // Takes over the reference to JUCE's object; the shell around it, or null for a class
 // that has none.
-FUnknown* FactoryShell::wrapped (FIDString cid, FUnknown* juceObject)
+FUnknown* FactoryShell::wrapped (FIDString cid, FUnknown* juceObject, juce::AudioProcessor* processor)
 {
     if (isOfCategory (cid, kVstAudioEffectClass))
-        return static_cast<Vst::IComponent*> (ComponentShell::wrap (juceObject));
+        return static_cast<Vst::IComponent*> (ComponentShell::wrap (juceObject, processor));
     if (isOfCategory (cid, kVstComponentControllerClass))
         return static_cast<Vst::IEditController*> (ControllerShell::wrap (juceObject));
     juceObject->release();
@@ -106,11 +107,14 @@ tresult PLUGIN_API FactoryShell::createInstance (FIDString cid, FIDString iid, v
         || ! (isOfCategory (cid, kVstAudioEffectClass) || isOfCategory (cid, kVstComponentControllerClass)))
         return inner->createInstance (cid, iid, object);
 
+    // JUCE's component makes its processor inside the call, on this thread.
+    lv2::ProcessorHandOver::take();
     void* juceObject = nullptr;
     const auto made = inner->createInstance (cid, FUnknown::iid, &juceObject);
+    auto* processor = lv2::ProcessorHandOver::take();
     if (made != kResultOk)
         return made;
-    auto* shell = wrapped (cid, static_cast<FUnknown*> (juceObject));
+    auto* shell = wrapped (cid, static_cast<FUnknown*> (juceObject), processor);
     if (shell == nullptr)
         return kNoInterface;
     TUID wanted;

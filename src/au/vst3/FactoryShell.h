@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace tonewell::au::vst3
 {
 // The plug-in's VST3 factory: JUCE's factory inside, every class, name and identifier as
@@ -35,7 +40,8 @@ private:
     ~FactoryShell();
 
     bool isOfCategory (Steinberg::FIDString cid, const char* category);
-    Steinberg::FUnknown* wrapped (Steinberg::FIDString cid, Steinberg::FUnknown* juceObject);
+    // `processor`: the one JUCE's component made (null for a controller).
+    Steinberg::FUnknown* wrapped (Steinberg::FIDString cid, Steinberg::FUnknown* juceObject, juce::AudioProcessor* processor);
 
     std::atomic<Steinberg::uint32> references { 1 };
     Steinberg::IPluginFactory* const inner;

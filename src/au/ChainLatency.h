@@ -1,0 +1,14 @@
+#pragma once
+
+namespace juce
+{
+class AudioProcessor;
+}
+
+namespace tonewell::au
+{
+// The latency our shells give the host: the one the processor's chain runs with, read at
+// once (JUCE's own field follows it only once the processor's report is done, and is
+// written unguarded). -1 for no processor or one of another kind. Any thread.
+int chainLatencyOf (const juce::AudioProcessor* processor) noexcept;
+} // namespace tonewell::au
