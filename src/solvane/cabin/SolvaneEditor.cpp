@@ -184,13 +184,16 @@ SolvaneEditor::SolvaneEditor (ProcessorFace& p)
 
 void SolvaneEditor::processorGoing()
 {
+    closing = true;
     glContext.detach();
     Console::processorGoing();
 }
 
 SolvaneEditor::~SolvaneEditor()
 {
-    // The render thread lets go of the world and the stage before anything else goes.
+    // The render thread lets go of the world and the stage before anything else goes; a
+    // world frame still queued for it draws nothing.
+    closing = true;
     glContext.detach();
     frames = {};
 }

@@ -73,6 +73,8 @@ public:
     // textures are made from, and whether craft vertices go up as one interleaved buffer.
     void setPictureLoader (PictureLoader loader) { pictures = std::move (loader); }
     void setNoise (NoiseFunctions functions) { noise = functions; }
+    // The world's own noises, the default.
+    static NoiseFunctions worldNoise();
     void setInterleaved (bool on) { interleaved = on; }
     void setSeaDetailFine (bool on) { seaFine = on; }
     // Where shader texts come from (default: the embedded ones, includes expanded).
