@@ -62,6 +62,35 @@ TEST (WorldScene, ASettledRenderShowsTheWorldWithItsCabinAndReadsBack)
     EXPECT_NE (without, withCabin);
 }
 
+TEST (WorldScene, TheLastPictureIsShownAgainOnlyAtTheSizeItWasDrawn)
+{
+    // A frame that may not draw the world (the editor's, while it holds the message thread)
+    // copies the last picture instead: the same pixels the render blitted.
+    tonewell::test::GlHarness harness (160, 90);
+    SKIP_WITHOUT_GL (harness);
+    auto world = makeSolvaneDrive ({}, glSceneMaker());
+    auto& drive = static_cast<SolvaneDrive&> (*world);
+    harness.bind();
+    GLint fbo = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &fbo);
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "nothing built";
+    ASSERT_TRUE (drive.buildGl()) << drive.glError();
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "nothing drawn";
+    drive.setGear (1);
+    drive.settle (1, false);
+    drive.render (160, 90, (GLuint) fbo, 0, 0, 1.0f);
+    const auto drawn = harness.readPixels();
+
+    harness.bind();
+    glClearColor (1, 0, 0, 1);
+    glClear (GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE (drive.showLast (160, 90, (GLuint) fbo, 0, 0));
+    EXPECT_EQ (harness.readPixels(), drawn);
+    EXPECT_FALSE (drive.showLast (80, 45, (GLuint) fbo, 0, 0)) << "another size";
+    drive.releaseGl();
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "released";
+}
+
 TEST (WorldScene, TheLayerUploadSwitchChoosesPixelBuffers)
 {
     tonewell::test::GlHarness harness (8, 8);
