@@ -95,10 +95,16 @@ void SolvaneEditor::tick (float dt)
         if (! cpu)
             lightSets.prepare (set);
     }
+    bool firstLight = false;
     if (cpu)
     {
         if (! lightSets.holdsAny())
+        {
+            // Until now (the wait for the world) the cabin was painted without a light: with
+            // its first light the whole cabin is painted anew, not only what moves.
             lightSets.obtain (set, true);
+            firstLight = true;
+        }
         if (lightSets.obtain (set, false) != nullptr)
         {
             const float k = 1.0f - std::exp (-2.0f * dt);
@@ -249,7 +255,7 @@ void SolvaneEditor::tick (float dt)
         picture->repaint();
         cabinLayers.repaint();
     }
-    if (sixtyFour (before.lit) != sixtyFour (cabin.lit) || sixtyFour (before.flash) != sixtyFour (cabin.flash))
+    if (firstLight || sixtyFour (before.lit) != sixtyFour (cabin.lit) || sixtyFour (before.flash) != sixtyFour (cabin.flash))
     {
         repaintCabin();
         return;
