@@ -2,13 +2,15 @@
 // pixels every 50 ms for a while, then asks the window to close (as a window manager's close
 // button does) and times the process's end. One line of figures goes to stdout:
 //
-//   cabin_s=<s> frame_s=<s> quit_s=<s> exit=<code>
+//   cabin_s=<s> still_s=<s> frame_s=<s> quit_s=<s> exit=<code> ...
 //
-// cabin_s: seconds from the map to the first look from which on the still part of the final
-// picture (the cells that no longer change over the last two seconds: the cabin, not the
-// world behind its glass) stays within a few levels of the final one. frame_s: the same for
-// the whole picture, cell by cell within a looser bound. quit_s: from the close request to
-// the process's end (-1 when it had to be killed).
+// cabin_s: seconds from the map to the first look from which on the whole cabin shows (its
+// frame along the window's left edge, which a cut-out of the cabin round the wheel lacks);
+// -1 when it never did. still_s: to the first look from which on the still part of the final
+// picture (the cells that no longer change over the last two seconds) stays within a few
+// levels of the final one. frame_s: the same for the whole picture, cell by cell within a
+// looser bound. quit_s: from the close request to the process's end (-1 when it had to be
+// killed).
 //
 // Usage: solvane_window_watch [--watch S] [--dump DIR] [--sigterm] -- PROGRAM ARGS...
 // The display is $DISPLAY. Meant for bench/solvane/first-window.sh, which pins the program.
@@ -43,6 +45,10 @@ struct Look
 {
     double t = 0; // seconds after the map
     std::vector<float> cells; // gridW x gridH grey means
+    // Mean grey step between neighbouring pixels in a band along the window's left edge
+    // (6 % of its width, 20 % to 70 % of its height): the cabin's frame and dashboard reach
+    // there with their edges and grain, where the bare face has only its smooth gradient.
+    double edge = 0;
 };
 
 bool exited (pid_t pid, int& code)
@@ -93,6 +99,22 @@ bool grab (Display* d, Window w, Look& look, const char* dumpPath)
     if (dump != nullptr)
         std::fprintf (dump, "P6\n%d %d\n255\n", a.width, a.height);
     std::vector<unsigned char> row ((size_t) a.width * 3);
+    const int bandX0 = a.width / 200, bandX1 = a.width * 6 / 100, bandY0 = a.height / 5, bandY1 = a.height * 7 / 10;
+    const auto grey = [image] (int x, int y)
+    {
+        const unsigned long p = XGetPixel (image, x, y);
+        return 0.299 * (double) ((p >> 16) & 255) + 0.587 * (double) ((p >> 8) & 255) + 0.114 * (double) (p & 255);
+    };
+    double steps = 0;
+    int stepCount = 0;
+    for (int y = bandY0; y < bandY1; ++y)
+        for (int x = bandX0; x < bandX1; ++x)
+        {
+            const double here = grey (x, y);
+            steps += std::abs (here - grey (x + 1, y)) + std::abs (here - grey (x, y + 1));
+            stepCount += 2;
+        }
+    look.edge = stepCount > 0 ? steps / stepCount : 0;
     for (int y = 0; y < a.height; ++y)
     {
         for (int x = 0; x < a.width; ++x)
@@ -244,7 +266,11 @@ int main (int argc, char** argv)
             still[c] = steady;
         }
     }
-    const double cabin = looks.empty() ? -1 : settledFrom (looks, still, 4.0f, 0.97f);
+    // The cabin is up from the first look from which on its edge band keeps its grain.
+    double cabin = -1;
+    for (size_t i = looks.size(); i-- > 0 && looks[i].edge >= 2.0;)
+        cabin = looks[i].t;
+    double stillFrom = looks.empty() ? -1 : settledFrom (looks, still, 4.0f, 0.97f);
     const double whole = looks.empty() ? -1 : settledFrom (looks, every, 24.0f, 0.9f);
 
     const double asked = now();
@@ -282,8 +308,8 @@ int main (int argc, char** argv)
     int stillCells = 0;
     for (bool s : still)
         stillCells += s ? 1 : 0;
-    std::printf ("cabin_s=%.2f frame_s=%.2f quit_s=%.2f exit=%d looks=%zu still_cells=%d\n", cabin, whole, quit, code,
-                 looks.size(), stillCells);
+    std::printf ("cabin_s=%.2f still_s=%.2f frame_s=%.2f quit_s=%.2f exit=%d looks=%zu still_cells=%d edge=%.2f\n", cabin,
+                 stillFrom, whole, quit, code, looks.size(), stillCells, looks.empty() ? 0.0 : looks.back().edge);
     XCloseDisplay (d);
     return 0;
 }

@@ -93,4 +93,4 @@ median() {
 range() {
     grep -o "$1=[-0-9.]*" "$results" | cut -d= -f2 | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { if (NR) print lo " to " hi }'
 }
-echo "median: cabin up $(median cabin_s) s ($(range cabin_s)), whole picture settled $(median frame_s) s ($(range frame_s)), quit $(median quit_s) s ($(range quit_s))"
+echo "median: whole cabin up $(median cabin_s) s ($(range cabin_s); -1: never), face settled $(median still_s) s ($(range still_s)), quit $(median quit_s) s ($(range quit_s))"

@@ -185,6 +185,7 @@ SolvaneEditor::SolvaneEditor (ProcessorFace& p)
 void SolvaneEditor::processorGoing()
 {
     closing = true;
+    abandonWorldFrames();
     glContext.detach();
     Console::processorGoing();
 }
@@ -192,10 +193,19 @@ void SolvaneEditor::processorGoing()
 SolvaneEditor::~SolvaneEditor()
 {
     // The render thread lets go of the world and the stage before anything else goes; a
-    // world frame still queued for it draws nothing.
+    // world frame still queued for it draws nothing, and one in flight stops early.
     closing = true;
+    abandonWorldFrames();
     glContext.detach();
     frames = {};
+}
+
+void SolvaneEditor::abandonWorldFrames()
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (drive != nullptr)
+        drive->abandonFrames();
+#endif
 }
 
 vardo::appkit::SettingsStore& SolvaneEditor::settings() const

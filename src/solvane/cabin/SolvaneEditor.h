@@ -259,6 +259,8 @@ private:
     void handOver (int semitone, float cents);
     void showWorldAgain (const WorldPlace& place);
     void drawQueuedWorld();
+    // Message thread, as the editor closes: the world's frame in flight stops early.
+    void abandonWorldFrames();
     // GL thread: builds a deferred scene once it can; whether it still waits.
     bool sceneWaits();
     float worldFlash() const;

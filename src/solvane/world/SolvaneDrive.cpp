@@ -124,6 +124,12 @@ bool SolvaneDrive::showLast (int width, int height, unsigned target, int x, int 
     return scene != nullptr && scene->showLast (width, height, target, x, y);
 }
 
+void SolvaneDrive::abandonFrames()
+{
+    if (scene)
+        scene->abandon();
+}
+
 float SolvaneDrive::frameMs() const
 {
     return scene ? scene->gpuMilliseconds() : -1.0f;

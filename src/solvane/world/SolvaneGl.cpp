@@ -96,6 +96,7 @@ bool SolvaneGl::buildProgram (Program& program, const char* vertexPath, const ch
 bool SolvaneGl::buildScene()
 {
     error.clear();
+    abandoned = false;
     if (! gl::contextIsCurrent())
     {
         error = "no GL context was current to build it in";

@@ -120,6 +120,39 @@ void SolvaneGl::refreshCorridor (const SceneFrame& f)
     corridorUploaded = f.corridorKey;
 }
 
+bool SolvaneGl::drawSceneInBands (int sw, int sh)
+{
+    // Bands of whole 64-row tiles, each fenced: the one before the newest is waited for, so a
+    // band is always in flight, and an abandoned frame stops within two bands. Every pixel
+    // is shaded as by one draw over the whole target.
+    constexpr int bandCount = 8;
+    const int rows = std::max (64, ((sh + bandCount - 1) / bandCount + 63) / 64 * 64);
+    GLsync inFlight = nullptr;
+    bool whole = true;
+    glEnable (GL_SCISSOR_TEST);
+    for (int y = 0; y < sh; y += rows)
+    {
+        glScissor (0, y, sw, std::min (rows, sh - y));
+        glDrawArrays (GL_TRIANGLES, 0, 3);
+        GLsync fence = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (inFlight != nullptr)
+        {
+            glClientWaitSync (inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            glDeleteSync (inFlight);
+        }
+        inFlight = fence;
+        if (y + rows < sh && abandoned.load())
+        {
+            whole = false;
+            break;
+        }
+    }
+    if (inFlight != nullptr)
+        glDeleteSync (inFlight);
+    glDisable (GL_SCISSOR_TEST);
+    return whole;
+}
+
 void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
 {
     const auto& level = frameLevels[std::clamp (f.level, 0, 3)];
@@ -313,7 +346,17 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
     glActiveTexture (GL_TEXTURE5);
     glBindTexture (GL_TEXTURE_2D, corridor);
     glBindVertexArray (indexArray);
-    glDrawArrays (GL_TRIANGLES, 0, 3);
+    if (! drawSceneInBands (sw, sh))
+    {
+        for (GLenum unit : std::initializer_list<GLenum> { (GLenum) GL_TEXTURE3, (GLenum) GL_TEXTURE4, (GLenum) GL_TEXTURE5 })
+        {
+            glActiveTexture (unit);
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture (GL_TEXTURE0);
+        glBindFramebuffer (GL_FRAMEBUFFER, output);
+        return;
+    }
 
     // 10. Repeats: a GPU load multiplier that leaves the picture as it is.
     if (repeats > 1)

@@ -283,6 +283,16 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
     {
         gl.drawFrame (w, h, frame, { i, settled, i == n - 1 });
         gl.countFrame();
+        if (gl.framesAbandoned())
+        {
+            // The host is closing: no whole picture is drawn or shown.
+            gl.endGpuTimer();
+            pictureDrawn = false;
+            glBindFramebuffer (GL_FRAMEBUFFER, target);
+            glBindVertexArray (0);
+            glUseProgram (0);
+            return;
+        }
     }
     if (cabinOn && ! layers.missingArt() && (setComplete (0) || setComplete (1)))
         drawCabin (w, h);

@@ -26,6 +26,7 @@ public:
     void release() override;
     void render (int width, int height, unsigned target, int x, int y, float scale, bool settled) override;
     bool showLast (int width, int height, unsigned target, int x, int y) override;
+    void abandon() override { gl.abandonFrames(); }
     float gpuMilliseconds() const override { return gl.gpuMilliseconds(); }
     float lastGpuMilliseconds() const override { return gl.lastGpuMilliseconds(); }
     bool readPixels (std::vector<std::uint8_t>& rgba, int& width, int& height) override;
