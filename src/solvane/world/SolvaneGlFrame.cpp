@@ -122,33 +122,28 @@ void SolvaneGl::refreshCorridor (const SceneFrame& f)
 
 bool SolvaneGl::drawSceneInBands (int sw, int sh)
 {
-    // Bands of whole 64-row tiles, each fenced: the one before the newest is waited for, so a
-    // band is always in flight, and an abandoned frame stops within two bands. Every pixel
-    // is shaded as by one draw over the whole target.
-    constexpr int bandCount = 8;
-    const int rows = std::max (64, ((sh + bandCount - 1) / bandCount + 63) / 64 * 64);
-    GLsync inFlight = nullptr;
+    // Bands of rows (an even count, so no pixel quad is split), each waited for before the
+    // next, so an abandoned frame stops within the band it is in. Every pixel is shaded as by
+    // one draw over the whole target.
+    constexpr int bandCount = 16;
+    const int rows = std::max (32, ((sh + bandCount - 1) / bandCount + 31) / 32 * 32);
     bool whole = true;
     glEnable (GL_SCISSOR_TEST);
     for (int y = 0; y < sh; y += rows)
     {
         glScissor (0, y, sw, std::min (rows, sh - y));
         glDrawArrays (GL_TRIANGLES, 0, 3);
-        GLsync fence = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        if (inFlight != nullptr)
-        {
-            glClientWaitSync (inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-            glDeleteSync (inFlight);
-        }
-        inFlight = fence;
-        if (y + rows < sh && abandoned.load())
+        if (y + rows >= sh)
+            break;
+        GLsync band = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glClientWaitSync (band, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync (band);
+        if (abandoned.load())
         {
             whole = false;
             break;
         }
     }
-    if (inFlight != nullptr)
-        glDeleteSync (inFlight);
     glDisable (GL_SCISSOR_TEST);
     return whole;
 }
