@@ -80,11 +80,29 @@ void LightSets::ask (Light set)
     if (auto light = cached (set, scale))
     {
         slots[(size_t) set] = std::move (light);
+        aside[(size_t) set].reset();
         return;
     }
     if (pending[(size_t) set])
+    {
+        // A light being prepared goes to the slot when it comes.
+        wanted[(size_t) set] = true;
         return;
+    }
+    startJob (set, true);
+}
+
+void LightSets::prepare (Light set)
+{
+    if (pending[(size_t) set] || cached (set, scale) != nullptr)
+        return;
+    startJob (set, false);
+}
+
+void LightSets::startJob (Light set, bool toSlot)
+{
     pending[(size_t) set] = true;
+    wanted[(size_t) set] = toSlot;
     ++jobsStarted;
     auto flag = alive;
     const float s = scale;
@@ -96,17 +114,26 @@ void LightSets::ask (Light set)
             return;
         juce::MessageManager::callAsync ([this, set, s, flag, light] {
             if (*flag)
-                arrived (set, s, light);
+                arrived (set, s, light, wanted[(size_t) set]);
         });
     });
 }
 
-void LightSets::arrived (Light set, float builtScale, std::shared_ptr<const CabinLight> light)
+void LightSets::arrived (Light set, float builtScale, std::shared_ptr<const CabinLight> light, bool toSlot)
 {
     pending[(size_t) set] = false;
+    wanted[(size_t) set] = false;
     light = remember (set, builtScale, std::move (light));
+    if (! toSlot)
+    {
+        aside[(size_t) set] = std::move (light);
+        return;
+    }
     if (juce::approximatelyEqual (builtScale, scale))
+    {
         slots[(size_t) set] = light;
+        aside[(size_t) set].reset();
+    }
     else
         ask (set);
     if (ready)
@@ -121,6 +148,7 @@ const CabinLight* LightSets::obtain (Light set, bool build)
     if (auto light = cached (set, scale))
     {
         slot = std::move (light);
+        aside[(size_t) set].reset();
         return slot.get();
     }
     if (! build)
@@ -129,6 +157,7 @@ const CabinLight* LightSets::obtain (Light set, bool build)
         return slot.get();
     }
     slot = remember (set, scale, builder (set, scale));
+    aside[(size_t) set].reset();
     return slot.get();
 }
 
@@ -136,7 +165,10 @@ void LightSets::keepOnly (std::initializer_list<Light> sets)
 {
     for (Light set = 0; set < 3; ++set)
         if (std::find (sets.begin(), sets.end(), set) == sets.end())
+        {
             slots[(size_t) set].reset();
+            aside[(size_t) set].reset();
+        }
 }
 
 bool LightSets::holdsAny() const

@@ -31,6 +31,10 @@ public:
     float scale = 2.0f;
     std::array<std::shared_ptr<const CabinLight>, 3> slots;
     std::array<bool, 3> pending {};
+    // Lights prepare built, held out of the slots until a slot takes them.
+    std::array<std::shared_ptr<const CabinLight>, 3> aside;
+    // A pending build's light goes to its slot (else aside) when it comes.
+    std::array<bool, 3> wanted {};
     std::shared_ptr<bool> alive;
     juce::ThreadPool pool;
 
@@ -38,6 +42,10 @@ public:
     void setScale (float s);
     // The cache's light, else one job on the pool unless one is pending.
     void ask (Light set);
+    // Builds the set's light at the current scale on the pool and keeps it aside, not in
+    // its slot, so that a later ask or obtain finds it made. Does nothing when the cache
+    // holds it or a build of the set is pending.
+    void prepare (Light set);
     // The held light at the current scale, else the cache's, else (build) built here or
     // (no build) asked for, returning what the slot holds meanwhile.
     const CabinLight* obtain (Light set, bool build);
@@ -51,7 +59,8 @@ public:
     static std::shared_ptr<const CabinLight> cached (Light set, float scale);
 
 private:
-    void arrived (Light set, float builtScale, std::shared_ptr<const CabinLight> light);
+    void arrived (Light set, float builtScale, std::shared_ptr<const CabinLight> light, bool toSlot);
+    void startJob (Light set, bool toSlot);
     static std::shared_ptr<const CabinLight> remember (Light set, float scale, std::shared_ptr<const CabinLight> light);
 };
 

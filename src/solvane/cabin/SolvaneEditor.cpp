@@ -184,15 +184,28 @@ SolvaneEditor::SolvaneEditor (ProcessorFace& p)
 
 void SolvaneEditor::processorGoing()
 {
+    closing = true;
+    abandonWorldFrames();
     glContext.detach();
     Console::processorGoing();
 }
 
 SolvaneEditor::~SolvaneEditor()
 {
-    // The render thread lets go of the world and the stage before anything else goes.
+    // The render thread lets go of the world and the stage before anything else goes; a
+    // world frame still queued for it draws nothing, and one in flight stops early.
+    closing = true;
+    abandonWorldFrames();
     glContext.detach();
     frames = {};
+}
+
+void SolvaneEditor::abandonWorldFrames()
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (drive != nullptr)
+        drive->abandonFrames();
+#endif
 }
 
 vardo::appkit::SettingsStore& SolvaneEditor::settings() const

@@ -129,6 +129,14 @@ public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+    // Where the world draws in the GL frame, in device pixels: its area (y down) and the
+    // whole frame's size. GL thread.
+    struct WorldPlace
+    {
+        juce::Rectangle<int> area;
+        int width = 0, height = 0;
+    };
+    WorldPlace worldPlace();
 
     // Controls and menus.
     void onPlace (int place);
@@ -185,6 +193,13 @@ public:
     SolvaneDrive* drive = nullptr;
     bool wasLive = false, built = false, everLive = false, liveWaitExpired = false;
     double liveWaitStart = 0;
+    // GL thread's world frames: one drawn by a queued job waits to be shown; a job is queued;
+    // the editor is going (set on the message thread before the context detaches), so a
+    // queued job draws nothing.
+    std::atomic<bool> worldJustDrawn { false }, worldQueued { false }, closing { false };
+    // The GL context came up before the scene's noise images were made: the world is built
+    // by the first frame after they are (GL thread; the frame tick asks for that frame).
+    std::atomic<bool> sceneDeferred { false };
     juce::OpenGLContext glContext;
     std::array<std::atomic<int>, 4> stageRect {};
     std::atomic<float> earPeak { 0.0f }, earOnset { 1.0f };
@@ -242,6 +257,12 @@ private:
     void sendSteer();
     void readAutopilot();
     void handOver (int semitone, float cents);
+    void showWorldAgain (const WorldPlace& place);
+    void drawQueuedWorld();
+    // Message thread, as the editor closes: the world's frame in flight stops early.
+    void abandonWorldFrames();
+    // GL thread: builds a deferred scene once it can; whether it still waits.
+    bool sceneWaits();
     float worldFlash() const;
     void repaintCabin();
     // Web-face export: the stand-in sky at twice the stage, the cabin set written again, the

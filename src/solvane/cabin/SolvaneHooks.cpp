@@ -15,6 +15,12 @@
 
 #include <cmath>
 
+#if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/NoiseImages.h"
+#include "solvane/world/SolvaneDrive.h"
+#include "solvane/world/SolvaneGl.h"
+#endif
+
 namespace tonewell::solvane
 {
 namespace
@@ -420,21 +426,91 @@ void SolvaneEditor::layToneSpots()
 //==============================================================================
 void SolvaneEditor::newOpenGLContextCreated()
 {
-    if (windscreen != nullptr)
+    if (windscreen == nullptr)
+        return;
+#if TONEWELL_SOLVANE_WORLD
+    // Until the scene's noise images are made on their own thread, the frames show the face
+    // (its own cabin and sky) and the world is built later, by the first frame after.
+    if (drive != nullptr && ! NoiseImages::ready (SolvaneGl::worldNoise()))
+    {
+        sceneDeferred = true;
+        return;
+    }
+#endif
+    windscreen->newOpenGLContextCreated();
+}
+
+bool SolvaneEditor::sceneWaits()
+{
+#if TONEWELL_SOLVANE_WORLD
+    if (sceneDeferred.load() && NoiseImages::ready (SolvaneGl::worldNoise()))
+    {
+        sceneDeferred = false;
         windscreen->newOpenGLContextCreated();
+    }
+#endif
+    return sceneDeferred.load();
 }
 
 void SolvaneEditor::renderOpenGL()
 {
     using namespace juce::gl;
-    const double r = glContext.getRenderingScale();
     glClearColor (0, 0, 0, 1);
     glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (windscreen == nullptr)
         return;
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    const bool holdsMessageThread = messages != nullptr && messages->currentThreadHasLockedMessageManager();
+    if (sceneDeferred.load() && (holdsMessageThread || sceneWaits()))
+    {
+        if (holdsMessageThread && ! worldQueued.exchange (true))
+            glContext.executeOnGLThread ([this] (juce::OpenGLContext&) { drawQueuedWorld(); }, false);
+        return;
+    }
+    const auto place = worldPlace();
+    // A frame that repaints the face holds the message thread from before this call to the
+    // end of the face's paint. The world, which takes a software renderer seconds a frame,
+    // is then not drawn here: its last picture is shown again and it draws itself at the
+    // start of the next frame, before the message thread is held.
+    if (drive != nullptr && (holdsMessageThread || worldJustDrawn.exchange (false)))
+    {
+        showWorldAgain (place);
+        if (holdsMessageThread && ! worldQueued.exchange (true))
+            glContext.executeOnGLThread ([this] (juce::OpenGLContext&) { drawQueuedWorld(); }, false);
+        return;
+    }
+    windscreen->drawInto (place.area, place.width, place.height);
+}
+
+SolvaneEditor::WorldPlace SolvaneEditor::worldPlace()
+{
+    const double r = glContext.getRenderingScale();
     const auto even = [r] (double v) { return (int) std::nearbyint (v * r); };
-    windscreen->drawInto ({ even (stageRect[0]), even (stageRect[1]), even (stageRect[2]), even (stageRect[3]) }, even (getWidth()),
-                          even (getHeight()));
+    return { { even (stageRect[0]), even (stageRect[1]), even (stageRect[2]), even (stageRect[3]) }, even (getWidth()),
+             even (getHeight()) };
+}
+
+void SolvaneEditor::showWorldAgain (const WorldPlace& place)
+{
+#if TONEWELL_SOLVANE_WORLD
+    using namespace juce::gl;
+    const auto& a = place.area;
+    if (drive->showLast (a.getWidth(), a.getHeight(), 0, a.getX(), place.height - a.getY() - a.getHeight()))
+        glViewport (0, 0, place.width, place.height);
+#else
+    (void) place;
+#endif
+}
+
+void SolvaneEditor::drawQueuedWorld()
+{
+    // GL thread, before JUCE holds the message thread for the frame.
+    worldQueued = false;
+    if (closing.load() || windscreen == nullptr || sceneWaits())
+        return;
+    const auto place = worldPlace();
+    windscreen->drawInto (place.area, place.width, place.height);
+    worldJustDrawn = true;
 }
 
 void SolvaneEditor::openGLContextClosing()

@@ -13,7 +13,9 @@
 #include <limits>
 
 #if TONEWELL_SOLVANE_WORLD
+#include "solvane/world/NoiseImages.h"
 #include "solvane/world/SolvaneDrive.h"
+#include "solvane/world/SolvaneGl.h"
 #endif
 
 namespace tonewell::solvane
@@ -41,6 +43,10 @@ void SolvaneEditor::frame()
         dt = std::clamp (t - lastFrameTime, 0.0, 0.1);
     lastFrameTime = t;
     tick ((float) dt);
+#if TONEWELL_SOLVANE_WORLD
+    if (sceneDeferred.load() && NoiseImages::ready (SolvaneGl::worldNoise()))
+        glContext.triggerRepaint();
+#endif
     if (snapshotFolder != juce::File() && ++snapshotFrames == 45)
         writeSnapshot();
     if (tourLog != juce::File())
@@ -64,6 +70,7 @@ void SolvaneEditor::tick (float dt)
         everLive = everLive || live;
         if (live)
         {
+            lightSets.aside = {};
             if (lightSets.holdsAny() || lightBlend.mixedAmount > 0 || lightBlend.flashAmount > 0)
             {
                 lightSets.keepOnly ({});
@@ -83,11 +90,21 @@ void SolvaneEditor::tick (float dt)
             liveWaitStart = t;
         liveWaitExpired = t - liveWaitStart > 3;
         cpu = liveWaitExpired;
+        // While the world may still take over, the cabin's own light is made on the pool,
+        // so that it is there at once when the wait runs out.
+        if (! cpu)
+            lightSets.prepare (set);
     }
+    bool firstLight = false;
     if (cpu)
     {
         if (! lightSets.holdsAny())
+        {
+            // Until now (the wait for the world) the cabin was painted without a light: with
+            // its first light the whole cabin is painted anew, not only what moves.
             lightSets.obtain (set, true);
+            firstLight = true;
+        }
         if (lightSets.obtain (set, false) != nullptr)
         {
             const float k = 1.0f - std::exp (-2.0f * dt);
@@ -238,7 +255,7 @@ void SolvaneEditor::tick (float dt)
         picture->repaint();
         cabinLayers.repaint();
     }
-    if (sixtyFour (before.lit) != sixtyFour (cabin.lit) || sixtyFour (before.flash) != sixtyFour (cabin.flash))
+    if (firstLight || sixtyFour (before.lit) != sixtyFour (cabin.lit) || sixtyFour (before.flash) != sixtyFour (cabin.flash))
     {
         repaintCabin();
         return;

@@ -119,6 +119,17 @@ void SolvaneDrive::render (int width, int height, unsigned target, int x, int y,
         scene->render (width, height, target, x, y, scale, settled);
 }
 
+bool SolvaneDrive::showLast (int width, int height, unsigned target, int x, int y)
+{
+    return scene != nullptr && scene->showLast (width, height, target, x, y);
+}
+
+void SolvaneDrive::abandonFrames()
+{
+    if (scene)
+        scene->abandon();
+}
+
 float SolvaneDrive::frameMs() const
 {
     return scene ? scene->gpuMilliseconds() : -1.0f;

@@ -46,6 +46,12 @@ public:
     std::string glError() const override;
     void releaseGl() override;
     void render (int width, int height, unsigned target, int x, int y, float scale) override;
+    // The last picture render drew at this size, copied to (x, y) of the target framebuffer
+    // without stepping or drawing the world; false when there is none of this size.
+    bool showLast (int width, int height, unsigned target, int x, int y);
+    // Any thread: the scene's frames in flight and to come stop early, until the next build
+    // (the host is closing and waits for the frame in flight).
+    void abandonFrames();
     float frameMs() const override;
     bool readPixels (std::vector<uint8_t>& rgba, int& width, int& height) override;
     int viewWidth() const override;

@@ -1,6 +1,7 @@
 #include "solvane/world/SolvaneGl.h"
 
 #include "solvane/world/Noise.h"
+#include "solvane/world/NoiseImages.h"
 
 #include "appkit/EnvironmentText.h"
 #include "gl/CurrentContext.h"
@@ -43,9 +44,15 @@ void drainErrors()
 
 double SolvaneGl::levelScale (int level) { return levelRow (level).scale; }
 
+NoiseFunctions SolvaneGl::worldNoise()
+{
+    return { fractalNoise2, gradientNoise3, cellNoise3 };
+}
+
 SolvaneGl::SolvaneGl()
 {
-    noise = { fractalNoise2, gradientNoise3, cellNoise3 };
+    noise = worldNoise();
+    NoiseImages::begin (noise);
     layers.onWindow = [this] (GlCabinLayers::Rows rows) { setWindowRows (rows); };
 }
 
@@ -89,6 +96,7 @@ bool SolvaneGl::buildProgram (Program& program, const char* vertexPath, const ch
 bool SolvaneGl::buildScene()
 {
     error.clear();
+    abandoned = false;
     if (! gl::contextIsCurrent())
     {
         error = "no GL context was current to build it in";
@@ -146,8 +154,9 @@ bool SolvaneGl::buildScene()
 
 void SolvaneGl::makeTextures()
 {
-    auto slab = noiseSlab (noise);
-    auto volume = noiseVolume (noise);
+    const auto images = NoiseImages::get (noise);
+    auto slab = images->slab;
+    auto volume = images->volume;
     const auto rings = gloryTable();
     // Without the noises the textures hold mid grey: the scene still draws, flat.
     if (slab.empty())

@@ -9,6 +9,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -73,6 +74,8 @@ public:
     // textures are made from, and whether craft vertices go up as one interleaved buffer.
     void setPictureLoader (PictureLoader loader) { pictures = std::move (loader); }
     void setNoise (NoiseFunctions functions) { noise = functions; }
+    // The world's own noises, the default.
+    static NoiseFunctions worldNoise();
     void setInterleaved (bool on) { interleaved = on; }
     void setSeaDetailFine (bool on) { seaFine = on; }
     // Where shader texts come from (default: the embedded ones, includes expanded).
@@ -104,6 +107,11 @@ public:
 
     // Draws one frame into the window rectangle of the bound output framebuffer of W x H.
     void drawFrame (int W, int H, const SceneFrame& frame, SubFrame sub);
+    // Any thread: the frames in flight and to come stop after the scene band they are in
+    // (their pictures are not whole), so a host that closes waits for no whole frame. A
+    // build draws whole frames again.
+    void abandonFrames() { abandoned = true; }
+    bool framesAbandoned() const { return abandoned.load(); }
     // Draws the cabin's shown layers of the base set over the whole W x H output (drums
     // first, glass last), mixed toward the dirty and flash sets by the two shares. turns:
     // each layer's turn in degrees; drums: the note and sharp drums' positions in cells.
@@ -158,6 +166,8 @@ private:
     void drawCraft (GLuint program, int mesh, const double* rotation, const double* position, const CraftGpu& kind,
                     int pass, double scale, double phase, double fade, double jet);
     void refreshCorridor (const SceneFrame& f);
+    // The scene pass over the sw x sh target; false when abandoned before its last band.
+    bool drawSceneInBands (int sw, int sh);
     void cameraUniforms (Program& p, bool previous);
 
     PictureLoader pictures;
@@ -189,6 +199,7 @@ private:
     bool craftDrawn = false, craftPrevValid = false, craftEnabled = false;
     int frameCounter = 0;
     int repeats = 1;
+    std::atomic<bool> abandoned { false };
     GLuint output = 0;
 
     std::vector<GpuMesh> meshes;

@@ -120,6 +120,34 @@ void SolvaneGl::refreshCorridor (const SceneFrame& f)
     corridorUploaded = f.corridorKey;
 }
 
+bool SolvaneGl::drawSceneInBands (int sw, int sh)
+{
+    // Bands of rows (an even count, so no pixel quad is split), each waited for before the
+    // next, so an abandoned frame stops within the band it is in. Every pixel is shaded as by
+    // one draw over the whole target.
+    constexpr int bandCount = 16;
+    const int rows = std::max (32, ((sh + bandCount - 1) / bandCount + 31) / 32 * 32);
+    bool whole = true;
+    glEnable (GL_SCISSOR_TEST);
+    for (int y = 0; y < sh; y += rows)
+    {
+        glScissor (0, y, sw, std::min (rows, sh - y));
+        glDrawArrays (GL_TRIANGLES, 0, 3);
+        if (y + rows >= sh)
+            break;
+        GLsync band = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glClientWaitSync (band, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync (band);
+        if (abandoned.load())
+        {
+            whole = false;
+            break;
+        }
+    }
+    glDisable (GL_SCISSOR_TEST);
+    return whole;
+}
+
 void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
 {
     const auto& level = frameLevels[std::clamp (f.level, 0, 3)];
@@ -313,7 +341,17 @@ void SolvaneGl::drawFrame (int W, int H, const SceneFrame& f, SubFrame sub)
     glActiveTexture (GL_TEXTURE5);
     glBindTexture (GL_TEXTURE_2D, corridor);
     glBindVertexArray (indexArray);
-    glDrawArrays (GL_TRIANGLES, 0, 3);
+    if (! drawSceneInBands (sw, sh))
+    {
+        for (GLenum unit : std::initializer_list<GLenum> { (GLenum) GL_TEXTURE3, (GLenum) GL_TEXTURE4, (GLenum) GL_TEXTURE5 })
+        {
+            glActiveTexture (unit);
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture (GL_TEXTURE0);
+        glBindFramebuffer (GL_FRAMEBUFFER, output);
+        return;
+    }
 
     // 10. Repeats: a GPU load multiplier that leaves the picture as it is.
     if (repeats > 1)

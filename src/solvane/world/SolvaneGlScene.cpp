@@ -87,6 +87,7 @@ void SolvaneGlScene::release()
         glDeleteRenderbuffers (1, &colour);
     framebuffer = colour = 0;
     size[0] = size[1] = 0;
+    pictureDrawn = false;
     scaleInUse = 0.0f;
     gl.releaseScene();
     built = false;
@@ -238,6 +239,7 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
     }
     if (size[0] != w || size[1] != h)
     {
+        pictureDrawn = false;
         glBindRenderbuffer (GL_RENDERBUFFER, colour);
         glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer (GL_RENDERBUFFER, 0);
@@ -281,6 +283,16 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
     {
         gl.drawFrame (w, h, frame, { i, settled, i == n - 1 });
         gl.countFrame();
+        if (gl.framesAbandoned())
+        {
+            // The host is closing: no whole picture is drawn or shown.
+            gl.endGpuTimer();
+            pictureDrawn = false;
+            glBindFramebuffer (GL_FRAMEBUFFER, target);
+            glBindVertexArray (0);
+            glUseProgram (0);
+            return;
+        }
     }
     if (cabinOn && ! layers.missingArt() && (setComplete (0) || setComplete (1)))
         drawCabin (w, h);
@@ -292,6 +304,18 @@ void SolvaneGlScene::render (int w, int h, unsigned target, int x, int y, float,
     glBindFramebuffer (GL_FRAMEBUFFER, target);
     glBindVertexArray (0);
     glUseProgram (0);
+    pictureDrawn = true;
+}
+
+bool SolvaneGlScene::showLast (int w, int h, unsigned target, int x, int y)
+{
+    if (! built || ! pictureDrawn || framebuffer == 0 || size[0] != w || size[1] != h)
+        return false;
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer (0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    return true;
 }
 
 bool SolvaneGlScene::readPixels (std::vector<std::uint8_t>& rgba, int& w, int& h)

@@ -25,6 +25,8 @@ public:
     std::string error() const override { return failure.empty() ? gl.errorText() : failure; }
     void release() override;
     void render (int width, int height, unsigned target, int x, int y, float scale, bool settled) override;
+    bool showLast (int width, int height, unsigned target, int x, int y) override;
+    void abandon() override { gl.abandonFrames(); }
     float gpuMilliseconds() const override { return gl.gpuMilliseconds(); }
     float lastGpuMilliseconds() const override { return gl.lastGpuMilliseconds(); }
     bool readPixels (std::vector<std::uint8_t>& rgba, int& width, int& height) override;
@@ -52,6 +54,8 @@ private:
     SceneFrame frame;
     std::string failure;
     bool built = false, cabinOn = true;
+    // The own framebuffer holds a whole picture of its size.
+    bool pictureDrawn = false;
     GLuint framebuffer = 0, colour = 0;
     int size[2] {};
     int burst = 16;

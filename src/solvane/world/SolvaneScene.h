@@ -28,6 +28,16 @@ public:
     // came since the last render, so the picture converges at once (snap the view's
     // phenomenon weights first). Draws nothing unless built and the size is positive.
     virtual void render (int width, int height, unsigned target, int x, int y, float scale, bool settled) = 0;
+    // Any thread: renders in flight and to come stop early, drawing no whole picture, until
+    // the next build (the host is closing).
+    virtual void abandon() {}
+    // Copies the last picture render drew, when it was drawn at this width and height, into
+    // (x, y) of the target framebuffer; false (nothing drawn) otherwise.
+    virtual bool showLast (int width, int height, unsigned target, int x, int y)
+    {
+        (void) width, (void) height, (void) target, (void) x, (void) y;
+        return false;
+    }
     // Smoothed GPU ms a frame, and the last frame's (the governor's input); -1 before any.
     virtual float gpuMilliseconds() const = 0;
     virtual float lastGpuMilliseconds() const = 0;

@@ -6,7 +6,8 @@ if(NOT TARGET tw_solvane_cabin_art)
         ${CMAKE_CURRENT_LIST_DIR}/MappedBytes.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LayerCrop.cpp
         ${CMAKE_CURRENT_LIST_DIR}/CabinArtLoader.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/GeneratedTextures.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/GeneratedTextures.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NoiseImages.cpp)
     find_package(Threads REQUIRED)
     target_link_libraries(tw_solvane_cabin_art PUBLIC Threads::Threads)
 endif()

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace tonewell::solvane::test
 {
@@ -260,6 +263,58 @@ TEST (LightSets, TwoAsksMakeOneJobAndASecondHolderFindsTheCache)
     first->keepOnly ({});
     EXPECT_EQ (LightSets::cached (2, 0.375f), nullptr);
     first.reset();
+}
+
+TEST (LightSets, APreparedLightWaitsAsideUntilItIsAskedFor)
+{
+    // A stand-in builder that holds each build until the test lets it go.
+    std::atomic<bool> go { false };
+    LightSets sets;
+    sets.builder = [&go] (Light, float scale) {
+        for (int i = 0; i < 5000 && ! go.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        auto light = std::make_shared<CabinLight>();
+        light->scale = scale;
+        return std::shared_ptr<const CabinLight> (std::move (light));
+    };
+    int arrivals = 0;
+    sets.ready = [&arrivals] { ++arrivals; };
+    sets.scale = 0.875f;
+
+    // Made on the pool, kept out of the slot, and nothing repainted for it.
+    sets.prepare (1);
+    sets.prepare (1);
+    EXPECT_EQ (sets.jobsStarted, 1);
+    go = true;
+    ASSERT_TRUE (waitFor ([&] { return sets.aside[1] != nullptr; }));
+    EXPECT_EQ (sets.slots[1], nullptr);
+    EXPECT_FALSE (sets.holdsAny());
+    EXPECT_EQ (arrivals, 0);
+    // Asked for later, it is taken made, with no build of its own.
+    const auto* prepared = sets.aside[1].get();
+    EXPECT_EQ (sets.obtain (1, true), prepared);
+    EXPECT_EQ (sets.jobsStarted, 1);
+    EXPECT_EQ (sets.aside[1], nullptr);
+
+    // Asked for while it is made, it goes to its slot when it comes, still from one build.
+    go = false;
+    sets.prepare (0);
+    EXPECT_EQ (sets.obtain (0, false), nullptr);
+    EXPECT_EQ (sets.jobsStarted, 2);
+    go = true;
+    ASSERT_TRUE (waitFor ([&] { return sets.slots[0] != nullptr; }));
+    EXPECT_EQ (sets.aside[0], nullptr);
+    EXPECT_EQ (arrivals, 1);
+    EXPECT_EQ (sets.jobsStarted, 2);
+
+    // Dropping a set drops what waits aside too.
+    go = false;
+    sets.keepOnly ({});
+    sets.prepare (2);
+    go = true;
+    ASSERT_TRUE (waitFor ([&] { return sets.aside[2] != nullptr; }));
+    sets.keepOnly ({ 0 });
+    EXPECT_EQ (sets.aside[2], nullptr);
 }
 
 TEST (LightSets, ALightForAnOutdatedScaleIsCachedButAskedAgain)

@@ -199,6 +199,38 @@ TEST (SolvaneTick, OnScreenTheCabinWaitsThreeSecondsForTheWorldThenLightsItself)
     editor.removeFromDesktop();
 }
 
+TEST (SolvaneTick, DuringTheWaitForTheWorldTheCabinsLightIsMadeAsideAndTakenAtOnce)
+{
+    const auto builtIn = worldFactory();
+    worldFactory() = [] { return std::unique_ptr<brasslark::Drive> (new brasslark::test::FakeDrive()); };
+    Solvane amp;
+    auto& editor = amp.open();
+    worldFactory() = builtIn;
+    editor.setSize (836, 470);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_FALSE (editor.windscreen->status().glFailed);
+    const int set = editor.rig.channelIndex() == 0 ? 1 : 0;
+    const int jobs = editor.lightSets.jobsStarted;
+    amp.seconds = 100.0;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (editor.lightSets.jobsStarted, jobs + 1) << "the pool makes the light while the world may still come";
+    ASSERT_TRUE (waitFor ([&] { return editor.lightSets.aside[(size_t) set] != nullptr; }));
+    amp.seconds = 102.9;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (heldSets (editor), 0);
+    EXPECT_EQ (editor.composedLight(), nullptr);
+    EXPECT_EQ (editor.lightSets.jobsStarted, jobs + 1);
+
+    amp.seconds = 103.1;
+    editor.tick (1.0f / 60.0f);
+    EXPECT_EQ (heldSets (editor), 1);
+    EXPECT_EQ (editor.lightSets.jobsStarted, jobs + 1) << "the wait's end builds nothing more";
+    EXPECT_NE (editor.composedLight(), nullptr);
+    editor.setVisible (false);
+    editor.removeFromDesktop();
+}
+
 TEST (SolvaneTick, TheNeedlesFollowTheWorldTapOrElseTheInputLevel)
 {
     Solvane amp;

@@ -2,11 +2,14 @@
 // renormalised channels.
 #include "solvane/world/GeneratedTextures.h"
 #include "solvane/world/Noise.h"
+#include "solvane/world/NoiseImages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace tonewell::solvane;
 
@@ -165,4 +168,48 @@ TEST (GeneratedTextures, TheWorldsNoiseImagesAreCentredAndTileSeamlessly)
             }
         EXPECT_LT (wrap, 2.0 * inside + 1600) << "channel " << c;
     }
+}
+
+namespace
+{
+// Noises that tell on which thread they ran.
+std::atomic<std::thread::id> fractalThread;
+double tellingFractal (double x, double y, int octaves, int period, std::uint32_t seed)
+{
+    fractalThread = std::this_thread::get_id();
+    return fractalNoise2 (x, y, octaves, period, seed);
+}
+double tellingGradient (double x, double y, double z, int period, std::uint32_t seed)
+{
+    return gradientNoise3 (x, y, z, period, seed);
+}
+double tellingCell (double x, double y, double z, int period, std::uint32_t seed)
+{
+    return cellNoise3 (x, y, z, period, seed);
+}
+double otherCell (double x, double y, double z, int period, std::uint32_t seed)
+{
+    return cellNoise3 (x, y, z, period, seed);
+}
+} // namespace
+
+TEST (NoiseImages, AreMadeOnceOnTheirOwnThreadAndEqualTheDirectOnes)
+{
+    const NoiseFunctions noise { tellingFractal, tellingGradient, tellingCell };
+    NoiseImages::begin (noise);
+    NoiseImages::begin (noise); // under way already: no second thread
+    const auto images = NoiseImages::get (noise); // waits for the thread
+    ASSERT_NE (images, nullptr);
+    EXPECT_TRUE (NoiseImages::ready (noise));
+    EXPECT_NE (fractalThread.load(), std::this_thread::get_id()) << "made on a thread of their own";
+    EXPECT_EQ (images->slab, noiseSlab (noise));
+    EXPECT_EQ (images->volume, noiseVolume (noise));
+    EXPECT_EQ (NoiseImages::get (noise), images) << "made once";
+
+    // Noises no thread was begun for are made by the asking thread.
+    const NoiseFunctions other { fractalNoise2, gradientNoise3, otherCell };
+    EXPECT_FALSE (NoiseImages::ready (other));
+    const auto made = NoiseImages::get (other);
+    EXPECT_TRUE (NoiseImages::ready (other));
+    EXPECT_EQ (made->volume, images->volume);
 }

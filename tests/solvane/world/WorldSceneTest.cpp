@@ -62,6 +62,68 @@ TEST (WorldScene, ASettledRenderShowsTheWorldWithItsCabinAndReadsBack)
     EXPECT_NE (without, withCabin);
 }
 
+TEST (WorldScene, TheLastPictureIsShownAgainOnlyAtTheSizeItWasDrawn)
+{
+    // A frame that may not draw the world (the editor's, while it holds the message thread)
+    // copies the last picture instead: the same pixels the render blitted.
+    tonewell::test::GlHarness harness (160, 90);
+    SKIP_WITHOUT_GL (harness);
+    auto world = makeSolvaneDrive ({}, glSceneMaker());
+    auto& drive = static_cast<SolvaneDrive&> (*world);
+    harness.bind();
+    GLint fbo = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &fbo);
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "nothing built";
+    ASSERT_TRUE (drive.buildGl()) << drive.glError();
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "nothing drawn";
+    drive.setGear (1);
+    drive.settle (1, false);
+    drive.render (160, 90, (GLuint) fbo, 0, 0, 1.0f);
+    const auto drawn = harness.readPixels();
+
+    harness.bind();
+    glClearColor (1, 0, 0, 1);
+    glClear (GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE (drive.showLast (160, 90, (GLuint) fbo, 0, 0));
+    EXPECT_EQ (harness.readPixels(), drawn);
+    EXPECT_FALSE (drive.showLast (80, 45, (GLuint) fbo, 0, 0)) << "another size";
+    drive.releaseGl();
+    EXPECT_FALSE (drive.showLast (160, 90, (GLuint) fbo, 0, 0)) << "released";
+}
+
+TEST (WorldScene, AnAbandonedSceneDrawsNoWholePictureUntilItIsBuiltAgain)
+{
+    // The editor abandons the world's frames as it closes, so that its context's detach
+    // waits for a band of the scene, not a whole frame.
+    // Large enough for the scene to be drawn in several bands.
+    tonewell::test::GlHarness harness (1024, 576);
+    SKIP_WITHOUT_GL (harness);
+    auto world = makeSolvaneDrive ({}, glSceneMaker());
+    auto& drive = static_cast<SolvaneDrive&> (*world);
+    ASSERT_TRUE (drive.buildGl()) << drive.glError();
+    harness.bind();
+    GLint fbo = 0;
+    glGetIntegerv (GL_FRAMEBUFFER_BINDING, &fbo);
+    drive.setGear (1);
+    drive.render (1024, 576, (GLuint) fbo, 0, 0, 1.0f);
+    ASSERT_TRUE (drive.showLast (1024, 576, (GLuint) fbo, 0, 0));
+    const auto whole = harness.readPixels();
+
+    drive.abandonFrames();
+    drive.render (1024, 576, (GLuint) fbo, 0, 0, 1.0f);
+    EXPECT_FALSE (drive.showLast (1024, 576, (GLuint) fbo, 0, 0)) << "no whole picture after an abandoned frame";
+    EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
+
+    drive.releaseGl();
+    ASSERT_TRUE (drive.buildGl()) << drive.glError();
+    harness.bind();
+    drive.setGear (1);
+    drive.render (1024, 576, (GLuint) fbo, 0, 0, 1.0f);
+    EXPECT_TRUE (drive.showLast (1024, 576, (GLuint) fbo, 0, 0)) << "a new build draws whole frames";
+    EXPECT_EQ (harness.readPixels().size(), whole.size());
+    drive.releaseGl();
+}
+
 TEST (WorldScene, TheLayerUploadSwitchChoosesPixelBuffers)
 {
     tonewell::test::GlHarness harness (8, 8);
