@@ -124,8 +124,12 @@ bool SolvaneGl::drawSceneInBands (int sw, int sh)
 {
     // Bands of rows (an even count, so no pixel quad is split), each waited for before the
     // next, so an abandoned frame stops within the band it is in. Every pixel is shaded as by
-    // one draw over the whole target.
-    constexpr int bandCount = 16;
+    // one draw over the whole target. A frame the GPU draws quickly goes in one draw: there
+    // the fences would cost more than an abandoned frame could save; a slow one (a software
+    // renderer, or no frame timed yet) goes in bands.
+    constexpr float slowFrameMs = 40.0f;
+    const float frameMs = timer.smoothedMs();
+    const int bandCount = frameMs >= 0.0f && frameMs < slowFrameMs ? 1 : 16;
     const int rows = std::max (32, ((sh + bandCount - 1) / bandCount + 31) / 32 * 32);
     bool whole = true;
     glEnable (GL_SCISSOR_TEST);
