@@ -29,12 +29,15 @@
 #   suite-sessions[:PRODUCT]  the suite's session test for a product (made, exported,
 #                             changed, saved, reopened and exported again in one Ardour run)
 #   control                   Ardour's own compressor twice in series, none of our bundles
+#   bare                      Ardour starts its engine and ends, with no session nor plug-in
 # Every step's outcome is a line of OUT/results.tsv (recipe, run, step, exit code, outcome,
 # seconds, whether it printed a liblrdf error); the counts are printed at the end. Outcomes:
 # clean, no-output (an export that ended well but wrote nothing), asan (a sanitizer report),
-# valgrind (memcheck reported errors), glibc (an abort with a message of glibc's heap
-# checks), signal-N, timeout, exit-N. A step that dumped core has its threads' stacks in
-# STEP.stacks.txt beside the core.
+# valgrind (memcheck reported errors), each -ours when a frame of it lies in our bundles;
+# glibc (an abort with a message of glibc's heap checks), signal-N, timeout (ended by
+# SIGQUIT, so it leaves a core too), exit-N. A step that dumped core has its threads'
+# stacks in STEP.stacks.txt beside the core. The asan tool needs patchelf, valgrind needs
+# valgrind (both Debian packages).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -208,7 +211,7 @@ step() {
             seconds=$((seconds * 20)) ;;
     esac
     started=$(date +%s)
-    (cd "$dir" && ulimit -c unlimited && exec timeout -k 10 "$seconds" "${wrap[@]}" "$@") > "$dir/$name.log" 2>&1
+    (cd "$dir" && ulimit -c unlimited && exec timeout -s QUIT -k 10 "$seconds" "${wrap[@]}" "$@") > "$dir/$name.log" 2>&1
     rc=$?
     ended=$(date +%s)
 
@@ -229,11 +232,16 @@ step() {
     else
         outcome="exit-$rc"
     fi
-    if [ "$outcome" = valgrind ]; then
-        # Ours when a frame of a reported error lies in one of our bundles.
-        if grep -h -E "^==[0-9]+== +(at|by) " "$dir/$name".valgrind.* | grep -q -E "\.(lv2|vst3)/|/src/(au|products|processor|chain|nam)"; then
-            outcome=valgrind-ours
-        fi
+    # A report is ours when a frame of it lies in one of our bundles: their binaries, our
+    # sources or JUCE's (compiled into them).
+    local ours="\.(lv2|vst3)/|/src/(au|apps|products|processor|chain|cabinet|devices|nam|tuner)/|/usr/share/juce/"
+    if [ "$outcome" = valgrind ] &&
+        grep -h -E "^==[0-9]+== +(at|by) " "$dir/$name".valgrind.* | grep -q -E "$ours"; then
+        outcome=valgrind-ours
+    fi
+    if [ "$outcome" = asan ] &&
+        cat "$dir/$name".asan* "$dir/$name".ubsan* "$dir/$name.log" 2> /dev/null | grep -E "^ +#[0-9]+ " | grep -q -E "$ours"; then
+        outcome=asan-ours
     fi
     local core
     for core in "$dir"/core*; do
@@ -266,7 +274,7 @@ run() {
     export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
     export LD_LIBRARY_PATH="$lib" ARDOUR_DATA_PATH="$data" ARDOUR_CONFIG_PATH=/etc/ardour7 ARDOUR_DLL_PATH="$lib"
     export VAMP_PATH="$lib/vamp" GTK_PATH="/etc/ardour7:$lib"
-    if [ "$recipe" = control ]; then
+    if [ "$recipe" = control ] || [ "$recipe" = bare ]; then
         export LV2_PATH=/usr/lib/lv2
     else
         export LV2_PATH="$bundles/lv2"
@@ -288,7 +296,11 @@ run() {
     done
     touch -d "@$(($(date +%s) + 3))" "$home"/.cache/ardour7/vst/*.v3i 2> /dev/null
 
-    if [ "$recipe" = suite-sessions ]; then
+    if [ "$recipe" = bare ]; then
+        printf 'AudioEngine:set_backend ("None (Dummy)", "", "")\nprint ("DONE")\n' > "$dir/bare.lua"
+        step "$dir" bare 120 "$luasession" "$dir/bare.lua" || clean=0
+        grep -q "^DONE" "$dir/bare.log" || clean=0
+    elif [ "$recipe" = suite-sessions ]; then
         session_rows "$product" > "$dir/rows.txt"
         step "$dir" sessions 600 "$luasession" "$root/tests/au/ArdourSessions.lua" "$dir/rows.txt" "$dir/sessions" "$chord" \
             "$chord_samples" "$dir/exports" || clean=0
