@@ -5,9 +5,10 @@
 # (tests/au/*.lua) and loads each one in ardour7-export, as a user's export does.
 # Usage: ardour-heap-hunt.sh [options] RECIPE...
 #   -t TOOL     plain: the plug-ins as built, glibc's own heap checks (default)
-#               asan: the sanitized builds (tests/au/render_asan.cmake, configure with
-#                     -DTONEWELL_RENDER_ASAN_ALL=ON for the amps), AddressSanitizer's runtime
-#                     preloaded into Ardour, whose allocator then checks every free
+#               asan: the sanitized builds (tests/au/render_asan.cmake: targets
+#                     <Product>Asan_VST3 and <Product>Asan_LV2; the amps' need
+#                     -DTONEWELL_RENDER_ASAN_ALL=ON), AddressSanitizer's runtime preloaded
+#                     into Ardour, whose allocator then checks every heap call
 #               valgrind: the plug-ins as built, every Ardour program under memcheck
 #   -n RUNS     runs of each recipe (default 10)
 #   -j JOBS     runs side by side (default 3)
@@ -25,7 +26,7 @@
 #                             track without strict I/O
 #   rig-vst3                  the rig as VST3 alone on a mono track (strict I/O)
 #   suite-two[:PRODUCT]       the sessions of the suite's two-instance test for a product
-#                             (default the rig), every one exported
+#                             (default the rig), exported as that test exports them
 #   suite-sessions[:PRODUCT]  the suite's session test for a product (made, exported,
 #                             changed, saved, reopened and exported again in one Ardour run)
 #   control                   Ardour's own compressor twice in series, none of our bundles
