@@ -80,6 +80,13 @@ set(asan_plugins)
 # sources stay each on its own, as JUCE builds them.
 file(GLOB juce_client_sources "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_*.cpp")
 set_source_files_properties(${juce_client_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Ardour 7.3 hands an LV2 plug-in atom sequences 4 bytes off the 8-byte alignment their
+# events' 64-bit times need, and JUCE's LV2 wrapper reads the events where they lie: a read
+# x86 does as any other, reported as undefined behaviour that ends the host. The wrapper's
+# reads are left unchecked for alignment, so these builds run in Ardour; every other check
+# stays on.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
+    PROPERTIES COMPILE_OPTIONS -fno-sanitize=alignment)
 foreach(row IN LISTS TONEWELL_PLUGIN_TABLE)
     string(REPLACE "|" ";" fields "${row}")
     list(GET fields 0 target)
