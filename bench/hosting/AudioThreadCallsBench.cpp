@@ -11,6 +11,7 @@
 // compare with; --seconds=S (10).
 #include "AllocationCounter.h"
 #include "LockCounter.h"
+#include "PluginBuilds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,21 +33,10 @@ namespace
 {
 using tonewell::test::AllocationCounter;
 using tonewell::test::LockCounter;
+using tonewell::bench::pluginBuilds;
 
 constexpr double rate = 48000.0;
 constexpr int block = 256;
-
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
-
-const PluginBuild pluginBuilds[] = {
-#include "HostedPlugins.inc"
-};
 
 // This build's folder, which --build replaces in the table's paths.
 const juce::String thisBuild = TONEWELL_BENCH_BUILD_DIR;

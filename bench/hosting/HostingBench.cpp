@@ -14,6 +14,7 @@
 #include "CheckoutPaths.h"
 #include "GuitarInput.h"
 #include "HostedRack.h"
+#include "PluginBuilds.h"
 #include "PacedRounds.h"
 #include "ScopedSupportFolder.h"
 
@@ -32,18 +33,6 @@ using namespace tonewell::bench;
 constexpr double rate = 48000.0;
 constexpr int block = 64;
 constexpr int secondsOfInput = 8;
-
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
-
-const PluginBuild pluginBuilds[] = {
-#include "HostedPlugins.inc"
-};
 
 // The rig's block switches by name: what its LV2 plug-in names the parameters whose IDs end
 // in "_on" or "_present" (VST3 parameters carry numbers, not IDs).

@@ -10,6 +10,7 @@
 // Debian's packages are installed, open eight the same way: mda's Combo and ZamTube.
 // Options: --rounds=N (default 3), --filter=REGEX (the peers always run), --list, --verbose.
 #include "HostedRack.h"
+#include "PluginBuilds.h"
 #include "PacedRounds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,18 +29,6 @@ using namespace tonewell::bench;
 constexpr double rate = 48000.0;
 constexpr int block = 64;
 constexpr int instances = 8;
-
-struct PluginBuild
-{
-    const char* name;
-    const char* vst3BinaryDir;
-    const char* lv2Bundle;
-    const char* lv2Uri;
-};
-
-const PluginBuild pluginBuilds[] = {
-#include "HostedPlugins.inc"
-};
 
 struct OpenSetup
 {
