@@ -103,8 +103,12 @@ juce::Image drawCockpit()
             g.fillPath (streak);
         }
 
-        // The instrument panel's raised brow below the canopy.
-        raised (g, roundedBox ({ 20, 300, face::stageWidth - 40, 16 }, 6), trimDark.brighter (0.2f), trimDark.darker (0.5f), 2);
+        // The instrument panel's raised brow below the canopy, running between the "INPUT" and
+        // "OUTPUT" legends, which stand level with it over their columns.
+        const auto legendHalf = [] (const char* text) { return face::letteringWidth (text, m::legendPx, m::legendTracking) * 0.5f; };
+        const float browLeft = m::inputLegend.centreX() + legendHalf ("INPUT") + 14,
+                    browRight = m::outputLegend.centreX() - legendHalf ("OUTPUT") - 14;
+        raised (g, roundedBox ({ browLeft, 300, browRight - browLeft, 16 }, 6), trimDark.brighter (0.2f), trimDark.darker (0.5f), 2);
 
         // Drive and tone knobs.
         const juce::Point<float> driveCentre (m::drive.centreX(), m::drive.centreY());
@@ -166,10 +170,15 @@ juce::Image drawCockpit()
                 g.fillRect (meter.x + 6, y, meter.width - 12, 5.0f);
         }
 
-        // The tuner's window, the lamps, the emblem seat, the readouts and the doors.
+        // The tuner's window, the lamps' wells, the emblem seat, the readouts and the doors.
         recess (g, roundedBox (rect (m::tuner).expanded (6), 12), juce::Colour (0xff030207), 4);
+        // Each lamp's well is a narrow rim round its bezel: a wider one reaches the "INPUT" and
+        // "OUTPUT" legends just above the top lamps.
         for (const auto& lamp : m::lamps)
-            recess (g, roundedBox (rect (lamp).expanded (4), juce::jmin (lamp.width, lamp.height) * 0.5f + 4), wellFloor, 2);
+        {
+            const auto bezel = lampBezel (rect (lamp));
+            recess (g, roundedBox (bezel.expanded (3), juce::jmin (bezel.getWidth(), bezel.getHeight()) * 0.5f + 3), wellFloor, 2);
+        }
         juce::Point<float> emblem[7];
         for (int i = 0; i < 7; ++i)
             emblem[i] = { m::emblemFace[i].x, m::emblemFace[i].y };
@@ -209,6 +218,11 @@ juce::Image drawCockpit()
         aroundTheGlass.addPath (roundedBox (rect (m::glass), 14));
         aroundTheGlass.setUsingNonZeroWinding (false);
         g.fillPath (aroundTheGlass);
+
+        // In each lamp's well the lamp unlit, out of the vignette's shade: the face fades the lit
+        // lamp in over it, whose bezel then matches.
+        for (const auto& lamp : m::lamps)
+            g.drawImage (lampSprite (twice (lamp.width), twice (lamp.height), colours(), false), rect (lamp));
     }
     addGrain (image, image.getBounds(), 3, mossdenSeed);
     return image;

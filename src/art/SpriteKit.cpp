@@ -224,14 +224,20 @@ juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, b
     return image;
 }
 
+juce::Rectangle<float> lampBezel (juce::Rectangle<float> area)
+{
+    const float w = area.getWidth(), h = area.getHeight(), side = juce::jmin (w, h) * 0.8f;
+    const bool wide = w > h * 1.6f;
+    return juce::Rectangle<float> (wide ? w * 0.9f : side, wide ? h * 0.76f : side).withCentre (area.getCentre());
+}
+
 juce::Image lampSprite (int width, int height, SpriteColours colours, bool lit)
 {
     auto image = blankImage (width, height);
     juce::Graphics g (image);
     const float w = (float) width, h = (float) height;
     const bool wide = w > h * 1.6f;
-    const auto bezel = wide ? juce::Rectangle<float> (w * 0.9f, h * 0.76f).withCentre (centreOf (image))
-                            : juce::Rectangle<float> (juce::jmin (w, h) * 0.8f, juce::jmin (w, h) * 0.8f).withCentre (centreOf (image));
+    const auto bezel = lampBezel (image.getBounds().toFloat());
     const float corner = wide ? bezel.getHeight() * 0.5f : bezel.getWidth() * 0.5f;
     softShadow (g, bezel, corner, juce::jmin (w, h) * 0.04f);
     raised (g, roundedBox (bezel, corner), colours.light, colours.dark, juce::jmin (w, h) * 0.03f);

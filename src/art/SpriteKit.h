@@ -21,6 +21,9 @@ juce::Image toggleSprite (int width, int height, SpriteColours colours, bool up)
 juce::Image capSprite (int width, int height, SpriteColours colours, bool lit, bool across);
 // A lamp: bezel and lens, the lens lit in the accent or, unlit, dark tinted glass.
 juce::Image lampSprite (int width, int height, SpriteColours colours, bool lit = true);
+// The bezel of a lamp drawn over the area: a capsule across a wide area, else a disc; its
+// corner is half its shorter side.
+juce::Rectangle<float> lampBezel (juce::Rectangle<float> area);
 juce::Image gripSprite (int width, int height, SpriteColours colours);
 juce::Image glowMaskSprite (int width, int height);
 } // namespace tonewell::art

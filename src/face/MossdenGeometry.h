@@ -14,6 +14,8 @@ constexpr StageBox turboFrame { 799, 401, 165, 180 };
 // of the cockpit's legends: the art leaves the frame's stripes out under it.
 constexpr StageBox turboLegend { turboFrame.x + turboFrame.width / 2 - 80, turboFrame.y - 14, 160, 26 };
 constexpr float legendPx = 21.2265625f, legendTracking = 0.08f;
+// The "INPUT" and "OUTPUT" legends over the level columns: the art keeps the brow clear of them.
+constexpr StageBox inputLegend { 32, 301, 170, 26 }, outputLegend { 1472, 301, 170, 26 };
 constexpr StageBox inputFaderSlot { 113, 381, 70, 354 };
 
 struct CornerSlot
