@@ -38,7 +38,8 @@ TONEWELL_BUILD_DIR="$build" "$root/scripts/build.sh" -j "$jobs" -DTONEWELL_TSAN_
     "${programs[@]##*/}"
 
 declare -A suppressions=([processor]=tests/processor/threads_tsan.supp [au]=tests/au/hosting_tsan.supp)
-tsan_options="halt_on_error=0 second_deadlock_stack=1"
+# A longer history keeps the earlier access's stack, which a suppression may name.
+tsan_options="halt_on_error=0 second_deadlock_stack=1 history_size=4"
 # The sanitizer's own symbolizer loses a plug-in's names once the host has loaded its
 # library a second time, and a suppression then matches nothing.
 if symbolizer="$(command -v llvm-symbolizer)"; then
