@@ -38,6 +38,11 @@ public:
 
     explicit AmpProcessor (const Product& product);
     ~AmpProcessor() override;
+    // A wrapper about to take itself apart around this processor (before it deletes the
+    // processor): no tick or hand-back, which may tell the wrapper's listeners of a change,
+    // runs again; one that is running is waited for. The host's thread, never the message
+    // thread's tick itself.
+    void stopTellingTheHost() { handBackGate->close(); }
 
     // Processors are large and always live on the heap with 64-byte alignment.
     static void* operator new (std::size_t size);

@@ -799,6 +799,15 @@ public:
 };
 } // namespace
 
+// Under ThreadSanitizer the editors are not instrumented: the sanitizer cannot see their
+// readers' atomics and would report every feed they take, so the steps with the editor open
+// are left to the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool withEditorSteps = false;
+#else
+constexpr bool withEditorSteps = true;
+#endif
+
 void runValidatorSequence (const PluginLoader& load, HostedFormat format, const juce::File& binaryFolder)
 {
     ASSERT_TRUE (AllocationCounter::isActive()) << "this build cannot count heap calls";
@@ -828,6 +837,7 @@ void runValidatorSequence (const PluginLoader& load, HostedFormat format, const 
         SCOPED_TRACE ("automation");
         automation (session, false);
     }
+    if (withEditorSteps)
     {
         SCOPED_TRACE ("automation with the editor open");
         automation (session, true);
@@ -842,6 +852,8 @@ void runValidatorSequence (const PluginLoader& load, HostedFormat format, const 
     }
     plugin->releaseResources();
     plugin.reset();
+    if (! withEditorSteps)
+        return;
     SCOPED_TRACE ("deleted with the editor open");
     deleteWithTheEditorOpen (load, format);
     if (format == HostedFormat::vst3)

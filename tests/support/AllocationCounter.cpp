@@ -51,9 +51,11 @@ inline void noteAllocation() noexcept
 }
 } // namespace
 
-#if ! TONEWELL_COUNT_ALLOCATIONS && defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer its allocator reports every allocation (malloc, new, aligned
-// new) to a hook instead (GCC ships no header of the sanitizer's allocator interface).
+#if ! TONEWELL_COUNT_ALLOCATIONS && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define TONEWELL_ALLOCATION_HOOKS 1
+// Under AddressSanitizer or ThreadSanitizer its allocator reports every allocation
+// (malloc, new, aligned new) to a hook instead (GCC ships no header of the sanitizer's
+// allocator interface).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, std::size_t),
                                                           void (*onFree) (const volatile void*));
 
@@ -98,7 +100,7 @@ void AllocationCounter::countOnlyFrom (const void* begin, const void* end) noexc
 
 bool AllocationCounter::isActive() noexcept
 {
-#if ! TONEWELL_COUNT_ALLOCATIONS && defined(__SANITIZE_ADDRESS__)
+#ifdef TONEWELL_ALLOCATION_HOOKS
     return hooksInstalled != 0;
 #else
     return TONEWELL_COUNT_ALLOCATIONS != 0;

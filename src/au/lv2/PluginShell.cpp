@@ -94,6 +94,10 @@ PluginShell::PluginShell (const LV2_Descriptor& juceDescriptor, LV2_Handle juceI
 
 PluginShell::~PluginShell()
 {
+    // JUCE's wrapper takes its parameter listeners apart before the processor; the plug-in's
+    // message thread must not tell them of a change meanwhile.
+    if (ampProcessor != nullptr)
+        ampProcessor->stopTellingTheHost();
     descriptor.cleanup (inner);
     logDeferredAssertions();
 }
