@@ -1,6 +1,7 @@
 // The LV2 entry points of the plug-in. JUCE's wrapper is compiled with its entry points
 // renamed (see the plug-in's CMake); these wrap them so that every parameter is also an
 // input control port, which hosts show, automate and save with their own values.
+#include "appkit/KeepLoaded.h"
 #include "au/lv2/EditorShell.h"
 #include "au/lv2/PluginShell.h"
 #include "au/lv2/PortTurtle.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <iostream>
 
-#include <dlfcn.h>
 
 extern "C" const LV2_Descriptor* tonewell_juce_lv2_descriptor (uint32_t index);
 extern "C" const LV2UI_Descriptor* tonewell_juce_lv2ui_descriptor (uint32_t index);
@@ -42,16 +42,12 @@ EditorShell& editor (LV2UI_Handle ui)
 // and a later instance finds it, and JUCE starts again in it. Any thread; once a process.
 void keepLibraryLoaded()
 {
-    static const bool kept = [] {
-        Dl_info info {};
-        if (dladdr (reinterpret_cast<const void*> (&keepLibraryLoaded), &info) != 0 && info.dli_fname != nullptr
-            && dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr)
-            return true;
-        const char* why = dlerror();
-        std::cerr << "LV2 plug-in: its library may be unloaded under its own threads: " << (why != nullptr ? why : "not found") << '\n';
-        return false;
+    static const bool told = [] {
+        if (const auto why = vardo::appkit::keepThisLibraryLoaded(); ! why.empty())
+            std::cerr << "LV2 plug-in: its library may be unloaded under its own threads: " << why << '\n';
+        return true;
     }();
-    (void) kept;
+    (void) told;
 }
 
 // JUCE's build step loads the binary and asks it, through this extension, to write the

@@ -1,5 +1,7 @@
 #include "solvane/world/NoiseImages.h"
 
+#include "appkit/KeepLoaded.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -63,7 +65,10 @@ void NoiseImages::begin (const NoiseFunctions& noise)
     }
     try
     {
-        // The thread owns a share of its record, so the process may end while it runs.
+        // The thread owns a share of its record, so the process may end while it runs; and
+        // the plug-in's library stays loaded, so a host that unloads it meanwhile does not
+        // take the thread's code away.
+        vardo::appkit::keepThisLibraryLoaded();
         std::thread ([record] { make (*record); }).detach();
     }
     catch (const std::system_error&)

@@ -9,7 +9,7 @@ if(NOT TARGET tw_solvane_cabin_art)
         ${CMAKE_CURRENT_LIST_DIR}/GeneratedTextures.cpp
         ${CMAKE_CURRENT_LIST_DIR}/NoiseImages.cpp)
     find_package(Threads REQUIRED)
-    target_link_libraries(tw_solvane_cabin_art PUBLIC Threads::Threads)
+    target_link_libraries(tw_solvane_cabin_art PUBLIC Threads::Threads tw_appkit_dsp)
 endif()
 
 if(TONEWELL_WITH_JUCE AND TARGET tw_gl AND NOT TARGET tw_solvane_gl)
