@@ -439,13 +439,7 @@ void AmpProcessor::updateBypassWire()
                   << std::flush;
     }
 
-    // The constant latency the host hears: one term per stage that has latency, counted
-    // whether the stage is on or off.
-    int total = 0;
-    total += deviceLatency;
-    total += driveLatency();
-    total += limiterLatency.load();
-    chainLatency.store (total);
+    chainLatency.store (chainTotalFor (deviceLatency));
 }
 
 void AmpProcessor::reportLatency()

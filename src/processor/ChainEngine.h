@@ -195,6 +195,9 @@ protected:
     ChannelWidths widthsFor (int channels) const noexcept;
     int ampDeviceLatency() const noexcept;
     int driveLatency() const noexcept;
+    // The constant latency the host hears with the device at `deviceLatency`: one term per
+    // stage that has latency, counted whether the stage is on or off. Any thread.
+    int chainTotalFor (int deviceLatency) const noexcept;
 
     // The cabinet's impulse-response pipeline (ChainEngineOutputStages.cpp), with
     // cabIr.mutex held: the response shaped and at the host rate, and a pending one

@@ -305,12 +305,17 @@ int ChainEngine::ampDeviceLatency() const noexcept
     return rigAmp.latencySamples();
 }
 
+int ChainEngine::chainTotalFor (int deviceLatency) const noexcept
+{
+    return deviceLatency + driveLatency() + limiterLatency.load();
+}
+
 void ChainEngine::publishChainLatency (int deviceLatency) noexcept
 {
     // The device's latency may change under the audio thread (a stage takes a model that is
     // resampled, the loose capture takes over): the total the host reads is the one this
     // piece runs with, not the one the next wire check will find.
-    const int total = deviceLatency + driveLatency() + limiterLatency.load (relaxed);
+    const int total = chainTotalFor (deviceLatency);
     if (chainLatency.load (relaxed) != total)
         chainLatency.store (total);
 }

@@ -258,6 +258,8 @@ private:
     void readAutopilot();
     void handOver (int semitone, float cents);
     void showWorldAgain (const WorldPlace& place);
+    // GL thread, while JUCE holds the message thread: the world draws at the next frame's start.
+    void queueWorldDraw();
     void drawQueuedWorld();
     // Message thread, as the editor closes: the world's frame in flight stops early.
     void abandonWorldFrames();

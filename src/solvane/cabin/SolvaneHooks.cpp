@@ -463,8 +463,8 @@ void SolvaneEditor::renderOpenGL()
     const bool holdsMessageThread = messages != nullptr && messages->currentThreadHasLockedMessageManager();
     if (sceneDeferred.load() && (holdsMessageThread || sceneWaits()))
     {
-        if (holdsMessageThread && ! worldQueued.exchange (true))
-            glContext.executeOnGLThread ([this] (juce::OpenGLContext&) { drawQueuedWorld(); }, false);
+        if (holdsMessageThread)
+            queueWorldDraw();
         return;
     }
     const auto place = worldPlace();
@@ -475,8 +475,8 @@ void SolvaneEditor::renderOpenGL()
     if (drive != nullptr && (holdsMessageThread || worldJustDrawn.exchange (false)))
     {
         showWorldAgain (place);
-        if (holdsMessageThread && ! worldQueued.exchange (true))
-            glContext.executeOnGLThread ([this] (juce::OpenGLContext&) { drawQueuedWorld(); }, false);
+        if (holdsMessageThread)
+            queueWorldDraw();
         return;
     }
     windscreen->drawInto (place.area, place.width, place.height);
@@ -500,6 +500,13 @@ void SolvaneEditor::showWorldAgain (const WorldPlace& place)
 #else
     (void) place;
 #endif
+}
+
+void SolvaneEditor::queueWorldDraw()
+{
+    // One queued draw at a time: it runs at the start of the GL thread's next frame.
+    if (! worldQueued.exchange (true))
+        glContext.executeOnGLThread ([this] (juce::OpenGLContext&) { drawQueuedWorld(); }, false);
 }
 
 void SolvaneEditor::drawQueuedWorld()
