@@ -9,10 +9,17 @@ namespace
 {
 // A host's blocks come every few milliseconds, a long one (8192 samples at 44.1 kHz)
 // every 186. A busy host may skip a few or pause them (Ardour does for a moment after an
-// export, for longer on a loaded machine): the wait allows three of the longest intervals
-// seen lately and a margin.
+// export, for longer on a loaded machine): the longest wait allows three of the longest
+// intervals seen lately and a margin.
 constexpr std::int64_t maxIntervalNanos = 200'000'000;
 constexpr std::int64_t slackNanos = 1'000'000'000;
+// Blocks that have not come for three of those intervals and a busy machine's late block
+// have stopped (a host stopped, or deactivated the plug-in without telling it).
+constexpr std::int64_t stallIntervals = 3;
+constexpr std::int64_t stallMarginNanos = 20'000'000;
+// Ardour's process threads take a new plug-in over within a few blocks of activating it;
+// it never runs one it has deactivated, whose save then waits no longer than this.
+constexpr std::int64_t firstBlocksNanos = 150'000'000;
 // Blocks run one after another on one thread: that thread is the host's audio thread.
 constexpr std::uint32_t establishedRun = 8;
 } // namespace
@@ -48,6 +55,8 @@ void BlockWatch::blockEnds() noexcept
 
 void BlockWatch::prepared() noexcept
 {
+    preparedOnAudioThread.store (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id(), std::memory_order_relaxed);
+    blocksAtPrepare.store (begun.load (std::memory_order_acquire), std::memory_order_relaxed);
     releasedSinceBlocks.store (false, std::memory_order_relaxed);
     preparedNanos.store (now(), std::memory_order_relaxed);
 }
@@ -55,6 +64,28 @@ void BlockWatch::prepared() noexcept
 void BlockWatch::released() noexcept
 {
     releasedSinceBlocks.store (true, std::memory_order_relaxed);
+}
+
+std::int64_t BlockWatch::stallNanos() const noexcept
+{
+    return stallIntervals * intervalNanos.load (std::memory_order_relaxed) + stallMarginNanos;
+}
+
+BlockWatch::Due BlockWatch::blocksDue (std::int64_t start, std::int64_t patience) const noexcept
+{
+    const bool blockSincePrepare = begun.load (std::memory_order_acquire) != blocksAtPrepare.load (std::memory_order_relaxed);
+    if (blockSincePrepare)
+        return { lastEndNanos.load (std::memory_order_relaxed) + stallNanos(), false };
+    // Prepared again and no block since. Blocks so far only on this thread: the host's
+    // process threads are about to take over (or the host deactivated it meanwhile).
+    if (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+        return { preparedNanos.load (std::memory_order_relaxed) + firstBlocksNanos, true };
+    // Prepared by the thread that runs the blocks: it runs on once the prepare is done.
+    if (preparedOnAudioThread.load (std::memory_order_relaxed))
+        return { start + patience, true };
+    // Prepared from a thread of the host's own (a new rate, a new block size): nothing
+    // says when, or whether, blocks will come.
+    return {};
 }
 
 bool BlockWatch::awaitNextBlock() const
@@ -73,20 +104,22 @@ bool BlockWatch::awaitNextBlock() const
         return true;
     const auto start = now();
     const auto patience = 3 * intervalNanos.load (std::memory_order_relaxed) + slackNanos;
-    // The last sign of blocks coming: a block's end or a prepare, whichever came later (a
-    // host prepares again after a pause, and its blocks follow).
-    const auto lastSign = std::max (lastEndNanos.load (std::memory_order_relaxed), preparedNanos.load (std::memory_order_relaxed));
-    if (lastSign == 0 || start - lastSign > patience)
-        return true;
+    const auto due = blocksDue (start, patience);
+    if (due.until <= start)
+        return ! due.promised;
 
     const auto awaited = begun.load (std::memory_order_acquire) + 2;
     while (ended.load (std::memory_order_acquire) < awaited)
     {
-        if (now() - start > patience)
+        if (releasedSinceBlocks.load (std::memory_order_relaxed))
+            return true;
+        // Blocks that come keep the wait going until they stop; none waits past its bound.
+        const auto t = now();
+        const auto deadline = std::min (std::max (due.until, lastEndNanos.load (std::memory_order_relaxed) + stallNanos()), start + patience);
+        if (t > deadline)
             return false;
         std::this_thread::sleep_for (std::chrono::microseconds (500));
     }
     return true;
 }
 } // namespace tonewell
-

@@ -495,7 +495,7 @@ struct Session
 {
     std::string id;
     bool vst3;
-    const char* layout; // "series", "tracks" or "single"
+    const char* layout; // "series", "tracks", "single" or "off" (single, deactivated)
     const PluginBuild* first;
     const PluginBuild* second;
     int inputs;
@@ -527,7 +527,8 @@ const PluginBuild& neighbourOf (const PluginBuild& build)
 // Per product: the same product twice in series and on two tracks, in both formats, and
 // with the next product on two tracks; "Stereo Mode" at each value on a mono track without
 // strict I/O (1 in, 2 out), in one format per product, the products taking turns; and a
-// new session with the output trim set and saved at once, in both formats.
+// new session with the output trim set and saved at once, in both formats, with the
+// plug-in active and deactivated.
 std::vector<Session> sessionsFor (const PluginBuild& build)
 {
     const auto name = juce::String (build.name).removeCharacters (" ").toStdString();
@@ -540,6 +541,8 @@ std::vector<Session> sessionsFor (const PluginBuild& build)
         sessions.push_back ({ name + f + "-tracks", vst3, "tracks", &build, &build, 1, true, "-", 0.0f });
         sessions.push_back ({ name + f + "-trim", vst3, "single", &build, &build, 1, true, "Output Trim",
                               vst3 ? trimSetNormalised : trimSetDb });
+        sessions.push_back ({ name + f + "-off", vst3, "off", &build, &build, 1, true, "Output Trim",
+                              vst3 ? trimSetNormalised : trimSetDb });
     }
     sessions.push_back ({ name + (vst3Turn ? "-vst3" : "-lv2") + "-pair", vst3Turn, "tracks", &build, &neighbourOf (build), 1, true,
                           "-", 0.0f });
@@ -547,6 +550,14 @@ std::vector<Session> sessionsFor (const PluginBuild& build)
         sessions.push_back ({ name + (vst3Turn ? "-vst3" : "-lv2") + "-mode" + std::to_string (mode), vst3Turn, "single", &build,
                               &build, 1, false, "Stereo Mode", vst3Turn ? (float) mode / 2.0f : (float) mode });
     return sessions;
+}
+
+// How long the session's save took, as ArdourTwoInstances.lua printed it; NaN if not.
+double savedMillisecondsOf (const juce::String& output, const std::string& id)
+{
+    const auto marker = "ROW " + juce::String (id) + " saved ";
+    const int at = output.indexOf (marker);
+    return at < 0 ? NAN : output.substring (at + marker.length()).upToFirstOccurrenceOf ("\n", false, false).getDoubleValue();
 }
 
 bool exported (const Session& s)
@@ -676,10 +687,24 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
         {
             // The plug-in's own state, not the control Ardour saved beside it.
             const auto own = savedValues (session, s.id, s.vst3);
-            std::printf ("[ ardour   ] %-28s own state saved at once: out_trim %g\n", s.id.c_str(),
-                         own.count ("out_trim") ? own.at ("out_trim") : NAN);
+            const bool off = juce::String (s.layout) == "off";
+            const auto savedMs = savedMillisecondsOf (output, s.id);
+            std::printf ("[ ardour   ] %-28s own state saved at once%s: out_trim %g, the save %.1f ms\n", s.id.c_str(),
+                         off ? " while deactivated" : "", own.count ("out_trim") ? own.at ("out_trim") : NAN, savedMs);
             ASSERT_EQ (own.count ("out_trim"), 1u) << "no saved state";
-            EXPECT_NEAR (own.at ("out_trim"), trimSetDb, 1e-3) << "the plug-in's own state saved right after the change";
+            // Ardour hands an LV2 plug-in a control's value only with a block, and runs none
+            // while the plug-in is off: there the session's own control keeps the value and
+            // Ardour sets it again when it loads the session.
+            if (! (off && ! s.vst3))
+            {
+                EXPECT_NEAR (own.at ("out_trim"), trimSetDb, 1e-3) << "the plug-in's own state saved right after the change";
+            }
+            // A save waits for no block that a deactivated plug-in will not get (it took a
+            // second); the bound leaves a loaded machine room.
+            if (off)
+            {
+                EXPECT_LT (savedMs, 500.0) << "the save of a deactivated plug-in waited for a block";
+            }
             continue;
         }
         const auto& result = exports[s.id];

@@ -6,9 +6,11 @@
 -- length in samples. A row is one line:
 --   id|LV2 or VST3|layout|first plug-in|second plug-in|track inputs|strict I/O 0 or 1|control|value
 -- Layouts: "series" (both plug-ins on one mono track), "tracks" (one on a mono track "Gtr"
--- panned hard left, the other on "Gtr2" panned hard right) and "single" (the first
--- plug-in alone). The control (by its name; "-" for none) is set on the first plug-in
--- right before the save, with no pause. Each row prints "ROW <id> made" or
+-- panned hard left, the other on "Gtr2" panned hard right), "single" (the first
+-- plug-in alone) and "off" (the first plug-in alone, deactivated as the mixer strip's
+-- switch does, before the control is set). The control (by its name; "-" for none) is set
+-- on the first plug-in right before the save, with no pause. Each row prints
+-- "ROW <id> saved <milliseconds>" for that save, then "ROW <id> made" or
 -- "ROW <id> error <what>"; the script ends with "DONE".
 local rowsFile, sessionsDir, chord, chordSamples = arg[1], arg[2], arg[3], tonumber (arg[4])
 
@@ -125,12 +127,15 @@ local function runRow (id, format, layout, first, second, inputs, strict, contro
 	end
 	if not placed then close_session (); return "a plug-in does not instantiate" end
 
+	if layout == "off" then plugin:deactivate () end
 	if controlName ~= "-" then
 		local control = controlNamed (plugin, controlName)
 		if not control then close_session (); return "no control named " .. controlName end
 		control:set_value (value, PBD.GroupControlDisposition.NoGroup)
 	end
+	local before = ARDOUR.LuaAPI.monotonic_time ()
 	Session:save_state ("", false, false, false, false, false)
+	report (id, "saved", string.format ("%.1f", (ARDOUR.LuaAPI.monotonic_time () - before) / 1000))
 	close_session ()
 	if not putChordOnTracks (dir, id, tracks) then return "the chord could not be put on the tracks" end
 	return nil

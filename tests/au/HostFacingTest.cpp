@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace hosted;
@@ -349,6 +352,67 @@ TEST_P (HostFacing, StateSavedRightAfterAChangeKeepsIt)
         plugin.reset();
         expectRestoredValues (formats, GetParam(), true, saved);
     }
+}
+
+namespace
+{
+// A host that has run blocks on its audio thread and runs no more: they stopped (its
+// transport, an offline render), it deactivated the plug-in, or it prepared it again at
+// another rate from its own thread.
+struct StoppedMoment
+{
+    const char* name;
+    int blocks;
+    enum class Then
+    {
+        none,
+        released,
+        preparedAgain,
+    } then;
+};
+
+const StoppedMoment stoppedMoments[] = {
+    { "3 blocks, then none", 3, StoppedMoment::Then::none },
+    { "20 blocks, then none", 20, StoppedMoment::Then::none },
+    { "3 blocks, then deactivated", 3, StoppedMoment::Then::released },
+    { "2 blocks, then prepared again at 96 kHz", 2, StoppedMoment::Then::preparedAgain },
+};
+} // namespace
+
+// A save with no block coming waits for none (it held the host's thread for a second), and
+// a VST3 instance's state keeps the change made just before it (JUCE's LV2 host hands a
+// value over only in a block). The rig and a dashboard amp, in both formats.
+TEST (HostSave, ASaveWithNoBlockComingWaitsForNone)
+{
+    const ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp:3635" };
+    Formats formats;
+    for (const auto* build : { &pluginBuilds[0], &pluginBuilds[2] })
+        for (const bool lv2 : { false, true })
+            for (const auto& moment : stoppedMoments)
+            {
+                SCOPED_TRACE (std::string (build->name) + (lv2 ? ", LV2, " : ", VST3, ") + moment.name);
+                auto plugin = formats.load (*build, lv2);
+                ASSERT_NE (plugin, nullptr);
+                plugin->prepareToPlay (48000.0, 512);
+                std::thread ([&] { process (*plugin, moment.blocks); }).join();
+                if (moment.then == StoppedMoment::Then::released)
+                    plugin->releaseResources();
+                if (moment.then == StoppedMoment::Then::preparedAgain)
+                    plugin->prepareToPlay (96000.0, 512);
+                setUsersValues (*plugin);
+
+                juce::MemoryBlock saved;
+                const auto start = std::chrono::steady_clock::now();
+                plugin->getStateInformation (saved);
+                const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+                std::printf ("[ save     ] %s %s, %s: %.1f ms\n", build->name, lv2 ? "LV2" : "VST3", moment.name, took.count());
+                // The save's own work takes milliseconds, a wait for blocks a few of their
+                // intervals; the bound leaves a loaded machine room and catches the second.
+                EXPECT_LT (took.count(), 500.0) << "the save waited for a block that was not coming";
+                plugin.reset();
+                if (! lv2)
+                    expectRestoredValues (formats, *build, false, saved);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundle, HostFacing, ::testing::ValuesIn (pluginBuilds), [] (const auto& info) {

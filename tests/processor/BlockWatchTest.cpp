@@ -11,12 +11,14 @@ namespace
 using tonewell::BlockWatch;
 
 // A host's audio thread: before each block it hands the plug-in what was queued, then
-// the block runs, then the thread waits for the next period.
+// the block runs, then the thread waits for the next period. It notes the longest gap
+// between two blocks' ends, so that a test can tell a machine that stalled it.
 struct Host
 {
     BlockWatch watch;
     std::atomic<int> queued { -1 }, taken { 0 };
     std::atomic<bool> running { true };
+    std::atomic<std::int64_t> longestGapNanos { 0 }, lastEndNanos { BlockWatch::steadyNanos() };
     std::thread audio { [this] {
         while (running.load())
         {
@@ -25,9 +27,20 @@ struct Host
                 const BlockWatch::Scope block (watch);
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
+            const auto end = BlockWatch::steadyNanos();
+            longestGapNanos.store (std::max (longestGapNanos.load(), end - lastEndNanos.load()));
+            lastEndNanos.store (end);
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     } };
+
+    // The audio thread stood still for longer than a few of its 3 ms intervals since
+    // longestGapNanos was last cleared.
+    bool stalled() const
+    {
+        const auto sinceLastEnd = BlockWatch::steadyNanos() - lastEndNanos.load();
+        return sinceLastEnd >= 15'000'000 || longestGapNanos.load() >= 15'000'000;
+    }
 
     ~Host()
     {
@@ -51,10 +64,17 @@ TEST (BlockWatch, AWaitReturnsOnceABlockHasTakenWhatWasQueuedBeforeIt)
     for (int value = 1; value <= 20; ++value)
     {
         host.queued = value;
-        // A stalled audio thread may outlast the wait, which then says so: ask again.
-        while (! host.watch.awaitNextBlock())
-            ;
-        EXPECT_EQ (host.taken.load(), value);
+        // Only a machine that stalls the audio thread for longer than a few of its intervals
+        // may end the wait before the block that takes the value (the blocks look stopped,
+        // or the wait's bound passed): the value is then waited for again.
+        for (;;)
+        {
+            host.longestGapNanos = 0;
+            const bool ran = host.watch.awaitNextBlock();
+            if (ran && host.taken.load() == value)
+                break;
+            ASSERT_TRUE (host.stalled()) << "the wait ended before the block that takes value " << value;
+        }
     }
 }
 
@@ -123,8 +143,10 @@ std::int64_t fakeClock() noexcept
 
 constexpr std::int64_t ms = 1'000'000;
 
-// Blocks every `interval` of the test's clock on a thread of their own, `count` of them.
-void runBlocks (BlockWatch& watch, int count, std::int64_t interval)
+// Blocks every `interval` of the test's clock on a thread of their own, `count` of them;
+// `after` runs on that thread once they have.
+template <typename After>
+void runBlocks (BlockWatch& watch, int count, std::int64_t interval, After after)
 {
     std::thread ([&] {
         for (int b = 0; b < count; ++b)
@@ -132,38 +154,69 @@ void runBlocks (BlockWatch& watch, int count, std::int64_t interval)
             fakeNanos += interval;
             const BlockWatch::Scope block (watch);
         }
+        after();
     }).join();
+}
+
+void runBlocks (BlockWatch& watch, int count, std::int64_t interval)
+{
+    runBlocks (watch, count, interval, [] {});
 }
 } // namespace
 
-// A save waits for the blocks that take what the host queued whenever they are due (after
-// a pause a busy host makes, or a prepare after one), and waits for none when none will
-// come (released) or when the saving thread runs them itself. The clock is the test's:
-// the blocks start once the save is seen waiting, or never.
-TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
+// A save waits for the blocks that take what the host queued while they are coming (they
+// ran a moment ago, a prepare from the thread that runs them, a new plug-in's first blocks
+// on Ardour's process threads), and waits for none when none will come: the blocks
+// stopped, the host released or deactivated the plug-in, prepared it again from a thread
+// of its own, or the saving thread runs them itself. The clock is the test's: the blocks
+// start once the save is seen waiting, or never; where none comes, it moves 1 ms a read.
+TEST (BlockWatch, ASaveWaitsExactlyWhileBlocksAreComing)
 {
     enum class Before
     {
-        pausedThenPrepared,
+        running,
+        stopped,
         pausedLikeAHostAfterAnExport,
         released,
+        preparedAgainFromTheHostsThread,
+        preparedAgainFromTheAudioThread,
+        ranOnceOnTheSavingThreadThenActivated,
         ranOnTheSavingThread,
         preparedNeverRun,
         preparedTwiceNeverRun,
+    };
+    enum class Then
+    {
+        blocksCome,      // the save holds what the host queued
+        noWait,          // returns at once
+        deactivated,     // the host deactivates the plug-in while the save waits
+        noBlockEver,     // the wait gives up by its bound, in milliseconds
     };
     const struct
     {
         const char* name;
         Before before;
-        bool blocksAreDue;
+        Then then;
+        int boundMs = 0;
     } cases[] = {
-        { "blocks, a pause of ten seconds, then a prepare", Before::pausedThenPrepared, true },
-        { "blocks, then a pause of 0.6 s", Before::pausedLikeAHostAfterAnExport, true },
-        { "blocks, then released", Before::released, false },
-        { "blocks run on the saving thread", Before::ranOnTheSavingThread, false },
+        { "blocks every 5 ms, the save right after", Before::running, Then::blocksCome },
+        { "blocks every 5 ms, the save right after, then the host deactivates it", Before::running, Then::deactivated },
+        { "blocks every 5 ms that stop as the save begins", Before::running, Then::noBlockEver, 3 * 5 + 20 },
+        { "blocks every 5 ms, stopped 50 ms ago", Before::stopped, Then::noWait },
+        { "blocks, then a pause of 0.6 s", Before::pausedLikeAHostAfterAnExport, Then::noWait },
+        { "blocks, then released or deactivated", Before::released, Then::noWait },
+        { "blocks, then prepared again at another rate by the host's thread, no block since",
+          Before::preparedAgainFromTheHostsThread, Then::noWait },
+        { "blocks, then prepared again by the thread that runs them", Before::preparedAgainFromTheAudioThread, Then::blocksCome },
+        // Ardour: a new plug-in runs once on its main thread, is activated and saved there
+        // before its process threads' first block; a deactivated one gets no block at all.
+        { "one block on the saving thread, activated", Before::ranOnceOnTheSavingThreadThenActivated, Then::blocksCome },
+        { "one block on the saving thread, activated, never run", Before::ranOnceOnTheSavingThreadThenActivated, Then::noBlockEver,
+          150 },
+        { "blocks run on the saving thread", Before::ranOnTheSavingThread, Then::noWait },
         // A host opening the plug-in saves it inside its own prepare, before a block can run.
-        { "prepared, no block yet", Before::preparedNeverRun, false },
-        { "prepared, released, prepared again, no block yet", Before::preparedTwiceNeverRun, false },
+        { "prepared, no block yet", Before::preparedNeverRun, Then::noWait },
+        { "prepared, released, prepared again, no block yet", Before::preparedTwiceNeverRun, Then::noWait },
     };
     for (const auto& c : cases)
     {
@@ -173,10 +226,12 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
         watch.prepared();
         switch (c.before)
         {
-            case Before::pausedThenPrepared:
+            case Before::running:
                 runBlocks (watch, 16, 5 * ms);
-                fakeNanos += 10'000 * ms;
-                watch.prepared();
+                break;
+            case Before::stopped:
+                runBlocks (watch, 16, 5 * ms);
+                fakeNanos += 50 * ms;
                 break;
             case Before::pausedLikeAHostAfterAnExport:
                 runBlocks (watch, 16, 5 * ms);
@@ -185,6 +240,25 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
             case Before::released:
                 runBlocks (watch, 16, 5 * ms);
                 watch.released();
+                break;
+            case Before::preparedAgainFromTheHostsThread:
+                runBlocks (watch, 2, 5 * ms);
+                watch.prepared();
+                break;
+            case Before::preparedAgainFromTheAudioThread:
+                runBlocks (watch, 16, 5 * ms, [&] {
+                    watch.released();
+                    fakeNanos += 10'000 * ms;
+                    watch.prepared();
+                });
+                break;
+            case Before::ranOnceOnTheSavingThreadThenActivated:
+                {
+                    const BlockWatch::Scope block (watch);
+                }
+                watch.released();
+                fakeNanos += 5 * ms;
+                watch.prepared();
                 break;
             case Before::preparedNeverRun:
                 break;
@@ -201,8 +275,8 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
                 }
                 break;
         }
-        // Where no block is due, a wait would only end by the clock: let it run.
-        if (! c.blocksAreDue)
+        // Where no block comes, a wait would only end by the clock: let it run.
+        if (c.then != Then::blocksCome)
             fakeStep = ms;
 
         std::atomic<int> queued { 7 }, taken { 0 };
@@ -212,23 +286,38 @@ TEST (BlockWatch, ASaveWaitsExactlyWhenBlocksAreDue)
             // The save reads the clock once to begin and again while it waits.
             while (! saved.load() && fakeReads.load() - readsBefore < 2)
                 std::this_thread::yield();
-            while (c.blocksAreDue && ! saved.load())
+            if (c.then == Then::deactivated && ! saved.load())
+                watch.released();
+            while (c.then == Then::blocksCome && ! saved.load())
             {
                 taken.store (queued.load());
                 const BlockWatch::Scope block (watch);
                 std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
         });
-        EXPECT_TRUE (watch.awaitNextBlock());
+        const bool ran = watch.awaitNextBlock();
         saved = true;
         audio.join();
-        if (c.blocksAreDue)
+        const int reads = fakeReads.load() - readsBefore;
+        switch (c.then)
         {
-            EXPECT_EQ (taken.load(), 7) << "the save came before the blocks that take the host's value";
-        }
-        else
-        {
-            EXPECT_LE (fakeReads.load() - readsBefore, 1) << "the save waited for blocks that are not due";
+            case Then::blocksCome:
+                EXPECT_TRUE (ran);
+                EXPECT_EQ (taken.load(), 7) << "the save came before the blocks that take the host's value";
+                break;
+            case Then::noWait:
+                EXPECT_TRUE (ran);
+                EXPECT_LE (reads, 1) << "the save waited for blocks that are not coming";
+                break;
+            case Then::deactivated:
+                EXPECT_TRUE (ran);
+                EXPECT_LE (reads, 5) << "the save waited on after the host deactivated the plug-in";
+                break;
+            case Then::noBlockEver:
+                EXPECT_FALSE (ran) << "a wait that gave up says so";
+                EXPECT_LE (reads, c.boundMs + 3) << "the save waited past its bound";
+                EXPECT_GE (reads, c.boundMs - 5 * 1 - 3) << "the save gave up before its bound";
+                break;
         }
     }
 }
