@@ -9,7 +9,8 @@
 //   unshared: the same cabinet built eight times side by side, each build on a render memory
 //   of its own as every instance built it before builds were shared: what the cabinets of
 //   such a session cost before, beside the warm session's figure (its other work).
-// Settings, data and cache go to temporary folders.
+// Settings, data and cache go to temporary folders. A code it cannot measure (the rig's,
+// which plays no channel cabinet, or one of no product) is refused at once, in either mode.
 #include "CheckoutPaths.h"
 
 #include "cabinet/RenderMemory.h"
@@ -56,6 +57,47 @@ bool playsFinalCabinet (tonewell::AmpProcessor& processor)
     const auto wanted = channelCabinet (processor);
     const auto playing = processor.currentCabIr();
     return wanted.isNotEmpty() && playing.userIr != nullptr && playing.from == wanted;
+}
+
+// The record of a code of the bundle, or null.
+const tonewell::Product* productOf (const juce::String& code)
+{
+    for (const auto& entry : tonewell::productRegistry)
+        if (code == entry.code)
+            return &entry.getter();
+    return nullptr;
+}
+
+// The bench waits for every instance to play its channel's cabinet: only the products whose
+// records make an engine (the amps, built on channels) have one. The rig has none, and its
+// session would be waited for until the child gave up.
+bool hasChannelCabinet (const tonewell::Product& product)
+{
+    return product.makeEngine != nullptr;
+}
+
+// Why the bench cannot measure the product of `code`, in one plain line; empty when it can.
+juce::String whyUnmeasurable (const juce::String& code)
+{
+    const auto* product = productOf (code);
+    if (product != nullptr && hasChannelCabinet (*product))
+        return {};
+    juce::StringArray measurable;
+    for (const auto& entry : tonewell::productRegistry)
+        if (hasChannelCabinet (entry.getter()))
+            measurable.add (entry.code);
+    const auto why = product == nullptr ? "\"" + code + "\" is no product code"
+                                        : code + " (" + tonewell::productName (*product) + ") has no channel cabinet to wait for";
+    return "cabinet_session_bench: " + why + "; it measures " + measurable.joinIntoString (", ");
+}
+
+// Says why the bench cannot measure `code` on stderr, if it cannot; true when it can.
+bool measurable (const juce::String& code)
+{
+    const auto why = whyUnmeasurable (code);
+    if (why.isNotEmpty())
+        std::fprintf (stderr, "%s\n", why.toRawUTF8());
+    return why.isEmpty();
 }
 
 // The child's work: one session. Prints "cpu wall builds" on one line, and writes the
@@ -147,6 +189,8 @@ int main (int argc, char** argv)
     const juce::StringArray args (argv + 1, argc - 1);
     if (args.size() == 3 && args[0] == "--session")
     {
+        if (! measurable (args[1]))
+            return 1;
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
         const juce::ScopedJuceInitialiser_GUI gui;
         return openSession (args[1].toRawUTF8(), juce::File (args[2]));
@@ -155,6 +199,8 @@ int main (int argc, char** argv)
         return buildUnshared (juce::File (args[1]));
 
     const juce::String code = args.size() > 0 ? args[0] : "Brlk";
+    if (! measurable (code))
+        return 1;
     const int rounds = args.size() > 1 ? std::max (1, args[1].getIntValue()) : 3;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("cabinet-session-" + juce::Uuid().toString());

@@ -1,7 +1,8 @@
 // The five amp programs as a user starts them, with the build's art: each opens a window
 // named after its product at its console's size (not the smaller missing-art screen), and
 // says why it is silent on a machine without a sound card; and MossdenAmp with the web-face
-// export and the CPU sky writes its face to done.txt. Each is ended by its pid.
+// export and the CPU sky writes its face to done.txt. Each is ended by its pid. And every
+// program, the rig's too, started where no display answers says so and ends at once.
 #include "CheckoutPaths.h"
 #include "JackSession.h"
 #include "ProgramOutput.h"
@@ -68,18 +69,32 @@ struct SessionProgram
         return ! ended;
     }
 
-    // Waits (bounded) for the program to end; true when it ended by returning from main.
-    bool endedCleanly (int ms)
+    // Waits (bounded) for the program to end; true when it has.
+    bool ends (int ms)
     {
         for (int waited = 0; waited < ms && running(); waited += 50)
             juce::Thread::sleep (50);
-        return ended && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        return ended;
     }
+
+    // Waits (bounded) for the program to end; true when it ended by returning 0 from main.
+    bool endedCleanly (int ms) { return ends (ms) && WIFEXITED (status) && WEXITSTATUS (status) == 0; }
 
     pid_t pid = -1;
     int status = 0;
     bool ended = false;
 };
+
+// A display number that no X server on this machine holds: none has its lock file or
+// socket.
+juce::String unusedDisplay()
+{
+    int number = 7331;
+    while (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists()
+           || juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+        ++number;
+    return ":" + juce::String (number);
+}
 
 juce::StringArray storedKeys (const juce::File& settings)
 {
@@ -226,4 +241,47 @@ TEST (ProgramSettings, SurviveATerminationSignal)
         EXPECT_TRUE (keys.contains ("filterState")) << keys.joinIntoString (" ");
         EXPECT_TRUE (keys.contains ("windowX")) << keys.joinIntoString (" ");
     }
+}
+
+// Started where no display answers (over SSH without forwarding, from a service or a cron
+// job), each program says so in one line naming itself and the display, and ends with an
+// error code instead of a signal, before it writes anything in the home: no settings,
+// data or cache folder.
+TEST (ProgramsWithoutADisplay, SaySoInOneLineAndLeaveTheHomeEmpty)
+{
+    auto programs = ampProgramFiles();
+    programs.add (TONEWELL_RIG_PROGRAM);
+    ASSERT_EQ (programs.size(), 6);
+    // One start: `display` empty leaves DISPLAY unset; `named` is what the line must name.
+    const auto start = [] (const juce::String& file, const juce::String& display, const juce::String& named) {
+        const auto name = juce::File (file).getFileName();
+        SCOPED_TRACE (name + " with DISPLAY " + (display.isEmpty() ? "unset" : display));
+        TemporaryHome home;
+        const auto userHome = home.dir.getChildFile ("home");
+        ASSERT_TRUE (userHome.createDirectory());
+        home.point ("HOME", userHome.getFullPathName());
+        home.point ("XDG_CACHE_HOME", {});
+        home.point ("DISPLAY", display);
+        const auto log = home.dir.getChildFile ("program.log");
+
+        SessionProgram program (file, log);
+        ASSERT_GT (program.pid, 0);
+        // A generous bound for a busy machine: the refusal comes before JUCE starts.
+        ASSERT_TRUE (program.ends (60000)) << log.loadFileAsString();
+        const auto said = log.loadFileAsString();
+        ASSERT_TRUE (WIFEXITED (program.status)) << "ended by signal " << WTERMSIG (program.status) << ":\n" << said;
+        EXPECT_NE (WEXITSTATUS (program.status), 0) << said;
+        const auto lines = juce::StringArray::fromLines (said.trimEnd());
+        EXPECT_EQ (lines.size(), 1) << said;
+        EXPECT_TRUE (lines[0].startsWith (name + ": ")) << said;
+        EXPECT_TRUE (lines[0].contains (named)) << said;
+        // Hidden ones included: settings live in ~/.config, data and cache below ~/.local and ~/.cache.
+        const auto left = userHome.findChildFiles (juce::File::findFilesAndDirectories, true);
+        EXPECT_TRUE (left.isEmpty()) << left.getFirst().getFullPathName();
+    };
+    const auto unused = unusedDisplay();
+    const std::pair<juce::String, juce::String> displays[] = { { {}, "DISPLAY is unset" }, { unused, "\"" + unused + "\"" } };
+    for (const auto& file : programs)
+        for (const auto& [display, named] : displays)
+            start (file, display, named);
 }
