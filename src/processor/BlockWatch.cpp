@@ -55,7 +55,11 @@ void BlockWatch::blockEnds() noexcept
 
 void BlockWatch::prepared() noexcept
 {
-    preparedOnAudioThread.store (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id(), std::memory_order_relaxed);
+    // Only a thread that has run blocks in a row is the host's audio thread: Ardour's main
+    // thread runs a new plug-in's one block and activates it, and its process threads follow.
+    preparedOnAudioThread.store (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id()
+                                     && runOnThread.load (std::memory_order_relaxed) >= establishedRun,
+                                 std::memory_order_relaxed);
     blocksAtPrepare.store (begun.load (std::memory_order_acquire), std::memory_order_relaxed);
     releasedSinceBlocks.store (false, std::memory_order_relaxed);
     preparedNanos.store (now(), std::memory_order_relaxed);
@@ -73,16 +77,19 @@ std::int64_t BlockWatch::stallNanos() const noexcept
 
 BlockWatch::Due BlockWatch::blocksDue (std::int64_t start, std::int64_t patience) const noexcept
 {
-    const bool blockSincePrepare = begun.load (std::memory_order_acquire) != blocksAtPrepare.load (std::memory_order_relaxed);
-    if (blockSincePrepare)
+    const auto prepared = preparedNanos.load (std::memory_order_relaxed);
+    const bool onAudioThread = audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
+    // Prepared by the thread that runs the blocks: the host resumes on it, perhaps after a
+    // pause (Ardour prepares from its process thread as an export ends, runs a block or
+    // two and pauses, on a loaded machine for over half a second).
+    if (preparedOnAudioThread.load (std::memory_order_relaxed) && ! onAudioThread && start - prepared <= patience)
+        return { prepared + patience, true };
+    if (begun.load (std::memory_order_acquire) != blocksAtPrepare.load (std::memory_order_relaxed))
         return { lastEndNanos.load (std::memory_order_relaxed) + stallNanos(), false };
     // Prepared again and no block since. Blocks so far only on this thread: the host's
     // process threads are about to take over (or the host deactivated it meanwhile).
-    if (audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
-        return { preparedNanos.load (std::memory_order_relaxed) + firstBlocksNanos, true };
-    // Prepared by the thread that runs the blocks: it runs on once the prepare is done.
-    if (preparedOnAudioThread.load (std::memory_order_relaxed))
-        return { start + patience, true };
+    if (onAudioThread)
+        return { prepared + firstBlocksNanos, true };
     // Prepared from a thread of the host's own (a new rate, a new block size): nothing
     // says when, or whether, blocks will come.
     return {};

@@ -26,11 +26,12 @@ public:
     void blockBegins() noexcept;
     void blockEnds() noexcept;
     // The host prepared (or activated) the plug-in. Blocks are then due in two cases: the
-    // prepare came from the thread that runs the blocks (a host resuming after an offline
-    // render prepares from its process thread and runs on at once), or every block so far
-    // ran on the thread that saves (Ardour runs a new LV2 plug-in once on its main thread,
-    // activates it and may save there before its process threads' first block hands over
-    // a value it set). Any other prepare promises no block. The host's thread.
+    // prepare came from the thread that has been running the blocks (a host resuming after
+    // an offline render prepares from its process thread and runs on, perhaps after a
+    // pause), or every block so far ran on the thread that saves (Ardour runs a new LV2
+    // plug-in once on its main thread, activates it and may save there before its process
+    // threads' first block hands over a value it set). Any other prepare promises no
+    // block. The host's thread.
     void prepared() noexcept;
     // The host let the plug-in's resources go, or deactivated it: no block is due until the
     // next prepare or block, so a save then waits for none. The host's thread.
@@ -75,7 +76,7 @@ private:
     std::atomic<std::uint64_t> begun { 0 }, ended { 0 };
     std::atomic<bool> releasedSinceBlocks { false };
     std::atomic<std::int64_t> lastEndNanos { 0 }, intervalNanos { 0 }, preparedNanos { 0 };
-    // The last prepare came from the thread that ran the last block, when `begun` was this.
+    // The last prepare came from the host's audio thread, when `begun` was this.
     std::atomic<bool> preparedOnAudioThread { false };
     std::atomic<std::uint64_t> blocksAtPrepare { 0 };
     std::atomic<std::thread::id> audioThread {};

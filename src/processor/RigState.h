@@ -42,8 +42,9 @@ public:
     // thread to apply it. Any thread, the audio thread included.
     bool restoreOnItsWay() const noexcept { return restoresPending.load() > 0; }
     // An LV2 host's deactivate and activate, which JUCE's wrapper takes no note of: in
-    // between no block is due, so a save waits for none; after an activate the first
-    // blocks are due, as after a prepare. Host's instantiation thread.
+    // between no block is due, so a save waits for none; an activate counts as a prepare
+    // (BlockWatch::prepared says when blocks are then due). The host's thread (Ardour's
+    // process thread too).
     void hostStoppedBlocks() noexcept { blockWatch.released(); }
     void hostResumesBlocks() noexcept { blockWatch.prepared(); }
     // The standard pack's index in the device list, which a reset selects.

@@ -180,6 +180,7 @@ TEST (BlockWatch, ASaveWaitsExactlyWhileBlocksAreComing)
         released,
         preparedAgainFromTheHostsThread,
         preparedAgainFromTheAudioThread,
+        resumedAfterAnExportThenPaused,
         ranOnceOnTheSavingThreadThenActivated,
         ranOnTheSavingThread,
         preparedNeverRun,
@@ -208,6 +209,10 @@ TEST (BlockWatch, ASaveWaitsExactlyWhileBlocksAreComing)
         { "blocks, then prepared again at another rate by the host's thread, no block since",
           Before::preparedAgainFromTheHostsThread, Then::noWait },
         { "blocks, then prepared again by the thread that runs them", Before::preparedAgainFromTheAudioThread, Then::blocksCome },
+        // Ardour as an export ends: deactivated and activated from its process thread, a
+        // block or two, then a pause before it runs on.
+        { "an export's blocks, prepared again by their thread, two blocks, a pause of 0.6 s",
+          Before::resumedAfterAnExportThenPaused, Then::blocksCome },
         // Ardour: a new plug-in runs once on its main thread, is activated and saved there
         // before its process threads' first block; a deactivated one gets no block at all.
         { "one block on the saving thread, activated", Before::ranOnceOnTheSavingThreadThenActivated, Then::blocksCome },
@@ -251,6 +256,18 @@ TEST (BlockWatch, ASaveWaitsExactlyWhileBlocksAreComing)
                     fakeNanos += 10'000 * ms;
                     watch.prepared();
                 });
+                break;
+            case Before::resumedAfterAnExportThenPaused:
+                runBlocks (watch, 200, ms / 4, [&] {
+                    watch.released();
+                    watch.prepared();
+                    for (int b = 0; b < 2; ++b)
+                    {
+                        fakeNanos += 5 * ms;
+                        const BlockWatch::Scope block (watch);
+                    }
+                });
+                fakeNanos += 600 * ms;
                 break;
             case Before::ranOnceOnTheSavingThreadThenActivated:
                 {
