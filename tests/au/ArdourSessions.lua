@@ -1,23 +1,24 @@
 -- Run by ArdourSessionsTest in ardour-lua on the dummy audio back end (no sound card, no
 -- display): a guitarist's session per row, with one track, the plug-in on it and a chord on
--- the track, exported as Ardour renders it; then a control set and the session saved at
--- once, reopened and exported again.
+-- the track; then a control set and the session saved at once, and reopened. The test
+-- renders the snapshots with ardour-export, as a user's export does (Ardour 7.3's own
+-- export from this tool overruns an audio buffer now and then, which aborts it when the
+-- session closes, whichever plug-in plays).
 --
--- Arguments: the rows file, a folder for the sessions, the chord (a mono WAV), its length in
--- samples, and the folder the exports go to. A row is one line:
+-- Arguments: the rows file, a folder for the sessions, the chord (a mono WAV) and its length
+-- in samples. A row is one line:
 --   id|LV2 or VST3|plug-in name|track inputs|strict I/O 0 or 1|control name|value to set
 -- Each row prints lines starting "ROW <id>": "loaded <inputs> <outputs>" (the plug-in's
 -- configured audio ports, after reopening), "read <value>" (the control after the set,
--- the save and a second reopening) and "error <what>"; the exports are
--- <id>-default.wav and <id>-set.wav, and the twice reopened session is saved again as the
--- snapshot "reopened". The script ends with "DONE".
-local rowsFile, sessionsDir, chord, chordSamples, exportDir = arg[1], arg[2], arg[3], tonumber (arg[4]), arg[5]
+-- the save and a second reopening) and "error <what>". The reopened session is saved as the
+-- snapshot "default" before the change, and the twice reopened one as "reopened". The
+-- script ends with "DONE".
+local rowsFile, sessionsDir, chord, chordSamples = arg[1], arg[2], arg[3], tonumber (arg[4])
 
 local rate = 48000
 local superclock = 282240000 -- Ardour 7's positions per second
 local tailSamples = rate // 4 -- room for the chain's latency and a short decay
 local trackName = "Gtr"
-local wavPreset = "75969a1c-3133-4694-864b-a1fa50e43348" -- Ardour's "WAV @ session-rate"
 
 local function report (id, ...)
 	print (table.concat ({ "ROW", id, ... }, " "))
@@ -90,14 +91,6 @@ local function putChordOnTrack (dir, name)
 	return replaced == 4
 end
 
-local function exportTo (file)
-	local export = Session:simple_export ()
-	export:set_name (file)
-	export:set_folder (exportDir)
-	export:set_range (0, chordSamples + tailSamples)
-	return export:set_preset (wavPreset) and export:check_outputs () and export:run_export ()
-end
-
 -- The reopened session's plug-in: nil when Ardour left a stand-in for one it could not load.
 local function reopenedPlugin (dir, name)
 	if not load_session (dir, name) then return nil end
@@ -126,7 +119,7 @@ local function runRow (id, format, pluginName, inputs, strict, controlName, valu
 	if not reopened then close_session (); return "the reopened session has no plug-in" end
 	local insert = reopened:to_insert ()
 	report (id, "loaded", insert:input_streams ():n_audio (), insert:output_streams ():n_audio ())
-	if not exportTo (id .. "-default") then close_session (); return "the export failed" end
+	Session:save_state ("default", false, false, false, false, false)
 
 	-- The user's change and the save with no pause between: a script, or a quick hand.
 	local control = controlNamed (reopened, controlName)
@@ -139,11 +132,9 @@ local function runRow (id, format, pluginName, inputs, strict, controlName, valu
 	if not reopened then close_session (); return "the session saved after the change has no plug-in" end
 	control = controlNamed (reopened, controlName)
 	report (id, "read", control and string.format ("%.6g", control:get_value ()) or "none")
-	local exported = exportTo (id .. "-set")
 	-- What the reopened plug-in holds, as a snapshot beside the session.
 	Session:save_state ("reopened", false, false, false, false, false)
 	close_session ()
-	if not exported then return "the export after the change failed" end
 	return nil
 end
 

@@ -377,6 +377,98 @@ protected:
     juce::File home;
 };
 
+// ardour-export renders a session as a user's export does. One that hangs is stopped and
+// run once more: the same session then renders. It hangs in Ardour's own start of the
+// export (see ExportRun), seen there at once; or, not seen so far, anywhere after, bounded
+// by `timeout`. The deadlock at the start, where no plug-in code runs, comes often enough
+// on a busy machine to come twice in a row: that one is run up to three times.
+constexpr auto exportStartLimit = std::chrono::seconds (20);
+constexpr int startDeadlockAttempts = 3;
+
+struct Export
+{
+    juce::String output;
+    int exitCode = -1;
+    int attempts = 0;
+};
+
+// One render by ardour-export: a session's folder, the snapshot it renders and the file.
+struct ExportJob
+{
+    std::string id;
+    juce::File session;
+    juce::String snapshot;
+    juce::File wav;
+};
+
+// Renders every job, two side by side, each bounded and run again should it hang or die.
+std::map<std::string, Export> exportAll (const std::vector<ExportJob>& jobs, const juce::StringArray& environmentWords)
+{
+    std::map<std::string, Export> exports;
+    auto commandFor = [&] (const ExportJob& job) {
+        std::vector<std::string> line;
+        for (const auto& word : environmentWords)
+            line.push_back (word.toStdString());
+        for (const auto& word : { juce::String ("timeout"), juce::String ("-k"), juce::String ("5"), juce::String ("90"),
+                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), juce::String (exportProgram),
+                                  juce::String ("-b"), juce::String ("float"), juce::String ("-o"), job.wav.getFullPathName(),
+                                  job.session.getFullPathName(), job.snapshot })
+            line.push_back (word.toStdString());
+        return line;
+    };
+    std::vector<const ExportJob*> queue;
+    for (const auto& job : jobs)
+        queue.push_back (&job);
+    while (! queue.empty())
+    {
+        std::vector<const ExportJob*> batch (queue.begin(), queue.begin() + (std::ptrdiff_t) std::min<size_t> (2, queue.size()));
+        queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t) batch.size());
+        std::vector<std::unique_ptr<ExportRun>> runs;
+        std::vector<bool> stuck (batch.size(), false);
+        for (const auto* job : batch)
+        {
+            runs.push_back (std::make_unique<ExportRun> (commandFor (*job)));
+            ++exports[job->id].attempts;
+            EXPECT_TRUE (runs.back()->started()) << job->id;
+        }
+        for (bool open = true; open;)
+        {
+            open = false;
+            for (size_t i = 0; i < runs.size(); ++i)
+                if (runs[i]->pump (50))
+                {
+                    open = true;
+                    if (! stuck[i] && runs[i]->stuckStarting (exportStartLimit))
+                    {
+                        stuck[i] = true;
+                        runs[i]->stop();
+                    }
+                }
+        }
+        for (size_t i = 0; i < batch.size(); ++i)
+        {
+            auto& result = exports[batch[i]->id];
+            result.exitCode = runs[i]->finish();
+            result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
+            // Ardour's process graph crashes as it loads a session, and (seen once, with the
+            // same stack) in the export's first cycles, after "* Writing": a death by a signal
+            // at any time is run once more; a crash of the plug-in's own comes again.
+            const bool died = ! stuck[i] && result.exitCode > 128;
+            const bool hung = stuck[i] || result.exitCode == 124;
+            const int allowed = stuck[i] ? startDeadlockAttempts : 2;
+            if ((hung || died) && result.attempts < allowed)
+            {
+                const std::string why = stuck[i] ? "hung as it began"
+                                        : died   ? "died of signal " + std::to_string (result.exitCode - 128)
+                                                 : "hung while exporting";
+                std::printf ("[ ardour   ] %s: ardour-export %s, run again\n", batch[i]->id.c_str(), why.c_str());
+                queue.push_back (batch[i]);
+            }
+        }
+    }
+    return exports;
+}
+
 struct RowResult
 {
     int inputs = -1, outputs = -1;
@@ -420,7 +512,8 @@ double playedLevel (const Levels& levels, int outputs)
 // Every track layout hears the plug-in, in either format, at the level its LV2 plug-in
 // plays on a mono track; and a change saved at once is what the reopened session shows,
 // holds and plays. Each row's session is made, reopened, changed, saved and reopened again
-// in one run of Ardour, with no pause between the change and the save.
+// in one run of Ardour, with no pause between the change and the save; ardour-export then
+// renders it as reopened before the change and after.
 TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE (scanVst3());
@@ -437,18 +530,19 @@ TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
 
     auto command = environment();
     command.addArray ({ ardour, juce::String (tonewell::test::sourceDir()) + "/tests/au/ArdourSessions.lua", rowsFile.getFullPathName(),
-                        work.getChildFile ("sessions").getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples),
-                        work.getChildFile ("exports").getFullPathName() });
+                        work.getChildFile ("sessions").getFullPathName(), chordFile.getFullPathName(), juce::String (chordSamples) });
     int exitCode = 0;
-    const auto output = runScript (
-        command,
-        [this] {
-            emptyFolder ("sessions");
-            emptyFolder ("exports");
-        },
-        exitCode);
+    const auto output = runScript (command, [this] { emptyFolder ("sessions"); }, exitCode);
     ASSERT_TRUE (output.contains ("DONE")) << "Ardour ended with " << exitCode << ":\n" << output;
     const auto results = parseRows (output);
+
+    // Each row as it played before the change and after reopening.
+    std::vector<ExportJob> jobs;
+    for (const auto& row : rows)
+        for (const auto& [snapshot, suffix] : { std::pair ("default", "-default"), std::pair ("reopened", "-set") })
+            jobs.push_back ({ row.id + suffix, work.getChildFile ("sessions").getChildFile (row.id), snapshot,
+                              work.getChildFile ("exports").getChildFile (row.id + suffix + ".wav") });
+    const auto exports = exportAll (jobs, exporterEnvironment());
 
     std::optional<double> reference;
     for (const auto& row : rows)
@@ -459,6 +553,11 @@ TEST_P (ArdourSessions, EveryTrackPlaysTheProductAndKeepsAChangeSavedAtOnce)
         const auto& result = found->second;
         ASSERT_TRUE (result.error.isEmpty()) << result.error;
 
+        for (const char* suffix : { "-default", "-set" })
+        {
+            const auto& rendered = exports.at (row.id + suffix);
+            ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
+        }
         const auto before = levelsOf (work.getChildFile ("exports").getChildFile (row.id + "-default.wav"));
         const auto after = levelsOf (work.getChildFile ("exports").getChildFile (row.id + "-set.wav"));
         ASSERT_TRUE (before.has_value() && after.has_value()) << "an export is missing";
@@ -565,20 +664,6 @@ bool exported (const Session& s)
     return juce::String (s.control) != "Output Trim";
 }
 
-// ardour-export renders a session as a user's export does. One that hangs is stopped and
-// run once more: the same session then renders. It hangs in Ardour's own start of the
-// export (see ExportRun), seen there at once; or, not seen so far, anywhere after, bounded
-// by `timeout`. The deadlock at the start, where no plug-in code runs, comes often enough
-// on a busy machine to come twice in a row: that one is run up to three times.
-constexpr auto exportStartLimit = std::chrono::seconds (20);
-constexpr int startDeadlockAttempts = 3;
-
-struct Export
-{
-    juce::String output;
-    int exitCode = -1;
-    int attempts = 0;
-};
 } // namespace
 
 // The faults one instance per session does not show: every instance plays from its first
@@ -613,71 +698,11 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
     for (const auto& s : sessions)
         ASSERT_TRUE (output.contains ("ROW " + juce::String (s.id) + " made")) << s.id << ":\n" << output;
 
-    // Two exports side by side, each bounded and run again once should it hang.
-    std::map<std::string, Export> exports;
-    auto commandFor = [&] (const Session& s) {
-        std::vector<std::string> line;
-        for (const auto& word : exporterEnvironment())
-            line.push_back (word.toStdString());
-        for (const auto& word : { juce::String ("timeout"), juce::String ("-k"), juce::String ("5"), juce::String ("90"),
-                                  juce::String ("stdbuf"), juce::String ("-o0"), juce::String ("-e0"), juce::String (exportProgram),
-                                  juce::String ("-b"), juce::String ("float"), juce::String ("-o"),
-                                  work.getChildFile ("exports").getChildFile (s.id + ".wav").getFullPathName(),
-                                  sessionsDir.getChildFile (s.id).getFullPathName(), juce::String (s.id) })
-            line.push_back (word.toStdString());
-        return line;
-    };
-    std::vector<const Session*> queue;
+    std::vector<ExportJob> jobs;
     for (const auto& s : sessions)
         if (exported (s))
-            queue.push_back (&s);
-    while (! queue.empty())
-    {
-        std::vector<const Session*> batch (queue.begin(), queue.begin() + (std::ptrdiff_t) std::min<size_t> (2, queue.size()));
-        queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t) batch.size());
-        std::vector<std::unique_ptr<ExportRun>> runs;
-        std::vector<bool> stuck (batch.size(), false);
-        for (const auto* s : batch)
-        {
-            runs.push_back (std::make_unique<ExportRun> (commandFor (*s)));
-            ++exports[s->id].attempts;
-            ASSERT_TRUE (runs.back()->started()) << s->id;
-        }
-        for (bool open = true; open;)
-        {
-            open = false;
-            for (size_t i = 0; i < runs.size(); ++i)
-                if (runs[i]->pump (50))
-                {
-                    open = true;
-                    if (! stuck[i] && runs[i]->stuckStarting (exportStartLimit))
-                    {
-                        stuck[i] = true;
-                        runs[i]->stop();
-                    }
-                }
-        }
-        for (size_t i = 0; i < batch.size(); ++i)
-        {
-            auto& result = exports[batch[i]->id];
-            result.exitCode = runs[i]->finish();
-            result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
-            // Ardour's process graph crashes as it loads a session, and (seen once, with the
-            // same stack) in the export's first cycles, after "* Writing": a death by a signal
-            // at any time is run once more; a crash of the plug-in's own comes again.
-            const bool died = ! stuck[i] && result.exitCode > 128;
-            const bool hung = stuck[i] || result.exitCode == 124;
-            const int allowed = stuck[i] ? startDeadlockAttempts : 2;
-            if ((hung || died) && result.attempts < allowed)
-            {
-                const std::string why = stuck[i] ? "hung as it began"
-                                        : died   ? "died of signal " + std::to_string (result.exitCode - 128)
-                                                 : "hung while exporting";
-                std::printf ("[ ardour   ] %s: ardour-export %s, run again\n", batch[i]->id.c_str(), why.c_str());
-                queue.push_back (batch[i]);
-            }
-        }
-    }
+            jobs.push_back ({ s.id, sessionsDir.getChildFile (s.id), s.id, work.getChildFile ("exports").getChildFile (s.id + ".wav") });
+    const auto exports = exportAll (jobs, exporterEnvironment());
 
     for (const auto& s : sessions)
     {
@@ -707,7 +732,7 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             }
             continue;
         }
-        const auto& result = exports[s.id];
+        const auto& result = exports.at (s.id);
         ASSERT_EQ (result.exitCode, 0) << result.output;
         const auto levels = levelsOf (work.getChildFile ("exports").getChildFile (s.id + ".wav"));
         ASSERT_TRUE (levels.has_value()) << "no export: " << result.output;
