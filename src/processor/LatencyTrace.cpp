@@ -163,11 +163,12 @@ LatencyTrace::LatencyTrace (const std::string& path, const std::string& product)
 
 LatencyTrace::~LatencyTrace()
 {
-    if (file != nullptr)
-        latencytrace::removeLiveTrace (this);
-    write();
-    if (file != nullptr)
-        std::fclose (file);
+    if (file == nullptr)
+        return;
+    latencytrace::removeLiveTrace (this);
+    const std::lock_guard<std::mutex> hold (writing);
+    writeHeld();
+    std::fclose (file);
 }
 
 std::uint32_t LatencyTrace::roleOfThisThread (std::uint64_t thread) const noexcept
@@ -202,7 +203,7 @@ void LatencyTrace::recordChange (Kind kind, int value, int extra, Call call) noe
 void LatencyTrace::noteBlock (int samples, int channels) noexcept
 {
     const auto thread = latencytrace::thisThread();
-    if (audioThread.load (std::memory_order_relaxed) == thread && !firstBlockOwed.load (std::memory_order_relaxed))
+    if (audioThread.load (std::memory_order_relaxed) == thread && ! firstBlockOwed.load (std::memory_order_relaxed))
         return;
     audioThread.store (thread, std::memory_order_relaxed);
     firstBlockOwed.store (false, std::memory_order_relaxed);
@@ -237,8 +238,12 @@ bool LatencyTrace::writeEntry (std::uint64_t sequence)
 void LatencyTrace::write()
 {
     const std::unique_lock<std::mutex> hold (writing, std::try_to_lock);
-    if (!hold.owns_lock() || file == nullptr)
-        return;
+    if (hold.owns_lock() && file != nullptr)
+        writeHeld();
+}
+
+void LatencyTrace::writeHeld()
+{
     const auto end = next.load (std::memory_order_acquire);
     if (end - written > static_cast<std::uint64_t> (capacity))
     {

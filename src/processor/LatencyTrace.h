@@ -99,6 +99,8 @@ private:
     };
 
     std::uint32_t roleOfThisThread (std::uint64_t thread) const noexcept;
+    // With `writing` held.
+    void writeHeld();
     bool writeEntry (std::uint64_t sequence);
 
     const std::string filePath;
@@ -109,7 +111,7 @@ private:
     std::atomic<bool> firstBlockOwed { true };
     std::atomic<std::int64_t> lastChange[kindCount];
 
-    // The writer's side.
+    // The writer's side, under `writing`; the end waits for a write under way.
     std::mutex writing;
     std::FILE* file = nullptr;
     std::uint64_t written = 0;
