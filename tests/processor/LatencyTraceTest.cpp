@@ -68,14 +68,6 @@ std::vector<std::string> traceFilesIn (const std::string& folder)
     return files;
 }
 
-void setTracedPlain (juce::AudioProcessor& p, const char* id, float value)
-{
-    for (auto* parameter : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (ranged->paramID == id)
-                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-}
-
 // Blocks on a thread of their own, as a host's audio thread runs them; the heap calls they
 // make are added to `allocations`.
 void playTracedBlocks (juce::AudioProcessor& p, int blocks, int block, std::size_t& allocations,
@@ -148,7 +140,9 @@ TEST (LatencyTrace, WritesPreparesReportsAndChainChangesInOrderWithTheirThreads)
         path = amp->getLatencyTrace()->path();
         // Off, the amp's bypass wire stands in for the device, whose latency the audio
         // thread then takes up itself.
-        setTracedPlain (*processor, "preamp_on", 0.0f);
+        auto* ampOn = amp->getParameterTree().getParameter ("preamp_on");
+        ASSERT_NE (ampOn, nullptr);
+        ampOn->setValueNotifyingHost (0.0f);
         processor->setPlayConfigDetails (2, 2, 48000.0, 256);
         processor->prepareToPlay (48000.0, 256);
         playTracedBlocks (*processor, 12, 256, allocations, [amp] (int b) {
@@ -175,7 +169,7 @@ TEST (LatencyTrace, WritesPreparesReportsAndChainChangesInOrderWithTheirThreads)
     {
         const char* kind;
         int value;
-        int extra; // -1: any
+        int extra;
         const char* role;
         const char* call;
     };
@@ -191,7 +185,7 @@ TEST (LatencyTrace, WritesPreparesReportsAndChainChangesInOrderWithTheirThreads)
     {
         SCOPED_TRACE (std::string (e.kind) + " " + std::to_string (e.value));
         const int found = findEntryFrom (entries, at + 1, [&e] (const TraceEntry& entry) {
-            return entry.kind == e.kind && entry.value == e.value && (e.extra < 0 || entry.extra == e.extra);
+            return entry.kind == e.kind && entry.value == e.value && entry.extra == e.extra;
         });
         ASSERT_GT (found, at);
         const auto& entry = entries[(size_t) found];
