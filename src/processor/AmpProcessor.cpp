@@ -68,6 +68,7 @@ AmpProcessor::AmpProcessor (const Product& productRecord)
       updateChecker (makeUpdateConfig())
 {
     stopParameterTreeTimer();
+    latencyTrace = LatencyTrace::fromEnvironment (product.name);
     // A host may build us on a thread of its own while our message thread runs. Work queued
     // on the way (the product engine asks for its cabinet, whose build another instance may
     // have shared already) comes back at once; its hand-back, and the first tick, wait here
@@ -407,16 +408,16 @@ dsp::EnvelopeFilter::Settings AmpProcessor::readFilterCurve (const dsp::Envelope
 }
 
 //==============================================================================
-void AmpProcessor::checkBypassWire()
+void AmpProcessor::checkBypassWire (LatencyTrace::Call call)
 {
     {
         const std::lock_guard<std::mutex> hold (captureControlLock);
-        updateBypassWire();
+        updateBypassWire (call);
     }
-    reportLatency();
+    reportLatency (call);
 }
 
-void AmpProcessor::updateBypassWire()
+void AmpProcessor::updateBypassWire (LatencyTrace::Call call)
 {
     const int deviceLatency = ampDeviceLatency();
 
@@ -439,10 +440,13 @@ void AmpProcessor::updateBypassWire()
                   << std::flush;
     }
 
-    chainLatency.store (chainTotalFor (deviceLatency));
+    const int total = chainTotalFor (deviceLatency);
+    const int before = chainLatency.exchange (total);
+    if (latencyTrace != nullptr && before != total)
+        latencyTrace->record (LatencyTrace::Kind::chainTotal, total, before, call);
 }
 
-void AmpProcessor::reportLatency()
+void AmpProcessor::reportLatency (LatencyTrace::Call call)
 {
     // From a prepare on the host's own thread too: a host reads the latency as soon as it
     // has activated the plug-in, and an offline render does not wait for a tick. JUCE's
@@ -455,8 +459,10 @@ void AmpProcessor::reportLatency()
         if (latencyReporting.exchange (true))
             return;
         const int total = chainLatency.load();
-        latencyReported.store (total);
+        const int before = latencyReported.exchange (total);
         setLatencySamples (total);
+        if (latencyTrace != nullptr)
+            latencyTrace->record (LatencyTrace::Kind::hostReport, total, before, call);
         latencyReporting.store (false);
     }
 }
@@ -484,6 +490,8 @@ void AmpProcessor::timerCallback()
         syncPreampDevice();
         refreshStateBlob (false);
         announceValuesToHost();
+        if (latencyTrace != nullptr)
+            latencyTrace->write();
     });
 }
 

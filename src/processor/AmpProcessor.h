@@ -74,10 +74,13 @@ public:
     // Recomputes the total latency, grows the amp stage's bypass wire to it and reports it
     // to the host when it changed. Takes the capture control lock, which prepare holds
     // while it rebuilds the wire. The latency the host reads is the new one at once.
-    void checkBypassWire();
+    void checkBypassWire (LatencyTrace::Call call = LatencyTrace::Call::tick);
     // The latency the chain runs with, as the audio thread reads it; what our plug-in shells
     // give the host (JUCE's own field follows it once its report is done). Any thread.
     int getChainLatency() const noexcept { return chainLatency.load(); }
+    // The latency trace TONEWELL_LATENCY_TRACE asked for, or null; fixed at construction,
+    // for our plug-in shells to record their answers in. Any thread.
+    LatencyTrace* getLatencyTrace() const noexcept { return latencyTrace.get(); }
 
     using ChainEngine::installIrBytes;
 
@@ -241,11 +244,11 @@ private:
     // (any thread prepare runs on).
     void reinstallCabinetAfterPrepare();
     // checkBypassWire's work, with the capture control lock held.
-    void updateBypassWire();
+    void updateBypassWire (LatencyTrace::Call call = LatencyTrace::Call::tick);
     // Tells the host the chain latency when it differs from what the host was told; no
     // lock held (a host may prepare again from inside the report). The message thread, or
     // the thread a host prepares on; never the audio thread.
-    void reportLatency();
+    void reportLatency (LatencyTrace::Call call = LatencyTrace::Call::tick);
     // The total last handed to JUCE's field, and whether a thread is handing one over now.
     std::atomic<int> latencyReported { 0 };
     std::atomic<bool> latencyReporting { false };

@@ -4,6 +4,7 @@
 #include "processor/AmpProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tonewell
 {
@@ -15,6 +16,12 @@ constexpr double offlineWaitLimitMs = 10000.0;
 
 void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    if (latencyTrace != nullptr)
+    {
+        latencyTrace->record (LatencyTrace::Kind::prepare, std::isfinite (sampleRate) ? (int) std::lround (sampleRate) : -1,
+                              maximumExpectedSamplesPerBlock, LatencyTrace::Call::prepare);
+        latencyTrace->expectFirstBlock();
+    }
     // The clean blend first, so the player's prepare starts it at its settings.
     if (raw ("amp_blend_wet") != nullptr)
         syncCapturedBlock();
@@ -28,12 +35,14 @@ void AmpProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
     preparedHostRate.store (sampleRate);
 
     reinstallCabinetAfterPrepare();
-    checkBypassWire();
+    checkBypassWire (LatencyTrace::Call::prepare);
     offlineWaitLeftMs = offlineWaitLimitMs;
     // The player may need its models again at the new rate or size, and a new instance's
     // first tick builds the device chain: both come from the tick.
     askTick();
     blockWatch.prepared();
+    if (latencyTrace != nullptr)
+        latencyTrace->write();
 }
 
 ChainEngine::HostBlock AmpProcessor::hostBlock() const noexcept
@@ -152,6 +161,11 @@ void AmpProcessor::releaseResources()
     // Everything stays allocated until the next prepare or destruction; a save waits for
     // no block until then.
     blockWatch.released();
+    if (latencyTrace != nullptr)
+    {
+        latencyTrace->record (LatencyTrace::Kind::release, 0, 0, LatencyTrace::Call::release);
+        latencyTrace->write();
+    }
 }
 
 void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept
@@ -170,6 +184,8 @@ void AmpProcessor::recordMidi (const juce::MidiBuffer& midi) noexcept
 void AmpProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const BlockWatch::Scope watched (blockWatch);
+    if (latencyTrace != nullptr)
+        latencyTrace->noteBlock (buffer.getNumSamples(), buffer.getNumChannels());
     awaitStartedLoads();
     recordMidi (midi);
     if (! audioStarted.load (std::memory_order_relaxed))

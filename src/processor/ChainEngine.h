@@ -39,6 +39,7 @@
 #include "processor/CabResponseWatch.h"
 #include "processor/CapturedAmpDevice.h"
 #include "processor/EditorFeeds.h"
+#include "processor/LatencyTrace.h"
 #include "processor/RigAmpDevice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -454,6 +455,9 @@ protected:
     // control lock held) and by the audio thread when the latency it runs with differs;
     // read by any thread (JUCE's own latency field is only the host's report).
     std::atomic<int> chainLatency { 0 };
+    // The latency trace (null unless TONEWELL_LATENCY_TRACE asks for one): set once by the
+    // owner's constructor, before any other thread sees the engine.
+    std::unique_ptr<LatencyTrace> latencyTrace;
     float limiterCeilingApplied = 1e9f;
     StationMix hostBypassMix;
     float tunerMuteGain = 1.0f;
@@ -521,6 +525,8 @@ private:
     dsp::AmpDevice& ampDevice() noexcept { return rigAmp; }
     // Audio thread: the chain's total for a piece whose device runs with `deviceLatency`.
     void publishChainLatency (int deviceLatency) noexcept;
+    // Audio thread, trace on: the latencies this piece's stages run with, where they changed.
+    void traceRunningLatencies (int deviceLatency, bool wireStandsIn) noexcept;
     bool ampDeviceHasTone() const noexcept;
     // The settings of the bass input cut, which the bass cuts inside the chain share.
     dsp::CutPair::Settings bassCutSettings() const noexcept;

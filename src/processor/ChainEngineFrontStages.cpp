@@ -280,6 +280,8 @@ ChainEngine::AmpRun ChainEngine::runAmpStage (Piece& piece) noexcept
     const auto alignment = ! run.processed ? dsp::AmpAlignment::Run::bypassed
                            : run.crossfading ? dsp::AmpAlignment::Run::crossfading
                                              : dsp::AmpAlignment::Run::processing;
+    if (latencyTrace != nullptr)
+        traceRunningLatencies (latency, alignment == dsp::AmpAlignment::Run::bypassed);
     dsp::AmpAlignment::align (ampLine, piece.front, w, n, alignment, dryScratch.channels(), latency);
     if (! run.processed)
         return run;
@@ -316,8 +318,25 @@ void ChainEngine::publishChainLatency (int deviceLatency) noexcept
     // resampled, the loose capture takes over): the total the host reads is the one this
     // piece runs with, not the one the next wire check will find.
     const int total = chainTotalFor (deviceLatency);
-    if (chainLatency.load (relaxed) != total)
-        chainLatency.store (total);
+    if (chainLatency.load (relaxed) == total)
+        return;
+    const int before = chainLatency.exchange (total);
+    if (latencyTrace != nullptr)
+        latencyTrace->record (LatencyTrace::Kind::chainTotal, total, before, LatencyTrace::Call::block);
+}
+
+void ChainEngine::traceRunningLatencies (int deviceLatency, bool wireStandsIn) noexcept
+{
+    using Kind = LatencyTrace::Kind;
+    constexpr auto block = LatencyTrace::Call::block;
+    auto& trace = *latencyTrace;
+    trace.recordChange (Kind::deviceLatency, deviceLatency, 0, block);
+    // The wire delays by no more than it carries.
+    trace.recordChange (Kind::ampWire, wireStandsIn ? juce::jmin (juce::jmax (deviceLatency, 0), ampLine.capacity()) : -1,
+                        deviceLatency, block);
+    trace.recordChange (Kind::driveLatency, driveLatency(), 0, block);
+    trace.recordChange (Kind::limiterLatency, limiter.latencySamples(), limiter.lookAheadSamples(), block);
+    trace.recordChange (Kind::limiterBypass, limiterBypass.delaySamples(), 0, block);
 }
 
 bool ChainEngine::ampDeviceHasTone() const noexcept

@@ -1,7 +1,8 @@
 # The processor's threads meeting: hand-backs during deletion, prepare against the wire
-# check, audio against latency changes, and fresh instances prepared on a host's thread
-# while the message thread ticks.
-tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LatencyImpulseTest.cpp LIBS tw_products tw_processor JUCE)
+# check, audio against latency changes, fresh instances prepared on a host's thread while
+# the message thread ticks, and the latency trace's threads.
+tw_add_gtest(processor_threads_tests SOURCES ProcessorThreadsTest.cpp LatencyImpulseTest.cpp LatencyTraceTest.cpp
+    LIBS tw_products tw_processor JUCE)
 
 # The same under the sanitizers. The processor's own sources (the adapter, the state side
 # and the chain engine with its stage sources, as tw_processor lists them), the latency line

@@ -12,6 +12,7 @@
 #include <lv2/options/options.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -122,8 +123,14 @@ void PluginShell::connect (std::uint32_t port, void* data)
 
 void PluginShell::writeLatency() noexcept
 {
-    if (hostLatency != nullptr && ampProcessor != nullptr)
-        *hostLatency = static_cast<float> (ampProcessor->getChainLatency());
+    if (hostLatency == nullptr || ampProcessor == nullptr)
+        return;
+    const float juceWrote = std::isfinite (*hostLatency) ? std::clamp (*hostLatency, -1.0f, 1.0e6f) : -1.0f;
+    const int chain = ampProcessor->getChainLatency();
+    *hostLatency = static_cast<float> (chain);
+    if (auto* trace = ampProcessor->getLatencyTrace())
+        trace->recordChange (tonewell::LatencyTrace::Kind::lv2Port, chain, static_cast<int> (juceWrote),
+                             tonewell::LatencyTrace::Call::lv2Run);
 }
 
 void PluginShell::activate()
