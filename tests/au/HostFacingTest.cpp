@@ -381,12 +381,16 @@ const StoppedMoment stoppedMoments[] = {
 
 // A save with no block coming waits for none (it held the host's thread for a second), and
 // a VST3 instance's state keeps the change made just before it (JUCE's LV2 host hands a
-// value over only in a block). The rig and a dashboard amp, in both formats.
+// value over only in a block). The rig and a dashboard amp (where the table has one: the
+// sanitized builds hold the rig alone), in both formats.
 TEST (HostSave, ASaveWithNoBlockComingWaitsForNone)
 {
     const ToleratedHostAssertion tolerated { "juce_VST3PluginFormat.cpp:3635" };
     Formats formats;
-    for (const auto* build : { &pluginBuilds[0], &pluginBuilds[2] })
+    std::vector<const PluginBuild*> builds { &pluginBuilds[0] };
+    if (std::size (pluginBuilds) > 2)
+        builds.push_back (&pluginBuilds[2]);
+    for (const auto* build : builds)
         for (const bool lv2 : { false, true })
             for (const auto& moment : stoppedMoments)
             {
