@@ -440,7 +440,9 @@ protected:
     // (samples, audio thread) a cabinet switched on has held its fade-in for it.
     CabResponseWatch cabResponse;
     int cabHeldSamples = 0;
-    int lastCabChoice = -1;
+    // The cabinet choice the tick last applied; read where a response is rebuilt, which a
+    // host's prepare does on its own thread while the tick may run.
+    std::atomic<int> lastCabChoice { -1 };
     std::atomic<const juce::MemoryBlock*> currentUserIr { nullptr };
     juce::String appliedIrId;
     dsp::CabDryBlend cabDry;
