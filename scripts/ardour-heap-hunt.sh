@@ -115,21 +115,7 @@ fi
 # Half a second of an A chord, mono, 16 bits at 48 kHz.
 chord="$out/chord.wav"
 chord_samples=24000
-python3 - "$chord" "$chord_samples" << 'EOF'
-import random, struct, sys, wave
-path, n = sys.argv[1], int(sys.argv[2])
-random.seed(49)
-mix = [0.0] * n
-for hz in (110.0, 164.81, 220.0):
-    line = [random.uniform(-1, 1) for _ in range(round(48000 / hz))]
-    for i in range(n):
-        at = i % len(line)
-        mix[i] += 0.15 * line[at]
-        line[at] = 0.498 * (line[at] + line[(at + 1) % len(line)])
-with wave.open(path, "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
-    w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32767)) for s in mix))
-EOF
+python3 "$root/scripts/pluck-chord.py" "$chord" "$chord_samples"
 
 # A preloaded runtime starts at the first heap call, and the first ones come from the
 # constructors of libraries Ardour's programs need: libgpg-error's (in bindtextdomain's lock)

@@ -262,21 +262,7 @@ chord_samples=24000
 # What an export in a session covers: the chord and the quarter second of tail the session
 # script gives the session's range.
 range_samples=36000
-[ -f "$chord" ] || "$py" - "$chord" "$chord_samples" << 'EOF'
-import random, struct, sys, wave
-path, n = sys.argv[1], int(sys.argv[2])
-random.seed(49)
-mix = [0.0] * n
-for hz in (110.0, 164.81, 220.0):
-    line = [random.uniform(-1, 1) for _ in range(round(48000 / hz))]
-    for i in range(n):
-        at = i % len(line)
-        mix[i] += 0.15 * line[at]
-        line[at] = 0.498 * (line[at] + line[(at + 1) % len(line)])
-with wave.open(path, "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
-    w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32767)) for s in mix))
-EOF
+[ -f "$chord" ] || "$py" "$root/scripts/pluck-chord.py" "$chord" "$chord_samples"
 
 # The bundles as built; Ardour's data folder without the MIDI patch name files, which
 # Ardour 7.3 reads on a thread it does not wait for as it ends (the suite's exports run so).
