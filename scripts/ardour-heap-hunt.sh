@@ -59,13 +59,7 @@ case "$tool" in plain|asan|valgrind) ;; *) usage ;; esac
 case "$rdf" in system|empty) ;; *) usage ;; esac
 case "$names" in on|off) ;; *) usage ;; esac
 
-lib=/usr/lib/ardour7
-luasession="$lib/luasession"
-exporter="$lib/utils/ardour7-export"
-scanner="$lib/ardour-vst3-scanner"
-for program in "$luasession" "$exporter" "$scanner"; do
-    [ -x "$program" ] || { echo "no $program: scripts/setup.sh installs Ardour" >&2; exit 1; }
-done
+. "$root/scripts/ardour-programs.sh"
 [ "$tool" != valgrind ] || command -v valgrind > /dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 
 out="${out:-$(mktemp -d /tmp/ardour-heap-hunt.XXXXXX)}"

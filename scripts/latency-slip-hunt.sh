@@ -49,13 +49,7 @@ done
 [ "$summaryOnly" = 0 ] || [ -n "$out" ] || usage
 case "$ways" in apart|session|both) ;; *) usage ;; esac
 
-lib=/usr/lib/ardour7
-luasession="$lib/luasession"
-exporter="$lib/utils/ardour7-export"
-scanner="$lib/ardour-vst3-scanner"
-for program in "$luasession" "$exporter" "$scanner"; do
-    [ -x "$program" ] || { echo "no $program: scripts/setup.sh installs Ardour" >&2; exit 1; }
-done
+. "$root/scripts/ardour-programs.sh"
 # A python3 with numpy: the one on the PATH, else the system's.
 py=""
 for candidate in python3 /usr/bin/python3; do
