@@ -7,12 +7,6 @@ namespace tonewell::au
 int chainLatencyOf (const juce::AudioProcessor* processor) noexcept
 {
     const auto* amp = dynamic_cast<const AmpProcessor*> (processor);
-    return amp != nullptr ? amp->getChainLatency() : -1;
-}
-
-int chainLatencyAnswered (const juce::AudioProcessor* processor) noexcept
-{
-    const auto* amp = dynamic_cast<const AmpProcessor*> (processor);
     if (amp == nullptr)
         return -1;
     const int chain = amp->getChainLatency();

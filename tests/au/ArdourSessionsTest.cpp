@@ -724,11 +724,12 @@ TEST_P (ArdourSessions, EveryInstanceAndEverySidePlaysAndANewSessionKeepsAChange
             {
                 EXPECT_NEAR (own.at ("out_trim"), trimSetDb, 1e-3) << "the plug-in's own state saved right after the change";
             }
-            // A save waits for no block that a deactivated plug-in will not get (it took a
-            // second); the bound leaves a loaded machine room.
+            // A save waits for no block that a deactivated plug-in will not get. That wait
+            // lasted a second at least by its own bound: the limit below it leaves a loaded
+            // machine all the room it can.
             if (off)
             {
-                EXPECT_LT (savedMs, 500.0) << "the save of a deactivated plug-in waited for a block";
+                EXPECT_LT (savedMs, 900.0) << "the save of a deactivated plug-in waited for a block";
             }
             continue;
         }

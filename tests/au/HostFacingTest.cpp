@@ -411,8 +411,9 @@ TEST (HostSave, ASaveWithNoBlockComingWaitsForNone)
                 const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
                 std::printf ("[ save     ] %s %s, %s: %.1f ms\n", build->name, lv2 ? "LV2" : "VST3", moment.name, took.count());
                 // The save's own work takes milliseconds, a wait for blocks a few of their
-                // intervals; the bound leaves a loaded machine room and catches the second.
-                EXPECT_LT (took.count(), 500.0) << "the save waited for a block that was not coming";
+                // intervals. A wait for blocks that never come lasts a second at least by its
+                // own bound: the limit below it leaves a loaded machine all the room it can.
+                EXPECT_LT (took.count(), 900.0) << "the save waited for a block that was not coming";
                 plugin.reset();
                 if (! lv2)
                     expectRestoredValues (formats, *build, false, saved);

@@ -125,12 +125,15 @@ void PluginShell::writeLatency() noexcept
 {
     if (hostLatency == nullptr || ampProcessor == nullptr)
         return;
-    const float juceWrote = std::isfinite (*hostLatency) ? std::clamp (*hostLatency, -1.0f, 1.0e6f) : -1.0f;
     const int chain = ampProcessor->getChainLatency();
-    *hostLatency = static_cast<float> (chain);
     if (auto* trace = ampProcessor->getLatencyTrace())
+    {
+        // What JUCE's run put there, beside ours.
+        const float juceWrote = std::isfinite (*hostLatency) ? std::clamp (*hostLatency, -1.0f, 1.0e6f) : -1.0f;
         trace->recordChange (tonewell::LatencyTrace::Kind::lv2Port, chain, static_cast<int> (juceWrote),
                              tonewell::LatencyTrace::Call::lv2Run);
+    }
+    *hostLatency = static_cast<float> (chain);
 }
 
 void PluginShell::activate()

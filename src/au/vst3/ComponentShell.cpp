@@ -174,7 +174,7 @@ uint32 PLUGIN_API ComponentShell::getLatencySamples()
 {
     // The chain's own: a host reads it right after activating the plug-in on its thread,
     // while JUCE's field may still wait for a report the message thread is making.
-    const int chain = chainLatencyAnswered (processor);
+    const int chain = chainLatencyOf (processor);
     return chain >= 0 ? static_cast<uint32> (chain) : audio->getLatencySamples();
 }
 
