@@ -167,7 +167,7 @@ LatencyTrace::~LatencyTrace()
         return;
     latencytrace::removeLiveTrace (this);
     const std::lock_guard<std::mutex> hold (writing);
-    writeHeld();
+    writeHeld (true);
     std::fclose (file);
 }
 
@@ -210,14 +210,20 @@ void LatencyTrace::noteBlock (int samples, int channels) noexcept
     record (Kind::firstBlock, samples, channels, Call::block);
 }
 
-bool LatencyTrace::writeEntry (std::uint64_t sequence)
+bool LatencyTrace::writeEntry (std::uint64_t sequence, bool ending)
 {
     // False while the entry is still being filled; an entry overwritten meanwhile counts as
-    // lost.
+    // lost. At the end none is being filled: a recorder lapped while it filled its slot
+    // left its older entry over this one, which is lost too.
     const auto& slot = slots[sequence % capacity];
     const auto stamp = slot.stamp.load (std::memory_order_acquire);
     if (stamp == 0 || stamp < sequence + 1)
-        return false;
+    {
+        if (! ending)
+            return false;
+        writeLost (1);
+        return true;
+    }
     const auto micros = slot.micros.load (std::memory_order_relaxed);
     const auto thread = slot.thread.load (std::memory_order_relaxed);
     const auto value = slot.value.load (std::memory_order_relaxed);
@@ -226,7 +232,7 @@ bool LatencyTrace::writeEntry (std::uint64_t sequence)
     std::atomic_thread_fence (std::memory_order_acquire);
     if (stamp != sequence + 1 || slot.stamp.load (std::memory_order_relaxed) != stamp)
     {
-        std::fprintf (file, "-\t%lld\t-\t-\tlost\t1\t0\t-\n", static_cast<long long> (latencytrace::steadyMicros()));
+        writeLost (1);
         return true;
     }
     std::fprintf (file, "%llu\t%lld\t%04x\t%s\t%s\t%d\t%d\t%s\n", static_cast<unsigned long long> (sequence),
@@ -242,17 +248,22 @@ void LatencyTrace::write()
         writeHeld();
 }
 
-void LatencyTrace::writeHeld()
+void LatencyTrace::writeLost (std::uint64_t count)
+{
+    std::fprintf (file, "-\t%lld\t-\t-\tlost\t%llu\t0\t-\n", static_cast<long long> (latencytrace::steadyMicros()),
+                  static_cast<unsigned long long> (count));
+}
+
+void LatencyTrace::writeHeld (bool ending)
 {
     const auto end = next.load (std::memory_order_acquire);
     if (end - written > static_cast<std::uint64_t> (capacity))
     {
         const auto lost = end - capacity - written;
-        std::fprintf (file, "-\t%lld\t-\t-\tlost\t%llu\t0\t-\n", static_cast<long long> (latencytrace::steadyMicros()),
-                      static_cast<unsigned long long> (lost));
+        writeLost (lost);
         written = end - capacity;
     }
-    while (written < end && writeEntry (written))
+    while (written < end && writeEntry (written, ending))
         ++written;
     std::fflush (file);
 }

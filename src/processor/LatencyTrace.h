@@ -99,9 +99,10 @@ private:
     };
 
     std::uint32_t roleOfThisThread (std::uint64_t thread) const noexcept;
-    // With `writing` held.
-    void writeHeld();
-    bool writeEntry (std::uint64_t sequence);
+    // With `writing` held. `ending`: no entry can be recorded any more (the owner's end).
+    void writeHeld (bool ending = false);
+    bool writeEntry (std::uint64_t sequence, bool ending);
+    void writeLost (std::uint64_t count);
 
     const std::string filePath;
     const std::int64_t startMicros;
