@@ -381,9 +381,11 @@ protected:
 // run once more: the same session then renders. It hangs in Ardour's own start of the
 // export (see ExportRun), seen there at once; or, not seen so far, anywhere after, bounded
 // by `timeout`. The deadlock at the start, where no plug-in code runs, comes often enough
-// on a busy machine to come twice in a row: that one is run up to three times.
+// on a busy machine to come twice in a row, and Ardour's own heap damage aborts about one
+// export in eighty (as it ends too, after "* Done.", with Ardour's own plug-ins alike): a
+// render that hung or died is run up to three times.
 constexpr auto exportStartLimit = std::chrono::seconds (20);
-constexpr int startDeadlockAttempts = 3;
+constexpr int exportAttempts = 3;
 
 struct Export
 {
@@ -450,13 +452,12 @@ std::map<std::string, Export> exportAll (const std::vector<ExportJob>& jobs, con
             auto& result = exports[batch[i]->id];
             result.exitCode = runs[i]->finish();
             result.output = runs[i]->output() + (stuck[i] ? "\n(stopped: it did not begin exporting)" : "");
-            // Ardour's process graph crashes as it loads a session, and (seen once, with the
-            // same stack) in the export's first cycles, after "* Writing": a death by a signal
-            // at any time is run once more; a crash of the plug-in's own comes again.
+            // Ardour's process graph crashes as it loads a session, its export's teardown
+            // frees what an overrun damaged: a death by a signal at any time is run again; a
+            // crash of the plug-in's own comes every time.
             const bool died = ! stuck[i] && result.exitCode > 128;
             const bool hung = stuck[i] || result.exitCode == 124;
-            const int allowed = stuck[i] ? startDeadlockAttempts : 2;
-            if ((hung || died) && result.attempts < allowed)
+            if ((hung || died) && result.attempts < exportAttempts)
             {
                 const std::string why = stuck[i] ? "hung as it began"
                                         : died   ? "died of signal " + std::to_string (result.exitCode - 128)
